@@ -1,0 +1,72 @@
+#pragma once
+// The program-wide shared state, in one place. Everything that the windows,
+// the codec, the protocol engine and the console read and write lives in one
+// `Globali` object; tests start from a fresh one with NuoviGlobali().
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main/protocollo/stato_protocollo.h"
+#include "model/configurazione.h"
+
+inline constexpr int NumeroTabelle = 20;
+inline constexpr int MaxElementiTabella = 6000;
+
+struct Globali {
+  TConfigurazione Configurazione{};
+  TConfigurazione ConfigurazioneAppoggio{};
+  uint8_t DatiModificati = 0;
+  uint32_t VersioneFirmware = 0;
+
+  // Usable element counts that follow the firmware version (ImpostaNumeriElementi).
+  int32_t NumAree = 16;
+  int32_t NumOrologi = 16;
+  int32_t NumFeste = 16;
+  int32_t NumFerie = 1;
+
+  // Received differences: FlagDifferenze[t][0] marks table t (1..20),
+  // FlagDifferenze[t][n] marks element n. Row 0 is unused.
+  uint8_t FlagDifferenze[NumeroTabelle + 1][MaxElementiTabella + 1]{};
+
+  // Editor selection state.
+  int32_t TabellaCorrente = 1;
+  int32_t TabellaGriglia = 1;
+  int32_t NumElementiTabella = 0;
+  int32_t ElementoCorrente = 1;
+  uint8_t InAggiornamento = 0;
+
+  // Refreshes the overview-grid row of the element shown; the editor connects it.
+  std::function<void()> AggiornaRigaGriglia;
+
+  // Connection address chosen by ImpostaIndirizzoCentrale.
+  uint32_t IndirizzoIPNumerico = 0;
+  uint16_t PortaTCP = 0;
+  std::string IndirizzoIP;
+
+  // Panel clock conversions.
+  uint32_t ValoreDataOra = 0;  // seconds since 1990 up to 2099 do not fit a signed 32-bit value
+  uint8_t TransizioneEvento = 0;
+
+  // Names kept for the whole run.
+  std::string TitoloPrincipale = "Configuratore KADO Vers. 5.40";
+  std::string CartellaProgramma;
+  std::string CartellaConfigurazioni;
+  std::string CartellaFirmware;
+  std::string NomeFileConfigurazione;
+  std::string NomeImpianto;
+
+  // Links.
+  uint8_t TipoConnessione = 0;  // which link owns the serial port: 0 none, 1 panel, 2 console
+  uint8_t StatoAbilitazioni = 0;
+  uint8_t RiconnessioneAbilitata = 0;
+
+  StatoProtocolloT StatoProtocollo;
+  CelleRichieste Celle;
+};
+
+// The shared state of this run.
+Globali& G();
+// Replaces the shared state with a fresh one (start of the program, tests).
+void NuoviGlobali();

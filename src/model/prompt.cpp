@@ -1,0 +1,53 @@
+#include "model/prompt.h"
+
+namespace {
+class PromptNullo : public ServizioPrompt {
+ public:
+  Risposta Domanda(const std::string&, bool conAnnulla) override { return conAnnulla ? Risposta::Annulla : Risposta::No; }
+  void Messaggio(const std::string&) override {}
+  bool Input(const std::string&, const std::string&, std::string&) override { return false; }
+  std::string ApriFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+  std::string SalvaFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+};
+
+std::shared_ptr<ServizioPrompt>& Istanza() {
+  static std::shared_ptr<ServizioPrompt> p = std::make_shared<PromptNullo>();
+  return p;
+}
+}  // namespace
+
+ServizioPrompt& Prompt() { return *Istanza(); }
+
+void ImpostaPrompt(std::shared_ptr<ServizioPrompt> servizio) {
+  Istanza() = servizio ? std::move(servizio) : std::make_shared<PromptNullo>();
+}
+
+Risposta PromptScriptato::Domanda(const std::string& testo, bool conAnnulla) {
+  domande.push_back(testo);
+  if (risposte.empty()) return conAnnulla ? Risposta::Annulla : Risposta::No;
+  Risposta r = risposte.front();
+  risposte.erase(risposte.begin());
+  return r;
+}
+
+void PromptScriptato::Messaggio(const std::string& testo) { messaggi.push_back(testo); }
+
+bool PromptScriptato::Input(const std::string&, const std::string& etichetta, std::string& valore) {
+  domande.push_back(etichetta);
+  if (input.empty()) return false;
+  valore = input.front();
+  input.erase(input.begin());
+  return true;
+}
+
+std::string PromptScriptato::ApriFile(const std::string& titolo, const std::string&, const std::string&) {
+  domande.push_back(titolo);
+  if (file.empty()) return {};
+  std::string f = file.front();
+  file.erase(file.begin());
+  return f;
+}
+
+std::string PromptScriptato::SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) {
+  return ApriFile(titolo, cartella, filtro);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// One service carries every modal question, message box, input box and file
+// dialog of the program, so that tests can answer them. The window layer
+// installs an implementation with message boxes; tests install a script.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class Risposta { Si, No, Annulla, Ok };
+
+class ServizioPrompt {
+ public:
+  virtual ~ServizioPrompt() = default;
+  // Yes/No question (conAnnulla adds Cancel).
+  virtual Risposta Domanda(const std::string& testo, bool conAnnulla) = 0;
+  // Information or error message with OK.
+  virtual void Messaggio(const std::string& testo) = 0;
+  // Input box; false when cancelled.
+  virtual bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore) = 0;
+  // File dialogs; empty when cancelled. filtro is "Description (*.ext *.ext2)".
+  virtual std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) = 0;
+  virtual std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) = 0;
+};
+
+// The installed service; without one, questions answer No/Cancel and file
+// dialogs are cancelled, so nothing is ever overwritten silently.
+ServizioPrompt& Prompt();
+void ImpostaPrompt(std::shared_ptr<ServizioPrompt> servizio);
+
+// A scripted service for tests: answers are taken in order; every text asked
+// or shown is recorded.
+class PromptScriptato : public ServizioPrompt {
+ public:
+  std::vector<Risposta> risposte;
+  std::vector<std::string> input;
+  std::vector<std::string> file;
+  std::vector<std::string> domande;
+  std::vector<std::string> messaggi;
+
+  Risposta Domanda(const std::string& testo, bool conAnnulla) override;
+  void Messaggio(const std::string& testo) override;
+  bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore) override;
+  std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
+  std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// Small shared operations: where a sensor is wired, field cutters for
+// separated text, IPv4 and MAC text forms, the panel clock, and the choice of
+// the panel's address for a TCP connection. Texts are Windows-1252 bytes.
+
+#include <cstdint>
+#include <string>
+
+int32_t NumIngressiConcentratore(int32_t k);
+// The description of sensor n.
+std::string DescrizioneSensore(int32_t n);
+// Where sensor n is wired; conConcentratore 1 names the board and its type.
+std::string DescrizioneIngressoSensore(int32_t n, uint8_t conConcentratore);
+
+// Field cutters: the field is the text before the first separator; s loses
+// the field and the separator. With no separator, s is left unchanged.
+std::string EstraiCampo(char sep, std::string& s);
+// prefisso "$" reads hexadecimal, "" decimal. Missing separator or bad field: 0.
+int32_t EstraiCampoIntero(const std::string& prefisso, char sep, std::string& s);
+// Read as a 64-bit integer, returned as its low 32 bits (0xFFFFFFFF survives).
+uint32_t EstraiCampoInt64(const std::string& prefisso, char sep, std::string& s);
+// As EstraiCampoIntero, but -1 for a missing separator or a bad field.
+int32_t EstraiCampoInteroDef(const std::string& prefisso, char sep, std::string& s);
+// Decimal field; -1 for a missing separator or a bad field.
+int32_t EstraiIntero(char sep, std::string& s);
+// Next "."-terminated field as 0..255; -1 when missing, bad or above 255.
+int32_t EstraiOttettoIP(std::string& s);
+
+std::string IPToStr(uint32_t ip);
+std::string MACToStrHex(uint32_t alto, uint32_t basso);
+std::string MACToStrDec(uint32_t alto, uint32_t basso);
+
+// Panel time: seconds since 1990-01-01 00:00:00, every year divisible by 4 a leap year.
+// "dd-mm-yyyy hh:nn:ss"; also turns a TransizioneEvento of 2 into 1.
+std::string SecondiToDataOra(uint32_t secondi);
+// Reads "d/m/yyyy h:n:s"; valid dates 1990..2099 set ValoreDataOra and give 1, else 0.
+int32_t DataOraToSecondi(const std::string& testo);
+
+// Chooses IndirizzoIPNumerico, PortaTCP and IndirizzoIP from the configuration:
+// conRouter 1 takes the router's address and port, each falling back to the
+// direct one when zero.
+void ImpostaIndirizzoCentrale(uint8_t conRouter);
