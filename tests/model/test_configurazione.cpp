@@ -128,7 +128,8 @@ TEST_P(ConteggiTest, CountsFollowTheFirmwareVersion) {
 INSTANTIATE_TEST_SUITE_P(Versioni, ConteggiTest,
                          ::testing::Values(Conteggi{0, 16, 16, 16, 1}, Conteggi{100, 16, 16, 16, 1},
                                            Conteggi{101, 16, 16, 32, 16}, Conteggi{102, 32, 32, 32, 16},
-                                           Conteggi{323, 32, 32, 32, 16}));
+                                           Conteggi{323, 32, 32, 32, 16}),
+                         [](const auto& info) { return "firmware" + std::to_string(info.param.versione); });
 
 TEST(DimensioneTabella, FixedTablesAndSingleRecords) {
   NuoviGlobali();
