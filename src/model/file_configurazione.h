@@ -1,0 +1,51 @@
+#pragma once
+// Moving the configuration record between memory and its ".fc5" file, with
+// the recognition of older files on load and the question asked before
+// unsaved changes would be discarded.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "model/configurazione.h"
+
+inline constexpr std::string_view TestoErroreLetturaDati = "Errore in lettura dati";
+inline constexpr std::string_view TestoDomandaSalvataggio = "I dati sono stati modificati - Vuoi salvare le modifiche?";
+// Followed by the file name.
+inline constexpr std::string_view TestoErroreSalvataggio = "Impossibile salvare il file di configurazione: ";
+
+// Reads nomeFile into dest: ".fc2", ".fc3" and ".fc4" (exact case) through
+// their conversions, anything else as a current ".fc5" record and, when that
+// read fails, as a previous-layout ".fc5". On success dest gets the record and
+// DatiModificati is cleared; on failure "Errore in lettura dati" is shown and
+// dest and DatiModificati stay exactly as they were.
+bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest);
+
+// Writes src to nomeFile with `timbro` 540 (src itself is not changed). The
+// file is replaced atomically: on any failure the previous file is intact, no
+// message is shown, DatiModificati keeps its value and the result is false.
+// On success DatiModificati is cleared.
+bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src);
+
+// Before an operation discards unsaved changes: true = go on, false = stop.
+// Yes saves Configurazione to NomeFileConfigurazione (a failed save is
+// reported and stops the operation); No goes on keeping DatiModificati;
+// Cancel stops.
+bool ChiediSalvataggioModifiche();
+
+// ---- File helpers shared by the load, the save and the conversions ----
+
+// Reads the first n bytes of the regular file nomeFile into dest; false when
+// it cannot be opened or read or is shorter than n (dest may then be partly
+// written).
+bool LeggiInizioFile(const std::string& nomeFile, void* dest, std::size_t n);
+
+// Replaces nomeFile with the n bytes at dati: a temporary file in the same
+// folder is written, flushed to disk and renamed over the target, so a failure
+// at any point leaves the previous file as it was (and no temporary behind).
+bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n);
+
+// Creates nomeFile, which must not exist yet, with the n bytes at dati,
+// flushed to disk. A partly written file is removed on failure.
+enum class EsitoFileNuovo { Scritto, Esiste, Errore };
+EsitoFileNuovo ScriviFileNuovo(const std::string& nomeFile, const void* dati, std::size_t n);
