@@ -56,6 +56,15 @@ struct Globali {
   std::string CartellaFirmware;
   std::string NomeFileConfigurazione;
   std::string NomeImpianto;
+  // Firmware version text of the open configuration (status bar).
+  std::string TestoVersione;
+  // Per-plant file names (in CartellaConfigurazioni), built when a configuration is opened.
+  std::string FileStoricoAllarmi;
+  std::string FileRxCA;
+  std::string FileRxRF;
+  std::string FileRxLR;
+  std::string PrefissoFileLog;
+  std::string PrefissoFileLogConsole;
 
   // Links.
   uint8_t TipoConnessione = 0;  // which link owns the serial port: 0 none, 1 panel, 2 console

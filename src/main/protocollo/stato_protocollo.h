@@ -65,6 +65,16 @@ struct CelleRichieste {
   std::string MD5FileTrasferito;
   std::string NomeFirmwareCentrale;
   std::string MD5Atteso;
+  // File transfers: the firmware file to send and the remote name of a panel
+  // firmware upload, the last black box download, the start of the current
+  // transfer (seconds since 1970-01-01 UTC, 0 none) and the seconds the last
+  // one took, and whether the requested configuration is compared (1) or applied.
+  std::string FileFirmware;
+  std::string NomeRemotoFirmware;
+  std::string FileBlackBox;
+  double InizioTrasferimento = 0;
+  double DurataTrasferimento = 0;
+  uint8_t ConfrontoVeloce = 0;
   uint8_t RichiestaVersione = 0;
   uint8_t RichiestaDatiGSM = 0;
   uint8_t RichiestaDatiDispositivo = 0;

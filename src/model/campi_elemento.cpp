@@ -1,0 +1,633 @@
+#include "model/campi_elemento.h"
+
+#include <cstdio>
+
+#include "model/campi.h"
+#include "model/codec.h"
+#include "model/globali.h"
+#include "model/password.h"
+#include "model/utilita.h"
+
+namespace {
+
+using codec_dettaglio::Trim;
+
+constexpr int32_t Capacita[21] = {0, 512, 256, 64, 32, 32, 1, 32, 16, 1, 16, 32, 256, 1000, 256, 7, 3, 32, 6000, 32, 1};
+static_assert(Capacita[1] == decltype(TConfigurazione::Sensori)::capacita);
+static_assert(Capacita[2] == decltype(TConfigurazione::Uscite)::capacita);
+static_assert(Capacita[3] == decltype(TConfigurazione::Concentratori)::capacita);
+static_assert(Capacita[4] == decltype(TConfigurazione::Aree)::capacita);
+static_assert(Capacita[5] == decltype(TConfigurazione::Orologi)::capacita);
+static_assert(Capacita[7] == decltype(TConfigurazione::Feste)::capacita);
+static_assert(Capacita[8] == decltype(TConfigurazione::Ferie)::capacita);
+static_assert(Capacita[10] == decltype(TConfigurazione::Password)::capacita);
+static_assert(Capacita[11] == decltype(TConfigurazione::ProgrammiOrari)::capacita);
+static_assert(Capacita[12] == decltype(TConfigurazione::TimerPLC)::capacita);
+static_assert(Capacita[13] == decltype(TConfigurazione::IstruzioniPLC)::capacita);
+static_assert(Capacita[14] == decltype(TConfigurazione::RegistriPLC)::capacita);
+static_assert(Capacita[15] == decltype(TConfigurazione::Telefoni)::capacita);
+static_assert(Capacita[16] == decltype(TConfigurazione::GruppiTest)::capacita);
+static_assert(Capacita[17] == decltype(TConfigurazione::Varchi)::capacita);
+static_assert(Capacita[18] == decltype(TConfigurazione::Utenti)::capacita);
+static_assert(Capacita[19] == decltype(TConfigurazione::ProgrammiOrariTemporanei)::capacita);
+
+bool ElementoValido(int32_t t, int32_t n) { return t >= 1 && t <= 20 && n >= 1 && n <= Capacita[t]; }
+
+// Upper-case hexadecimal without leading zeros; 0 is the empty field.
+std::string Esa(uint64_t v) {
+  if (v == 0) return {};
+  char b[24];
+  std::snprintf(b, sizeof b, "%llX", static_cast<unsigned long long>(v));
+  return b;
+}
+
+// Every byte as two upper-case hexadecimal digits.
+std::string EsaByte(const std::string& s) {
+  static const char* cifre = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : s) {
+    r += cifre[c >> 4];
+    r += cifre[c & 0xF];
+  }
+  return r;
+}
+
+int ValoreEsa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Exactly 16 hexadecimal digits -> 8 bytes.
+bool LeggiEsa16(const std::string& campo, std::string& byte) {
+  if (campo.size() != 16) return false;
+  byte.clear();
+  for (size_t i = 0; i < 16; i += 2) {
+    int a = ValoreEsa(campo[i]), b = ValoreEsa(campo[i + 1]);
+    if (a < 0 || b < 0) return false;
+    byte += static_cast<char>(a * 16 + b);
+  }
+  return true;
+}
+
+// A text must not carry the separator of the form it travels in: "/" takes
+// the place of "|" and, in export lines, "," that of ";" and a blank that of
+// a line end, so that no text can shift the fields behind it.
+std::string Ripulisci(std::string s, bool esportazione) {
+  for (char& c : s) {
+    if (c == '|') c = '/';
+    else if (esportazione && c == ';') c = ',';
+    else if (esportazione && (c == '\r' || c == '\n')) c = ' ';
+  }
+  return s;
+}
+
+// Value of a text of decimal digits. valido is false when the text holds
+// anything else or overflows 64 bits; the value is then that of its leading digits.
+uint64_t ValoreDecimale(const std::string& testo, bool& valido) {
+  uint64_t v = 0;
+  valido = true;
+  for (char c : testo) {
+    if (c < '0' || c > '9') {
+      valido = false;
+      break;
+    }
+    unsigned d = static_cast<unsigned>(c - '0');
+    if (v > (UINT64_MAX - d) / 10) {
+      valido = false;
+      break;
+    }
+    v = v * 10 + d;
+  }
+  return v;
+}
+
+// Reads a whole field as an unsigned 64-bit number in the form of prefisso;
+// 0 when empty or not a number.
+uint64_t Leggi64(const std::string& prefisso, std::string campo) {
+  bool esa = prefisso == "$";
+  if (!esa && campo.size() > 1 && campo[0] == '$') {
+    esa = true;
+    campo.erase(0, 1);
+  }
+  if (campo.empty()) return 0;
+  if (!esa) {
+    bool valido;
+    uint64_t v = ValoreDecimale(campo, valido);
+    return valido ? v : 0;
+  }
+  if (campo.size() > 16) return 0;
+  uint64_t v = 0;
+  for (char c : campo) {
+    int d = ValoreEsa(c);
+    if (d < 0) return 0;
+    v = v * 16 + static_cast<uint64_t>(d);
+  }
+  return v;
+}
+
+void Segnala(const std::string& testo) { VistaDelCodec().MessaggioErrore(testo); }
+
+// ---- The three users of the field lists ----
+
+// The element message the program sends.
+struct Scrittore {
+  std::string& out;
+  uint32_t fw;
+  int32_t k;
+  static constexpr bool conRicevuti = false;  // the fields only the panel reports
+  static constexpr bool formaFile = false;
+
+  void Campo(const std::string& s) {
+    out += s;
+    out += '|';
+  }
+  void Num(uint8_t& x) { Campo(Esa(x)); }
+  void Num(int8_t& x) { Campo(Esa(static_cast<uint8_t>(x))); }
+  void Num(U16& x) { Campo(Esa(static_cast<uint16_t>(x))); }
+  void Num32(U32& x) { Campo(Esa(static_cast<uint32_t>(x))); }
+  void IP(U32& x) {
+    char b[12];
+    std::snprintf(b, sizeof b, "%08X", static_cast<unsigned>(static_cast<uint32_t>(x)));
+    Campo(b);
+  }
+  template <std::size_t N>
+  void Descr(Testo<N>& x) { Campo(Ripulisci(Trim(x.str()), false)); }
+  template <std::size_t N>
+  void Grezzo(Testo<N>& x) { Campo(Ripulisci(x.str(), false)); }
+  void Chiave(Testo<16>& x) {
+    std::string s = x.str();
+    s.resize(16, ' ');
+    Campo(Ripulisci(s, false));
+  }
+  // The access code in the form the firmware reads.
+  void Codice(Testo<8>& x) {
+    const std::string memorizzato = x.str();
+    if (fw >= 310) Campo(EsaByte(memorizzato));
+    else if (fw >= 231) Campo(memorizzato);  // read by position: sent byte for byte
+    else if (fw >= 211) Campo(CodificaPasswordTrasmissione(DecodificaPassword(memorizzato, k)));
+    else Campo(Ripulisci(DecodificaPassword(memorizzato, k), false));
+  }
+  // The PIN as a number (firmware below 310).
+  void PinNumero(Testo<8>& x) {
+    std::string chiaro = Trim(DecodificaPassword(x.str(), k));
+    bool valido;
+    uint64_t v = ValoreDecimale(chiaro, valido);
+    if (!valido || v > 0xFFFFFFFFull) {
+      Segnala("Utente " + std::to_string(k) + ": PIN non numerico, trasmesso il valore delle sole cifre iniziali");
+      if (v > 0xFFFFFFFFull) v = 0;
+    }
+    Campo(Esa(v));
+  }
+  // The PIN in its hexadecimal form (firmware 310 and later).
+  void PinEsa(Testo<8>& x) {
+    if (!x.empty()) {
+      bool valido;
+      ValoreDecimale(Trim(DecodificaPassword(x.str(), k)), valido);
+      if (!valido)
+        Segnala("Utente " + std::to_string(k) + ": PIN non numerico, trasmesso il valore delle sole cifre iniziali");
+    }
+    Campo(PasswordToHex(x.str(), k));
+  }
+  void Tessera(Testo<16>& x) {
+    bool valido;
+    uint64_t v = ValoreDecimale(Trim(x.str()), valido);
+    if (!valido)
+      Segnala("Utente " + std::to_string(k) +
+              ": numero di tessera non numerico, trasmesso il valore delle sole cifre iniziali");
+    Campo(Esa(v));
+  }
+};
+
+// The element message the program receives (or imports).
+struct Lettore {
+  std::string& s;
+  const std::string& prefisso;
+  uint32_t fw;
+  int32_t k;
+  bool formaFile;
+  static constexpr bool conRicevuti = true;
+
+  int32_t Intero() { return EstraiCampoIntero(prefisso, '|', s); }
+  void Num(uint8_t& x) { AggiornaByteCfg(k, x, Intero()); }
+  void Num(int8_t& x) { AggiornaByteCfg(k, x, Intero()); }
+  void Num(U16& x) { AggiornaWordCfg(k, x, Intero()); }
+  void Num32(U32& x) { AggiornaDWordCfg(k, x, EstraiCampoInt64(prefisso, '|', s)); }
+  void IP(U32& x) { Num32(x); }
+  template <std::size_t N>
+  void Descr(Testo<N>& x) { AggiornaStringaTrimCfg(k, x, EstraiCampo('|', s)); }
+  template <std::size_t N>
+  void Grezzo(Testo<N>& x) { AggiornaStringaTrimCfg(k, x, EstraiCampo('|', s)); }
+  void Chiave(Testo<16>& x) { AggiornaStringaTrimCfg(k, x, EstraiCampo('|', s)); }
+
+  void CodiceNonValido() {
+    Segnala("Password " + std::to_string(k) + ": codice ricevuto non valido, non memorizzato");
+  }
+
+  void Codice(Testo<8>& x) {
+    if (formaFile || fw >= 300) {
+      // 16 hexadecimal digits, two per byte of the stored form.
+      std::string campo = EstraiCampo('|', s), byte;
+      if (campo.empty()) AggiornaStringaCfg(k, x, "");
+      else if (LeggiEsa16(campo, byte)) AggiornaStringaCfg(k, x, byte);
+      else CodiceNonValido();
+      return;
+    }
+    if (fw < 211) {
+      AggiornaStringaCfg(k, x, CodificaPassword(Trim(EstraiCampo('|', s)), k));
+      return;
+    }
+    // 211..299: 8 characters read by position, since scrambled bytes may be any value.
+    if (s.empty() || s[0] == '|') {
+      if (!s.empty()) s.erase(0, 1);
+      AggiornaStringaCfg(k, x, "");
+      return;
+    }
+    if (s.size() < 8 || (s.size() > 8 && s[8] != '|')) {
+      auto p = s.find('|', s.size() < 8 ? 0 : 8);
+      s.erase(0, p == std::string::npos ? s.size() : p + 1);
+      CodiceNonValido();
+      return;
+    }
+    std::string grezzo = s.substr(0, 8);
+    s.erase(0, s.size() > 8 ? 9 : 8);
+    if (fw >= 231) AggiornaStringaCfg(k, x, grezzo);
+    else AggiornaStringaCfg(k, x, CodificaPassword(DecodificaPasswordRicezione(grezzo), k));
+  }
+  void PinNumero(Testo<8>& x) {
+    uint32_t v = EstraiCampoInt64(prefisso, '|', s);
+    AggiornaStringaCfg(k, x, CodificaPassword(std::to_string(v), k));
+  }
+  void PinEsa(Testo<8>& x) {
+    std::string campo = EstraiCampo('|', s), byte;
+    if (campo.empty()) {
+      AggiornaStringaCfg(k, x, "");
+      return;
+    }
+    if (LeggiEsa16(campo, byte)) {
+      std::string resto = campo + "|";
+      std::string memorizzato = HexToPassword(resto, k);
+      if (!memorizzato.empty()) {
+        AggiornaStringaCfg(k, x, memorizzato);
+        return;
+      }
+    }
+    Segnala("Utente " + std::to_string(k) + ": PIN ricevuto non valido, non memorizzato");
+  }
+  void Tessera(Testo<16>& x) {
+    AggiornaStringaTrimCfg(k, x, std::to_string(Leggi64(prefisso, EstraiCampo('|', s))));
+  }
+};
+
+// The line of the export file: what the receiver reads, in decimal.
+struct Esportatore {
+  std::string& out;
+  uint32_t fw;
+  int32_t k;
+  static constexpr bool conRicevuti = true;
+  static constexpr bool formaFile = true;
+
+  void Campo(const std::string& s) {
+    out += s;
+    out += ';';
+  }
+  void Num(uint8_t& x) { Campo(std::to_string(x)); }
+  void Num(int8_t& x) { Campo(std::to_string(static_cast<uint8_t>(x))); }
+  void Num(U16& x) { Campo(std::to_string(static_cast<uint16_t>(x))); }
+  void Num32(U32& x) { Campo(std::to_string(static_cast<uint32_t>(x))); }
+  void IP(U32& x) { Num32(x); }
+  template <std::size_t N>
+  void Descr(Testo<N>& x) { Campo(Ripulisci(Trim(x.str()), true)); }
+  template <std::size_t N>
+  void Grezzo(Testo<N>& x) { Campo(Ripulisci(Trim(x.str()), true)); }
+  void Chiave(Testo<16>& x) {
+    std::string s = x.str();
+    s.resize(16, ' ');
+    Campo(Ripulisci(s, true));
+  }
+  // Never the code itself: the hexadecimal digits of its stored bytes.
+  void Codice(Testo<8>& x) { Campo(EsaByte(x.str())); }
+  void PinNumero(Testo<8>& x) { PinEsa(x); }  // not reached: the file always carries the hexadecimal forms
+  void PinEsa(Testo<8>& x) { Campo(PasswordToHex(x.str(), k)); }
+  void Tessera(Testo<16>& x) { Campo(Ripulisci(Trim(x.str()), true)); }
+};
+
+// ---- The field list of every table, in message order ----
+template <class V>
+void Campi(V& v, int32_t t, int32_t n) {
+  auto& c = G().Configurazione;
+  const uint32_t fw = G().VersioneFirmware;
+  const std::size_t k = static_cast<std::size_t>(n);
+  switch (t) {
+    case 1: {
+      auto& e = c.Sensori[k];
+      v.Num(e.classe);
+      v.Num(e.area);
+      v.Num(e.integrazione);
+      v.Num(e.rele_allarme);
+      v.Num(e.gruppo_test);
+      v.Num(e.flags);
+      v.Num(e.tipo_RF);
+      if (fw > 101) v.Num(e.area_telecomando_RF);
+      v.Num(e.numero_RF);
+      if (fw >= 200) {
+        v.Num(e.num_autoesclusione);
+        v.Num(e.tempo_autoesclusione);
+      }
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 2: {
+      auto& e = c.Uscite[k];
+      v.Num(e.programma);
+      v.Num(e.area);
+      v.Num(e.uscita_fisica);
+      v.Num(e.ritardo);
+      v.Num(e.durata);
+      v.Num(e.associate);
+      v.Num(e.flags);
+      v.Num(e.gruppo_test);
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 3: {
+      auto& e = c.Concentratori[k];
+      v.Num(e.tipo);
+      v.Num(e.primosensore);
+      v.Num(e.flags);
+      v.Num(e.ind_RF);
+      if (fw > 100) {
+        v.Num(e.varco_1);
+        v.Num(e.varco_2);
+      }
+      v.Num(e.soglia_corto);
+      v.Num(e.soglia_riposo_inf);
+      v.Num(e.soglia_riposo_sup);
+      v.Num(e.soglia_allarme_inf);
+      v.Num(e.soglia_allarme_sup);
+      v.Num(e.soglia_guasto_inf);
+      v.Num(e.soglia_guasto_sup);
+      v.Num(e.soglia_taglio);
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 4: {
+      auto& e = c.Aree[k];
+      v.Num(e.programma);
+      v.Num(e.t_conf_disinserimento);
+      v.Num(e.flags);
+      if (fw > 100) v.Num(e.terminali);
+      v.Num(e.uscita_allarme_1);
+      v.Num(e.uscita_allarme_2);
+      v.Num(e.uscita_pronto);
+      v.Num(e.uscita_preavviso);
+      v.Num(e.t_preavviso);
+      v.Num(e.telecomando);
+      v.Num(e.tipo_telecomando);
+      v.Num(e.disinseritore);
+      v.Num(e.funzione_disinseritore);
+      v.Num(e.t_disinserimento);
+      v.Num(e.uscita_disinserimento);
+      v.Num(e.ritardo_ingresso);
+      v.Num(e.ritardo_uscita);
+      v.Num(e.uscita_ritardo_ingresso);
+      v.Num(e.uscita_ritardo_uscita);
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 5: {
+      auto& e = c.Orologi[k];
+      for (auto& ora : e.ore) v.Num(ora);
+      break;
+    }
+    case 6: {
+      auto& a = c.Ausiliari;
+      v.Num(a.allarme_intrusione);
+      v.Num(a.allarme_rapina);
+      v.Num(a.manomissione_sensore);
+      v.Num(a.guasto_sensore);
+      v.Num(a.guasto_remoto);
+      v.Num(a.manomissione_remoto);
+      v.Num(a.guasto_interfaccia);
+      v.Num(a.guasto_host);  // the ninth word travels before the eighth
+      v.Num(a.guasto_modem);
+      v.Num(a.errore_password);
+      v.Num(a.aggressione);
+      break;
+    }
+    case 7: {
+      auto& e = c.Feste[k];
+      v.Num(e.giorno);
+      v.Num(e.mese);
+      break;
+    }
+    case 8: {
+      auto& e = c.Ferie[k];
+      v.Num(e.giorno_inizio);
+      v.Num(e.mese_inizio);
+      v.Num(e.giorno_fine);
+      v.Num(e.mese_fine);
+      break;
+    }
+    case 9: {
+      v.Num(c.indirizzo_fisico);
+      v.Num(c.indirizzo_logico);
+      v.Num(c.livello_protezione);
+      v.Chiave(c.chiave_crypto);
+      v.Num(c.tipo_alieno);
+      v.Num(c.connessione_alieno);
+      v.Num(c.baud_rate);
+      v.Num(c.offset_alieno);
+      v.Num(c.numero_alieno);
+      if (v.conRicevuti) {
+        v.Num32(c.MAC_alto);
+        v.Num32(c.MAC_basso);
+      }
+      v.IP(c.indirizzo_IP);
+      v.IP(c.net_mask);
+      v.IP(c.gateway);
+      v.Num(c.porta_TCP);
+      if (fw >= 210) {
+        v.IP(c.indirizzo_SNTP_1);
+        v.IP(c.indirizzo_SNTP_2);
+      }
+      if (v.conRicevuti) {
+        v.Num32(c.frequenza_RTC);
+        v.Num(c.max_corrente_CB);
+      }
+      v.Num(c.max_sensori_esclusi);
+      v.Num(c.max_segnalazioni_BB);
+      if (v.conRicevuti && fw > 100) v.Num(c.revisione_HW);
+      v.Num(c.flags_sistema);
+      v.Num(c.soglia_corto);
+      v.Num(c.soglia_taglio);
+      v.Num(c.soglia_riposo_inf);
+      v.Num(c.soglia_riposo_sup);
+      v.Num(c.soglia_allarme_inf);
+      v.Num(c.soglia_allarme_sup);
+      v.Num(c.soglia_guasto_inf);
+      v.Num(c.soglia_guasto_sup);
+      if (fw >= 310) {
+        v.Num(c.ora_NTP);
+        v.Num(c.minuti_NTP);
+        v.Num(c.fuso_orario);
+        v.Num(c.mese_inizio_ora_legale);
+        v.Num(c.giorno_inizio_ora_legale);
+        v.Num(c.mese_fine_ora_legale);
+        v.Num(c.giorno_fine_ora_legale);
+      }
+      break;
+    }
+    case 10: {
+      auto& e = c.Password[k];
+      v.Codice(e.codice);
+      v.Descr(e.descrizione);
+      v.Num(e.livello);
+      v.Num32(e.aree);
+      break;
+    }
+    case 11: {
+      auto& e = c.ProgrammiOrari[k];
+      v.Num(e.mese_inizio);
+      v.Num(e.giorno_inizio);
+      v.Num(e.mese_fine);
+      v.Num(e.giorno_fine);
+      v.Num(e.alternativa);
+      v.Num(e.ferie);
+      for (auto& g : e.giorni) {
+        v.Num(g.orologio);
+        v.Num(g.straordinario);
+      }
+      break;
+    }
+    case 12: {
+      auto& e = c.TimerPLC[k];
+      v.Num(e.durata);
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 13: {
+      auto& e = c.IstruzioniPLC[k];
+      v.Num(e.operazione);
+      v.Num(e.operando);
+      break;
+    }
+    case 14: {
+      v.Descr(c.RegistriPLC[k].descrizione);
+      break;
+    }
+    case 15: {
+      auto& e = c.Telefoni[k];
+      v.Num(e.numero_prove);
+      v.Num(e.tempo_attesa);
+      v.Grezzo(e.numero);  // sent as it is: a leading zero is part of the number
+      break;
+    }
+    case 16: {
+      auto& e = c.GruppiTest[k];
+      v.Num(e.durata_test);
+      v.Num(e.durata_reset);
+      v.Num(e.ora_inizio);
+      v.Num(e.minuti_inizio);
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 17: {
+      auto& e = c.Varchi[k];
+      v.Num(e.t_serratura);
+      v.Num(e.t_apertura);
+      v.Num(e.uscita_entrata_1);
+      v.Num(e.uscita_entrata_2);
+      v.Num(e.uscita_uscita_1);
+      v.Num(e.uscita_uscita_2);
+      v.Num(e.programma);
+      v.Num(e.flags);
+      v.Num(e.lettore_entrata);
+      v.Num(e.t_PIN_entrata);
+      v.Num(e.tentativi_PIN_entrata);
+      v.Num(e.lettore_uscita);
+      v.Num(e.t_PIN_uscita);
+      v.Num(e.tentativi_PIN_uscita);
+      if (fw >= 310) v.Num32(e.aree);
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 18: {
+      auto& e = c.Utenti[k];
+      v.Num(e.programma);
+      v.Num32(e.varchi);
+      v.Tessera(e.tessera);
+      if (fw >= 310 || v.formaFile) {
+        v.PinEsa(e.PIN);
+        v.PinEsa(e.PIN_inserimento);
+        v.PinEsa(e.PIN_disinserimento);
+        v.Num(e.flags);
+      } else {
+        v.PinNumero(e.PIN);
+      }
+      v.Descr(e.descrizione);
+      break;
+    }
+    case 19: {
+      auto& e = c.ProgrammiOrariTemporanei[k];
+      v.Num(e.mese_inizio);
+      v.Num(e.giorno_inizio);
+      for (auto& g : e.giorni) {
+        v.Num(g.orologio);
+        v.Num(g.straordinario);
+      }
+      break;
+    }
+    case 20: {
+      auto& a = c.Antimalore;
+      v.Num(a.area);
+      v.Num(a.parametro_1);
+      v.Num(a.parametro_2);
+      v.Num(a.parametro_3);
+      v.Num(a.parametro_4);
+      v.Num(a.t_malore);
+      v.Num(a.t_indossato);
+      v.Num(a.t_non_indossato);
+      v.Num(a.t_parcheggiato);
+      v.Num(a.t_SOS);
+      v.Num(a.t_verifica_orizzontale);
+      v.Num(a.t_verifica_immobilita);
+      v.Num(a.t_preallarme_orizzontale);
+      v.Num(a.t_preallarme_immobilita);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int32_t CapacitaTabella(int32_t tabella) { return tabella >= 1 && tabella <= 20 ? Capacita[tabella] : 0; }
+
+int32_t ElementiTabella(int32_t tabella) {
+  if (tabella == 6 || tabella == 9 || tabella == 20) return 1;
+  return DimensioneTabella(tabella);
+}
+
+bool CodificaCampiElemento(int32_t tabella, int32_t n, std::string& lista) {
+  if (!ElementoValido(tabella, n)) return false;
+  Scrittore w{lista, G().VersioneFirmware, n};
+  Campi(w, tabella, n);
+  return true;
+}
+
+bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string& testo, const std::string& prefisso) {
+  if (!ElementoValido(tabella, n)) return false;
+  Lettore l{testo, prefisso, G().VersioneFirmware, n, prefisso.empty()};
+  Campi(l, tabella, n);
+  return true;
+}
+
+bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga) {
+  if (!ElementoValido(tabella, n)) return false;
+  Esportatore e{riga, G().VersioneFirmware, n};
+  Campi(e, tabella, n);
+  return true;
+}
