@@ -1,0 +1,59 @@
+#include "main/applicazione.h"
+
+#include <cstdio>
+#include <exception>
+
+#include <QEvent>
+#include <QPalette>
+#include <QToolTip>
+#include <QWidget>
+
+#include "main/finestre.h"
+
+namespace {
+bool tooltipLunghi = false;
+}
+
+ApplicazioneBrelto::ApplicazioneBrelto(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ApplicazioneBrelto::notify(QObject* destinatario, QEvent* evento) {
+  if (tooltipLunghi && evento->type() == QEvent::ToolTip) {
+    if (auto* w = qobject_cast<QWidget*>(destinatario); w && w->toolTipDuration() <= 0) {
+      w->setToolTipDuration(DurataTooltipMs);
+    }
+  }
+  try {
+    return QApplication::notify(destinatario, evento);
+  } catch (const std::exception& e) {
+    Segnala(e.what());
+  } catch (...) {
+    Segnala("Errore sconosciuto");
+  }
+  return false;
+}
+
+void ApplicazioneBrelto::Segnala(const std::string& testo) {
+  try {
+    if (gestore_) {
+      gestore_(testo);
+      return;
+    }
+  } catch (...) {
+    // The handler itself failed: fall back to stderr rather than end the program.
+  }
+  std::fprintf(stderr, "%s\n", testo.c_str());
+}
+
+void ApplicazioneBrelto::ImpostaGestoreEccezioni(GestoreEccezioni gestore) { gestore_ = std::move(gestore); }
+
+void ApplicazioneBrelto::ImpostaTooltip() {
+  tooltipLunghi = true;
+  QPalette p = QToolTip::palette();
+  p.setColor(QPalette::ToolTipBase, ColoreQt(ColoreSfondoTooltip));
+  p.setColor(QPalette::ToolTipText, Qt::black);
+  QToolTip::setPalette(p);
+}
+
+ApplicazioneBrelto* ApplicazioneBrelto::Istanza() {
+  return qobject_cast<ApplicazioneBrelto*>(QCoreApplication::instance());
+}

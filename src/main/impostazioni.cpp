@@ -1,0 +1,88 @@
+#include "main/impostazioni.h"
+
+#include <optional>
+
+#include <QSettings>
+#include <QString>
+
+#include "model/cp1252.h"
+#include "model/default.h"
+#include "model/password.h"
+
+namespace {
+
+std::optional<uint32_t> LeggiPrefissoMAC(const std::string& testo) {
+  if (testo.empty() || testo.size() > 6) return std::nullopt;
+  uint32_t valore = 0;
+  for (char c : testo) {
+    uint32_t cifra;
+    if (c >= '0' && c <= '9') cifra = static_cast<uint32_t>(c - '0');
+    else if (c >= 'A' && c <= 'F') cifra = static_cast<uint32_t>(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f') cifra = static_cast<uint32_t>(c - 'a' + 10);
+    else return std::nullopt;
+    valore = valore * 16 + cifra;
+  }
+  return valore;
+}
+
+std::string Errore(const char* chiave, const std::string& fileIni) {
+  return std::string("Impostazione ") + chiave + " non valida in " + fileIni + ": si usa il valore predefinito";
+}
+
+}  // namespace
+
+std::vector<std::string> CaricaImpostazioni(const std::string& fileIni) {
+  std::vector<std::string> errori;
+  QSettings ini(QString::fromStdString(fileIni), QSettings::IniFormat);
+  ini.beginGroup(SezioneImpostazioni);
+  auto letto = [&](const char* chiave) -> std::optional<std::string> {
+    if (!ini.contains(chiave)) return std::nullopt;
+    return ini.value(chiave).toString().toStdString();
+  };
+
+  // Each value is tried alone on top of the built-in ones, so that one bad
+  // key does not throw the good ones away and the message names it.
+  const ParametriDefault predefiniti;
+  ParametriDefault scelti = predefiniti;
+  auto prova = [&](const char* chiave, auto&& applica) {
+    auto valore = letto(chiave);
+    if (!valore) return;
+    ParametriDefault candidato = predefiniti;
+    if (applica(candidato, *valore) && ImpostaParametriDefault(candidato)) {
+      applica(scelti, *valore);
+    } else {
+      errori.push_back(Errore(chiave, fileIni));
+    }
+  };
+  prova(ChiaveCryptoIni, [](ParametriDefault& p, const std::string& v) {
+    p.chiave_crypto = v;
+    return true;
+  });
+  prova(CodicePassword1Ini, [](ParametriDefault& p, const std::string& v) {
+    p.codice_password_1 = v;
+    return true;
+  });
+  prova(CodicePassword2Ini, [](ParametriDefault& p, const std::string& v) {
+    p.codice_password_2 = v;
+    return true;
+  });
+  prova(PrefissoMACIni, [](ParametriDefault& p, const std::string& v) {
+    auto mac = LeggiPrefissoMAC(v);
+    if (!mac) return false;
+    p.MAC_alto = *mac;
+    return true;
+  });
+  if (!ImpostaParametriDefault(scelti)) ImpostaParametriDefault(predefiniti);
+
+  ImpostaTestoCodifica(TestoCodificaDefault);
+  if (auto testo = letto(TestoCodificaIni)) {
+    auto cp = Utf8ToCp1252(*testo);
+    if (cp && cp->size() == 8) {
+      ImpostaTestoCodifica(*cp);
+    } else {
+      errori.push_back(Errore(TestoCodificaIni, fileIni));
+    }
+  }
+  ini.endGroup();
+  return errori;
+}

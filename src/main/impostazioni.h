@@ -1,0 +1,21 @@
+#pragma once
+// Settings of the installation read from the program's INI file at start-up:
+// the values a new panel configuration gets and the scramble text of access
+// codes. A missing key keeps the built-in value.
+
+#include <string>
+#include <vector>
+
+inline constexpr const char* SezioneImpostazioni = "Impostazioni";
+inline constexpr const char* ChiaveCryptoIni = "ChiaveCrypto";        // 16 hexadecimal digits
+inline constexpr const char* CodicePassword1Ini = "CodicePassword1";  // 1..8 decimal digits
+inline constexpr const char* CodicePassword2Ini = "CodicePassword2";  // 1..8 decimal digits
+inline constexpr const char* PrefissoMACIni = "PrefissoMAC";          // 6 hexadecimal digits
+// Exactly 8 characters. It must be the text of the panels' firmware: access
+// codes stored in files written with another scramble text cannot be read
+// back, so changing it makes every existing file's codes unreadable.
+inline constexpr const char* TestoCodificaIni = "TestoCodifica";
+
+// Reads the section and installs the values it holds. A bad value is not used
+// (the built-in one stays) and gives one text in the result that names the key.
+std::vector<std::string> CaricaImpostazioni(const std::string& fileIni);

@@ -1,0 +1,22 @@
+#pragma once
+// The message list of the main window, reachable from every part of the
+// program. Plain C++ header: windows and helpers call ScriviMessaggio without
+// knowing the main window; the main window installs itself as the destination
+// and tests may install a recorder instead.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Colours are Windows colour values 0x00BBGGRR (blue in the high byte).
+inline constexpr uint32_t ColoreNero = 0x000000;   // normal lines
+inline constexpr uint32_t ColoreBlu = 0xFF0000;    // progress and success
+inline constexpr uint32_t ColoreRosso = 0x0000FF;  // errors
+
+// Appends a line (UTF-8) in the given colour to the message list and selects
+// it. An empty line closes each block. Without a destination the line is lost.
+void ScriviMessaggio(const std::string& testo, uint32_t colore = ColoreNero);
+
+using DestinazioneMessaggi = std::function<void(const std::string& testo, uint32_t colore)>;
+// Installs where the lines go and returns the previous destination.
+DestinazioneMessaggi ImpostaDestinazioneMessaggi(DestinazioneMessaggi destinazione);

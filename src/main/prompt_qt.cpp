@@ -1,0 +1,82 @@
+#include "main/prompt_qt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QString>
+
+#include "model/globali.h"
+
+namespace {
+
+QWidget* Genitore() { return QApplication::activeWindow(); }
+
+QString Titolo() { return QString::fromStdString(G().TitoloPrincipale); }
+
+QString EstensionePredefinita(const QString& filtro) {
+  static const QRegularExpression modello(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+  QRegularExpressionMatch m = modello.match(filtro);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+std::string DialogoFile(QFileDialog::AcceptMode modo, const std::string& titolo, const std::string& cartella,
+                        const std::string& filtro) {
+  QFileDialog dialogo(Genitore(), QString::fromStdString(titolo));
+  // The labels below exist only in Qt's own dialog.
+  dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialogo.setAcceptMode(modo);
+  dialogo.setFileMode(modo == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nome file"));
+  const QString filtri = QString::fromStdString(filtro);
+  dialogo.setNameFilters(filtri.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
+  dialogo.setDefaultSuffix(EstensionePredefinita(filtri));
+  const QFileInfo posizione(QString::fromStdString(cartella));
+  if (!cartella.empty() && !posizione.isDir()) {
+    dialogo.setDirectory(posizione.absolutePath());
+    dialogo.selectFile(posizione.fileName());
+  } else {
+    dialogo.setDirectory(QString::fromStdString(cartella));
+  }
+  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+  return dialogo.selectedFiles().constFirst().toStdString();
+}
+
+}  // namespace
+
+Risposta ServizioPromptQt::Domanda(const std::string& testo, bool conAnnulla) {
+  QMessageBox::StandardButtons pulsanti = QMessageBox::Yes | QMessageBox::No;
+  if (conAnnulla) pulsanti |= QMessageBox::Cancel;
+  QMessageBox::StandardButton r =
+      QMessageBox::question(Genitore(), Titolo(), QString::fromStdString(testo), pulsanti,
+                            conAnnulla ? QMessageBox::Cancel : QMessageBox::No);
+  switch (r) {
+    case QMessageBox::Yes: return Risposta::Si;
+    case QMessageBox::No: return Risposta::No;
+    default: return conAnnulla ? Risposta::Annulla : Risposta::No;
+  }
+}
+
+void ServizioPromptQt::Messaggio(const std::string& testo) {
+  QMessageBox::information(Genitore(), Titolo(), QString::fromStdString(testo));
+}
+
+bool ServizioPromptQt::Input(const std::string& titolo, const std::string& etichetta, std::string& valore) {
+  bool ok = false;
+  QString testo = QInputDialog::getText(Genitore(), QString::fromStdString(titolo), QString::fromStdString(etichetta),
+                                        QLineEdit::Normal, QString::fromStdString(valore), &ok);
+  if (!ok) return false;
+  valore = testo.toStdString();
+  return true;
+}
+
+std::string ServizioPromptQt::ApriFile(const std::string& titolo, const std::string& cartella,
+                                       const std::string& filtro) {
+  return DialogoFile(QFileDialog::AcceptOpen, titolo, cartella, filtro);
+}
+
+std::string ServizioPromptQt::SalvaFile(const std::string& titolo, const std::string& cartella,
+                                        const std::string& filtro) {
+  return DialogoFile(QFileDialog::AcceptSave, titolo, cartella, filtro);
+}

@@ -1,0 +1,30 @@
+#include "main/protocollo/crc.h"
+
+uint16_t Crc16Arc(std::string_view dati) {
+  uint16_t crc = 0;
+  for (unsigned char c : dati) {
+    crc ^= c;
+    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+  }
+  return crc;
+}
+
+uint16_t Somma16(std::string_view dati) {
+  uint16_t somma = 0;
+  for (unsigned char c : dati) somma = static_cast<uint16_t>(somma + c);
+  return somma;
+}
+
+namespace {
+std::string DueByte(uint16_t v) {
+  return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+}
+}  // namespace
+
+std::string CalcolaCRC16(std::string_view trama) {
+  return DueByte(trama.size() < 2 ? 0 : Crc16Arc(trama.substr(1)));
+}
+
+std::string CalcolaSomma16(std::string_view trama) {
+  return DueByte(trama.size() < 2 ? 0 : Somma16(trama.substr(1)));
+}

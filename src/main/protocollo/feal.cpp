@@ -1,0 +1,178 @@
+#include "main/protocollo/feal.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+void XorBlocco(std::size_t n, uint8_t* out, const uint8_t* a, const uint8_t* b) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(a[i] ^ b[i]);
+}
+
+namespace {
+
+inline uint8_t Rot2(uint8_t x) { return static_cast<uint8_t>((x << 2) | (x >> 6)); }
+inline uint8_t S0(uint8_t a, uint8_t b) { return Rot2(static_cast<uint8_t>(a + b)); }
+inline uint8_t S1(uint8_t a, uint8_t b) { return Rot2(static_cast<uint8_t>(a + b + 1)); }
+
+using Parola = std::array<uint8_t, 4>;
+
+// Round function f(alpha, beta) with a 16-bit beta given as its two bytes.
+Parola F(const Parola& a, uint8_t b0, uint8_t b1) {
+  uint8_t f1 = static_cast<uint8_t>(a[1] ^ b0 ^ a[0]);
+  uint8_t f2 = static_cast<uint8_t>(a[2] ^ b1 ^ a[3]);
+  f1 = S1(f1, f2);
+  f2 = S0(f2, f1);
+  return {S0(a[0], f1), f1, f2, S1(a[3], f2)};
+}
+
+// Key-schedule function fK(alpha, beta).
+Parola FK(const Parola& a, const Parola& b) {
+  uint8_t k1 = static_cast<uint8_t>(a[1] ^ a[0]);
+  uint8_t k2 = static_cast<uint8_t>(a[2] ^ a[3]);
+  k1 = S1(k1, static_cast<uint8_t>(k2 ^ b[0]));
+  k2 = S0(k2, static_cast<uint8_t>(k1 ^ b[1]));
+  return {S0(a[0], static_cast<uint8_t>(k1 ^ b[2])), k1, k2, S1(a[3], static_cast<uint8_t>(k2 ^ b[3]))};
+}
+
+inline Parola Xor(const Parola& a, const Parola& b) {
+  return {static_cast<uint8_t>(a[0] ^ b[0]), static_cast<uint8_t>(a[1] ^ b[1]),
+          static_cast<uint8_t>(a[2] ^ b[2]), static_cast<uint8_t>(a[3] ^ b[3])};
+}
+
+}  // namespace
+
+Feal::Feal(int round) : round_(round) {
+  if (round < 2 || round > 24 || round % 2 != 0) throw std::invalid_argument("FEAL: numero di round non valido");
+}
+
+void Feal::PreparaChiave(const Chiave& chiave) {
+  Parola a{chiave[0], chiave[1], chiave[2], chiave[3]};
+  Parola b{chiave[4], chiave[5], chiave[6], chiave[7]};
+  Parola d{};
+  for (int i = 0; i < 16; ++i) {
+    Parola nuovo_b = FK(a, Xor(b, d));
+    d = a;
+    a = b;
+    b = nuovo_b;
+    sotto_chiavi_[static_cast<std::size_t>(2 * i)] = static_cast<uint16_t>((b[0] << 8) | b[1]);
+    sotto_chiavi_[static_cast<std::size_t>(2 * i + 1)] = static_cast<uint16_t>((b[2] << 8) | b[3]);
+  }
+}
+
+namespace {
+// Two consecutive subkeys as one 32-bit word of four bytes.
+inline Parola Coppia(const std::array<uint16_t, 32>& k, int i) {
+  auto a = k[static_cast<std::size_t>(i)], b = k[static_cast<std::size_t>(i + 1)];
+  return {static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a), static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b)};
+}
+}  // namespace
+
+void Feal::CriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
+  Parola l{in[0], in[1], in[2], in[3]};
+  Parola r{in[4], in[5], in[6], in[7]};
+  l = Xor(l, Coppia(sotto_chiavi_, round_));
+  r = Xor(Xor(r, Coppia(sotto_chiavi_, round_ + 2)), l);
+  for (int i = 0; i < round_; ++i) {
+    auto k = sotto_chiavi_[static_cast<std::size_t>(i)];
+    Parola nuovo_r = Xor(l, F(r, static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k)));
+    l = r;
+    r = nuovo_r;
+  }
+  Parola o1 = Xor(r, Coppia(sotto_chiavi_, round_ + 4));
+  Parola o2 = Xor(Xor(l, r), Coppia(sotto_chiavi_, round_ + 6));
+  std::copy(o1.begin(), o1.end(), out);
+  std::copy(o2.begin(), o2.end(), out + 4);
+}
+
+void Feal::DecriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
+  Parola l{in[0], in[1], in[2], in[3]};
+  Parola r{in[4], in[5], in[6], in[7]};
+  l = Xor(l, Coppia(sotto_chiavi_, round_ + 4));
+  r = Xor(Xor(r, Coppia(sotto_chiavi_, round_ + 6)), l);
+  for (int i = round_ - 1; i >= 0; --i) {
+    auto k = sotto_chiavi_[static_cast<std::size_t>(i)];
+    Parola nuovo_r = Xor(l, F(r, static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k)));
+    l = r;
+    r = nuovo_r;
+  }
+  Parola o1 = Xor(r, Coppia(sotto_chiavi_, round_));
+  Parola o2 = Xor(Xor(l, r), Coppia(sotto_chiavi_, round_ + 2));
+  std::copy(o1.begin(), o1.end(), out);
+  std::copy(o2.begin(), o2.end(), out + 4);
+}
+
+std::vector<uint8_t> Feal::PreparaCatena(std::size_t lunghezza, const uint8_t* testo, uint8_t iv1, uint8_t iv2) {
+  numero_blocchi_ = static_cast<int>(lunghezza / 8);
+  lunghezza_ultimo_ = static_cast<int>(lunghezza % 8);
+  if (lunghezza_ultimo_ == 0) {
+    --numero_blocchi_;
+    lunghezza_ultimo_ = 8;
+  }
+  for (std::size_t i = 0; i < 8; i += 2) {
+    vettore_iniziale_[i] = iv1;
+    vettore_iniziale_[i + 1] = iv2;
+  }
+  std::vector<uint8_t> copia(static_cast<std::size_t>(numero_blocchi_ + 1) * 8, 0);
+  std::copy(testo, testo + lunghezza, copia.begin());
+  return copia;
+}
+
+void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_t iv1, uint8_t iv2, bool cripta) {
+  if (lunghezza == 0) {
+    firma_ = {};
+    return;
+  }
+  std::vector<uint8_t> copia = PreparaCatena(lunghezza, in, iv1, iv2);
+  Blocco precedente = vettore_iniziale_;  // C(i-1)
+  Blocco tmp{};
+  for (int i = 0; i < numero_blocchi_; ++i) {
+    uint8_t* blocco = copia.data() + static_cast<std::size_t>(i) * 8;
+    if (cripta) {
+      XorBlocco(8, tmp.data(), blocco, precedente.data());
+      CriptaBlocco(tmp.data(), out + static_cast<std::size_t>(i) * 8);
+      std::copy(out + static_cast<std::size_t>(i) * 8, out + static_cast<std::size_t>(i) * 8 + 8, precedente.begin());
+    } else {
+      DecriptaBlocco(blocco, tmp.data());
+      XorBlocco(8, out + static_cast<std::size_t>(i) * 8, tmp.data(), precedente.data());
+      std::copy(blocco, blocco + 8, precedente.begin());
+    }
+  }
+  // Last block: XOR with E(Clast); both directions are the same operation.
+  const std::size_t base = static_cast<std::size_t>(numero_blocchi_) * 8;
+  const std::size_t resto = static_cast<std::size_t>(lunghezza_ultimo_);
+  Blocco flusso{};
+  CriptaBlocco(precedente.data(), flusso.data());
+  XorBlocco(resto, out + base, copia.data() + base, flusso.data());
+  // Authentication code over the plain last block padded with zeros.
+  Blocco ultimo_chiaro{};
+  if (cripta)
+    std::copy(copia.data() + base, copia.data() + base + resto, ultimo_chiaro.begin());
+  else
+    std::copy(out + base, out + base + resto, ultimo_chiaro.begin());
+  XorBlocco(8, tmp.data(), ultimo_chiaro.data(), precedente.data());
+  Blocco codice{};
+  CriptaBlocco(tmp.data(), codice.data());
+  std::copy(codice.begin(), codice.begin() + 4, firma_.begin());
+}
+
+void Feal::CriptaMessaggio(std::size_t lunghezza, const uint8_t* chiaro, uint8_t* cifrato, uint8_t iv1, uint8_t iv2) {
+  Catena(lunghezza, chiaro, cifrato, iv1, iv2, true);
+}
+
+void Feal::DecriptaMessaggio(std::size_t lunghezza, const uint8_t* cifrato, uint8_t* chiaro, uint8_t iv1,
+                             uint8_t iv2) {
+  Catena(lunghezza, cifrato, chiaro, iv1, iv2, false);
+}
+
+std::string Feal::CriptaMessaggio(std::string_view chiaro, uint8_t iv1, uint8_t iv2) {
+  std::string out(chiaro.size(), '\0');
+  CriptaMessaggio(chiaro.size(), reinterpret_cast<const uint8_t*>(chiaro.data()),
+                  reinterpret_cast<uint8_t*>(out.data()), iv1, iv2);
+  return out;
+}
+
+std::string Feal::DecriptaMessaggio(std::string_view cifrato, uint8_t iv1, uint8_t iv2) {
+  std::string out(cifrato.size(), '\0');
+  DecriptaMessaggio(cifrato.size(), reinterpret_cast<const uint8_t*>(cifrato.data()),
+                    reinterpret_cast<uint8_t*>(out.data()), iv1, iv2);
+  return out;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The panel protocol engine: the link frame layer and the session layer
+// (key exchange, identification, encipherment and authentication of the
+// application messages). It keeps its state in G().StatoProtocollo, reads
+// the request cells in G().Celle and the configuration header, and talks to
+// the program around it only through the interfaces of interfacce.h.
+//
+// How the program drives it (user-interface thread only):
+//   - on connect / serial open / disconnect: InizializzaProtocollo();
+//   - every TimerDelayTx tick:                Tick();
+//   - every frame read (bytes up to, not including, the ETX):
+//         int pausa = RiceviRisposta(frame);  then arm TimerDelayTx with `pausa` ms;
+//   - TimeOutProtocollo expiry:               ScadenzaTimeOut(); then TimerDelayTx
+//                                             goes on with its current interval.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "main/protocollo/casuale.h"
+#include "main/protocollo/feal.h"
+#include "main/protocollo/interfacce.h"
+
+// The program's own session address.
+inline constexpr uint16_t IndirizzoSupervisore = 0;
+// A link frame body is at most 255 bytes (one LEN byte).
+inline constexpr std::size_t MassimoCorpo = 255;
+inline constexpr std::size_t LunghezzaIntestazioneSessione = 8;
+inline constexpr std::size_t LunghezzaFirma = 4;
+
+// Reply time-outs (TimeOutProtocollo), in ms.
+inline constexpr int TimeOutSerialeNonAttivo = 1000;
+inline constexpr int TimeOutTrasferimentoFile = 30000;
+inline constexpr int TimeOutNormale = 2000;
+// TimerDelayTx intervals, in ms.
+inline constexpr int PausaBreve = 50;
+inline constexpr int PausaLunga = 500;
+
+// The identification text sent to the panel (exactly 8 characters). It is a
+// setting of the build with this default.
+inline constexpr std::string_view TestoIdentificazionePredefinito = "BRELTO54";
+// False (and nothing changes) unless the text is exactly 8 characters.
+bool ImpostaTestoIdentificazione(std::string_view testo);
+const std::string& TestoIdentificazione();
+
+class MotoreProtocollo {
+ public:
+  // The interfaces must outlive the engine. `applicazione` may be null: the
+  // engine then uses its own ApplicazioneMinima. `casuale` may be null: the
+  // operating system's random source is used.
+  MotoreProtocollo(VistaProtocollo& vista, TrasportoProtocollo& trasporto, TimerProtocollo& timer,
+                   ApplicazioneProtocollo* applicazione = nullptr, SorgenteCasuale* casuale = nullptr);
+
+  void ImpostaApplicazione(ApplicazioneProtocollo* applicazione);
+  void ImpostaSorgenteCasuale(SorgenteCasuale* casuale);
+
+  // ---- Feeds for the transport and its timers ----
+  // Transmit tick: empties RigaRicevuta and sends the next frame.
+  void Tick();
+  // A frame has been read: stops the time-out, hands `riga` to the link layer
+  // and returns the TimerDelayTx interval of the pacing rule.
+  int RiceviRisposta(std::string_view riga);
+  // The reply time-out expired: a failed exchange.
+  void ScadenzaTimeOut();
+  // Pacing: 500 ms when the link is up, the answer carried no session data
+  // and no transfer, reception or states-page request is under way; else 50 ms.
+  int IntervalloPausa() const;
+
+  // ---- Link frame layer ----
+  void InizializzaProtocollo();
+  void TrasmettiTrama();
+  void RiceviTrama();
+
+  // ---- Session layer ----
+  std::string CostruisciSessione();
+  bool RiceviSessione(std::string_view sessione);
+
+  // The plant key made from the configuration; empty when the key text is
+  // not 16 hexadecimal digits.
+  const std::optional<Chiave>& ChiaveMaster() const { return chiave_master_; }
+  // The longest application message the next data message can carry.
+  std::size_t MassimoApplicazione() const;
+
+  // Parses the configuration's key text: trimmed of blanks and control
+  // characters, it must be exactly 16 hexadecimal digits.
+  static std::optional<Chiave> ChiaveDaTesto(std::string_view testo);
+
+ private:
+  VistaProtocollo& vista_;
+  TrasportoProtocollo& trasporto_;
+  TimerProtocollo& timer_;
+  ApplicazioneProtocollo* applicazione_;
+  SorgenteCasuale* casuale_;
+  ApplicazioneMinima applicazione_minima_;
+  SorgenteCasualeSistema casuale_sistema_;
+
+  Feal feal_{Feal::RoundProgramma};
+  std::optional<Chiave> chiave_master_;
+  std::optional<Chiave> chiave_sessione_;
+  // Body of the last frame built (sent again unchanged on a retry).
+  std::string corpo_ultima_trama_;
+  // An error about the key exchange has already been shown since the last reset.
+  bool errore_chiavi_mostrato_ = false;
+
+  void MostraStatoCollegamento();
+  void ErroreScambioChiavi(std::string_view testo);
+  std::string CostruisciIntestazione(uint8_t flag) const;
+};

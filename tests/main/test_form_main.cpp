@@ -1,0 +1,505 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+
+#include "fixture_finestra.h"
+#include "main/finestre.h"
+#include "main/impostazioni.h"
+#include "main/messaggi.h"
+#include "model/conversione.h"
+#include "model/password.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::vector<const char*> MenuSenzaConfigurazione = {
+    "Salvaconnome1", "ModificaDescrizione", "Importadati1", "Esporta1", "Programmazione1", "Connessione1",
+    "Comandi1",      "Utility1",            "Allarmi1",     "Stati1",   "BlackBox1",       "Aggiornamentosoftware1",
+    "Apriconnessione1", "Chiudiconnessione1"};
+
+const std::vector<const char*> MenuConConfigurazione = {"Salvaconnome1", "ModificaDescrizione", "Importadati1",
+                                                        "Esporta1",      "Programmazione1",     "Connessione1",
+                                                        "Utility1",      "Apriconnessione1"};
+
+const std::vector<const char*> VociConRouter = {"PrimariaConrouter1", "SecondariaConrouter2", "ConsoleConrouter3"};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+TEST_F(FinestraTest, StartsWithNoConfigurationAndTheMenusThatNeedOneDisabled) {
+  FormMain& f = Finestra();
+  f.show();
+
+  EXPECT_EQ(Titolo(), "Configuratore KADO Vers. 5.40");
+  EXPECT_EQ(G().TitoloPrincipale, "Configuratore KADO Vers. 5.40");
+  EXPECT_EQ(Testo(f.SB1_P1()), "Nessuna connessione selezionata");
+  EXPECT_EQ(G().CartellaProgramma, cartella.str() + "/");
+  EXPECT_EQ(G().CartellaConfigurazioni, cartella.str() + "/dati");
+  EXPECT_EQ(G().CartellaFirmware, cartella.str() + "/dati");
+  EXPECT_TRUE(fs::is_directory(cartella / "dati"));
+  EXPECT_TRUE(G().NomeFileConfigurazione.empty());
+  EXPECT_TRUE(G().TestoVersione.empty());
+  EXPECT_EQ(G().DatiModificati, 0);
+
+  for (const char* nome : MenuSenzaConfigurazione) {
+    ASSERT_NE(f.Azione(nome), nullptr) << nome;
+    EXPECT_FALSE(f.Azione(nome)->isEnabled()) << nome;
+    EXPECT_FALSE(f.AbilitazioneRichiesta(nome)) << nome;
+  }
+  for (const char* nome : {"File1", "Apri1", "Help1", "N2"}) EXPECT_TRUE(f.Azione(nome)->isEnabled()) << nome;
+  EXPECT_FALSE(f.Azione("Apririecenti1")->isEnabled()) << "no remembered file yet";
+
+  // An item of a window not built yet waits for its handler.
+  EXPECT_FALSE(f.Azione("Nuova1")->isEnabled());
+  int chiamate = 0;
+  f.Collega("Nuova1", [&] { ++chiamate; });
+  EXPECT_TRUE(f.Azione("Nuova1")->isEnabled());
+  f.Azione("Nuova1")->trigger();
+  EXPECT_EQ(chiamate, 1);
+
+  for (QWidget* w : {static_cast<QWidget*>(f.L_ErrL4()), static_cast<QWidget*>(f.L_log()),
+                     static_cast<QWidget*>(f.L_agg_fw_conc()), static_cast<QWidget*>(f.L_abil_cfg()),
+                     static_cast<QWidget*>(f.L_abil_mnt()), f.PanelMemo(), f.PanelProgr()}) {
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(FinestraPrincipale(), &f);
+}
+
+TEST_F(FinestraTest, StartUpEndsWhenTheDataFolderCannotBeCreated) {
+  ScriviFile(cartella / "dati", "un file al posto della cartella");
+  FormMain f(cartella.str());
+  EXPECT_FALSE(f.Avvia());
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Errore in creazione di <" + cartella.str() + "/dati>"});
+}
+
+TEST_F(FinestraTest, SettingsOfTheIniFileReplaceTheBuiltInValues) {
+  {
+    QSettings ini(QString::fromStdString(NomeFileIni(cartella.str())), QSettings::IniFormat);
+    ini.beginGroup(SezioneImpostazioni);
+    ini.setValue(ChiaveCryptoIni, "0123456789ABCDEF");
+    ini.setValue(CodicePassword1Ini, "1111");
+    ini.setValue(PrefissoMACIni, "00A0B1");
+    ini.setValue(TestoCodificaIni, "Abcdefgh");
+  }
+  Finestra();
+  EXPECT_EQ(ParametriDefaultCorrenti().chiave_crypto, "0123456789ABCDEF");
+  EXPECT_EQ(ParametriDefaultCorrenti().codice_password_1, "1111");
+  EXPECT_EQ(ParametriDefaultCorrenti().codice_password_2, ParametriDefault{}.codice_password_2);
+  EXPECT_EQ(ParametriDefaultCorrenti().MAC_alto, 0x00A0B1u);
+  EXPECT_EQ(TestoCodifica(), "Abcdefgh");
+  EXPECT_EQ(finestra->NumeroMessaggi(), 0);
+  ImpostaParametriDefault(ParametriDefault{});
+  ImpostaTestoCodifica(TestoCodificaDefault);
+}
+
+TEST_F(FinestraTest, BadSettingsKeepTheBuiltInValuesAndAreReported) {
+  {
+    QSettings ini(QString::fromStdString(NomeFileIni(cartella.str())), QSettings::IniFormat);
+    ini.beginGroup(SezioneImpostazioni);
+    ini.setValue(ChiaveCryptoIni, "XYZ");
+    ini.setValue(CodicePassword2Ini, "2222");
+    ini.setValue(TestoCodificaIni, "corto");
+  }
+  FormMain& f = Finestra();
+  f.show();
+  EXPECT_EQ(ParametriDefaultCorrenti().chiave_crypto, ParametriDefault{}.chiave_crypto);
+  EXPECT_EQ(ParametriDefaultCorrenti().codice_password_2, "2222") << "a good key is used beside a bad one";
+  EXPECT_EQ(TestoCodifica(), TestoCodificaDefault);
+  ASSERT_EQ(f.NumeroMessaggi(), 3);
+  EXPECT_NE(f.TestoMessaggio(0).find(ChiaveCryptoIni), std::string::npos);
+  EXPECT_NE(f.TestoMessaggio(1).find(TestoCodificaIni), std::string::npos);
+  EXPECT_EQ(f.ColoreMessaggio(0), ColoreRosso);
+  EXPECT_EQ(f.TestoMessaggio(2), "");
+  EXPECT_TRUE(f.PanelMemo()->isVisible());
+  ImpostaParametriDefault(ParametriDefault{});
+}
+
+// ---------------------------------------------------------------------------
+// Opening a configuration
+
+TEST_F(FinestraTest, OpeningAFileSwitchesTheProgramToThatPlant) {
+  FormMain& f = Finestra();
+  f.show();
+  for (const char* nome : VociConRouter) f.Collega(nome, [] {});
+  int aperture = 0;
+  QObject::connect(&f, &FormMain::ConfigurazioneAperta, [&] { ++aperture; });
+  G().FlagDifferenze[3][17] = 1;
+
+  const std::string file = ScriviCentrale(Dati("Magazzino.fc5"), 310, 2, "Magazzino nord \xE0");
+  ASSERT_TRUE(f.ApriFileCentrale(file));
+
+  EXPECT_EQ(G().NomeFileConfigurazione, file);
+  EXPECT_EQ(Titolo(), "Configuratore KADO Vers. 5.40 - Impianto: Magazzino nord à");
+  EXPECT_EQ(G().TitoloPrincipale, Titolo());
+  EXPECT_EQ(G().VersioneFirmware, 310u);
+  EXPECT_EQ(G().TestoVersione, "HW: 2 - SW: 3.1 - Revisione: 0");
+  EXPECT_EQ(Testo(f.SB2_P0()), G().TestoVersione);
+  EXPECT_EQ(Testo(f.SB1_P0()), "Magazzino.fc5");
+  EXPECT_EQ(Testo(f.SB2_P1()), "Compilata: 12/03/2021 10:00");
+  EXPECT_EQ(G().NomeImpianto, "Magazzino");
+  EXPECT_EQ(G().FileStoricoAllarmi, "Magazzino_Allarmi.txt");
+  EXPECT_EQ(G().FileRxCA, "Magazzino_rx_CA.csv");
+  EXPECT_EQ(G().FileRxRF, "Magazzino_rx_RF.csv");
+  EXPECT_EQ(G().FileRxLR, "Magazzino_rx_LR.csv");
+  EXPECT_EQ(G().PrefissoFileLog, "Magazzino_log_");
+  EXPECT_EQ(G().PrefissoFileLogConsole, "Magazzino_Console_log_");
+  EXPECT_EQ(G().NumAree, 32);
+  EXPECT_EQ(G().FlagDifferenze[3][17], 0);
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(aperture, 1);
+
+  for (const char* nome : MenuConConfigurazione) EXPECT_TRUE(f.AbilitazioneRichiesta(nome)) << nome;
+  for (const char* nome : {"Salvaconnome1", "ModificaDescrizione", "Esporta1", "Connessione1"}) {
+    EXPECT_TRUE(f.Azione(nome)->isEnabled()) << nome;
+  }
+  EXPECT_FALSE(f.Azione("Comandi1")->isEnabled()) << "commands wait for a connection";
+  EXPECT_FALSE(f.Azione("Chiudiconnessione1")->isEnabled());
+  for (const char* nome : VociConRouter) EXPECT_FALSE(f.Azione(nome)->isEnabled()) << nome << ": no router address";
+}
+
+TEST_F(FinestraTest, RouterItemsFollowTheExternalAddressAndTitleFallsBackToThePlantName) {
+  FormMain& f = Finestra();
+  for (const char* nome : VociConRouter) f.Collega(nome, [] {});
+  struct Caso {
+    uint32_t ipEsterno;
+    std::string descrizione;
+    bool conRouter;
+    std::string titolo;
+  };
+  const Caso casi[] = {
+      {0x0A000001, "", true, "Configuratore KADO Vers. 5.40 - Nord"},
+      {0, "Sede", false, "Configuratore KADO Vers. 5.40 - Impianto: Sede"},
+      {0xC0A80101, "Sede", true, "Configuratore KADO Vers. 5.40 - Impianto: Sede"},
+  };
+  for (const Caso& c : casi) {
+    ASSERT_TRUE(f.ApriFileCentrale(ScriviCentrale(Dati("Nord.fc5"), 325, 1, c.descrizione, c.ipEsterno)));
+    for (const char* nome : VociConRouter) EXPECT_EQ(f.Azione(nome)->isEnabled(), c.conRouter) << nome;
+    EXPECT_EQ(Titolo(), c.titolo);
+  }
+}
+
+TEST_F(FinestraTest, OpeningAnOlderLayoutFileOpensItsConvertedCopy) {
+  FormMain& f = Finestra();
+  fs::create_directories(cartella / "vecchi");
+  std::string vecchio(DimensioneFc4, '\0');
+  vecchio[4] = static_cast<char>(210);  // version, low 8 bits only
+  const std::string descrizione = "Vecchio impianto";
+  vecchio[33] = static_cast<char>(descrizione.size());
+  std::memcpy(&vecchio[34], descrizione.data(), descrizione.size());
+  vecchio[116] = 1;  // external router address 0x00000001
+  vecchio[181] = 3;  // hardware revision
+  const std::string file = cartella / "vecchi/plant.fc4";
+  ScriviFile(file, vecchio);
+  f.Collega("PrimariaConrouter1", [] {});
+
+  ASSERT_TRUE(f.ApriFileCentrale(file));
+  EXPECT_EQ(G().NomeFileConfigurazione, Dati("plant.fc5"));
+  EXPECT_EQ(fs::file_size(Dati("plant.fc5")), DimensioneConfigurazione);
+  EXPECT_EQ(Testo(f.SB1_P0()), "plant.fc5");
+  EXPECT_EQ(G().NomeImpianto, "plant");
+  EXPECT_EQ(Titolo(), "Configuratore KADO Vers. 5.40 - Impianto: Vecchio impianto");
+  EXPECT_EQ(G().TestoVersione, "HW: 3 - SW: 2.1 - Revisione: 0");
+  EXPECT_TRUE(f.Azione("PrimariaConrouter1")->isEnabled());
+  EXPECT_EQ(LeggiFile(file), vecchio) << "the old file is not touched";
+}
+
+TEST_F(FinestraTest, AFailedOpenChangesNothing) {
+  FormMain& f = Finestra();
+  const std::string buono = ScriviCentrale(Dati("Buono.fc5"), 310, 2, "Buono");
+  prompt->file = {buono};
+  f.Apri1Click();
+  ASSERT_EQ(G().NomeFileConfigurazione, buono);
+  G().Configurazione.Sensori[5].descrizione = "modificato";
+  G().DatiModificati = 1;
+
+  const std::string rotto = Dati("Rotto.fc5");
+  ScriviFile(rotto, std::string(100, 'x'));
+  auto prima = std::make_unique<TConfigurazione>();
+  std::memcpy(static_cast<void*>(prima.get()), &G().Configurazione, sizeof(TConfigurazione));
+  const std::string titolo = Titolo();
+  const std::string ini = LeggiFile(f.FileIni());
+  const auto recenti = f.FileRecenti().FileRecenti;
+
+  prompt->messaggi.clear();
+  prompt->risposte = {Risposta::No};  // do not save the changes before opening
+  prompt->file = {rotto};
+  f.Apri1Click();
+
+  EXPECT_EQ(prompt->messaggi,
+            (std::vector<std::string>{"Errore in lettura dati", "Errore in lettura file di configurazione centrale: " + rotto}));
+  EXPECT_EQ(G().NomeFileConfigurazione, buono);
+  EXPECT_EQ(std::memcmp(prima.get(), &G().Configurazione, sizeof(TConfigurazione)), 0);
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(Titolo(), titolo);
+  EXPECT_EQ(Testo(f.SB1_P0()), "Buono.fc5");
+  EXPECT_EQ(LeggiFile(f.FileIni()), ini);
+  EXPECT_EQ(f.FileRecenti().FileRecenti, recenti);
+  EXPECT_EQ(LeggiFile(rotto), std::string(100, 'x'));
+
+  // Closing now still asks, and saving goes to the file that was open.
+  prompt->risposte = {Risposta::Si};
+  f.show();
+  EXPECT_TRUE(f.close());
+  auto salvato = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(LeggiInizioFile(buono, salvato.get(), sizeof(TConfigurazione)));
+  EXPECT_EQ(salvato->Sensori[5].descrizione.str(), "modificato");
+  EXPECT_EQ(LeggiFile(rotto), std::string(100, 'x'));
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+TEST_F(FinestraTest, ClosingAsksToSaveUnsavedChanges) {
+  struct Caso {
+    Risposta risposta;
+    bool chiusa;
+    bool salvato;
+  };
+  for (const Caso& c : {Caso{Risposta::Si, true, true}, Caso{Risposta::No, true, false},
+                        Caso{Risposta::Annulla, false, false}}) {
+    NuoviGlobali();
+    FormMain& f = Finestra();
+    const std::string file = ScriviCentrale(Dati("Chiusura.fc5"), 310, 2, "Prima");
+    ASSERT_TRUE(f.ApriFileCentrale(file));
+    f.show();
+    G().Configurazione.descrizione = "Dopo";
+    G().DatiModificati = 1;
+    prompt->domande.clear();
+    prompt->risposte = {c.risposta};
+
+    EXPECT_EQ(f.close(), c.chiusa);
+    EXPECT_EQ(f.isVisible(), !c.chiusa);
+    EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+    auto su_disco = std::make_unique<TConfigurazione>();
+    ASSERT_TRUE(LeggiInizioFile(file, su_disco.get(), sizeof(TConfigurazione)));
+    EXPECT_EQ(su_disco->descrizione.str(), c.salvato ? "Dopo" : "Prima");
+    EXPECT_EQ(G().DatiModificati, c.salvato ? 0 : 1);
+    finestra.reset();
+  }
+}
+
+TEST_F(FinestraTest, ClosingWithoutChangesAsksNothing) {
+  FormMain& f = Finestra();
+  f.show();
+  EXPECT_TRUE(f.close());
+  EXPECT_TRUE(prompt->domande.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Message list and error handler
+
+TEST_F(FinestraTest, MessagesKeepTheirColourAndTheLastOneIsSelected) {
+  FormMain& f = Finestra();
+  ScriviMessaggio("normale");
+  ScriviMessaggio("progresso", ColoreBlu);
+  ScriviMessaggio("errore", ColoreRosso);
+  ScriviMessaggio("", ColoreBlu);
+  ASSERT_EQ(f.NumeroMessaggi(), 4);
+  EXPECT_EQ(f.TestoMessaggio(0), "normale");
+  EXPECT_EQ(f.ColoreMessaggio(0), ColoreNero);
+  EXPECT_EQ(f.ColoreMessaggio(1), ColoreBlu);
+  EXPECT_EQ(f.ColoreMessaggio(2), ColoreRosso);
+  EXPECT_EQ(f.ListBox1()->currentRow(), 3);
+
+  EXPECT_EQ(ColoreQt(ColoreBlu), QColor(0, 0, 255));
+  EXPECT_EQ(ColoreQt(ColoreRosso), QColor(255, 0, 0));
+  EXPECT_EQ(ColoreQt(0x00FFFF), QColor(255, 255, 0)) << "yellow";
+  EXPECT_EQ(ColoreQt(0x123456), QColor(0x56, 0x34, 0x12));
+
+  f.show();
+  f.MostraMessaggi();
+  f.B_chiudiClick();
+  EXPECT_FALSE(f.PanelMemo()->isVisible());
+  f.B_cancellaClick();
+  EXPECT_EQ(f.NumeroMessaggi(), 0);
+}
+
+namespace {
+class Lanciatore : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("Prima riga\r\nSeconda riga\r\nTerza");
+    return QObject::event(e);
+  }
+};
+}  // namespace
+
+TEST_F(FinestraTest, AnErrorEscapingAHandlerIsShownInRedAndTheProgramGoesOn) {
+  if (!ApplicazioneBrelto::Istanza()) GTEST_SKIP() << "the test process runs another application object";
+  FormMain& f = Finestra();
+  f.show();
+
+  Lanciatore l;
+  QEvent evento(QEvent::User);
+  QCoreApplication::sendEvent(&l, &evento);
+  ASSERT_EQ(f.NumeroMessaggi(), 2);
+  EXPECT_EQ(f.TestoMessaggio(0), "Prima riga - Seconda riga - Terza");
+  EXPECT_EQ(f.ColoreMessaggio(0), ColoreRosso);
+  EXPECT_EQ(f.TestoMessaggio(1), "");
+  EXPECT_EQ(f.ColoreMessaggio(1), ColoreBlu);
+  EXPECT_TRUE(f.PanelMemo()->isVisible());
+
+  // From a timer of the event loop, as a menu handler would run.
+  bool dopo = false;
+  QTimer::singleShot(0, &f, [] { throw std::runtime_error("Errore dal timer"); });
+  QTimer::singleShot(0, &f, [&] { dopo = true; });
+  for (int i = 0; i < 20 && !dopo; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(dopo) << "the event loop goes on";
+  ASSERT_EQ(f.NumeroMessaggi(), 4);
+  EXPECT_EQ(f.TestoMessaggio(2), "Errore dal timer");
+}
+
+TEST_F(FinestraTest, SocketErrorsOnlyRestartTheReconnectionWhileItIsArmed) {
+  FormMain& f = Finestra();
+  G().RiconnessioneAbilitata = 1;
+  f.GestisciEccezione("Socket Error # 10061\r\nConnection refused.");
+  f.GestisciEccezione("Connection Closed Gracefully.");
+  EXPECT_TRUE(f.TimerRiconnessione()->isActive());
+  EXPECT_EQ(f.NumeroMessaggi(), 0);
+
+  f.TimerRiconnessione()->stop();
+  G().RiconnessioneAbilitata = 0;
+  f.GestisciEccezione("Socket Error # 10061\r\nConnection refused.");
+  EXPECT_FALSE(f.TimerRiconnessione()->isActive());
+  ASSERT_EQ(f.NumeroMessaggi(), 2);
+  EXPECT_EQ(f.TestoMessaggio(0), "Socket Error # 10061 - Connection refused.");
+  EXPECT_EQ(f.ColoreMessaggio(0), ColoreRosso);
+}
+
+// ---------------------------------------------------------------------------
+// Save as, copy and description
+
+TEST_F(FinestraTest, SaveAsWritesAnotherFileAndKeepsTheOpenOneAsItWas) {
+  FormMain& f = Finestra();
+  const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto");
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+  G().Configurazione.Uscite[3].descrizione = "non salvata";
+  G().DatiModificati = 1;
+
+  prompt->file = {Dati("Copia.fc5")};
+  prompt->input = {"Copia più nuova"};
+  f.Salvaconnome1Click();
+
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Generazione nuova centrale riuscita!"});
+  auto copia = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(LeggiInizioFile(Dati("Copia.fc5"), copia.get(), sizeof(TConfigurazione)));
+  EXPECT_EQ(copia->descrizione.str(), "Copia pi\xF9 nuova");
+  EXPECT_EQ(copia->Uscite[3].descrizione.str(), "non salvata");
+  EXPECT_EQ(G().Configurazione.descrizione.str(), "Aperto");
+  EXPECT_EQ(G().NomeFileConfigurazione, aperto);
+  EXPECT_EQ(G().DatiModificati, 1) << "the open configuration is still unsaved";
+
+  // Cancelling the description box writes nothing.
+  prompt->messaggi.clear();
+  prompt->file = {Dati("Annullata.fc5")};
+  f.Salvaconnome1Click();
+  EXPECT_FALSE(fs::exists(Dati("Annullata.fc5")));
+  EXPECT_TRUE(prompt->messaggi.empty());
+
+  // A write failure is reported.
+  prompt->file = {cartella / "manca/Copia.fc5"};
+  prompt->input = {"x"};
+  f.Salvaconnome1Click();
+  EXPECT_EQ(prompt->messaggi,
+            std::vector<std::string>{"Errore in scrittura file di configurazione centrale: " + cartella / "manca/Copia.fc5"});
+  EXPECT_EQ(G().DatiModificati, 1);
+}
+
+TEST_F(FinestraTest, DescriptionsWithoutASingleByteFormAreRefused) {
+  FormMain& f = Finestra();
+  ASSERT_TRUE(f.ApriFileCentrale(ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto")));
+  prompt->file = {Dati("Copia.fc5")};
+  prompt->input = {"漢字", "Semplice"};
+  f.Salvaconnome1Click();
+  EXPECT_EQ(prompt->messaggi, (std::vector<std::string>{"La descrizione contiene caratteri non ammessi!",
+                                                        "Generazione nuova centrale riuscita!"}));
+  auto copia = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(LeggiInizioFile(Dati("Copia.fc5"), copia.get(), sizeof(TConfigurazione)));
+  EXPECT_EQ(copia->descrizione.str(), "Semplice");
+}
+
+TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguration) {
+  FormMain& f = Finestra();
+  const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto");
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+  G().Configurazione.Sensori[1].descrizione = "non salvato";
+  G().DatiModificati = 1;
+  auto prima = std::make_unique<TConfigurazione>();
+  std::memcpy(static_cast<void*>(prima.get()), &G().Configurazione, sizeof(TConfigurazione));
+
+  // The source is a previous-layout file: its load rewrites it in place.
+  const std::string sorgente = ScriviCentrale(cartella / "Sorgente.fc5", 250, 1, "Sorgente");
+  fs::resize_file(sorgente, DimensioneFc5Precedente);
+  prompt->file = {sorgente, Dati("Duplicato.fc5")};
+  prompt->input = {"Duplicato"};
+  f.Copia1Click();
+
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Generazione nuova centrale riuscita!"});
+  auto dup = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(LeggiInizioFile(Dati("Duplicato.fc5"), dup.get(), sizeof(TConfigurazione)));
+  EXPECT_EQ(dup->descrizione.str(), "Duplicato");
+  EXPECT_EQ(dup->versione_firmware, 250u);
+  EXPECT_EQ(std::memcmp(prima.get(), &G().Configurazione, sizeof(TConfigurazione)), 0);
+  EXPECT_EQ(G().NomeFileConfigurazione, aperto);
+  EXPECT_EQ(G().DatiModificati, 1);
+
+  // An older-layout source is converted on load; the open file stays the open one.
+  ScriviFile(cartella / "vecchio.fc4", std::string(DimensioneFc4, '\0'));
+  prompt->messaggi.clear();
+  prompt->file = {cartella / "vecchio.fc4", Dati("DaVecchio.fc5")};
+  prompt->input = {"Da vecchio"};
+  f.Copia1Click();
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Generazione nuova centrale riuscita!"});
+  EXPECT_EQ(G().NomeFileConfigurazione, aperto);
+  EXPECT_EQ(G().DatiModificati, 1);
+
+  // An unreadable source is reported and nothing else happens.
+  prompt->messaggi.clear();
+  ScriviFile(cartella / "corto.fc5", "xx");
+  prompt->file = {cartella / "corto.fc5", Dati("Mai.fc5")};
+  f.Copia1Click();
+  EXPECT_EQ(prompt->messaggi, (std::vector<std::string>{"Errore in lettura dati",
+                                                        "Errore in lettura file di configurazione centrale: " +
+                                                            cartella / "corto.fc5"}));
+  EXPECT_FALSE(fs::exists(Dati("Mai.fc5")));
+  EXPECT_EQ(G().DatiModificati, 1);
+}
+
+TEST_F(FinestraTest, EditingTheDescriptionSavesTheFileAndRebuildsTheTitle) {
+  FormMain& f = Finestra();
+  const std::string aperto = ScriviCentrale(Dati("Sede.fc5"), 310, 2, "Vecchia");
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+
+  prompt->input = {"Nuova descrizione"};
+  f.ModificaDescrizioneClick();
+  EXPECT_EQ(Titolo(), "Configuratore KADO Vers. 5.40 - Impianto: Nuova descrizione");
+  auto su_disco = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(LeggiInizioFile(aperto, su_disco.get(), sizeof(TConfigurazione)));
+  EXPECT_EQ(su_disco->descrizione.str(), "Nuova descrizione");
+  EXPECT_EQ(G().DatiModificati, 0);
+
+  prompt->input = {""};
+  f.ModificaDescrizioneClick();
+  EXPECT_EQ(Titolo(), "Configuratore KADO Vers. 5.40 - Sede.fc5");
+
+  // Longer than the field: cut to 70 characters.
+  prompt->input = {std::string(80, 'd')};
+  f.ModificaDescrizioneClick();
+  EXPECT_EQ(G().Configurazione.descrizione.str(), std::string(70, 'd'));
+
+  // A file that cannot be written keeps the change marked as unsaved.
+  fs::remove(aperto);
+  fs::create_directory(aperto);
+  prompt->input = {"Altra"};
+  f.ModificaDescrizioneClick();
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Errore in scrittura file di configurazione centrale: " + aperto});
+  EXPECT_EQ(G().DatiModificati, 1);
+}
