@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include "model/configurazione.h"
+#include "model/file_di_prova.h"
 #include "model/conversione.h"
 #include "model/default.h"
 #include "model/file_configurazione.h"
@@ -24,22 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Byte = std::vector<uint8_t>;
-
-Byte LeggiFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return Byte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void ScriviFile(const fs::path& p, const Byte& b) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-Byte ByteDi(const TConfigurazione& r) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
-  return Byte(p, p + sizeof r);
-}
+using prova::Byte;
+using prova::ByteDi;
+using prova::LeggiFile;
+using prova::ScriviFile;
 
 std::set<std::string> Contenuto(const fs::path& cartella) {
   std::set<std::string> nomi;
