@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6opengl6-dev
   libgl-dev
   libcurl4-openssl-dev
+  python3-pyftpdlib qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat
   clang libclang-rt-14-dev
