@@ -98,7 +98,7 @@ bool LoginTrasferimentoFile::Login(std::string& utente, std::string& password) {
   }
   if (!passwordNota_) {
     std::string nuova;
-    if (!Prompt().Input(TitoloLogin, "Password trasferimento file", nuova) || nuova.empty()) {
+    if (!Prompt().Input(TitoloLogin, "Password trasferimento file", nuova, true) || nuova.empty()) {
       Cancella(nuova);
       return false;
     }

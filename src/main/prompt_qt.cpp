@@ -62,10 +62,12 @@ void ServizioPromptQt::Messaggio(const std::string& testo) {
   QMessageBox::information(Genitore(), Titolo(), QString::fromStdString(testo));
 }
 
-bool ServizioPromptQt::Input(const std::string& titolo, const std::string& etichetta, std::string& valore) {
+bool ServizioPromptQt::Input(const std::string& titolo, const std::string& etichetta, std::string& valore,
+                             bool nascosto) {
   bool ok = false;
   QString testo = QInputDialog::getText(Genitore(), QString::fromStdString(titolo), QString::fromStdString(etichetta),
-                                        QLineEdit::Normal, QString::fromStdString(valore), &ok);
+                                        nascosto ? QLineEdit::Password : QLineEdit::Normal,
+                                        QString::fromStdString(valore), &ok);
   if (!ok) return false;
   valore = testo.toStdString();
   return true;

@@ -11,7 +11,8 @@ class ServizioPromptQt : public ServizioPrompt {
  public:
   Risposta Domanda(const std::string& testo, bool conAnnulla) override;
   void Messaggio(const std::string& testo) override;
-  bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore) override;
+  bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore,
+             bool nascosto = false) override;
   std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
   std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
 };

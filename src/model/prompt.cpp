@@ -5,7 +5,7 @@ class PromptNullo : public ServizioPrompt {
  public:
   Risposta Domanda(const std::string&, bool conAnnulla) override { return conAnnulla ? Risposta::Annulla : Risposta::No; }
   void Messaggio(const std::string&) override {}
-  bool Input(const std::string&, const std::string&, std::string&) override { return false; }
+  bool Input(const std::string&, const std::string&, std::string&, bool) override { return false; }
   std::string ApriFile(const std::string&, const std::string&, const std::string&) override { return {}; }
   std::string SalvaFile(const std::string&, const std::string&, const std::string&) override { return {}; }
 };
@@ -32,8 +32,9 @@ Risposta PromptScriptato::Domanda(const std::string& testo, bool conAnnulla) {
 
 void PromptScriptato::Messaggio(const std::string& testo) { messaggi.push_back(testo); }
 
-bool PromptScriptato::Input(const std::string&, const std::string& etichetta, std::string& valore) {
+bool PromptScriptato::Input(const std::string&, const std::string& etichetta, std::string& valore, bool nascosto) {
   domande.push_back(etichetta);
+  input_nascosti.push_back(nascosto);
   if (input.empty()) return false;
   valore = input.front();
   input.erase(input.begin());

@@ -16,8 +16,9 @@ class ServizioPrompt {
   virtual Risposta Domanda(const std::string& testo, bool conAnnulla) = 0;
   // Information or error message with OK.
   virtual void Messaggio(const std::string& testo) = 0;
-  // Input box; false when cancelled.
-  virtual bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore) = 0;
+  // Input box; false when cancelled. nascosto masks what is typed (passwords).
+  virtual bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore,
+                     bool nascosto = false) = 0;
   // File dialogs; empty when cancelled. filtro is "Description (*.ext *.ext2)".
   virtual std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) = 0;
   virtual std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) = 0;
@@ -40,7 +41,8 @@ class PromptScriptato : public ServizioPrompt {
 
   Risposta Domanda(const std::string& testo, bool conAnnulla) override;
   void Messaggio(const std::string& testo) override;
-  bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore) override;
+  std::vector<bool> input_nascosti;  // whether each input box masked its text
+  bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore, bool nascosto = false) override;
   std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
   std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
 };

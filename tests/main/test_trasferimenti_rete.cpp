@@ -390,6 +390,7 @@ TEST_F(TrasferimentiRete, LoginAskedWhenMissingAndNeverWrittenToTheIniFile) {
     EXPECT_EQ(utente, "tecnico");
     EXPECT_EQ(password, "pw-segreta");
     EXPECT_EQ(prompt->domande, (std::vector<std::string>{"Utente trasferimento file", "Password trasferimento file"}));
+    EXPECT_EQ(prompt->input_nascosti, (std::vector<bool>{false, true})) << "the password is typed masked";
     // Kept for the run: not asked again.
     prompt->domande.clear();
     ASSERT_TRUE(l.Login(utente, password));
