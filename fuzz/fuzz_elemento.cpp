@@ -9,7 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   if (n < 2) return 0;
-  NuoviGlobali();
+  // A fresh shared state costs more than the run itself: make it once and
+  // reset what the layers under test read.
+  static const bool pronto = (NuoviGlobali(), true);
+  (void)pronto;
+  G().StatoProtocollo = StatoProtocolloT{};
+  G().Celle = CelleRichieste{};
   auto& g = G();
   // The first byte chooses the firmware and the reception mode.
   static const uint32_t versioni[] = {0, 100, 101, 200, 210, 230, 305, 310, 323};

@@ -52,7 +52,12 @@ void Consegna(MotoreProtocollo& motore, std::string& buffer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   if (n < 1) return 0;
-  NuoviGlobali();
+  // A fresh shared state costs more than the run itself: make it once and
+  // reset what the layers under test read.
+  static const bool pronto = (NuoviGlobali(), true);
+  (void)pronto;
+  G().StatoProtocollo = StatoProtocolloT{};
+  G().Celle = CelleRichieste{};
   auto& c = G().Configurazione;
   c.indirizzo_fisico = 1;
   c.indirizzo_logico = 1;
