@@ -12,6 +12,7 @@ void BancoProva::ConnettiTcp() {
   G().StatoProtocollo.CollegamentoSeriale = 0;
   motore_.InizializzaProtocollo();
   PausaCorrente = PausaLunga;
+  PauseRichieste.push_back(PausaLunga);
   scadenza_tick_ = ora_ + PausaLunga;
 }
 
@@ -71,6 +72,7 @@ bool BancoProva::Passo(int64_t limite) {
       buffer_ricezione_.erase(0, fine + 1);
       RisposteConsegnate.push_back(riga);
       PausaCorrente = motore_.RiceviRisposta(riga);
+      PauseRichieste.push_back(PausaCorrente);
       scadenza_tick_ = ora_ + PausaCorrente;
     }
   } else if (t_timeout == prossimo) {

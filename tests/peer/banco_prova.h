@@ -43,6 +43,7 @@ class BancoProva : public VistaProtocollo, public TrasportoProtocollo, public Ti
     Tracce.clear();
     TestiStato.clear();
     TimeOutRichiesti.clear();
+    PauseRichieste.clear();
   }
 
   // ---- Recorded ----
@@ -60,6 +61,9 @@ class BancoProva : public VistaProtocollo, public TrasportoProtocollo, public Ti
   bool ChiusuraCfgAttivo = false;
   int RiavviiChiusuraCfg = 0;
   int PausaCorrente = PausaLunga;
+  // Every arming of TimerDelayTx: the first tick after a TCP connection, then
+  // the interval returned after each frame received.
+  std::vector<int> PauseRichieste;
 
   // ---- Interfaces ----
   void StatoCollegamento(std::string_view testo, uint32_t colore) override;

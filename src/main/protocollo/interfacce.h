@@ -69,6 +69,9 @@ class ApplicazioneProtocollo {
   virtual bool RiceviApplicazione(std::string_view messaggio) = 0;
   // An accepted answer without session data arrived (states-page refresh countdown).
   virtual void AvanzaRinfrescoStati() = 0;
+  // The protocol state has just been reset (InizializzaProtocollo): forget
+  // anything kept about the frames of the previous link.
+  virtual void InizializzaApplicazione() {}
 };
 
 // The stand-in until the real application layer exists: sends nothing (the

@@ -105,6 +105,7 @@ void MotoreProtocollo::InizializzaProtocollo() {
   chiave_sessione_.reset();
   corpo_ultima_trama_.clear();
   errore_chiavi_mostrato_ = false;
+  applicazione_->InizializzaApplicazione();
 }
 
 void MotoreProtocollo::TrasmettiTrama() {

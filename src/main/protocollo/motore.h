@@ -48,8 +48,9 @@ const std::string& TestoIdentificazione();
 
 class MotoreProtocollo {
  public:
-  // The interfaces must outlive the engine. `applicazione` may be null: the
-  // engine then uses its own ApplicazioneMinima. `casuale` may be null: the
+  // The interfaces must outlive the engine. `applicazione` is the program's
+  // application layer (ApplicazioneCentrale, applicazione_centrale.h); it may
+  // be null: the engine then uses its own ApplicazioneMinima. `casuale` may be null: the
   // operating system's random source is used.
   MotoreProtocollo(VistaProtocollo& vista, TrasportoProtocollo& trasporto, TimerProtocollo& timer,
                    ApplicazioneProtocollo* applicazione = nullptr, SorgenteCasuale* casuale = nullptr);

@@ -1,0 +1,128 @@
+#include "peer/centrale_applicativa.h"
+
+#include <cstdio>
+
+namespace {
+inline uint8_t B(char c) { return static_cast<uint8_t>(c); }
+
+const std::string TestaComando{0x08, 0x01, 0x03, 0x01};
+const std::string TestaRichiesta{0x08, 0x04, 0x01, 0x01};
+const std::string TestaInvio{0x08, 0x04, 0x03, 0x01};
+
+// A class-1 event record: panel time 0x2A000000, transition, event, then bytes 7-10.
+std::string Record(uint8_t transizione, uint8_t evento, uint8_t b7, uint8_t b8, uint8_t b9, uint8_t b10) {
+  return std::string{0x01,
+                     0x00,
+                     0x2A,
+                     0x00,
+                     0x00,
+                     0x00,
+                     static_cast<char>((transizione << 6) | (evento & 0x3F)),
+                     static_cast<char>(b7),
+                     static_cast<char>(b8),
+                     static_cast<char>(b9),
+                     static_cast<char>(b10)};
+}
+}  // namespace
+
+CentraleApplicativa::CentraleApplicativa(ParametriCentrale parametri, ParametriApplicazione applicazione)
+    : CentraleSimulata(std::move(parametri)), a_(std::move(applicazione)) {}
+
+std::string CentraleApplicativa::ListaEventi(const std::vector<std::string>& record) {
+  std::string m{0x08, 0x01};
+  for (const auto& r : record) m += r;
+  return m;
+}
+
+std::string CentraleApplicativa::EventoVersione(uint8_t versione, uint8_t revisione, uint8_t hw) {
+  return ListaEventi({Record(3, 0, 186, versione, revisione, hw)});
+}
+
+std::string CentraleApplicativa::Elemento(int codice, int n, bool ultimo, const std::string& campi) {
+  char testa[8];
+  std::snprintf(testa, sizeof testa, "%02d%04X", codice, static_cast<unsigned>(n | (ultimo ? 0x8000 : 0)) & 0xFFFFu);
+  return std::string{0x08, 0x04, 0x02, 0x01} + testa + campi;
+}
+
+std::string CentraleApplicativa::FilePronto(uint8_t tipo, const std::string& nome, const std::string& md5) {
+  return std::string{0x08, 0x04, static_cast<char>(tipo), 0x00, 0x00} + nome + "|" + md5 + "|";
+}
+
+int CentraleApplicativa::Elementi(int codice) const {
+  auto it = a_.elementi.find(codice);
+  return it == a_.elementi.end() ? 3 : it->second;
+}
+
+void CentraleApplicativa::AccodaTabella(int codice, int n) {
+  auto campi = [&](int k) { return a_.campi ? a_.campi(codice, k) : std::string(); };
+  if (n != 0) {
+    uscita_.push_back(Elemento(codice, n, true, campi(n)));
+    return;
+  }
+  const int totale = Elementi(codice);
+  for (int k = 1; k <= totale; ++k) uscita_.push_back(Elemento(codice, k, k == totale, campi(k)));
+}
+
+std::string CentraleApplicativa::RispondiApplicazione(std::string_view m) {
+  if (GestoreApplicazione) return CentraleSimulata::RispondiApplicazione(m);
+  std::string risposta;
+  if (m.size() >= 7 && m.substr(0, 4) == TestaComando) {
+    const uint8_t codice = B(m[4]);
+    if (codice == 0x10) {
+      ++Aperture;
+      in_invio_ = true;
+      ElementiRicevuti.clear();
+    } else if (codice == 0x11) {
+      ++Chiusure;
+      in_invio_ = false;
+    } else {
+      Comandi.push_back(codice);
+      if (codice == 0xC9) risposta = EventoVersione(a_.versione, a_.revisione, a_.revisione_hw);
+      if (codice == 0xD2) risposta = ListaEventi({Record(1, 27, 0, 0, 0x10, 0x00)});
+    }
+  } else if (m.size() >= 4 && m.substr(0, 4) == TestaRichiesta) {
+    std::string testo(m.substr(4));
+    Richieste.push_back(testo);
+    if (testo == "970000") {
+      Accoda(FilePronto(8, "BlackBoxRic.txt", a_.md5));
+    } else if (testo == "980000") {
+      Accoda(FilePronto(5, "CfgFromKADO.txt", a_.md5));
+    } else if (testo.size() == 6) {
+      int codice = 0, n = 0;
+      for (int i = 0; i < 6; ++i) {
+        const char c = testo[static_cast<std::size_t>(i)];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0 || (i < 2 && d > 9)) codice = -1;
+        if (i < 2 && codice >= 0) codice = codice * 10 + d;
+        if (i >= 2) n = n * 16 + (d < 0 ? 0 : d);
+      }
+      if (codice == 30) {
+        for (int c : a_.tabelle_complete) AccodaTabella(c, 0);
+      } else if (codice >= 31 && codice <= 50) {
+        AccodaTabella(codice, n);
+      }
+    }
+  } else if (m.size() >= 4 && m.substr(0, 4) == TestaInvio) {
+    std::string testo(m.substr(4));
+    if (testo.size() >= 2 && testo[0] >= '5' && testo[0] <= '7' && !(testo[0] == '7' && testo[1] > '0')) {
+      if (!in_invio_) ++ElementiFuoriInvio;
+      ElementiRicevuti.push_back(testo);
+    } else {
+      Annunci.push_back(testo);
+    }
+  }
+  if (risposta.empty() && !uscita_.empty()) {
+    risposta = std::move(uscita_.front());
+    uscita_.pop_front();
+  }
+  return risposta;
+}
+
+std::string CentraleApplicativa::MessaggioSpontaneo() {
+  if (!uscita_.empty()) {
+    std::string m = std::move(uscita_.front());
+    uscita_.pop_front();
+    return m;
+  }
+  return CentraleSimulata::MessaggioSpontaneo();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The panel peer with the panel's application layer: it answers the version
+// and GSM commands with event lists, takes a table sent by the program
+// (opening, element messages, closing), sends its tables element by element
+// when asked (each next element in answer to the program's acknowledgement),
+// prepares files and announces them, and records every application message.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "peer/centrale_simulata.h"
+
+struct ParametriApplicazione {
+  uint8_t versione = 31;  // firmware version byte of the version report
+  uint8_t revisione = 0;
+  uint8_t revisione_hw = 2;
+  // Element count of each table the panel holds, by request code 31..50;
+  // tables not listed have 3 elements.
+  std::map<int, int> elementi;
+  // Tables sent in a whole-configuration transfer (request code 30), in order.
+  std::vector<int> tabelle_complete{31, 44};
+  // Fields of element n of the table of request code c, "|"-terminated;
+  // empty by default (every field zero).
+  std::function<std::string(int codice, int n)> campi;
+  // MD5 announced with a prepared file.
+  std::string md5 = "0123456789ABCDEF0123456789ABCDEF";
+};
+
+class CentraleApplicativa : public CentraleSimulata {
+ public:
+  explicit CentraleApplicativa(ParametriCentrale parametri = {}, ParametriApplicazione applicazione = {});
+
+  std::string RispondiApplicazione(std::string_view messaggio) override;
+  std::string MessaggioSpontaneo() override;
+
+  ParametriApplicazione& Applicazione() { return a_; }
+  // Queues a message the panel sends at its next chance.
+  void Accoda(std::string messaggio) { uscita_.push_back(std::move(messaggio)); }
+  bool UscitaVuota() const { return uscita_.empty(); }
+
+  // The panel's application messages (for the program's decoders to meet).
+  static std::string ListaEventi(const std::vector<std::string>& record);
+  static std::string EventoVersione(uint8_t versione, uint8_t revisione, uint8_t hw);
+  static std::string Elemento(int codice, int n, bool ultimo, const std::string& campi);
+  static std::string FilePronto(uint8_t tipo, const std::string& nome, const std::string& md5);
+
+  // ---- What the panel saw ----
+  // Panel commands (08 01 03 01 code hi lo) in order, as the code byte.
+  std::vector<uint8_t> Comandi;
+  // Transfer requests (08 04 01 01 + text), as their text.
+  std::vector<std::string> Richieste;
+  // Transfer announcements (08 04 03 01 + text other than element messages).
+  std::vector<std::string> Annunci;
+  // Element messages received during the current or last send, in order.
+  std::vector<std::string> ElementiRicevuti;
+  int Aperture = 0, Chiusure = 0;
+  // An element message arrived outside an opening and its closing.
+  int ElementiFuoriInvio = 0;
+
+ private:
+  ParametriApplicazione a_;
+  std::deque<std::string> uscita_;
+  bool in_invio_ = false;
+
+  int Elementi(int codice) const;
+  void AccodaTabella(int codice, int n);
+};
