@@ -32,26 +32,13 @@ std::string Unisci(const std::vector<std::string>& righe) {
   return s;
 }
 
-class ConfigurazioneVeloce : public ::testing::Test {
+class ConfigurazioneVeloce : public finti::ImpiantoDiProva {
  protected:
   void SetUp() override {
-    NuoviGlobali();
-    radice = finti::CreaCartellaTemporanea();
-    ASSERT_FALSE(radice.empty());
-    dati = radice + "/dati";
-    remota = radice + "/centrale";
-    fs::create_directories(dati);
-    fs::create_directories(remota);
-    G().CartellaConfigurazioni = dati;
-    G().CartellaProgramma = radice;
-    G().NomeImpianto = "impianto";
+    finti::ImpiantoDiProva::SetUp();
+    if (HasFatalFailure()) return;
     G().NomeFileConfigurazione = dati + "/impianto.fc5";
-    G().IndirizzoIP = "10.0.0.7";
     ImpostaVersione(323);
-    piattaforma.ftp.cartellaRemota = remota;
-    ImpostaTrasferimenti(&vista, &piattaforma);
-    prompt = std::make_shared<PromptScriptato>();
-    ImpostaPrompt(prompt);
 
     // The panel's configuration: a few elements of several tables, the
     // last user and the last PLC instruction among them.
@@ -69,13 +56,6 @@ class ConfigurazioneVeloce : public ::testing::Test {
     c.Utenti[6000].descrizione = "Mario Rossi";
     ComeDallaCentrale(c);
   }
-  void TearDown() override {
-    ImpostaTrasferimenti(nullptr, nullptr);
-    ImpostaPrompt(nullptr);
-    std::error_code ec;
-    fs::remove_all(radice, ec);
-  }
-
   static void ImpostaVersione(uint32_t fw) {
     G().VersioneFirmware = fw;
     ImpostaNumeriElementi(fw);
@@ -151,10 +131,6 @@ class ConfigurazioneVeloce : public ::testing::Test {
     G().StatoProtocollo.ModoTrasferimento = 0;
   }
 
-  std::string radice, dati, remota;
-  finti::VistaRegistrata vista;
-  finti::PiattaformaFinta piattaforma;
-  std::shared_ptr<PromptScriptato> prompt;
   std::unique_ptr<TConfigurazione> centrale = std::make_unique<TConfigurazione>();
 };
 

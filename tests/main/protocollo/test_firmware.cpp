@@ -60,42 +60,25 @@ TEST(Firmware, NameOfTheSrecCopy) {
   EXPECT_EQ(NomeCopiaSrec("fw.srec"), "fw.srec");
 }
 
-class FirmwareFile : public ::testing::Test {
+class FirmwareFile : public finti::ImpiantoDiProva {
  protected:
   void SetUp() override {
-    NuoviGlobali();
-    radice = finti::CreaCartellaTemporanea();
-    ASSERT_FALSE(radice.empty());
-    dati = radice + "/dati";
-    remota = radice + "/centrale";
-    fs::create_directories(dati);
-    fs::create_directories(remota);
-    G().CartellaConfigurazioni = dati;
-    G().CartellaProgramma = radice;
+    finti::ImpiantoDiProva::SetUp();
+    if (HasFatalFailure()) return;
     G().CartellaFirmware = radice + "/";
-    G().NomeImpianto = "impianto";
-    G().IndirizzoIP = "10.0.0.7";
-    G().VersioneFirmware = 310;
     // The check's private copies go under this test's own folder.
     temporanea = radice + "/tmp";
     fs::create_directories(temporanea);
     const char* vecchia = std::getenv("TMPDIR");
     tmpdirPrecedente = vecchia ? std::optional<std::string>(vecchia) : std::nullopt;
     setenv("TMPDIR", (temporanea + "/").c_str(), 1);  // a trailing "/" as some systems set it
-    piattaforma.ftp.cartellaRemota = remota;
-    ImpostaTrasferimenti(&vista, &piattaforma);
-    prompt = std::make_shared<PromptScriptato>();
-    ImpostaPrompt(prompt);
   }
   void TearDown() override {
-    ImpostaTrasferimenti(nullptr, nullptr);
-    ImpostaPrompt(nullptr);
     if (tmpdirPrecedente)
       setenv("TMPDIR", tmpdirPrecedente->c_str(), 1);
     else
       unsetenv("TMPDIR");
-    std::error_code ec;
-    fs::remove_all(radice, ec);
+    finti::ImpiantoDiProva::TearDown();
   }
   std::string Xrec(const std::string& nome, const std::string& contenuto) {
     std::string p = radice + "/" + nome;
@@ -110,11 +93,8 @@ class FirmwareFile : public ::testing::Test {
     return n;
   }
 
-  std::string radice, dati, remota, temporanea;
+  std::string temporanea;
   std::optional<std::string> tmpdirPrecedente;
-  finti::VistaRegistrata vista;
-  finti::PiattaformaFinta piattaforma;
-  std::shared_ptr<PromptScriptato> prompt;
 };
 
 TEST_F(FirmwareFile, ValidFileGivesAStrippedCopyOutsideTheDataFolder) {

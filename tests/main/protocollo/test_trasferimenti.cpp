@@ -20,32 +20,11 @@ constexpr uint32_t Nero = colore::Nero;
 constexpr uint32_t Blu = colore::Blu;
 constexpr uint32_t Rosso = colore::Rosso;
 
-class Trasferimenti : public ::testing::Test {
+class Trasferimenti : public finti::ImpiantoDiProva {
  protected:
-  void SetUp() override {
-    NuoviGlobali();
-    radice = finti::CreaCartellaTemporanea();
-    ASSERT_FALSE(radice.empty());
-    dati = radice + "/dati";
-    remota = radice + "/centrale";
-    fs::create_directories(dati);
-    fs::create_directories(remota);
-    G().CartellaConfigurazioni = dati;
-    G().CartellaProgramma = radice;
-    G().NomeImpianto = "impianto";
-    G().IndirizzoIP = "10.0.0.7";
-    G().VersioneFirmware = 310;
-    piattaforma.ftp.cartellaRemota = remota;
-    ImpostaTrasferimenti(&vista, &piattaforma);
-    prompt = std::make_shared<PromptScriptato>();
-    ImpostaPrompt(prompt);
-  }
   void TearDown() override {
     FermaSpacchettamentoBlackBox();
-    ImpostaTrasferimenti(nullptr, nullptr);
-    ImpostaPrompt(nullptr);
-    std::error_code ec;
-    fs::remove_all(radice, ec);
+    finti::ImpiantoDiProva::TearDown();
   }
 
   // A panel file ready on the "panel" with its MD5 announced.
@@ -64,10 +43,6 @@ class Trasferimenti : public ::testing::Test {
     return n;
   }
 
-  std::string radice, dati, remota;
-  finti::VistaRegistrata vista;
-  finti::PiattaformaFinta piattaforma;
-  std::shared_ptr<PromptScriptato> prompt;
 };
 
 // ---- MD5, stamp, duration ----

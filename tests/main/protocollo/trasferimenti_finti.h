@@ -10,7 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include "main/protocollo/trasferimenti.h"
+#include "model/globali.h"
+#include "model/prompt.h"
 
 namespace finti {
 
@@ -158,6 +164,42 @@ class PiattaformaFinta : public PiattaformaTrasferimenti {
   }
   ClienteFtp& Ftp() override { return ftp; }
   EsecutoreTftp& Tftp() override { return tftp; }
+};
+
+// A plant in a private temporary folder: its data folder, a "panel" folder
+// that the fake FTP client serves, the recording view and fake platform
+// installed, and a scripted prompt.
+class ImpiantoDiProva : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NuoviGlobali();
+    radice = CreaCartellaTemporanea();
+    ASSERT_FALSE(radice.empty());
+    dati = radice + "/dati";
+    remota = radice + "/centrale";
+    std::filesystem::create_directories(dati);
+    std::filesystem::create_directories(remota);
+    G().CartellaConfigurazioni = dati;
+    G().CartellaProgramma = radice;
+    G().NomeImpianto = "impianto";
+    G().IndirizzoIP = "10.0.0.7";
+    G().VersioneFirmware = 310;
+    piattaforma.ftp.cartellaRemota = remota;
+    ImpostaTrasferimenti(&vista, &piattaforma);
+    prompt = std::make_shared<PromptScriptato>();
+    ImpostaPrompt(prompt);
+  }
+  void TearDown() override {
+    ImpostaTrasferimenti(nullptr, nullptr);
+    ImpostaPrompt(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(radice, ec);
+  }
+
+  std::string radice, dati, remota;
+  VistaRegistrata vista;
+  PiattaformaFinta piattaforma;
+  std::shared_ptr<PromptScriptato> prompt;
 };
 
 }  // namespace finti
