@@ -1,7 +1,9 @@
 #include <memory>
 
 #include "main/applicazione.h"
+#include "main/collegamento_qt.h"
 #include "main/form_main.h"
+#include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "model/prompt.h"
 
@@ -13,8 +15,13 @@ int main(int argc, char* argv[]) {
   // the main window first (it loads the recent files and installs the error
   // handler), the other windows after it, in the program's order.
   FormMain finestra;
+  // The panel link (a child of the main window); created before the start-up,
+  // which resets the protocol through it.
+  new CollegamentoQt(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();
-  return app.exec();
+  const int esito = app.exec();
+  ChiudiPortaSeriale();
+  return esito;
 }

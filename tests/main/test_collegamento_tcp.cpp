@@ -1,0 +1,236 @@
+// The panel link over TCP/IP on 127.0.0.1, the test panel behind a real TCP
+// server: connection, the first tick, the link up at protection level 2, the
+// version request, a pending command carried until answered, the close by
+// the user and by the panel, and the reconnection after a panel reset.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QListWidget>
+
+#include "banco_collegamento.h"
+#include "model/globali.h"
+
+namespace {
+
+using banco::ServerCentrale;
+
+const char* VociPannello[] = {"ResetCentrale1",
+                              "Aggiornamentodata1",
+                              "Resetimpianto1",
+                              "Resetrivelatoridifumo1",
+                              "estlineadibackup1",
+                              "Invioconfigurazioneveloce1",
+                              "Ricezioneconfigurazioneveloce1",
+                              "Confrontoconfigurazioneveloce1",
+                              "Ricezioneblackboxveloce1",
+                              "Resetsirene1",
+                              "Setsirene1"};
+
+int Conta(const std::vector<std::string>& messaggi, const std::string& m) {
+  return static_cast<int>(std::count(messaggi.begin(), messaggi.end(), m));
+}
+
+class CollegamentoTcp : public CollegamentoTest {
+ protected:
+  // The panel answers the version request with its version report.
+  void PreparaCentrale(ServerCentrale& server) {
+    server.prepara = [this](CentraleSimulata& c) {
+      c.GestoreApplicazione = [this, &c](std::string_view m) -> std::string {
+        if (m == banco::ComandoVersione) return banco::RispostaVersione();
+        if (m == banco::ComandoResetSirene && rispostePerse > 0) {
+          --rispostePerse;
+          c.AggiungiGuasto(Guasto::Scarta);
+        }
+        return {};
+      };
+    };
+  }
+  std::string TestoTcp(const ServerCentrale& server) const {
+    return "Connessione TCP/IP a: 127.0.0.1/" + std::to_string(server.Porta());
+  }
+  // Connected, up, identified, and the start-of-link requests answered.
+  bool AttendiInattivo(int ms = 8000) {
+    return banco::AttendiFinche(
+        [] {
+          const auto& g = G();
+          return g.StatoProtocollo.CollegamentoAttivo && g.StatoProtocollo.StatoIdentificazione == 2 &&
+                 g.VersioneFirmware == 310 && g.StatoProtocollo.ComandoPendente == 0 &&
+                 g.Celle.RichiestaVersione == 0 && g.Celle.RichiestaDatiGSM == 0;
+        },
+        ms);
+  }
+  void ControllaMenuChiuso() {
+    EXPECT_TRUE(Abilitata("Apriconnessione1"));
+    EXPECT_FALSE(Abilitata("Chiudiconnessione1"));
+    for (const char* v : {"Comandi1", "Allarmi1", "Stati1", "BlackBox1", "Aggiornamentosoftware1",
+                          "LetturaVersioneeRevisione1", "RichiestadatiGSM1"})
+      EXPECT_FALSE(Richiesta(v)) << v;
+    for (const char* v : VociPannello) EXPECT_FALSE(Richiesta(v)) << v;
+    EXPECT_FALSE(finestra->TimerDelayTx()->isActive());
+    EXPECT_FALSE(finestra->TimeOutProtocollo()->isActive());
+  }
+
+  int rispostePerse = 0;
+};
+
+TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandUntilAnswered) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  PreparaCentrale(server);
+  FormMain& f = FinestraConCollegamento(server.Porta());
+  EXPECT_TRUE(Abilitata("Apriconnessione1"));
+  EXPECT_TRUE(Abilitata("Primaria1"));
+  EXPECT_FALSE(Abilitata("PrimariaConrouter1")) << "no router address in the configuration";
+  EXPECT_FALSE(Abilitata("Chiudiconnessione1"));
+  EXPECT_FALSE(Abilitata("Comandi1"));
+
+  QElapsedTimer orologio;
+  f.Azione("Primaria1")->trigger();
+  orologio.start();
+  const std::string attiva = TestoTcp(server) + ": Attiva";
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == attiva; }, 5000));
+  // Connected: the first tick waits 500 ms.
+  EXPECT_TRUE(f.TimerDelayTx()->isActive());
+  EXPECT_EQ(f.TimerDelayTx()->interval(), 500);
+  ASSERT_NE(server.centrale, nullptr);
+  EXPECT_EQ(server.centrale->TrameRicevute(), 0);
+  EXPECT_TRUE(HaMessaggio(attiva, ColoreNormale));
+  EXPECT_FALSE(f.PanelMemo()->isHidden());
+  EXPECT_TRUE(Abilitata("Comandi1"));
+  EXPECT_TRUE(Abilitata("LetturaVersioneeRevisione1"));
+  EXPECT_TRUE(Abilitata("RichiestadatiGSM1"));
+  for (const char* v : VociPannello) EXPECT_FALSE(Richiesta(v)) << v;
+  EXPECT_FALSE(Abilitata("Apriconnessione1"));
+  EXPECT_TRUE(Abilitata("Chiudiconnessione1"));
+  EXPECT_TRUE(Richiesta("Allarmi1"));
+  EXPECT_TRUE(Richiesta("Stati1"));
+
+  ASSERT_TRUE(banco::AttendiFinche([&] { return server.centrale->TrameRicevute() > 0; }, 3000));
+  EXPECT_GE(orologio.elapsed(), 450);
+
+  // Key exchange, identification, link up; then the version and GSM requests.
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P2()) == "Periferica UP criptografato"; }, 5000));
+  ASSERT_TRUE(AttendiInattivo());
+  EXPECT_TRUE(server.centrale->SessioneCifrata());
+  EXPECT_TRUE(server.centrale->Identificato());
+  EXPECT_EQ(Conta(server.centrale->MessaggiApplicazione(), banco::ComandoVersione), 1);
+  EXPECT_EQ(G().VersioneFirmware, 310u);
+  // Link up with a known version: the sirens are usable, the other commands
+  // wait for the enable flags.
+  EXPECT_TRUE(Abilitata("Resetsirene1"));
+  EXPECT_TRUE(Abilitata("Setsirene1"));
+  EXPECT_FALSE(Abilitata("Resetimpianto1"));
+  EXPECT_FALSE(Abilitata("ResetCentrale1"));
+  G().StatoAbilitazioni = 3;
+  collegamento->Logica().AggiornaComandi();
+  EXPECT_TRUE(Abilitata("Resetimpianto1"));
+  EXPECT_TRUE(Abilitata("ResetCentrale1"));
+  EXPECT_TRUE(Richiesta("Ricezioneblackboxveloce1"));
+
+  // "Reset sirene": the panel's answer to the first frame carrying it is
+  // lost, so the command travels again and stays pending until answered.
+  rispostePerse = 1;
+  f.Azione("Resetsirene1")->trigger();
+  EXPECT_EQ(G().StatoProtocollo.ComandoPendente, 16);
+  f.Azione("Resetimpianto1")->trigger();  // ignored: another command is pending
+  EXPECT_EQ(G().StatoProtocollo.ComandoPendente, 16);
+  ASSERT_TRUE(banco::AttendiFinche(
+      [&] { return Conta(server.centrale->MessaggiApplicazione(), banco::ComandoResetSirene) == 1; }, 3000));
+  EXPECT_EQ(G().StatoProtocollo.ComandoPendente, 16);
+  const int ripetizioni = server.centrale->Ripetizioni();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.ComandoPendente == 0; }, 5000));
+  EXPECT_GT(server.centrale->Ripetizioni(), ripetizioni) << "the same frame went out again";
+  EXPECT_EQ(Conta(server.centrale->MessaggiApplicazione(), std::string("\x08\x01\x03\x01\x05\x10\x01", 7)), 0);
+  EXPECT_EQ(RigheRosse(), 0);
+}
+
+TEST_F(CollegamentoTcp, ClosedByTheUserAtTheNextTickAndByThePanel) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  PreparaCentrale(server);
+  FormMain& f = FinestraConCollegamento(server.Porta(), 310);
+  const std::string testo = TestoTcp(server);
+
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.CollegamentoAttivo == 1; }, 5000));
+  G().StatoAbilitazioni = 3;
+  f.L_abil_cfg()->show();
+  f.Azione("Chiudiconnessione1")->trigger();
+  EXPECT_TRUE(f.L_abil_cfg()->isHidden());
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == testo + ": Disattiva"; }, 3000));
+  EXPECT_TRUE(HaMessaggio(testo + ": Disattiva", ColoreNormale));
+  EXPECT_EQ(Testo(f.SB1_P2()), "");
+  EXPECT_EQ(G().StatoAbilitazioni, 0);
+  ControllaMenuChiuso();
+  EXPECT_EQ(RigheRosse(), 0);
+
+  // Again, and this time the panel drops the link.
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.CollegamentoAttivo == 1; }, 5000));
+  EXPECT_EQ(server.connessioni, 2);
+  server.ChiudiCliente();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return G().StatoProtocollo.CollegamentoAttivo == 0 && !Abilitata("Chiudiconnessione1"); },
+                              3000));
+  EXPECT_EQ(Testo(f.SB1_P1()), testo + ": Disattiva");
+  ControllaMenuChiuso();
+  EXPECT_FALSE(f.TimerRiconnessione()->isActive()) << "no reset was asked: no reconnection";
+  // The socket's own word on the drop is an error line.
+  EXPECT_EQ(RigheRosse(), 1);
+}
+
+TEST_F(CollegamentoTcp, AfterAResetTheLinkIsTriedAgainEverySecondUntilThePanelListens) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  PreparaCentrale(server);
+  server.chiudiDopo = banco::ComandoReset;
+  FormMain& f = FinestraConCollegamento(server.Porta());
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(AttendiInattivo());
+
+  // Both enables: the maintainer commands come on.
+  G().StatoAbilitazioni = 3;
+  collegamento->Logica().AggiornaComandi();
+  ASSERT_TRUE(Abilitata("ResetCentrale1"));
+  prompt->risposte = {Risposta::Si};
+  f.Azione("ResetCentrale1")->trigger();
+  EXPECT_EQ(prompt->domande.back(), "Confermi il reset della centrale?");
+  EXPECT_EQ(G().StatoProtocollo.ComandoPendente, 1);
+  EXPECT_EQ(G().RiconnessioneAbilitata, 1);
+
+  int tentativi = 0;
+  QObject::connect(&collegamento->SocketClient(), &QAbstractSocket::stateChanged, collegamento,
+                   [&](QAbstractSocket::SocketState s) { tentativi += s == QAbstractSocket::ConnectingState; });
+  const std::string testo = TestoTcp(server);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == testo + ": Disattiva"; }, 5000));
+  EXPECT_EQ(Conta(server.centrale->MessaggiApplicazione(), banco::ComandoReset), 1);
+  EXPECT_TRUE(f.TimerRiconnessione()->isActive());
+  // The panel is restarting: attempts are refused, quietly, once a second.
+  ASSERT_TRUE(banco::AttendiFinche([&] { return tentativi >= 2; }, 4000));
+  EXPECT_EQ(G().RiconnessioneAbilitata, 1);
+  EXPECT_EQ(RigheRosse(), 0);
+
+  ASSERT_TRUE(server.Ascolta(server.Porta()));
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == testo + ": Attiva"; }, 4000));
+  EXPECT_EQ(server.connessioni, 2);
+  EXPECT_EQ(G().RiconnessioneAbilitata, 0);
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.CollegamentoAttivo == 1; }, 5000));
+  EXPECT_FALSE(f.TimerRiconnessione()->isActive());
+  EXPECT_EQ(RigheRosse(), 0);
+}
+
+TEST_F(CollegamentoTcp, AFailedConnectionIsShownInRed) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  const uint16_t porta = server.Porta();
+  server.SmettiDiAscoltare();
+  FormMain& f = FinestraConCollegamento(porta);
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return RigheRosse() == 1; }, 5000));
+  EXPECT_FALSE(f.PanelMemo()->isHidden());
+  EXPECT_EQ(Testo(f.SB1_P1()), "Nessuna connessione selezionata");
+  EXPECT_TRUE(Abilitata("Apriconnessione1"));
+  EXPECT_FALSE(f.TimerRiconnessione()->isActive());
+}
+
+}  // namespace
