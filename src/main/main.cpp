@@ -5,6 +5,7 @@
 #include "main/form_main.h"
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
+#include "main/trasferimenti_pannello.h"
 #include "model/prompt.h"
 
 int main(int argc, char* argv[]) {
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
   // The panel link (a child of the main window); created before the start-up,
   // which resets the protocol through it.
   new CollegamentoQt(finestra);
+  // File transfers with the panel: menus, downloads announced on the link.
+  new TrasferimentiPannello(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

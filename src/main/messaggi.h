@@ -4,14 +4,10 @@
 // knowing the main window; the main window installs itself as the destination
 // and tests may install a recorder instead.
 
+#include "model/colori.h"
 #include <cstdint>
 #include <functional>
 #include <string>
-
-// Colours are Windows colour values 0x00BBGGRR (blue in the high byte).
-inline constexpr uint32_t ColoreNero = 0x000000;   // normal lines
-inline constexpr uint32_t ColoreBlu = 0xFF0000;    // progress and success
-inline constexpr uint32_t ColoreRosso = 0x0000FF;  // errors
 
 // Appends a line (UTF-8) in the given colour to the message list and selects
 // it. An empty line closes each block. Without a destination the line is lost.

@@ -2,13 +2,10 @@
 // What the panel protocol engine needs from the program around it. The engine
 // itself holds no window, socket or clock: it speaks through these.
 
+#include "model/colori.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// Windows colours, 0x00BBGGRR.
-inline constexpr uint32_t ColoreRosso = 0x0000FF;
-inline constexpr uint32_t ColoreBlu = 0xFF0000;
 
 // Texts and lamps of the main window, and the frame trace.
 class VistaProtocollo {

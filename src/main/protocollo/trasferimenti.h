@@ -11,6 +11,7 @@
 // thread; the downloads are called by the poller's dispatcher when the panel
 // reports a file ready (after it has stored the announced MD5 in MD5Atteso).
 
+#include "model/colori.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -20,11 +21,6 @@
 #include <vector>
 
 // Colours of the message list, as Windows 0x00BBGGRR values.
-namespace colore {
-inline constexpr uint32_t Nero = 0x000000;
-inline constexpr uint32_t Blu = 0xFF0000;
-inline constexpr uint32_t Rosso = 0x0000FF;
-}  // namespace colore
 
 // Below this firmware version the files travel through the TFTP client.
 inline constexpr uint32_t VersioneFtp = 310;

@@ -1,0 +1,24 @@
+#include "main/form_memo.h"
+
+#include <QVBoxLayout>
+
+FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
+  setObjectName(QStringLiteral("FormMemo"));
+  memo_ = new QPlainTextEdit(this);
+  memo_->setObjectName(QStringLiteral("Memo1"));
+  memo_->setReadOnly(true);
+  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(memo_);
+  resize(520, 600);
+}
+
+void FormMemo::MostraTesto(const std::string& titolo, const std::vector<std::string>& righe) {
+  setWindowTitle(QString::fromStdString(titolo));
+  memo_->clear();
+  QStringList testo;
+  for (const auto& r : righe) testo << QString::fromStdString(r);
+  memo_->setPlainText(testo.join(QLatin1Char('\n')));
+  if (!isVisible()) show();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The text window of the program (FormMemo): a caption and a read-only text,
+// used for the list of differences of a fast configuration compare.
+
+#include <string>
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QWidget>
+
+class FormMemo : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FormMemo(QWidget* genitore = nullptr);
+
+  // Caption and lines (UTF-8); the window is shown when hidden.
+  void MostraTesto(const std::string& titolo, const std::vector<std::string>& righe);
+  QPlainTextEdit* Memo1() const { return memo_; }
+
+ private:
+  QPlainTextEdit* memo_;
+};

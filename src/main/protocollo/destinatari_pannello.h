@@ -1,0 +1,15 @@
+#pragma once
+// The receivers of the panel's application messages that exist in the
+// program: the file-ready announcements start the downloads. The decoders of
+// the live pages join here as they are built.
+
+#include "main/protocollo/applicazione_centrale.h"
+
+class DestinatariPannello : public DestinatariApplicazione {
+ public:
+  // The panel's configuration file is ready: download it, then apply or
+  // compare it (MD5Atteso already holds the announced digest).
+  void RiceviConfigurazioneVeloce() override;
+  // The panel's black box file is ready: download and show it.
+  void RiceviBlackBoxVeloce() override;
+};

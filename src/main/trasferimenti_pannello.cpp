@@ -1,0 +1,37 @@
+#include "main/trasferimenti_pannello.h"
+
+#include "main/collegamento_qt.h"
+#include "main/form_main.h"
+#include "main/protocollo/configurazione_veloce.h"
+#include "main/protocollo/firmware.h"
+#include "main/protocollo/trasferimenti.h"
+
+TrasferimentiPannello::TrasferimentiPannello(FormMain& finestra)
+    : QObject(&finestra),
+      finestra_(finestra),
+      piattaforma_(std::make_unique<PiattaformaTrasferimentiQt>(finestra.FileIni())),
+      memo_(std::make_unique<FormMemo>()) {
+  vista_.mostraPannelloMessaggi = [this] { finestra_.MostraMessaggi(); };
+  vista_.mostraDifferenze = [this](const std::vector<std::string>& righe) {
+    memo_->MostraTesto("Lista differenze rilevate", righe);
+  };
+  vista_.chiudiCollegamento = [] {
+    if (auto* c = CollegamentoPannello()) c->Logica().Chiudiconnessione1Click();
+  };
+  ImpostaTrasferimenti(&vista_, piattaforma_.get());
+  if (auto* c = CollegamentoPannello()) c->ImpostaDestinatari(&destinatari_);
+
+  finestra_.Collega(QStringLiteral("Invioconfigurazioneveloce1"), [] { Invioconfigurazioneveloce1Click(); });
+  finestra_.Collega(QStringLiteral("Ricezioneconfigurazioneveloce1"), [] { Ricezioneconfigurazioneveloce1Click(); });
+  finestra_.Collega(QStringLiteral("Confrontoconfigurazioneveloce1"), [] { Confrontoconfigurazioneveloce1Click(); });
+  finestra_.Collega(QStringLiteral("Ricezioneblackboxveloce1"), [] { Ricezioneblackboxveloce1Click(); });
+  finestra_.Collega(QStringLiteral("Soloprogramma1"), [] { Soloprogramma1Click(); });
+  finestra_.Collega(QStringLiteral("Programmaeconfigurazioni1"), [] { Programmaeconfigurazioni1Click(); });
+  finestra_.Collega(QStringLiteral("Importadati1"), [] { Importadati1Click(); });
+}
+
+TrasferimentiPannello::~TrasferimentiPannello() {
+  FermaSpacchettamentoBlackBox();
+  if (auto* c = CollegamentoPannello()) c->ImpostaDestinatari(nullptr);
+  ImpostaTrasferimenti(nullptr, nullptr);
+}
