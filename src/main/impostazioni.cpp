@@ -7,6 +7,7 @@
 
 #include "model/cp1252.h"
 #include "model/default.h"
+#include "main/protocollo/motore.h"
 #include "model/password.h"
 
 namespace {
@@ -82,6 +83,12 @@ std::vector<std::string> CaricaImpostazioni(const std::string& fileIni) {
     } else {
       errori.push_back(Errore(TestoCodificaIni, fileIni));
     }
+  }
+
+  ImpostaTestoIdentificazione(TestoIdentificazionePredefinito);
+  if (auto testo = letto(TestoIdentificazioneIni)) {
+    auto cp = Utf8ToCp1252(*testo);
+    if (!cp || !ImpostaTestoIdentificazione(*cp)) errori.push_back(Errore(TestoIdentificazioneIni, fileIni));
   }
   ini.endGroup();
   return errori;

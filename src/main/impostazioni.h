@@ -15,6 +15,9 @@ inline constexpr const char* PrefissoMACIni = "PrefissoMAC";          // 6 hexad
 // codes stored in files written with another scramble text cannot be read
 // back, so changing it makes every existing file's codes unreadable.
 inline constexpr const char* TestoCodificaIni = "TestoCodifica";
+// Exactly 8 characters: the text with which the program identifies itself to
+// the panel; it must be the one the panels expect.
+inline constexpr const char* TestoIdentificazioneIni = "TestoIdentificazione";
 
 // Reads the section and installs the values it holds. A bad value is not used
 // (the built-in one stays) and gives one text in the result that names the key.

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "main/protocollo/motore.h"
 #include "fixture_finestra.h"
 #include "main/finestre.h"
 #include "main/impostazioni.h"
@@ -88,6 +89,7 @@ TEST_F(FinestraTest, SettingsOfTheIniFileReplaceTheBuiltInValues) {
     ini.setValue(CodicePassword1Ini, "1111");
     ini.setValue(PrefissoMACIni, "00A0B1");
     ini.setValue(TestoCodificaIni, "Abcdefgh");
+    ini.setValue(TestoIdentificazioneIni, "IDENT-01");
   }
   Finestra();
   EXPECT_EQ(ParametriDefaultCorrenti().chiave_crypto, "0123456789ABCDEF");
@@ -95,9 +97,11 @@ TEST_F(FinestraTest, SettingsOfTheIniFileReplaceTheBuiltInValues) {
   EXPECT_EQ(ParametriDefaultCorrenti().codice_password_2, ParametriDefault{}.codice_password_2);
   EXPECT_EQ(ParametriDefaultCorrenti().MAC_alto, 0x00A0B1u);
   EXPECT_EQ(TestoCodifica(), "Abcdefgh");
+  EXPECT_EQ(TestoIdentificazione(), "IDENT-01");
   EXPECT_EQ(finestra->NumeroMessaggi(), 0);
   ImpostaParametriDefault(ParametriDefault{});
   ImpostaTestoCodifica(TestoCodificaDefault);
+  ImpostaTestoIdentificazione(TestoIdentificazionePredefinito);
 }
 
 TEST_F(FinestraTest, BadSettingsKeepTheBuiltInValuesAndAreReported) {
@@ -107,17 +111,20 @@ TEST_F(FinestraTest, BadSettingsKeepTheBuiltInValuesAndAreReported) {
     ini.setValue(ChiaveCryptoIni, "XYZ");
     ini.setValue(CodicePassword2Ini, "2222");
     ini.setValue(TestoCodificaIni, "corto");
+    ini.setValue(TestoIdentificazioneIni, "troppo lungo");
   }
   FormMain& f = Finestra();
   f.show();
   EXPECT_EQ(ParametriDefaultCorrenti().chiave_crypto, ParametriDefault{}.chiave_crypto);
   EXPECT_EQ(ParametriDefaultCorrenti().codice_password_2, "2222") << "a good key is used beside a bad one";
   EXPECT_EQ(TestoCodifica(), TestoCodificaDefault);
-  ASSERT_EQ(f.NumeroMessaggi(), 3);
+  EXPECT_EQ(TestoIdentificazione(), TestoIdentificazionePredefinito);
+  ASSERT_EQ(f.NumeroMessaggi(), 4);
   EXPECT_NE(f.TestoMessaggio(0).find(ChiaveCryptoIni), std::string::npos);
   EXPECT_NE(f.TestoMessaggio(1).find(TestoCodificaIni), std::string::npos);
+  EXPECT_NE(f.TestoMessaggio(2).find(TestoIdentificazioneIni), std::string::npos);
   EXPECT_EQ(f.ColoreMessaggio(0), ColoreRosso);
-  EXPECT_EQ(f.TestoMessaggio(2), "");
+  EXPECT_EQ(f.TestoMessaggio(3), "");
   EXPECT_TRUE(f.PanelMemo()->isVisible());
   ImpostaParametriDefault(ParametriDefault{});
 }
