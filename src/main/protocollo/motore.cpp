@@ -105,6 +105,7 @@ void MotoreProtocollo::InizializzaProtocollo() {
   chiave_sessione_.reset();
   corpo_ultima_trama_.clear();
   errore_chiavi_mostrato_ = false;
+  attesa_ = Attesa::Nessuna;
   applicazione_->InizializzaApplicazione();
 }
 
@@ -143,6 +144,7 @@ void MotoreProtocollo::TrasmettiTrama() {
     corpo_ultima_trama_ = std::move(corpo);
   }
   trasporto_.Invia(sp.TramaInviata);
+  attesa_ = Attesa::Risposta;
   vista_.Traccia("Tx: ", sp.TramaTx);
   const auto& c = g.Celle;
   int attesa = TimeOutNormale;
@@ -175,6 +177,7 @@ void MotoreProtocollo::RiceviTrama() {
   const bool era_attivo = sp.CollegamentoAttivo != 0;
   const uint8_t degradato_prima = sp.Degradato, fallita_prima = sp.IdentificazioneFallita;
   bool ok = true;
+  bool link_valido = false;  // the frame passed the checks of this layer
   std::size_t inizio = sp.TramaRx.find(STX);
   if (inizio == std::string::npos) {
     ok = false;
@@ -212,6 +215,7 @@ void MotoreProtocollo::RiceviTrama() {
     // Alternating bit: an answer that repeats the previous one.
     if (t.size() >= 3 && sp.UltimoBitRicevuto != 255 && sp.UltimoBitRicevuto == (h & 0x40)) ok = false;
 
+    link_valido = ok;
     if (ok) {
       sp.UltimoBitRicevuto = h & 0x40;
       std::size_t len = B(t[1]);
@@ -224,6 +228,9 @@ void MotoreProtocollo::RiceviTrama() {
       }
     }
   }
+
+  // Not the answer of any frame: nothing to count, nothing to repeat.
+  if (!ok && !link_valido && fuori_attesa_) return;
 
   if (!ok) {
     ++sp.Tentativi;
@@ -269,14 +276,24 @@ void MotoreProtocollo::Tick() {
 int MotoreProtocollo::RiceviRisposta(std::string_view riga) {
   auto& sp = G().StatoProtocollo;
   timer_.FermaTimeOut();
+  if (attesa_ == Attesa::Nessuna) {
+    vista_.Traccia("Rx: ", RimuoviDLE(riga));
+    return IntervalloPausa();
+  }
+  fuori_attesa_ = attesa_ != Attesa::Risposta;
+  attesa_ = Attesa::Presa;
   sp.RigaRicevuta.assign(riga);
   sp.RispostaConDati = 0;
   RiceviTrama();
+  fuori_attesa_ = false;
   return IntervalloPausa();
 }
 
 void MotoreProtocollo::ScadenzaTimeOut() {
   timer_.FermaTimeOut();
+  // One failure per frame: its answer came already, or its time-out counted.
+  if (attesa_ != Attesa::Risposta) return;
+  attesa_ = Attesa::Scaduta;
   G().StatoProtocollo.RigaRicevuta.clear();
   RiceviTrama();
 }

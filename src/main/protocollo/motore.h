@@ -63,8 +63,17 @@ class MotoreProtocollo {
   void Tick();
   // A frame has been read: stops the time-out, hands `riga` to the link layer
   // and returns the TimerDelayTx interval of the pacing rule.
+  // Every frame sent has one answer. Once it has been taken, or once the
+  // time-out has counted the exchange as failed, a frame that fails the link
+  // checks or repeats the alternating bit of the answer taken is no answer
+  // at all (a copy, or what was left on the line): it is traced and dropped
+  // and counts as no failure. Counted, it would make the next tick repeat a
+  // frame that the panel has already answered, and the panel answers a
+  // repeated frame with its previous answer again: three failures and a link
+  // reset from a single late or doubled answer. Before the first frame after
+  // a reset nothing received is an answer.
   int RiceviRisposta(std::string_view riga);
-  // The reply time-out expired: a failed exchange.
+  // The reply time-out expired: a failed exchange (once per frame sent).
   void ScadenzaTimeOut();
   // Pacing: 500 ms when the link is up, the answer carried no session data
   // and no transfer, reception or states-page request is under way; else 50 ms.
@@ -105,6 +114,13 @@ class MotoreProtocollo {
   std::string corpo_ultima_trama_;
   // An error about the key exchange has already been shown since the last reset.
   bool errore_chiavi_mostrato_ = false;
+  // The answer to the last frame sent: awaited, not come within the
+  // time-out, or taken; or no frame sent since the last reset (whatever
+  // arrives then answers nothing of this link).
+  enum class Attesa : uint8_t { Risposta, Scaduta, Presa, Nessuna };
+  Attesa attesa_ = Attesa::Nessuna;
+  // The frame RiceviTrama is checking came when no answer was awaited.
+  bool fuori_attesa_ = false;
 
   void MostraStatoCollegamento();
   void ErroreScambioChiavi(std::string_view testo);

@@ -1,0 +1,115 @@
+// Firmware files are chosen by the user and may hold anything. The check must
+// never crash, must leave no copy behind when it refuses a file, and must
+// accept any content once it carries a check line made for it (the harness
+// appends one when the first byte asks), giving the content's lines in the copy.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "main/protocollo/firmware.h"
+#include "main/protocollo/md5.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string NuovaCartella(const char* nome) {
+  std::string modello = std::string("/tmp/") + nome + "_XXXXXX";
+  if (!mkdtemp(modello.data())) std::abort();
+  return modello;
+}
+
+std::string Leggi(const std::string& nome) {
+  std::ifstream f(nome, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The copy the check writes: every line (ended by LF, a CR before it
+// dropped) without the characters up to the blank at its start, blank ones
+// left out, and those holding "X00000" taken out; each followed by CR LF.
+std::string CopiaAttesa(const std::string& contenuto) {
+  std::string copia;
+  std::size_t inizio = 0;
+  while (inizio < contenuto.size()) {
+    std::size_t fine = contenuto.find('\n', inizio);
+    std::string riga = contenuto.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio);
+    inizio = fine == std::string::npos ? contenuto.size() : fine + 1;
+    if (!riga.empty() && riga.back() == '\r') riga.pop_back();
+    std::size_t i = 0;
+    while (i < riga.size() && static_cast<unsigned char>(riga[i]) <= 32) ++i;
+    if (i == riga.size() || riga.find("X00000") != std::string::npos) continue;
+    copia += riga.substr(i) + "\r\n";
+  }
+  return copia;
+}
+
+bool Vuota(const std::string& cartella) { return fs::is_empty(cartella); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
+  // The copies go to a private temporary folder of their own: keep them in
+  // one of ours, so that a leftover shows.
+  static const std::string temporanea = [] {
+    std::string t = NuovaCartella("fuzz_firmware_tmp");
+    setenv("TMPDIR", t.c_str(), 1);
+    return t;
+  }();
+  static const std::string cartella = NuovaCartella("fuzz_firmware");
+  if (n < 1) return 0;
+  static const char* nomi[] = {"Fw_123.xrec", "KADO.XREC", "a.b.xrec.xrec", "firmware", ".xrec", "x.srec"};
+  const std::string nome = cartella + "/" + nomi[dati[0] % 6];
+  std::string contenuto(reinterpret_cast<const char*>(dati + 1), n - 1);
+  const bool con_controllo = (dati[0] & 0x80) != 0;
+  if (con_controllo) {
+    // A check line made for this content and this name.
+    const std::string md5 = MD5Esadecimale(CopiaAttesa(contenuto));
+    const std::string base = fs::path(nome).stem().string();
+    std::string riga = "X00000";
+    char cifre[3];
+    for (int i = 0; i < 32; ++i) {
+      std::snprintf(cifre, sizeof cifre, (dati[0] & 0x40) ? "%02x" : "%02X",
+                    static_cast<unsigned char>(md5[static_cast<std::size_t>(i)]) ^ MascheraFirmware(i + 1, base));
+      riga += cifre;
+    }
+    contenuto += "\n  " + riga + "\r\n";
+  }
+  {
+    std::ofstream f(nome, std::ios::binary | std::ios::trunc);
+    f.write(contenuto.data(), static_cast<std::streamsize>(contenuto.size()));
+  }
+
+  std::string copia;
+  try {
+    copia = VerificaFileFirmware(nome);
+  } catch (const std::runtime_error&) {
+    // Not readable or not writable: nothing may be left over.
+    if (!Vuota(temporanea)) __builtin_trap();
+    fs::remove(nome);
+    return 0;
+  }
+  if (con_controllo && copia.empty()) __builtin_trap();
+  if (copia.empty()) {
+    if (!Vuota(temporanea)) __builtin_trap();
+  } else {
+    if (Leggi(copia) != CopiaAttesa(contenuto)) __builtin_trap();
+    if (fs::path(copia).filename().string() != NomeCopiaSrec(nome)) __builtin_trap();
+    // The chosen file is never touched.
+    if (Leggi(nome) != contenuto) __builtin_trap();
+    EliminaCopiaFirmware(copia);
+    if (!Vuota(temporanea)) __builtin_trap();
+  }
+  fs::remove(nome);
+  return 0;
+}
