@@ -256,24 +256,26 @@ GuastiLinea Guasti(const CasoTrasferimento& k, uint64_t seme) {
   return g;
 }
 
-TEST_F(Robustezza, InvioDiTabelleSuLineaGuasta) {
-  const CasoTrasferimento casi[] = {
-      {"sensori, 10%", &Sensori, 2, 0.04, 0.04, 0.01, 0.01, {1, 2, 3, 4, 5}, 8, false},
-      {"sensori in chiaro, 10%", &Sensori, 0, 0.04, 0.04, 0.01, 0.01, {6, 7}, 8, false},
-      {"concentratori, 20%", &Concentratori, 2, 0.08, 0.08, 0.02, 0.02, {8, 9, 10, 11, 12, 13}, 12, true},
-      {"utenti, 4%", &Utenti, 2, 0.015, 0.015, 0.005, 0.005, {14}, 4, false},
-      {"concentratori, anche richieste perse",
-       &Concentratori,
-       0,
-       0.03,
-       0.03,
-       0.01,
-       0.01,
-       {15, 16, 17},
-       12,
-       false,
-       0.05},
+// The same lines for sends and receptions; `base` shifts the seeds so the
+// two directions see different fault patterns.
+std::vector<CasoTrasferimento> CasiLineaGuasta(uint64_t base) {
+  auto semi = [base](std::initializer_list<uint64_t> s) {
+    std::vector<uint64_t> v;
+    for (uint64_t x : s) v.push_back(base + x);
+    return v;
   };
+  return {
+      {"sensori, 10%", &Sensori, 2, 0.04, 0.04, 0.01, 0.01, semi({1, 2, 3, 4, 5}), 8, false},
+      {"sensori in chiaro, 10%", &Sensori, 0, 0.04, 0.04, 0.01, 0.01, semi({6, 7}), 8, false},
+      {"concentratori, 20%", &Concentratori, 2, 0.08, 0.08, 0.02, 0.02, semi({8, 9, 10, 11, 12, 13}), 12, true},
+      {"utenti, 4%", &Utenti, 2, 0.015, 0.015, 0.005, 0.005, semi({14}), 4, false},
+      {"concentratori, anche richieste perse", &Concentratori, 0, 0.03, 0.03, 0.01, 0.01, semi({15, 16, 17}), 12,
+       false, 0.05},
+  };
+}
+
+TEST_F(Robustezza, InvioDiTabelleSuLineaGuasta) {
+  const auto casi = CasiLineaGuasta(0);
   for (const auto& k : casi) {
     int azzeramenti_totali = 0;
     for (uint64_t seme : k.semi) {
@@ -331,23 +333,7 @@ TEST_F(Robustezza, InvioDiTabelleSuLineaGuasta) {
 // Receptions
 
 TEST_F(Robustezza, RicezioneDiTabelleSuLineaGuasta) {
-  const CasoTrasferimento casi[] = {
-      {"sensori, 10%", &Sensori, 2, 0.04, 0.04, 0.01, 0.01, {21, 22, 23, 24, 25}, 8, false},
-      {"sensori in chiaro, 10%", &Sensori, 0, 0.04, 0.04, 0.01, 0.01, {26, 27}, 8, false},
-      {"concentratori, 20%", &Concentratori, 2, 0.08, 0.08, 0.02, 0.02, {28, 29, 30, 31, 32, 33}, 12, true},
-      {"utenti, 4%", &Utenti, 2, 0.015, 0.015, 0.005, 0.005, {34}, 4, false},
-      {"concentratori, anche richieste perse",
-       &Concentratori,
-       0,
-       0.03,
-       0.03,
-       0.01,
-       0.01,
-       {35, 36, 37},
-       12,
-       false,
-       0.05},
-  };
+  const auto casi = CasiLineaGuasta(20);
   for (const auto& k : casi) {
     int azzeramenti_totali = 0;
     for (uint64_t seme : k.semi) {
