@@ -86,19 +86,3 @@ bool BancoProva::Passo(int64_t limite) {
   return true;
 }
 
-void BancoProva::Avanza(int64_t ms) {
-  const int64_t limite = ora_ + ms;
-  while (Passo(limite)) {
-  }
-  ora_ = limite;
-}
-
-bool BancoProva::AvanzaFinche(const std::function<bool()>& condizione, int64_t massimo_ms) {
-  const int64_t limite = ora_ + massimo_ms;
-  if (condizione()) return true;
-  while (Passo(limite)) {
-    if (condizione()) return true;
-  }
-  ora_ = limite;
-  return condizione();
-}

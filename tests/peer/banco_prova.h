@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "peer/orologio_simulato.h"
 #include "main/protocollo/interfacce.h"
 #include "main/protocollo/motore.h"
 #include "peer/centrale_simulata.h"
 
-class BancoProva : public VistaProtocollo, public TrasportoProtocollo, public TimerProtocollo {
+class BancoProva : public OrologioSimulato, public VistaProtocollo, public TrasportoProtocollo, public TimerProtocollo {
  public:
   explicit BancoProva(CentraleSimulata& centrale, ApplicazioneProtocollo* applicazione = nullptr,
                       SorgenteCasuale* casuale = nullptr);
@@ -27,11 +28,6 @@ class BancoProva : public VistaProtocollo, public TrasportoProtocollo, public Ti
   void ConnettiTcp();
   // Serial line opened: protocol reset, first frame at once.
   void ApriSeriale();
-  // Runs the simulated clock forward by `ms`, firing every deadline on the way.
-  void Avanza(int64_t ms);
-  // Runs until `condizione` holds (checked after every event) or `massimo_ms` pass.
-  bool AvanzaFinche(const std::function<bool()>& condizione, int64_t massimo_ms);
-  int64_t Ora() const { return ora_; }
 
   // The next frame(s) the program sends are lost on the way to the panel.
   void ScartaRichieste(int quante) { richieste_da_scartare_ += quante; }
@@ -86,7 +82,6 @@ class BancoProva : public VistaProtocollo, public TrasportoProtocollo, public Ti
  private:
   CentraleSimulata& centrale_;
   MotoreProtocollo motore_;
-  int64_t ora_ = 0;
   int latenza_ = 5;
   int richieste_da_scartare_ = 0;
   std::optional<int64_t> scadenza_timeout_;
@@ -95,5 +90,5 @@ class BancoProva : public VistaProtocollo, public TrasportoProtocollo, public Ti
   std::string buffer_ricezione_;
 
   // Fires the earliest event due at or before `limite`; false when none is.
-  bool Passo(int64_t limite);
+  bool Passo(int64_t limite) override;
 };

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "peer/orologio_simulato.h"
 #include "main/protocollo/collegamento.h"
 #include "model/codec.h"
 #include "peer/centrale_simulata.h"
@@ -47,7 +48,7 @@ struct GuastiLinea {
 // A fault chosen for one particular answer.
 enum class GuastoRisposta { Nessuno, Scarta, Corrompi, Duplica, Ritarda };
 
-class BancoLineaGuasta : public AmbienteCollegamento, public VistaCodec {
+class BancoLineaGuasta : public OrologioSimulato, public AmbienteCollegamento, public VistaCodec {
  public:
   // The bench installs itself as the codec's view; the destructor removes it.
   explicit BancoLineaGuasta(CentraleSimulata& centrale, DestinatariApplicazione* destinatari = nullptr,
@@ -72,11 +73,6 @@ class BancoLineaGuasta : public AmbienteCollegamento, public VistaCodec {
   void CadeConnessione();
   std::function<void()> AllaCaduta;
 
-  // Runs the simulated clock forward by `ms`, firing every deadline on the way.
-  void Avanza(int64_t ms);
-  // Runs until `condizione` holds (checked after every event) or `massimo_ms` pass.
-  bool AvanzaFinche(const std::function<bool()>& condizione, int64_t massimo_ms);
-  int64_t Ora() const { return ora_; }
 
   // ---- Recorded ----
   std::vector<std::pair<std::string, uint32_t>> TestiStato;  // SB1_P2
@@ -154,7 +150,6 @@ class BancoLineaGuasta : public AmbienteCollegamento, public VistaCodec {
   Collegamento link_;
   GuastiLinea guasti_;
   std::mt19937_64 casuale_;
-  int64_t ora_ = 0;
   int latenza_ = 5;
   int latenza_connessione_ = 10;
   bool tcp_ = false;
@@ -170,6 +165,6 @@ class BancoLineaGuasta : public AmbienteCollegamento, public VistaCodec {
   // Puts bytes on the stream no earlier than `ora`, after what is already on it.
   void SulFilo(int64_t ora, std::string byte);
   void Consegna(std::string risposta);
-  bool Passo(int64_t limite);
+  bool Passo(int64_t limite) override;
   void Scatta(TimerCollegamento t);
 };
