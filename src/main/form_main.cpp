@@ -36,6 +36,7 @@
 #include "main/impostazioni.h"
 #include "main/messaggi.h"
 #include "main/versione_firmware.h"
+#include "model/utilita.h"
 #include "model/cp1252.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -79,20 +80,11 @@ class DisegnoRigaMessaggio : public QStyledItemDelegate {
   }
 };
 
-// Every CR LF (and any lone line break) becomes " - ", so an error is one line.
-std::string UnaRiga(const std::string& testo) {
-  std::string r;
-  r.reserve(testo.size());
-  for (std::size_t i = 0; i < testo.size(); ++i) {
-    char c = testo[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n') ++i;
-      r += " - ";
-    } else {
-      r += c;
-    }
-  }
-  return r;
+// The caption with the plant's description, or with the given name when the
+// description is empty.
+std::string TitoloImpianto(const std::string& descrizioneCp1252, const std::string& altrimenti) {
+  const std::string descrizione = Cp1252ToUtf8(descrizioneCp1252);
+  return std::string(TitoloBase) + (descrizione.empty() ? " - " + altrimenti : " - Impianto: " + descrizione);
 }
 
 QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo) {
@@ -541,9 +533,7 @@ void FormMain::DopoApertura() {
   const bool conRouter = c.indirizzo_IP_esterno != 0;
   for (const char* nome : {"PrimariaConrouter1", "SecondariaConrouter2", "ConsoleConrouter3"}) Abilita(nome, conRouter);
 
-  const std::string descrizione = Cp1252ToUtf8(c.descrizione.str());
-  ImpostaTitolo(descrizione.empty() ? std::string(TitoloBase) + " - " + g.NomeImpianto
-                                    : std::string(TitoloBase) + " - Impianto: " + descrizione);
+  ImpostaTitolo(TitoloImpianto(c.descrizione.str(), g.NomeImpianto));
 
   g.DatiModificati = 0;
   g.FileStoricoAllarmi = g.NomeImpianto + "_Allarmi" + ".txt";
@@ -674,9 +664,7 @@ void FormMain::ModificaDescrizioneClick() {
   if (!SalvaConfigurazione(g.NomeFileConfigurazione, g.Configurazione)) {
     Prompt().Messaggio(TestoErroreScritturaCentrale + g.NomeFileConfigurazione);
   }
-  const std::string utf8 = Cp1252ToUtf8(descrizione);
-  ImpostaTitolo(utf8.empty() ? std::string(TitoloBase) + " - " + SB1_P0()->text().toStdString()
-                             : std::string(TitoloBase) + " - Impianto: " + utf8);
+  ImpostaTitolo(TitoloImpianto(descrizione, SB1_P0()->text().toStdString()));
 }
 
 // ---------------------------------------------------------------------------

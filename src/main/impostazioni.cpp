@@ -1,5 +1,6 @@
 #include "main/impostazioni.h"
 
+#include <charconv>
 #include <optional>
 
 #include <QSettings>
@@ -15,14 +16,9 @@ namespace {
 std::optional<uint32_t> LeggiPrefissoMAC(const std::string& testo) {
   if (testo.empty() || testo.size() > 6) return std::nullopt;
   uint32_t valore = 0;
-  for (char c : testo) {
-    uint32_t cifra;
-    if (c >= '0' && c <= '9') cifra = static_cast<uint32_t>(c - '0');
-    else if (c >= 'A' && c <= 'F') cifra = static_cast<uint32_t>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f') cifra = static_cast<uint32_t>(c - 'a' + 10);
-    else return std::nullopt;
-    valore = valore * 16 + cifra;
-  }
+  const char* fine = testo.data() + testo.size();
+  auto [dove, errore] = std::from_chars(testo.data(), fine, valore, 16);
+  if (errore != std::errc() || dove != fine) return std::nullopt;
   return valore;
 }
 

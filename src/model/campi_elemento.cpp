@@ -1,6 +1,7 @@
 #include "model/campi_elemento.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "model/campi.h"
 #include "model/codec.h"
@@ -41,30 +42,12 @@ std::string Esa(uint64_t v) {
   return b;
 }
 
-// Every byte as two upper-case hexadecimal digits.
-std::string EsaByte(const std::string& s) {
-  static const char* cifre = "0123456789ABCDEF";
-  std::string r;
-  for (unsigned char c : s) {
-    r += cifre[c >> 4];
-    r += cifre[c & 0xF];
-  }
-  return r;
-}
-
-int ValoreEsa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Exactly 16 hexadecimal digits -> 8 bytes.
 bool LeggiEsa16(const std::string& campo, std::string& byte) {
   if (campo.size() != 16) return false;
   byte.clear();
   for (size_t i = 0; i < 16; i += 2) {
-    int a = ValoreEsa(campo[i]), b = ValoreEsa(campo[i + 1]);
+    int a = ValoreCifraEsa(campo[i]), b = ValoreCifraEsa(campo[i + 1]);
     if (a < 0 || b < 0) return false;
     byte += static_cast<char>(a * 16 + b);
   }
@@ -120,7 +103,7 @@ uint64_t Leggi64(const std::string& prefisso, std::string campo) {
   if (campo.size() > 16) return 0;
   uint64_t v = 0;
   for (char c : campo) {
-    int d = ValoreEsa(c);
+    int d = ValoreCifraEsa(c);
     if (d < 0) return 0;
     v = v * 16 + static_cast<uint64_t>(d);
   }
@@ -164,7 +147,7 @@ struct Scrittore {
   // The access code in the form the firmware reads.
   void Codice(Testo<8>& x) {
     const std::string memorizzato = x.str();
-    if (fw >= 310) Campo(EsaByte(memorizzato));
+    if (fw >= 310) Campo(EsaDeiByte(memorizzato));
     else if (fw >= 231) Campo(memorizzato);  // read by position: sent byte for byte
     else if (fw >= 211) Campo(CodificaPasswordTrasmissione(DecodificaPassword(memorizzato, k)));
     else Campo(Ripulisci(DecodificaPassword(memorizzato, k), false));
@@ -307,7 +290,7 @@ struct Esportatore {
     Campo(Ripulisci(s, true));
   }
   // Never the code itself: the hexadecimal digits of its stored bytes.
-  void Codice(Testo<8>& x) { Campo(EsaByte(x.str())); }
+  void Codice(Testo<8>& x) { Campo(EsaDeiByte(x.str())); }
   void PinNumero(Testo<8>& x) { PinEsa(x); }  // not reached: the file always carries the hexadecimal forms
   void PinEsa(Testo<8>& x) { Campo(PasswordToHex(x.str(), k)); }
   void Tessera(Testo<16>& x) { Campo(Ripulisci(Trim(x.str()), true)); }
@@ -624,6 +607,8 @@ bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string& testo, con
   Campi(l, tabella, n);
   return true;
 }
+
+std::string TestoEsportazione(std::string testo) { return Ripulisci(std::move(testo), true); }
 
 bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga) {
   if (!ElementoValido(tabella, n)) return false;

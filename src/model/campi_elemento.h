@@ -37,3 +37,7 @@ bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string& testo, con
 // with "/" for "|" and "," for ";". Table 13 gives only the operation and the
 // operand. False, nothing appended, when t or n lies outside the record.
 bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga);
+
+// A text as an export line carries it: "/" for "|", "," for ";" and a blank
+// for a line end.
+std::string TestoEsportazione(std::string testo);

@@ -5,6 +5,7 @@
 #include "model/campi_elemento.h"
 #include "model/costanti.h"
 #include "model/globali.h"
+#include "model/utilita.h"
 
 int32_t TabellaRicevuta = 0;
 
@@ -35,13 +36,6 @@ void ChiudiInvio() {
   VistaDelCodec().AggiornaComandi();
 }
 
-int ValoreEsa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 void ImpostaVistaCodec(VistaCodec* vista) { vistaCorrente = vista; }
@@ -60,12 +54,7 @@ void SegnaDifferenza(int32_t n) {
   VistaDelCodec().RidisegnaGriglia();
 }
 
-std::string Trim(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
+std::string Trim(const std::string& s) { return TogliSpazi(s); }
 
 }  // namespace codec_dettaglio
 
@@ -174,7 +163,7 @@ EsitoElemento DecodificaElementoCfg(const std::string& messaggio, const std::str
                    messaggio[1] <= '9';
   int32_t numero = 0;
   for (std::size_t i = 2; leggibile && i < 6; ++i) {
-    int d = ValoreEsa(messaggio[i]);
+    int d = ValoreCifraEsa(messaggio[i]);
     if (d < 0) leggibile = false;
     else numero = numero * 16 + d;
   }

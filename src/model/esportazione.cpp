@@ -67,15 +67,6 @@ bool Tra(int32_t v, std::initializer_list<int32_t> lista) {
   return false;
 }
 
-std::string Ripulisci(std::string s) {
-  for (char& c : s) {
-    if (c == '|') c = '/';
-    else if (c == ';') c = ',';
-    else if (c == '\r' || c == '\n') c = ' ';
-  }
-  return s;
-}
-
 // The description column of a PLC line: the element the operand names, by
 // the kind of operand of the opcode; empty when the operand names none.
 std::string DescrizioneOperando(uint16_t operazione, uint16_t operando) {
@@ -130,7 +121,7 @@ bool RigaEsportazione(int32_t codice, int32_t n, std::string& riga) {
     if (operazione < MnemoniciPLC.size()) r += MnemoniciPLC[operazione];
     r += ';';
     r += std::to_string(operando) + ";";
-    r += Ripulisci(DescrizioneOperando(operazione, operando));
+    r += TestoEsportazione(DescrizioneOperando(operazione, operando));
     r += ';';
   }
   riga = r;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/costanti.h"
+#include "model/utilita.h"
 
 namespace {
 std::string& Testo() {
@@ -25,19 +26,6 @@ std::string Mescola(const std::string& t, int indice) {
   return s;
 }
 
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
-
-int ValoreHex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 }  // namespace
 
 void ImpostaTestoCodifica(std::string_view testo) {
@@ -60,7 +48,7 @@ std::string DecodificaPasswordRicezione(const std::string& ricevuto) { return Me
 
 std::string PasswordToHex(const std::string& memorizzato, int indice) {
   if (memorizzato.empty()) return {};
-  std::string p = Trim(DecodificaPassword(memorizzato, indice));
+  std::string p = TogliSpazi(DecodificaPassword(memorizzato, indice));
   uint64_t v = 0;
   for (char c : p) {
     if (c < '0' || c > '9') break;  // a code is digits only; stop at anything else
@@ -69,14 +57,7 @@ std::string PasswordToHex(const std::string& memorizzato, int indice) {
   }
   char h[9];
   std::snprintf(h, sizeof h, "%08X", static_cast<unsigned>(v & 0xFFFFFFFFu));
-  std::string s = CodificaPassword(h, indice);
-  std::string r;
-  static const char* cifre = "0123456789ABCDEF";
-  for (unsigned char c : s) {
-    r += cifre[c >> 4];
-    r += cifre[c & 0xF];
-  }
-  return r;
+  return EsaDeiByte(CodificaPassword(h, indice));
 }
 
 std::string HexToPassword(std::string& testo, int indice) {
@@ -86,7 +67,7 @@ std::string HexToPassword(std::string& testo, int indice) {
     size_t letti = 0;
     bool valido = testo.size() >= 16;
     for (size_t i = 0; valido && i < 8; ++i) {
-      int a = ValoreHex(testo[2 * i]), b = ValoreHex(testo[2 * i + 1]);
+      int a = ValoreCifraEsa(testo[2 * i]), b = ValoreCifraEsa(testo[2 * i + 1]);
       if (a < 0 || b < 0) valido = false;
       else byte += static_cast<char>(a * 16 + b);
     }
@@ -96,7 +77,7 @@ std::string HexToPassword(std::string& testo, int indice) {
       uint64_t v = 0;
       bool ok = true;
       for (char c : h) {
-        int d = ValoreHex(c);
+        int d = ValoreCifraEsa(c);
         if (d < 0) { ok = false; break; }
         v = v * 16 + static_cast<uint64_t>(d);
       }

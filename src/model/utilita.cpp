@@ -54,11 +54,8 @@ std::optional<int64_t> LeggiNumero(const std::string& campo, bool esadecimale) {
   const uint64_t base = esadecimale ? 16 : 10;
   for (; i < campo.size(); ++i) {
     char ch = campo[i];
-    int d;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (esadecimale && ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    else if (esadecimale && ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else return std::nullopt;
+    const int d = esadecimale ? ValoreCifraEsa(ch) : (ch >= '0' && ch <= '9' ? ch - '0' : -1);
+    if (d < 0) return std::nullopt;
     if (v > (std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(d)) / base) return std::nullopt;
     v = v * base + static_cast<uint64_t>(d);
   }
@@ -133,6 +130,46 @@ int32_t EstraiOttettoIP(std::string& s) {
   auto v = LeggiNumero(campo, false);
   if (!v || *v < 0 || *v > 255) return -1;
   return static_cast<int32_t>(*v);
+}
+
+int ValoreCifraEsa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string EsaDeiByte(const std::string& byte) {
+  static constexpr char cifre[] = "0123456789ABCDEF";
+  std::string r;
+  r.reserve(byte.size() * 2);
+  for (unsigned char c : byte) {
+    r += cifre[c >> 4];
+    r += cifre[c & 0xF];
+  }
+  return r;
+}
+
+std::string TogliSpazi(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+  return s.substr(a, b - a);
+}
+
+std::string UnaRiga(const std::string& testo) {
+  std::string r;
+  r.reserve(testo.size());
+  for (std::size_t i = 0; i < testo.size(); ++i) {
+    char c = testo[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n') ++i;
+      r += " - ";
+    } else {
+      r += c;
+    }
+  }
+  return r;
 }
 
 std::string IPToStr(uint32_t ip) {

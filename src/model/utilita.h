@@ -26,6 +26,16 @@ int32_t EstraiIntero(char sep, std::string& s);
 // Next "."-terminated field as 0..255; -1 when missing, bad or above 255.
 int32_t EstraiOttettoIP(std::string& s);
 
+// Value of a hexadecimal digit of either case; -1 for any other character.
+int ValoreCifraEsa(char c);
+// Every byte as two upper-case hexadecimal digits.
+std::string EsaDeiByte(const std::string& byte);
+// s without leading and trailing characters up to the blank (control characters included).
+std::string TogliSpazi(const std::string& s);
+
+// An error text as one line: every CR LF, and any lone line break, becomes " - ".
+std::string UnaRiga(const std::string& testo);
+
 std::string IPToStr(uint32_t ip);
 std::string MACToStrHex(uint32_t alto, uint32_t basso);
 std::string MACToStrDec(uint32_t alto, uint32_t basso);

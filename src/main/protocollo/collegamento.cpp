@@ -11,22 +11,6 @@ namespace {
 
 inline uint8_t B(char c) { return static_cast<uint8_t>(c); }
 
-// An error text as one line: every line break becomes " - ".
-std::string UnaRiga(const std::string& testo) {
-  std::string r;
-  r.reserve(testo.size());
-  for (std::size_t i = 0; i < testo.size(); ++i) {
-    char c = testo[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n') ++i;
-      r += " - ";
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
-
 // The items of the Comandi menu, in menu order.
 constexpr const char* VociComandi[] = {
     "ResetCentrale1",        "Aggiornamentodata1",          "LetturaVersioneeRevisione1",

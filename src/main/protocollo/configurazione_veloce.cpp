@@ -82,17 +82,14 @@ EsitoLetturaConfigurazione LeggiFileConfigurazione(const std::string& file) {
   EsitoLetturaConfigurazione esito;
   PulisciFlagDifferenze();
   std::vector<std::string> righe;
-  if (!LeggiRigheFile(file, righe)) {
+  if (!LeggiRigheSenzaSpaziIniziali(file, righe)) {
     esito.errore = "Impossibile leggere il file " + file;
     return esito;
   }
   auto& sp = G().StatoProtocollo;
-  for (const auto& grezza : righe) {
-    std::size_t i = 0;
-    while (i < grezza.size() && static_cast<unsigned char>(grezza[i]) <= 32) ++i;
-    if (i == grezza.size()) continue;
+  for (const auto& riga : righe) {
     sp.ModoTrasferimento = 30;
-    EsitoElemento r = DecodificaElementoCfg(grezza.substr(i), "$");
+    EsitoElemento r = DecodificaElementoCfg(riga, "$");
     if (!r.ok()) {
       esito.errore = r.errore;
       return esito;

@@ -1,11 +1,11 @@
 #include "main/protocollo/crc.h"
 
+#include "model/costanti.h"
+
 uint16_t Crc16Arc(std::string_view dati) {
+  // TabellaCRC16 holds the reflected 0xA001 step of every byte value.
   uint16_t crc = 0;
-  for (unsigned char c : dati) {
-    crc ^= c;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-  }
+  for (unsigned char c : dati) crc = static_cast<uint16_t>((crc >> 8) ^ TabellaCRC16[(crc ^ c) & 0xFF]);
   return crc;
 }
 

@@ -10,6 +10,7 @@
 #include "model/file_configurazione.h"
 #include "model/globali.h"
 #include "model/prompt.h"
+#include "model/utilita.h"
 
 namespace fs = std::filesystem;
 
@@ -20,25 +21,12 @@ constexpr std::string_view PrefissoCartellaCopia = "brelto-fw-";
 
 char Minuscolo(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-int ValoreEsadecimale(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The file's lines as the check reads them: every character of code 32 or
-// less before a line's first other character skipped, so blank lines vanish
-// and leading blanks are dropped; a line ends at LF, a CR before it dropped.
+// The file's lines as the check reads them: leading blanks and blank lines
+// dropped; a line ends at LF, a CR before it dropped.
 std::vector<std::string> RigheFirmware(const std::string& nomeFile) {
-  std::vector<std::string> grezze;
-  if (!LeggiRigheFile(nomeFile, grezze)) throw std::runtime_error("Impossibile leggere il file " + nomeFile);
   std::vector<std::string> righe;
-  for (auto& r : grezze) {
-    std::size_t i = 0;
-    while (i < r.size() && static_cast<unsigned char>(r[i]) <= 32) ++i;
-    if (i < r.size()) righe.push_back(r.substr(i));
-  }
+  if (!LeggiRigheSenzaSpaziIniziali(nomeFile, righe))
+    throw std::runtime_error("Impossibile leggere il file " + nomeFile);
   return righe;
 }
 
@@ -118,8 +106,8 @@ std::string VerificaFileFirmware(const std::string& nomeFile) {
       std::string testo;
       bool esadecimale = true;
       for (int i = 0; i < 32 && esadecimale; ++i) {
-        int alto = ValoreEsadecimale(cifre[2 * i]);
-        int basso = ValoreEsadecimale(cifre[2 * i + 1]);
+        int alto = ValoreCifraEsa(cifre[2 * i]);
+        int basso = ValoreCifraEsa(cifre[2 * i + 1]);
         if (alto < 0 || basso < 0) {
           esadecimale = false;
           break;

@@ -1,5 +1,7 @@
 #include "main/protocollo/md5.h"
 
+#include "model/utilita.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -88,13 +90,7 @@ std::array<uint8_t, 16> MD5Contesto::Fine() {
 }
 
 std::string DigestEsadecimale(const std::array<uint8_t, 16>& digest) {
-  static const char cifre[] = "0123456789ABCDEF";
-  std::string s;
-  for (uint8_t b : digest) {
-    s += cifre[b >> 4];
-    s += cifre[b & 15];
-  }
-  return s;
+  return EsaDeiByte(std::string(digest.begin(), digest.end()));
 }
 
 std::string MD5Esadecimale(std::string_view dati) {

@@ -4,10 +4,19 @@
 
 #include "main/protocollo/crc.h"
 #include "main/protocollo/trama.h"
+#include "model/utilita.h"
 #include "model/globali.h"
 
 namespace {
 inline uint8_t B(char c) { return static_cast<uint8_t>(c); }
+
+// The two check bytes of a frame for TipoControllo (1 CRC-16, 0 sum); no
+// check bytes for any other type.
+std::string ControlloTrama(uint8_t tipo_controllo, std::string_view trama) {
+  if (tipo_controllo == 1) return CalcolaCRC16(trama);
+  if (tipo_controllo == 0) return CalcolaSomma16(trama);
+  return {};
+}
 }  // namespace
 
 bool ApplicazioneMinima::RiceviApplicazione(std::string_view messaggio) {
@@ -41,15 +50,9 @@ std::optional<Chiave> MotoreProtocollo::ChiaveDaTesto(std::string_view testo) {
   while (!testo.empty() && da_togliere(testo.front())) testo.remove_prefix(1);
   while (!testo.empty() && da_togliere(testo.back())) testo.remove_suffix(1);
   if (testo.size() != 16) return std::nullopt;
-  auto cifra = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
   Chiave k{};
   for (std::size_t i = 0; i < 8; ++i) {
-    int alta = cifra(testo[2 * i]), bassa = cifra(testo[2 * i + 1]);
+    int alta = ValoreCifraEsa(testo[2 * i]), bassa = ValoreCifraEsa(testo[2 * i + 1]);
     if (alta < 0 || bassa < 0) return std::nullopt;
     k[i] = static_cast<uint8_t>(alta * 16 + bassa);
   }
@@ -134,10 +137,7 @@ void MotoreProtocollo::TrasmettiTrama() {
     t.push_back(static_cast<char>(sp.IndirizzoFisico & 0xFF));
     t += corpo;
     t[1] = static_cast<char>(t.size() - 5);
-    if (sp.TipoControllo == 1)
-      t += CalcolaCRC16(t);
-    else if (sp.TipoControllo == 0)
-      t += CalcolaSomma16(t);
+    t += ControlloTrama(sp.TipoControllo, t);
     t.push_back(ETX);
     sp.TramaTx = std::move(t);
     sp.TramaInviata = InserisciDLE(sp.TramaTx);
@@ -187,11 +187,7 @@ void MotoreProtocollo::RiceviTrama() {
     // Length, then the check.
     if (t.size() >= 2 && t.size() == static_cast<std::size_t>(B(t[1])) + 7) {
       std::string_view senza_check(t.data(), t.size() - 2);
-      std::string atteso;
-      if (sp.TipoControllo == 1)
-        atteso = CalcolaCRC16(senza_check);
-      else if (sp.TipoControllo == 0)
-        atteso = CalcolaSomma16(senza_check);
+      const std::string atteso = ControlloTrama(sp.TipoControllo, senza_check);
       if (!atteso.empty() && t.compare(t.size() - 2, 2, atteso) != 0) ok = false;
     } else {
       ok = false;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "main/protocollo/md5.h"
+#include "model/utilita.h"
 #include "model/cp1252.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -151,6 +152,17 @@ bool LeggiRigheFile(const std::string& nomeFile, std::vector<std::string>& righe
   return !f.bad();
 }
 
+bool LeggiRigheSenzaSpaziIniziali(const std::string& nomeFile, std::vector<std::string>& righe) {
+  std::vector<std::string> grezze;
+  if (!LeggiRigheFile(nomeFile, grezze)) return false;
+  for (auto& r : grezze) {
+    std::size_t i = 0;
+    while (i < r.size() && static_cast<unsigned char>(r[i]) <= 32) ++i;
+    if (i < r.size()) righe.push_back(r.substr(i));
+  }
+  return true;
+}
+
 // ---- Shared steps ----
 
 void IniziaOperazione(const std::string& primaRiga) {
@@ -240,16 +252,7 @@ void EseguiSegnalandoErrori(const std::function<void()>& operazione) {
   } catch (...) {
     testo = "Errore sconosciuto";
   }
-  std::string riga;
-  for (std::size_t i = 0; i < testo.size(); ++i) {
-    if (testo[i] == '\r' || testo[i] == '\n') {
-      if (testo[i] == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n') ++i;
-      riga += " - ";
-    } else {
-      riga += testo[i];
-    }
-  }
-  V().Scrivi(riga, colore::Rosso);
+  V().Scrivi(UnaRiga(testo), colore::Rosso);
   V().Scrivi("", colore::Nero);
 }
 

@@ -149,6 +149,10 @@ bool LogTftpRiuscito(const std::vector<std::string>& righe);
 // Lines of a text file, each without its line end (CR LF or LF); false when
 // it cannot be read.
 bool LeggiRigheFile(const std::string& nomeFile, std::vector<std::string>& righe);
+// The same, as the panel's text readers take them: every character of code 32
+// or less before a line's first other character skipped, so blank lines
+// vanish and leading blanks are dropped.
+bool LeggiRigheSenzaSpaziIniziali(const std::string& nomeFile, std::vector<std::string>& righe);
 
 // ---- Steps shared by the operations ----
 
