@@ -20,6 +20,9 @@
 #include "main/protocollo/trasferimenti.h"
 #include "main/tftp_processo.h"
 
+// The computer's local date and time now.
+DataOraLocale OraLocaleAttuale();
+
 class PiattaformaTrasferimentiQt : public QObject, public PiattaformaTrasferimenti {
   Q_OBJECT
  public:

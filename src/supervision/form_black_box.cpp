@@ -14,6 +14,7 @@
 
 #include "main/finestre.h"
 #include "main/form_main.h"
+#include "main/trasferimenti_qt.h"
 #include "main/protocollo/comandi_centrale.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/cp1252.h"
@@ -34,11 +35,6 @@ std::string InCp1252(const std::string& utf8) {
   return t;
 }
 
-DataOraLocale OraLocale() {
-  const QDateTime ora = QDateTime::currentDateTime();
-  return {ora.date().year(), ora.date().month(), ora.date().day(),
-          ora.time().hour(), ora.time().minute(), ora.time().second()};
-}
 
 // Values above the largest limit are cut by E_NumeroChange, not refused while typed.
 constexpr int MassimoDigitabile = 99999;
@@ -204,7 +200,7 @@ void FormBlackBox::B_RichiestaClick() { ImpostaComandoBlackBox(static_cast<uint3
 
 void FormBlackBox::B_salvaClick() {
   const std::string nome =
-      Prompt().SalvaFile("Salvataggio black box", NomeFileBlackBox(OraLocale()), std::string(FiltroFileBlackBox));
+      Prompt().SalvaFile("Salvataggio black box", NomeFileBlackBox(OraLocaleAttuale()), std::string(FiltroFileBlackBox));
   if (nome.empty()) return;
   std::error_code ec;
   if (std::filesystem::exists(nome, ec) &&

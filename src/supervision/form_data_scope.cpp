@@ -15,6 +15,7 @@
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
+#include "main/trasferimenti_qt.h"
 #include "main/messaggi.h"
 #include "main/protocollo/trasferimenti.h"
 #include "model/globali.h"
@@ -26,11 +27,6 @@ std::string NomeSenzaCartella(const std::string& percorso) {
   return std::filesystem::path(percorso).filename().string();
 }
 
-DataOraLocale OraLocale() {
-  const QDateTime ora = QDateTime::currentDateTime();
-  return {ora.date().year(), ora.date().month(), ora.date().day(),
-          ora.time().hour(), ora.time().minute(), ora.time().second()};
-}
 
 }  // namespace
 
@@ -131,7 +127,7 @@ void FormDataScope::B_LogClick() {
   }
   const auto& g = G();
   const std::string proposto =
-      PercorsoDati(g.PrefissoFileLog + TimbroNomeFile(OraLocale()) + ".txt");
+      PercorsoDati(g.PrefissoFileLog + TimbroNomeFile(OraLocaleAttuale()) + ".txt");
   const std::string nome = Prompt().SalvaFile("Salva file Log", proposto, "File Log DataScope (*.txt)");
   if (nome.empty()) return;
   if (!traccia_.AvviaRegistrazione(nome)) {
