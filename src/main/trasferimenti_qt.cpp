@@ -24,6 +24,8 @@ FormTrasferimento::FormTrasferimento(ControlloTrasferimento& controllo)
       annulla_(new QPushButton(QStringLiteral("Annulla"), this)) {
   setObjectName(QStringLiteral("FormTrasferimento"));
   setWindowTitle(QStringLiteral("Trasferimento file"));
+  // Never what keeps the program running once the main window has closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
   fase_->setObjectName(QStringLiteral("LFase"));
   byte_->setObjectName(QStringLiteral("LByte"));
   barra_->setObjectName(QStringLiteral("BarraAvanzamento"));

@@ -496,6 +496,35 @@ TEST_F(TrasferimentiRete, CancelStopsASlowTransferWhileTheWindowKeepsWorking) {
   }
 }
 
+// A refused login met on the worker reaches the login on the window's
+// thread (where the secret store is), before the step's result does.
+TEST_F(TrasferimentiRete, RefusedLoginIsHandedToTheWindowsThread) {
+  struct Registra : LoginFisso {
+    std::vector<QThread*> thread;
+    void LoginRifiutato() override { thread.push_back(QThread::currentThread()); }
+  } registra;
+  QObject contesto;
+  LoginDallaFinestra login(registra, contesto);
+  bool risultato = false;
+  std::size_t rifiutiAlRisultato = 99;
+  piattaforma.sottofondo.InSottofondo(
+      [&] {
+        login.LoginRifiutato();
+        return true;
+      },
+      [&](bool ok) {
+        risultato = ok;
+        rifiutiAlRisultato = registra.thread.size();
+      });
+  for (int i = 0; i < 2000 && !risultato; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(risultato);
+  EXPECT_EQ(rifiutiAlRisultato, 1u);
+  EXPECT_EQ(registra.thread, (std::vector<QThread*>{QThread::currentThread()}));
+}
+
 TEST(AvanzamentoTrasferimento, BytesAndPercentWhenTheSizeIsKnown) {
   struct Caso {
     int64_t fatti, totale;

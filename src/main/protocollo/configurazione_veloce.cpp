@@ -294,6 +294,7 @@ void RiceviConfigurazioneVeloce() {
 // ---- Menus ----
 
 void Invioconfigurazioneveloce1Click() {
+  if (RifiutaSeTrasferimentoInCorso()) return;
   if (Prompt().Domanda("Confermi invio totale delle configurazioni?", false) == Risposta::Si)
     InviaConfigurazioneVeloce();
 }

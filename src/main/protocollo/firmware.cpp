@@ -228,6 +228,7 @@ void AggiornaFirmwareConcentratori() {
 
 void SelezionaFirmwareCentrale() {
   auto& c = G().Celle;
+  if (RifiutaSeTrasferimentoInCorso()) return;
   if (Prompt().Domanda("Confermi aggiornamento della centrale KADO?", false) != Risposta::Si) return;
   c.FileFirmware.clear();
   std::string maschera = G().VersioneFirmware >= VersioneFtp ? "*.xrec" : "*.srec";

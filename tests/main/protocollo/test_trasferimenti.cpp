@@ -356,7 +356,10 @@ TEST_F(Trasferimenti, ATransferGoesOnInStepsAndRefusesAnotherMeanwhile) {
   InviaConfigurazioneVeloce();
   AggiornaFirmwareCentrale();
   RiceviBlackBoxVeloce();
-  EXPECT_EQ(vista.righe, std::vector<Riga>(4, {"Trasferimento file già in corso: attendere la fine", Rosso}));
+  Invioconfigurazioneveloce1Click();
+  SelezionaFirmwareCentrale();
+  EXPECT_EQ(vista.righe, std::vector<Riga>(6, {"Trasferimento file già in corso: attendere la fine", Rosso}));
+  EXPECT_TRUE(prompt->domande.empty()) << "refused before asking anything";
   EXPECT_EQ(LeggiFile(dati + "/CfgKadoRic.txt"), "in arrivo");
   EXPECT_FALSE(fs::exists(dati + "/CfgTrasf.txt"));
   EXPECT_EQ(piattaforma.passi.size(), 1u);
