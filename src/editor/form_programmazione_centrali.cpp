@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "editor/controlli_editor.h"
+#include "editor/core/griglia.h"
 #include "editor/core/regole_editor.h"
 #include "editor/modello_griglia.h"
 #include "main/collegamento_qt.h"
@@ -592,6 +593,10 @@ void FormProgrammazioneCentrali::Btn_salvaClick() {
 // Grid
 
 void FormProgrammazioneCentrali::IntestazioneGriglia(int tabella) {
+  if (PaginaEditor* p = Pagina(tabella)) {
+    const int righe = RigheGriglia(tabella, G());
+    for (int n = 1; n <= righe; ++n) p->PrimaDellaRigaGriglia(n);
+  }
   modelloDati_->Costruisci(tabella);
   gridDati_->setVisible(true);
   const auto& colonne = modelloDati_->Dati().ColonneDati();
@@ -605,7 +610,9 @@ void FormProgrammazioneCentrali::IntestazioneGriglia(int tabella) {
 }
 
 void FormProgrammazioneCentrali::RigaGriglia(int tabella, int n) {
-  if (modelloDati_->Tabella() == tabella) modelloDati_->AggiornaRiga(n);
+  if (modelloDati_->Tabella() != tabella) return;
+  if (PaginaEditor* p = Pagina(tabella)) p->PrimaDellaRigaGriglia(n);
+  modelloDati_->AggiornaRiga(n);
 }
 
 void FormProgrammazioneCentrali::AggiornaRigaGriglia() {

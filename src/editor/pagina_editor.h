@@ -89,6 +89,10 @@ class PaginaEditor {
   // Page show, at the end (outside the fill guard).
   virtual void DopoLaMostra() {}
 
+  // The grid is about to fill row n of this page's table (the concentrators
+  // page refreshes its occupation cell here).
+  virtual void PrimaDellaRigaGriglia(int /*n*/) {}
+
   // One report row of element n: parameter name -> text (UTF-8).
   virtual std::map<std::string, std::string> RigaReport(int /*n*/) const { return {}; }
 

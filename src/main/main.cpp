@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
   new TrasferimentiPannello(finestra);
   // The configuration editor (a window of its own, owned by the main window).
   new FormProgrammazioneCentrali(&finestra);
+  new FormNuovaCentrale(&finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

@@ -305,17 +305,23 @@ TEST_F(FormProgrammazione, CampoConLoStessoValoreAggiornaSoloLaRiga) {
                    [&](const QModelIndex& a, const QModelIndex& b) {
                      if (a.row() == 0 && b.row() == 0) ++righe;
                    });
+  sensore.flags = 0x0080;  // a wireless sensor shows its radio number
+  const int colonna = 17;
+  ASSERT_EQ(e.ModelloDati().Testo(0, colonna), QStringLiteral("Num. RF "));
+  EXPECT_NE(Cella(1, colonna), "1234");  // the record changed behind the grid
   auto* campo = Trova<SpinEdit>("SE_sens_RF_num");
   ASSERT_NE(campo, nullptr);
   campo->Digita(QStringLiteral("1234"));
   EXPECT_EQ(g.DatiModificati, 0);
   EXPECT_EQ(righe, 1);
+  EXPECT_EQ(Cella(1, colonna), "1234");
   // Beyond the word: 65535 stored.
   campo->Digita(QStringLiteral("70000"));
   EXPECT_EQ(static_cast<uint16_t>(sensore.numero_RF), 65535);
   EXPECT_EQ(campo->text(), QStringLiteral("65535"));
   EXPECT_EQ(g.DatiModificati, 1);
   EXPECT_EQ(righe, 2);
+  EXPECT_EQ(Cella(1, colonna), "65535");
   // While a page fills, the field stores nothing.
   {
     GuardiaAggiornamento guardia;
@@ -381,6 +387,32 @@ TEST_F(FormProgrammazione, AttivazioneImpostaLaSelezione) {
   EXPECT_EQ(g.TabellaCorrente, 21);
   EXPECT_EQ(g.TabellaGriglia, 9);
   EXPECT_EQ(g.NumElementiTabella, 1);
+}
+
+TEST_F(FormProgrammazione, RecordTuttoFFSuOgniScheda) {
+  // The registered pages too: each page added is exercised here.
+  std::vector<FabbricaPagina> pagine = PagineRegistrate();
+  auto& e = Editor(pagine);
+  ApriPopolata();
+  auto& g = G();
+  std::memset(static_cast<void*>(&g.Configurazione), 0xFF, sizeof(TConfigurazione));
+  g.VersioneFirmware = 0xFFFFFFFFu;
+  AdattaVersioneFirmware();
+  e.AggiornaTuttePagine();
+  for (const SchedaEditor& s : SchedeEditor) {
+    e.MostraScheda(s.tag);
+    EXPECT_EQ(g.TabellaCorrente, s.tag);
+    EXPECT_EQ(e.ModelloDati().rowCount(), s.tag == 15 ? 6 : NumElementiScheda(s.tag)) << s.nome;
+    if (SpinEdit* sel = e.Selettore(s.tag)) {
+      sel->Digita(QString::number(sel->Massimo()));
+      e.AggiornaRigaGriglia();
+      e.Grid_datiClick(1);
+    }
+    e.AggiornaRigaGrigliaElemento(1);
+    e.CopiaGrigliaSalva();
+    EXPECT_EQ(e.ModelloSalva().rowCount(), e.ModelloDati().rowCount());
+  }
+  EXPECT_EQ(e.Grid_salva()->property("Tag").toInt(), 1);
 }
 
 }  // namespace

@@ -86,6 +86,12 @@ std::optional<int64_t> ValoreLimitato(std::string_view testo, int64_t minimo, in
 }
 
 std::string TestoPerCampo(std::string_view utf8, std::size_t capacita) {
+  std::string out = TestoCp1252(utf8, capacita);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string TestoCp1252(std::string_view utf8, std::size_t capacita) {
   std::string out;
   // Converted character by character so one character without a form does
   // not lose the whole text.
@@ -98,7 +104,6 @@ std::string TestoPerCampo(std::string_view utf8, std::size_t capacita) {
     out += (cp && cp->size() == 1) ? *cp : std::string("?");
     i += n;
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 

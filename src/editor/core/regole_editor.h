@@ -89,6 +89,8 @@ inline bool InRiempimento() { return G().InAggiornamento != 0; }
 // Windows-1252, characters without a Windows-1252 form as "?", cut to the
 // capacity, trailing blanks removed.
 std::string TestoPerCampo(std::string_view utf8, std::size_t capacita);
+// The same without removing the trailing blanks.
+std::string TestoCp1252(std::string_view utf8, std::size_t capacita);
 
 // Stores a text already in the field's form (TestoPerCampo). True when it changed.
 bool ImpostaTestoConfigGrezzo(const std::string& cp1252, uint8_t& lunghezza, char* caratteri, std::size_t capacita);
