@@ -1,5 +1,7 @@
 #include <memory>
 
+#include "editor/form_nuove_voci.h"
+#include "editor/form_programmazione_centrali.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -26,6 +28,9 @@ int main(int argc, char* argv[]) {
   // The frame trace and the black box window (after the link and the transfers they hook into).
   new FormDataScope(finestra);
   new FormBlackBox(finestra);
+  // The configuration editor (a window of its own, owned by the main window).
+  new FormProgrammazioneCentrali(&finestra);
+  new FormNuovaCentrale(&finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();
