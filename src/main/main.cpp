@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "console/form_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
   new CollegamentoQt(finestra);
   // File transfers with the panel: menus, downloads announced on the link.
   new TrasferimentiPannello(finestra);
+  // The service console window (hidden until a console connection opens).
+  new FormConsole(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();
