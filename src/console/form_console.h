@@ -55,6 +55,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   QTabWidget* Pagine() const { return pagine_; }
   QWidget* Pagina(int indice) const;
   QMenu* MenuComandi() const { return menuComandi_; }
+  QLabel* L_log() const { return lLog_; }  // "Log attivo": the data scope's recording shows it
   QAction* Azione(const QString& nome) const;
 
   // What the data scope window does for the console; unset ones do nothing.

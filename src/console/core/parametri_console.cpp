@@ -33,16 +33,6 @@ void CopiaCampi(const Da& da, A& a) {
   a.revisione_HW = da.revisione_HW;
 }
 
-std::string Esa(uint32_t v, int cifre) {
-  static constexpr char c[] = "0123456789ABCDEF";
-  std::string s(static_cast<std::size_t>(cifre), '0');
-  for (int i = cifre - 1; i >= 0; --i) {
-    s[static_cast<std::size_t>(i)] = c[v & 0xF];
-    v >>= 4;
-  }
-  return s;
-}
-
 std::optional<uint32_t> LeggiEsa(std::string_view s) {
   if (s.empty()) return std::nullopt;
   uint32_t v = 0;
@@ -104,6 +94,16 @@ bool Ottetti(const std::string& testo, int quanti, std::vector<uint32_t>& valori
 
 }  // namespace
 
+std::string CifreEsa(uint32_t v, int cifre) {
+  static constexpr char c[] = "0123456789ABCDEF";
+  std::string s(static_cast<std::size_t>(cifre), '0');
+  for (int i = cifre - 1; i >= 0; --i) {
+    s[static_cast<std::size_t>(i)] = c[v & 0xF];
+    v >>= 4;
+  }
+  return s;
+}
+
 void CopiaParametriDaConfigurazione(const TConfigurazione& da, TParametriConsole& a) { CopiaCampi(da, a); }
 void CopiaParametriInConfigurazione(const TParametriConsole& da, TConfigurazione& a) { CopiaCampi(da, a); }
 
@@ -112,24 +112,24 @@ std::string TestoParametriX(const TParametriConsole& p, int versione) {
   chiave.resize(LunghezzaChiave, ' ');
   std::string s;
   auto campo = [&s](const std::string& f) { s += ' ' + f; };
-  campo(Esa(p.MAC_alto, 8));
-  campo(Esa(p.MAC_basso, 8));
-  campo(Esa(p.indirizzo_IP, 8));
-  campo(Esa(p.net_mask, 8));
-  campo(Esa(p.gateway, 8));
-  campo(Esa(p.porta_TCP, 4));
+  campo(CifreEsa(p.MAC_alto, 8));
+  campo(CifreEsa(p.MAC_basso, 8));
+  campo(CifreEsa(p.indirizzo_IP, 8));
+  campo(CifreEsa(p.net_mask, 8));
+  campo(CifreEsa(p.gateway, 8));
+  campo(CifreEsa(p.porta_TCP, 4));
   if (versione >= 210) {
-    campo(Esa(p.indirizzo_SNTP_1, 8));
-    campo(Esa(p.indirizzo_SNTP_2, 8));
+    campo(CifreEsa(p.indirizzo_SNTP_1, 8));
+    campo(CifreEsa(p.indirizzo_SNTP_2, 8));
   }
-  campo(Esa(p.indirizzo_fisico, 4));
-  campo(Esa(p.indirizzo_logico, 4));
-  campo(Esa(p.livello_protezione, 1));
+  campo(CifreEsa(p.indirizzo_fisico, 4));
+  campo(CifreEsa(p.indirizzo_logico, 4));
+  campo(CifreEsa(p.livello_protezione, 1));
   campo(chiave);
-  campo(Esa(p.frequenza_RTC, 8));
+  campo(CifreEsa(p.frequenza_RTC, 8));
   if (versione >= 101) {
-    campo(Esa(p.max_corrente_CB, 4));
-    campo(Esa(p.revisione_HW, 2));
+    campo(CifreEsa(p.max_corrente_CB, 4));
+    campo(CifreEsa(p.revisione_HW, 2));
   }
   return s + ' ';
 }

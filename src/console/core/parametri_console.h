@@ -29,6 +29,9 @@ inline constexpr uint32_t MassimoFrequenzaRTC = 327760;
 inline constexpr uint32_t MassimoCorrenteCB = 1000;
 inline constexpr int LunghezzaChiave = 16;
 
+// v as `cifre` upper-case hexadecimal digits with leading zeros (its low digits).
+std::string CifreEsa(uint32_t v, int cifre);
+
 // Field by field, only the fields the console shows.
 void CopiaParametriDaConfigurazione(const TConfigurazione& da, TParametriConsole& a);
 void CopiaParametriInConfigurazione(const TParametriConsole& da, TConfigurazione& a);

@@ -1,6 +1,7 @@
 #include "console/core/protocollo_console.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 
 #include "console/core/parametri_console.h"
@@ -9,17 +10,6 @@
 #include "model/utilita.h"
 
 namespace {
-
-constexpr char Cifre[] = "0123456789ABCDEF";
-
-std::string Esa(uint32_t v, int cifre) {
-  std::string s(static_cast<std::size_t>(cifre), '0');
-  for (int i = cifre - 1; i >= 0; --i) {
-    s[static_cast<std::size_t>(i)] = Cifre[v & 0xF];
-    v >>= 4;
-  }
-  return s;
-}
 
 std::optional<int> CampoEsa(std::string_view s, std::size_t& pos) {
   if (pos + 2 > s.size()) return std::nullopt;
@@ -74,14 +64,14 @@ const char* NomeComando(char lettera) {
 std::string CalcolaChecksum(std::string_view testo) {
   uint8_t x = 0;
   for (std::size_t i = 1; i < testo.size(); ++i) x ^= static_cast<uint8_t>(testo[i]);
-  return Esa(x, 2);
+  return CifreEsa(x, 2);
 }
 
 bool VerificaChecksum(std::string_view corpo) {
   if (corpo.size() < 2) return false;
   uint8_t x = 0;
   for (std::size_t i = 0; i + 2 < corpo.size(); ++i) x ^= static_cast<uint8_t>(corpo[i]);
-  return corpo.substr(corpo.size() - 2) == Esa(x, 2);
+  return corpo.substr(corpo.size() - 2) == CifreEsa(x, 2);
 }
 
 std::string FrameRichiesta(std::string_view corpo, bool conChecksum) {
@@ -144,7 +134,7 @@ void ProtocolloConsole::TrasmettiRichiesta() {
   if (c.VersioneFirmwareConsole < 1) {
     corpo = "R" + canale;
     checksum = false;
-  } else if (flag(c.RichiestaSetDataOra, 'D', "D" + Esa(c.ValoreDataOra, 8)) ||
+  } else if (flag(c.RichiestaSetDataOra, 'D', "D" + CifreEsa(c.ValoreDataOra, 8)) ||
              flag(c.RichiestaAzzeraConfigurazioni, 'Y', "Y") || flag(c.RichiestaAzzeraBlackBox, 'Z', "Z") ||
              flag(c.RichiestaResetCentrale, 'W', "W") || flag(c.RichiestaAzzeraContatori, 'c', "c")) {
   } else if (c.RichiestaLetturaParametri == 1) {
@@ -160,7 +150,7 @@ void ProtocolloConsole::TrasmettiRichiesta() {
     corpo = "n";
     checksum = false;
   } else if (c.PaginaConsole == 5) {
-    corpo = "A" + canale + Esa(static_cast<uint32_t>(c.IndiceVarco), 2);
+    corpo = "A" + canale + CifreEsa(static_cast<uint32_t>(c.IndiceVarco), 2);
     c.ComandoPagina = "A";
     c.DatiComandoU.clear();
   } else if (c.PaginaConsole == 3) {
