@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -102,6 +103,7 @@ FormConsole::FormConsole(FormMain& principale)
   timerTout_.setObjectName(QStringLiteral("TimerTout"));
   scadenzaConnessione_.setSingleShot(true);
   scadenzaConnessione_.setInterval(TimeOutConnessioneTcp);
+  lampeggio_.setInterval(500);
   CreaComponenti();
   CollegaEventi();
   Istanza() = this;
@@ -304,6 +306,14 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
 void FormConsole::CollegaEventi() {
   connect(&timerTx_, &QTimer::timeout, this, [this] { TimerTxTimer(); });
   connect(&timerTout_, &QTimer::timeout, this, [this] { TimerToutTimer(); });
+  connect(&lampeggio_, &QTimer::timeout, this, [this] {
+    accesi_ = !accesi_;
+    for (QLabel* l : {lErrChiave_, lFlashAzz_}) {
+      QPalette p = l->palette();
+      p.setColor(QPalette::WindowText, accesi_ ? ColoreQt(ColoreRossoTesto) : p.color(QPalette::Window));
+      l->setPalette(p);
+    }
+  });
   connect(pagine_, &QTabWidget::currentChanged, this, [this](int i) { PaginaMostrata(i); });
 
   // The TCP client.
@@ -489,7 +499,13 @@ void FormConsole::showEvent(QShowEvent* evento) {
     pagine_->setCurrentIndex(0);
   if (protocollo_.Aperta() && !timerTout_.isActive()) timerTx_.start();
   lFlashAzz_->hide();
+  lampeggio_.start();
   AdattaFormSchermo(this);
+}
+
+void FormConsole::hideEvent(QHideEvent* evento) {
+  lampeggio_.stop();
+  QMainWindow::hideEvent(evento);
 }
 
 void FormConsole::PaginaMostrata(int indice) {

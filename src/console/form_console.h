@@ -123,6 +123,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
  protected:
   void closeEvent(QCloseEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
+  void hideEvent(QHideEvent* evento) override;
 
  private:
   void CreaComponenti();
@@ -138,6 +139,8 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   QTimer timerTx_;
   QTimer timerTout_;
   QTimer scadenzaConnessione_;  // a connection attempt that neither succeeds nor fails
+  QTimer lampeggio_;            // the blinking warnings L_ErrChiave and L_flash_azz
+  bool accesi_ = true;
   bool tentativoRiuscito_ = false;
   bool inUscita_ = false;  // an exit handler is running (its message box takes the focus)
   bool consoleSeriale_ = false;  // the connection being closed is on the serial port
