@@ -10,6 +10,7 @@
 
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
+#include "supervision/core/stato_sorveglianza.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -73,6 +74,9 @@ struct Globali {
 
   StatoProtocolloT StatoProtocollo;
   CelleRichieste Celle;
+
+  // Live states of the panel and the last event decoded (supervision).
+  StatoSorveglianza Sorveglianza;
 };
 
 // The shared state of this run.
