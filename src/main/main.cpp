@@ -6,6 +6,7 @@
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
+#include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
 
 int main(int argc, char* argv[]) {
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
   new CollegamentoQt(finestra);
   // File transfers with the panel: menus, downloads announced on the link.
   new TrasferimentiPannello(finestra);
+  // Event decoding, alarm list and alarm history.
+  new SorveglianzaEventi(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

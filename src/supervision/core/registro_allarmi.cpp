@@ -14,7 +14,7 @@
 
 bool ListaAllarmi::Aggiungi(RigaAllarme riga) {
   righe_.push_front(std::move(riga));
-  if (righe_.size() <= MassimoRigheAllarmi) return false;
+  if (massimo_ == 0 || righe_.size() <= massimo_) return false;
   righe_.pop_back();
   return true;
 }
@@ -135,7 +135,8 @@ RigaAllarme LeggiRigaLogAllarmi(std::string_view s) {
   return r;
 }
 
-bool LeggiStoricoAllarmi(const std::string& nomeFile, std::vector<RigaAllarme>& righe) {
+bool LeggiStoricoAllarmi(const std::string& nomeFile, std::vector<RigaAllarme>& righe,
+                         const std::atomic<bool>* annulla) {
   righe.clear();
   std::ifstream f(nomeFile, std::ios::binary);
   if (!f) return false;
@@ -143,6 +144,7 @@ bool LeggiStoricoAllarmi(const std::string& nomeFile, std::vector<RigaAllarme>& 
   std::string_view resto(testo);
   bool intestazione = true;
   while (!resto.empty()) {
+    if (annulla && annulla->load(std::memory_order_relaxed)) return false;
     const std::size_t p = resto.find('\n');
     std::string_view linea = resto.substr(0, p);
     resto = p == std::string_view::npos ? std::string_view() : resto.substr(p + 1);

@@ -4,6 +4,7 @@
 // folder, Windows-1252 with CR LF, a header line when the file is created;
 // and the reading of that log back for the alarm history. Plain C++.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -26,18 +27,27 @@ struct RigaAllarme {
 
 inline constexpr std::size_t MassimoRigheAllarmi = 1000;
 
-// The live alarm list: rows inserted at the top, the oldest dropped beyond
-// the limit.
+// The rows of the alarm list (newest first, at most `massimo`, the oldest
+// dropped beyond it) or of the history (no limit: massimo 0).
 class ListaAllarmi {
  public:
+  explicit ListaAllarmi(std::size_t massimo = MassimoRigheAllarmi) : massimo_(massimo) {}
   // Inserts at row 0; true when the oldest row was dropped to stay within the limit.
   bool Aggiungi(RigaAllarme riga);
+  // The list is at its limit: the next row drops the oldest.
+  bool Piena() const { return massimo_ != 0 && righe_.size() >= massimo_; }
+  void TogliUltima() {
+    if (!righe_.empty()) righe_.pop_back();
+  }
+  // Replaces every row (row 0 the newest).
+  void Imposta(std::vector<RigaAllarme> righe) { righe_.assign(righe.begin(), righe.end()); }
   void Svuota() { righe_.clear(); }
   std::size_t Numero() const { return righe_.size(); }
   // Row 0 is the newest.
   const RigaAllarme& Riga(std::size_t i) const { return righe_[i]; }
 
  private:
+  std::size_t massimo_;
   std::deque<RigaAllarme> righe_;
 };
 
@@ -61,5 +71,6 @@ bool AccodaLogAllarmi(const std::string& nomeFile, const std::string& riga);
 RigaAllarme LeggiRigaLogAllarmi(std::string_view riga);
 
 // The whole log, newest first (the header line skipped). False when the file
-// cannot be opened.
-bool LeggiStoricoAllarmi(const std::string& nomeFile, std::vector<RigaAllarme>& righe);
+// cannot be opened or the reading was cancelled (`annulla` set meanwhile).
+bool LeggiStoricoAllarmi(const std::string& nomeFile, std::vector<RigaAllarme>& righe,
+                         const std::atomic<bool>* annulla = nullptr);
