@@ -499,13 +499,23 @@ bool FormMain::ApriFileCentrale(const std::string& nomeFile) {
   const std::string precedente = g.NomeFileConfigurazione;
   // The conversion of an older file replaces the name with the converted file.
   g.NomeFileConfigurazione = nomeFile;
-  if (!CaricaConfigurazione(nomeFile, g.Configurazione)) {
+  std::string conservato;
+  if (!CaricaConfigurazione(nomeFile, g.Configurazione, {.conservato = &conservato})) {
     // Nothing changes: a later save must not overwrite the unreadable file.
     g.NomeFileConfigurazione = precedente;
     Prompt().Messaggio(TestoErroreLetturaCentrale + nomeFile);
     return false;
   }
   DopoApertura();
+  if (!conservato.empty()) {
+    // The converted file took the place of an existing one: the user learns
+    // where that one is now.
+    MostraMessaggi();
+    ScriviMessaggio("Il file esistente <" + g.NomeFileConfigurazione + "> è stato conservato come <" + conservato +
+                        ">",
+                    ColoreBlu);
+    ScriviMessaggio("", ColoreBlu);
+  }
   return true;
 }
 
@@ -640,7 +650,8 @@ void FormMain::Copia1Click() {
   // Loading another file must not touch the open configuration's name or mark.
   const uint8_t modificati = g.DatiModificati;
   const std::string aperto = g.NomeFileConfigurazione;
-  const bool letto = CaricaConfigurazione(sorgente, g.ConfigurazioneAppoggio);
+  // An older file is converted in memory: the copy writes nothing but the file chosen below.
+  const bool letto = CaricaConfigurazione(sorgente, g.ConfigurazioneAppoggio, {.scriviConvertito = false});
   g.DatiModificati = modificati;
   g.NomeFileConfigurazione = aperto;
   if (!letto) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include <QCoreApplication>
@@ -442,7 +443,7 @@ TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguratio
   auto prima = std::make_unique<TConfigurazione>();
   std::memcpy(static_cast<void*>(prima.get()), &G().Configurazione, sizeof(TConfigurazione));
 
-  // The source is a previous-layout file: its load rewrites it in place.
+  // The source is a previous-layout file: converted in memory, left as it is.
   const std::string sorgente = ScriviCentrale(cartella / "Sorgente.fc5", 250, 1, "Sorgente");
   fs::resize_file(sorgente, DimensioneFc5Precedente);
   prompt->file = {sorgente, Dati("Duplicato.fc5")};
@@ -454,6 +455,8 @@ TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguratio
   ASSERT_TRUE(LeggiInizioFile(Dati("Duplicato.fc5"), dup.get(), sizeof(TConfigurazione)));
   EXPECT_EQ(dup->descrizione.str(), "Duplicato");
   EXPECT_EQ(dup->versione_firmware, 250u);
+  EXPECT_EQ(fs::file_size(sorgente), DimensioneFc5Precedente);
+  EXPECT_FALSE(fs::exists(sorgente + ".old"));
   EXPECT_EQ(std::memcmp(prima.get(), &G().Configurazione, sizeof(TConfigurazione)), 0);
   EXPECT_EQ(G().NomeFileConfigurazione, aperto);
   EXPECT_EQ(G().DatiModificati, 1);
@@ -478,6 +481,48 @@ TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguratio
                                                             cartella / "corto.fc5"}));
   EXPECT_FALSE(fs::exists(Dati("Mai.fc5")));
   EXPECT_EQ(G().DatiModificati, 1);
+}
+
+// A converted older file never replaces an ".fc5" of the same name without
+// keeping it; a copy writes nothing but the file chosen for it.
+TEST_F(FinestraTest, AnExistingFileSurvivesOpeningAndCopyingAnOlderLayoutOfTheSameName) {
+  FormMain& f = Finestra();
+  const std::string esistente = ScriviCentrale(Dati("x.fc5"), 310, 2, "Esistente");
+  const std::string originale = LeggiFile(esistente);
+  fs::create_directories(cartella / "vecchi");
+  const std::string vecchio = cartella / "vecchi/x.fc4";
+  ScriviFile(vecchio, std::string(DimensioneFc4, '\0'));
+  auto dati = [&] {
+    std::set<std::string> nomi;
+    for (const auto& e : fs::directory_iterator(cartella / "dati")) nomi.insert(e.path().filename().string());
+    return nomi;
+  };
+
+  // Copy: cancelled at the save dialog, then carried out.
+  prompt->file = {vecchio};
+  f.Copia1Click();
+  EXPECT_EQ(dati(), std::set<std::string>{"x.fc5"});
+  prompt->file = {vecchio, Dati("y.fc5")};
+  prompt->input = {"Y"};
+  f.Copia1Click();
+  EXPECT_EQ(dati(), (std::set<std::string>{"x.fc5", "y.fc5"}));
+  EXPECT_EQ(LeggiFile(esistente), originale);
+  EXPECT_EQ(f.NumeroMessaggi(), 0);
+
+  // Open: the existing file is kept under the first free ".old" name and the user is told, in blue.
+  ASSERT_TRUE(f.ApriFileCentrale(vecchio));
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.old")), originale);
+  EXPECT_EQ(fs::file_size(esistente), DimensioneConfigurazione);
+  EXPECT_NE(LeggiFile(esistente), originale);
+  ASSERT_GE(f.NumeroMessaggi(), 1);
+  EXPECT_EQ(f.TestoMessaggio(0), "Il file esistente <" + esistente + "> è stato conservato come <" + esistente + ".old>");
+  EXPECT_EQ(f.ColoreMessaggio(0), ColoreBlu);
+
+  const std::string primaConversione = LeggiFile(esistente);
+  ASSERT_TRUE(f.ApriFileCentrale(vecchio));
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.old")), originale);
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.old1")), primaConversione);
+  EXPECT_EQ(dati(), (std::set<std::string>{"x.fc5", "x.fc5.old", "x.fc5.old1", "y.fc5"}));
 }
 
 TEST_F(FinestraTest, EditingTheDescriptionSavesTheFileAndRebuildsTheTitle) {
