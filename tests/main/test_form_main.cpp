@@ -130,6 +130,32 @@ TEST_F(FinestraTest, BadSettingsKeepTheBuiltInValuesAndAreReported) {
   ImpostaParametriDefault(ParametriDefault{});
 }
 
+// A value out of range is reported like any other bad value.
+TEST_F(FinestraTest, FtpPortOutOfRangeIsReported) {
+  struct Caso {
+    const char* valore;
+    bool valida;
+  };
+  const Caso casi[] = {{"99999", false}, {"0", false}, {"-21", false}, {"porta", false}, {"65536", false},
+                       {"2121", true},   {"65535", true}, {"1", true}};
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.valore);
+    {
+      QSettings ini(QString::fromStdString(NomeFileIni(cartella.str())), QSettings::IniFormat);
+      ini.setValue(QStringLiteral("TrasferimentoFile/PortaFTP"), caso.valore);
+    }
+    FormMain& f = Finestra();
+    if (caso.valida) {
+      EXPECT_EQ(f.NumeroMessaggi(), 0);
+    } else {
+      ASSERT_EQ(f.NumeroMessaggi(), 2);
+      EXPECT_EQ(f.TestoMessaggio(0), "Impostazione PortaFTP non valida in " + f.FileIni() +
+                                         ": si usa il valore predefinito");
+      EXPECT_EQ(f.ColoreMessaggio(0), ColoreRosso);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Opening a configuration
 
