@@ -237,6 +237,9 @@ void FormMain::CreaComponenti() {
   };
   timer(timeOutProtocollo_, "TimeOutProtocollo", 2000);
   timer(timerDelayTx_, "TimerDelayTx", 500);
+  // The pause between frames sets the polling rate: a coarse timer would add
+  // up to 5% to every pause.
+  timerDelayTx_->setTimerType(Qt::PreciseTimer);
   timer(timerChiusuraCfg_, "TimerChiusuraCfg", 15000);
   timer(timerRiconnessione_, "TimerRiconnessione", 1000);
   timer(timerChiusuraSeriale_, "TimerChiusuraSeriale", 250);

@@ -97,6 +97,21 @@ class ServerCentrale : public QObject {
   void ChiudiCliente() {
     if (cliente_) cliente_->disconnectFromHost();
   }
+  // false: the panel reads the frames but answers none of them.
+  bool rispondi = true;
+  // Every `ms` the panel sends, unasked, a copy of its last answer (an
+  // unsolicited frame that answers nothing); nonRichieste counts them.
+  int nonRichieste = 0;
+  int trameLette = 0;  // every frame read, answered or not
+  void InviaNonRichieste(int ms) {
+    inonda_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&inonda_, &QTimer::timeout, this, [this] {
+      if (!cliente_ || ultima_.empty()) return;
+      cliente_->write(ultima_.data(), static_cast<qint64>(ultima_.size()));
+      ++nonRichieste;
+    });
+    inonda_.start(ms);
+  }
 
   ServerCentrale() {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -123,9 +138,14 @@ class ServerCentrale : public QObject {
     while ((fine = buffer_.find(ETX)) != std::string::npos) {
       std::string trama = buffer_.substr(0, fine + 1);
       buffer_.erase(0, fine + 1);
+      ++trameLette;
+      if (!rispondi) continue;
       const std::size_t prima = centrale->MessaggiApplicazione().size();
       auto risposta = centrale->Ricevi(trama);
-      if (risposta) s->write(risposta->data(), static_cast<qint64>(risposta->size()));
+      if (risposta) {
+        s->write(risposta->data(), static_cast<qint64>(risposta->size()));
+        ultima_ = *risposta;
+      }
       const auto& messaggi = centrale->MessaggiApplicazione();
       bool chiudi = false;
       for (std::size_t i = prima; i < messaggi.size(); ++i) chiudi = chiudi || (!chiudiDopo.empty() && messaggi[i] == chiudiDopo);
@@ -139,6 +159,8 @@ class ServerCentrale : public QObject {
   }
 
   QTcpServer server_;
+  QTimer inonda_;
+  std::string ultima_;
   QTcpSocket* cliente_ = nullptr;
   uint16_t porta_ = 0;
   std::string buffer_;
