@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -73,6 +75,62 @@ TEST_F(FinestraTest, StartsWithNoConfigurationAndTheMenusThatNeedOneDisabled) {
     EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
   }
   EXPECT_EQ(FinestraPrincipale(), &f);
+}
+
+// Without a folder of its own the program keeps the user's files in the
+// user's XDG folders, created on the first start.
+TEST_F(FinestraTest, DataFolderAndIniFileAreCreatedInTheUsersFolders) {
+  struct Ambiente {
+    const char* nome;
+    QByteArray prima;
+    bool presente;
+  };
+  std::vector<Ambiente> ambiente;
+  for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+    ambiente.push_back({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
+  const std::string casa = cartella / "casa";
+  fs::create_directories(casa);
+  const std::string programma = fs::path(QCoreApplication::applicationFilePath().toStdString()).stem().string();
+
+  struct Caso {
+    const char* nome;
+    std::string datiXdg, configXdg;  // empty: not set
+    std::string dati, ini;
+  };
+  const Caso casi[] = {
+      {"defaults under HOME", "", "", casa + "/.local/share/" + programma + "/dati",
+       casa + "/.config/" + programma + "/" + programma + ".ini"},
+      {"XDG variables honoured", cartella / "xdati", cartella / "xconf", cartella / ("xdati/" + programma + "/dati"),
+       cartella / ("xconf/" + programma + "/" + programma + ".ini")},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    qputenv("HOME", QByteArray::fromStdString(casa));
+    if (caso.datiXdg.empty()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", QByteArray::fromStdString(caso.datiXdg));
+    if (caso.configXdg.empty()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(caso.configXdg));
+    finestra = std::make_unique<FormMain>();
+    EXPECT_TRUE(finestra->Avvia());
+    EXPECT_EQ(G().CartellaConfigurazioni, caso.dati);
+    EXPECT_EQ(finestra->FileIni(), caso.ini);
+    EXPECT_TRUE(fs::is_directory(caso.dati));
+    EXPECT_TRUE(fs::is_regular_file(caso.ini));
+    // The recent list goes to that INI file.
+    const std::string file = ScriviCentrale(caso.dati + "/impianto.fc5", 310, 1, "Impianto");
+    prompt->file = {file};
+    finestra->Apri1Click();
+    EXPECT_EQ(VociIni(), std::vector<std::string>{file});
+    finestra.reset();
+  }
+  for (const Ambiente& a : ambiente) {
+    if (a.presente) qputenv(a.nome, a.prima); else qunsetenv(a.nome);
+  }
+}
+
+// Qt's own dialogs and buttons speak Italian.
+TEST_F(FinestraTest, StandardButtonsReadItalian) {
+  QDialogButtonBox pulsanti(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+  EXPECT_EQ(pulsanti.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')).toStdString(), "Sì");
+  EXPECT_EQ(pulsanti.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).toStdString(), "Annulla");
 }
 
 TEST_F(FinestraTest, StartUpEndsWhenTheDataFolderCannotBeCreated) {
