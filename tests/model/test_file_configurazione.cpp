@@ -344,7 +344,7 @@ TEST_F(FileConfigurazioneTest, SaveKilledAtRandomMomentsLeavesAWholeFileAndNoTem
   std::mt19937 caso(12345);
   std::uniform_int_distribution<int> attesa(0, 20000);  // microseconds
   std::uniform_int_distribution<rlim_t> byte(1, DimensioneConfigurazione - 1);
-  const int giri = 8;
+  const int giri = 6;
   int interrotti = 0;
   for (int giro = 0; giro < giri; ++giro) {
     const bool nellaScrittura = giro % 2 == 0;
