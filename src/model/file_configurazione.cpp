@@ -8,11 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <system_error>
 #include <vector>
-#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -231,13 +231,12 @@ bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_
     return false;
   }
   fs::rename(temporaneo, nomeFile, ec);
-  const bool chiuso = Chiudi(fd);
+  // The data were on disk before the rename: a late close error changes nothing.
+  Chiudi(fd);
   if (ec) {
     Rimuovi(temporaneo);
     return false;
   }
-  // The data were on disk before the rename; a late close error changes nothing.
-  (void)chiuso;
   SincronizzaCartella(nomeFile);
   RimuoviTemporaneiAbbandonati(nomeFile, temporaneo);
   return true;
