@@ -94,6 +94,7 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   // Connected: the first tick waits 500 ms.
   EXPECT_TRUE(f.TimerDelayTx()->isActive());
   EXPECT_EQ(f.TimerDelayTx()->interval(), 500);
+  EXPECT_EQ(f.TimerDelayTx()->timerType(), Qt::PreciseTimer) << "the pause between frames does not drift";
   ASSERT_NE(server.centrale, nullptr);
   EXPECT_EQ(server.centrale->TrameRicevute(), 0);
   EXPECT_TRUE(HaMessaggio(attiva, ColoreNormale));
