@@ -52,7 +52,15 @@ bool LeggiInizioFile(const std::string& nomeFile, void* dest, std::size_t n);
 // Replaces nomeFile with the n bytes at dati: a temporary file in the same
 // folder is written, flushed to disk and renamed over the target, so a failure
 // at any point leaves the previous file as it was (and no temporary behind).
+// The temporary has a short name of its own (a hidden name derived from the
+// target's, ending in ".tmp"), so the longest file names save too; a
+// successful save removes the temporaries that killed saves of the same file
+// left behind.
 bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n);
+// The same for files that are nobody else's business (black box lists):
+// the file is left readable and writable by its owner only, also when it
+// replaces a file with wider permissions.
+bool ScriviFileAtomicoPrivato(const std::string& nomeFile, const void* dati, std::size_t n);
 
 // Keeps the existing nomeFile, byte for byte, under the first free name among
 // nomeFile + ".old", ".old1", ".old2", ... (copia gets it) before it is
