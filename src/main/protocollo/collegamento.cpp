@@ -467,6 +467,8 @@ void Collegamento::ElaboraRigaRicevuta(const std::string& riga) {
     if (amb_.TcpConnesso()) amb_.RiavviaTimer(TimerCollegamento::DelayTx);
     throw;
   }
+  // A frame that answered nothing changes no timer.
+  if (motore_.UltimaRispostaIgnorata()) return;
   amb_.ImpostaIntervallo(TimerCollegamento::DelayTx, pausa);
   if (amb_.TcpConnesso()) amb_.RiavviaTimer(TimerCollegamento::DelayTx);
 }
@@ -480,6 +482,7 @@ void Collegamento::RiceviTramaSeriale(const std::string& riga) {
     amb_.AvviaTimer(TimerCollegamento::DelayTx, pausa);
     throw;
   }
+  if (motore_.UltimaRispostaIgnorata()) return;
   amb_.AvviaTimer(TimerCollegamento::DelayTx, pausa);
 }
 
