@@ -555,6 +555,9 @@ void FormProgrammazioneCentrali::showEvent(QShowEvent* evento) {
       SelettoreCambiato(1, 1);
     }
   }
+  // Values the panel provides are shown, not edited.
+  for (const char* nome : {"E_MAC_address", "E_sistema_frequenza_RTC", "E_max_corr_cb", "E_rev_hw"})
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(nome))) w->setEnabled(false);
   AggiornaComandi();
   FormActivate();
 }
