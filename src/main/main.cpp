@@ -9,6 +9,8 @@
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/prompt.h"
+#include "supervision/form_black_box.h"
+#include "supervision/form_data_scope.h"
 
 int main(int argc, char* argv[]) {
   ApplicazioneBrelto app(argc, argv);
@@ -23,6 +25,9 @@ int main(int argc, char* argv[]) {
   new CollegamentoQt(finestra);
   // File transfers with the panel: menus, downloads announced on the link.
   new TrasferimentiPannello(finestra);
+  // The frame trace and the black box window (after the link and the transfers they hook into).
+  new FormDataScope(finestra);
+  new FormBlackBox(finestra);
   // The configuration editor (a window of its own, owned by the main window).
   new FormProgrammazioneCentrali(&finestra);
   new FormNuovaCentrale(&finestra);

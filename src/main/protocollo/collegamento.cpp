@@ -290,7 +290,7 @@ void Collegamento::TimerDelayTxTimer() {
     chiusura_seriale_ = true;
     amb_.AvviaTimer(TimerCollegamento::ChiusuraSeriale, IntervalloChiusuraSeriale);
     amb_.InviaSeriale(TestoChiusuraSeriale);
-    amb_.Traccia("Tx: ", TestoChiusuraSeriale);
+    amb_.TracciaTesto("Tx: ", TestoChiusuraSeriale);
   }
 }
 
