@@ -541,6 +541,17 @@ void FormProgrammazioneCentrali::AdattaVersione(const AdattamentoVersione& a) {
   visibile(19, a.TabProgrammiOrariTemporaneiVisibile);
   visibile(21, a.TabDataOraVisibile);
   visibile(20, a.TabAntimaloreVisibile);
+  // The pages' controls that the firmware decides on, by their names.
+  auto perNome = [this](std::initializer_list<const char*> nomi, auto applica) {
+    for (const char* n : nomi)
+      if (auto* w = findChild<QWidget*>(QString::fromLatin1(n))) applica(w);
+  };
+  perNome({"CB_cfg_sempre_abil", "L_cfg_abil"}, [&](QWidget* w) { w->setVisible(a.CfgSempreAbilVisibile); });
+  perNome({"Panel_autoescl"}, [&](QWidget* w) { w->setVisible(a.PanelAutoesclVisibile); });
+  perNome({"L_rev_hw", "E_rev_hw"}, [&](QWidget* w) { w->setVisible(a.RevisioneHwVisibile); });
+  perNome({"CB_vita_RF"}, [&](QWidget* w) { w->setEnabled(a.VitaRFAbilitato); });
+  perNome({"RB_sens_telecomando", "SE_sensore_area_t_RF", "L_area_t_RF"},
+          [&](QWidget* w) { w->setEnabled(a.TelecomandoRFAbilitato); });
   for (auto& s : schede_)
     if (s.pagina) s.pagina->AdattaVersione(a);
 }
