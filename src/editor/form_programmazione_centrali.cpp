@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -46,6 +47,17 @@ constexpr const char* ProprietaInAttesa = "brelto_in_attesa_di_collegamento";
 // The four transfer buttons, enabled by AggiornaComandi.
 constexpr const char* PulsantiTrasferimento[] = {"B_rx_singolo", "B_rx_tutti", "B_tx_singolo", "B_tx_tutti"};
 
+// The number column keeps its colour (red for a difference) on the selected row.
+class DisegnoCellaGriglia : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* pittore, const QStyleOptionViewItem& opzione, const QModelIndex& indice) const override {
+    QStyleOptionViewItem o(opzione);
+    if (indice.column() == 0) o.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(pittore, o, indice);
+  }
+};
+
 // Applies the asked state to a button or an action: usable only once connected.
 template <typename T>
 void ApplicaAbilitazione(T* oggetto, bool abilitata) {
@@ -69,6 +81,8 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
   CreaComponenti(pagine);
   Istanza() = this;
 
+  for (int i = 0; i < 16; ++i)
+    luciUsciteAssociate_[static_cast<std::size_t>(i)] = findChild<QWidget*>(QStringLiteral("Ass_%1").arg(i + 1));
   G().BadgeDaAssociare.clear();
   lAssocia_->hide();
   bAssocia_->hide();
@@ -177,6 +191,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     v->setWordWrap(false);
+    v->setItemDelegate(new DisegnoCellaGriglia(v));
   };
   griglia(gridDati_, "Grid_dati", modelloDati_);
   griglia(gridSalva_, "Grid_salva", modelloSalva_);

@@ -397,6 +397,7 @@ TEST_F(FormProgrammazione, RecordTuttoFFSuOgniScheda) {
   std::vector<FabbricaPagina> pagine = PagineRegistrate();
   auto& e = Editor(pagine);
   ApriPopolata();
+  e.show();
   auto& g = G();
   std::memset(static_cast<void*>(&g.Configurazione), 0xFF, sizeof(TConfigurazione));
   g.VersioneFirmware = 0xFFFFFFFFu;
@@ -412,6 +413,7 @@ TEST_F(FormProgrammazione, RecordTuttoFFSuOgniScheda) {
       e.Grid_datiClick(1);
     }
     e.AggiornaRigaGrigliaElemento(1);
+    e.Grid_dati()->grab();  // every visible cell drawn
     e.CopiaGrigliaSalva();
     EXPECT_EQ(e.ModelloSalva().rowCount(), e.ModelloDati().rowCount());
   }
