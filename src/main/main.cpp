@@ -2,6 +2,7 @@
 
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
+#include "console/form_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[]) {
   // The configuration editor (a window of its own, owned by the main window).
   new FormProgrammazioneCentrali(&finestra);
   new FormNuovaCentrale(&finestra);
+  // The service console window (hidden until a console connection opens).
+  new FormConsole(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

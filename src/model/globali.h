@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "console/core/stato_console.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
 
@@ -75,6 +76,9 @@ struct Globali {
 
   StatoProtocolloT StatoProtocollo;
   CelleRichieste Celle;
+
+  // The service console: board parameters, line protocol state and its hooks.
+  StatoConsole Console;
 };
 
 // The shared state of this run.
