@@ -44,6 +44,15 @@ class PaginaTest : public EditorTest {
     });
   }
 
+  // The allocation map stands in as an input box of the scripted prompt:
+  // each answer in prompt->input is the sensor picked (0 = none).
+  void AllocazioneDalPrompt() {
+    GanciEditor().sceltaAllocazione = [] {
+      std::string v;
+      return Prompt().Input("Verifica allocazione sensori", "sensore", v) ? std::stoi(v) : 0;
+    };
+  }
+
   // Element n shown as a user typing it into the selector.
   void Elemento(int n) { editor->Selettore(tabella_)->Digita(QString::number(n)); }
 

@@ -115,10 +115,7 @@ TEST_F(PaginaConcentratori, TipoAzzeraPrimoSensoreEAllocazione) {
   EXPECT_EQ(Lista("E_remoto_primosensore")->currentIndex(), 0);
   EXPECT_FALSE(Visibile("B_imposta_descr"));
   EXPECT_TRUE(Visibile("E_remoto_varco_2"));
-  GanciEditor().sceltaAllocazione = [this] {
-    std::string v;
-    return Prompt().Input("Verifica allocazione sensori", "sensore", v) ? std::stoi(v) : 0;
-  };
+  AllocazioneDalPrompt();
   prompt->input = {"0", "41"};
   Controllo<QPushButton>("B_allocazione")->click();
   EXPECT_EQ(W(Conc(4) + 6), 0);

@@ -200,10 +200,7 @@ TEST_F(PaginaUscite, PulsanteAllocazione) {
   b->click();
   EXPECT_EQ(W(Uscita(8) + 44), 0);
   // The map answers through the prompt service in this test.
-  GanciEditor().sceltaAllocazione = [this] {
-    std::string v;
-    return Prompt().Input("Verifica allocazione sensori", "sensore", v) ? std::stoi(v) : 0;
-  };
+  AllocazioneDalPrompt();
   prompt->input = {"6", "0"};
   b->click();
   EXPECT_EQ(W(Uscita(8) + 44), 6);
