@@ -11,6 +11,7 @@
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
 #include "supervision/core/stato_sorveglianza.h"
+#include "supervision/core/pagina_stati.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -77,6 +78,8 @@ struct Globali {
 
   // Live states of the panel and the last event decoded (supervision).
   StatoSorveglianza Sorveglianza;
+  // The states page: tab shown, selection, device data (supervision).
+  StatoPaginaStati PaginaStati;
 };
 
 // The shared state of this run.

@@ -452,3 +452,5 @@ void DecodificaImpostazione(std::string_view m) {
   else
     Riga("Tipo param. gestione impianto: " + std::to_string(tipo), 0, tempo, AspettoFissoNonGestito);
 }
+
+void SalvaDopoRapportoCentrale(bool modificheDiPrima) { SalvaDopoRapporto(modificheDiPrima); }
