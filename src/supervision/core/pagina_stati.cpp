@@ -32,7 +32,6 @@ const std::array<DescrizioneScheda, scheda::Numero> SchedePaginaStati = {{
 
 namespace {
 
-inline uint8_t B(char c) { return static_cast<uint8_t>(c); }
 
 constexpr uint8_t BitConfigurazioneUtente = 0x01;
 constexpr uint8_t BitConfigurazioneManutentore = 0x02;
