@@ -20,19 +20,19 @@ std::string CentraleApplicativa::ListaEventi(const std::vector<std::string>& rec
   return m;
 }
 
+namespace {
+// The first six bytes of an event record: the class, an unread byte, the panel time.
+std::string TestaRecord(uint8_t classe, uint32_t tempo) {
+  return std::string{static_cast<char>(classe),     0x00, static_cast<char>(tempo >> 24), static_cast<char>(tempo >> 16),
+                     static_cast<char>(tempo >> 8), static_cast<char>(tempo)};
+}
+}  // namespace
+
 std::string CentraleApplicativa::RecordEvento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7,
                                               uint8_t b8, uint8_t b9, uint8_t b10) {
-  return std::string{0x01,
-                     0x00,
-                     static_cast<char>(tempo >> 24),
-                     static_cast<char>(tempo >> 16),
-                     static_cast<char>(tempo >> 8),
-                     static_cast<char>(tempo),
-                     static_cast<char>((transizione << 6) | (evento & 0x3F)),
-                     static_cast<char>(b7),
-                     static_cast<char>(b8),
-                     static_cast<char>(b9),
-                     static_cast<char>(b10)};
+  return TestaRecord(1, tempo) + std::string{static_cast<char>((transizione << 6) | (evento & 0x3F)),
+                                             static_cast<char>(b7), static_cast<char>(b8), static_cast<char>(b9),
+                                             static_cast<char>(b10)};
 }
 
 std::string CentraleApplicativa::RecordElemento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t classe,
@@ -47,32 +47,19 @@ std::string CentraleApplicativa::RecordSistema(uint32_t tempo, uint8_t codice, u
 
 std::string CentraleApplicativa::RecordAccessi(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7,
                                                uint8_t b9, uint8_t b10, uint32_t valore) {
-  return std::string{0x02,
-                     0x00,
-                     static_cast<char>(tempo >> 24),
-                     static_cast<char>(tempo >> 16),
-                     static_cast<char>(tempo >> 8),
-                     static_cast<char>(tempo),
-                     static_cast<char>((transizione << 6) | (evento & 0x3F)),
-                     static_cast<char>(b7),
-                     0x00,
-                     static_cast<char>(b9),
-                     static_cast<char>(b10),
-                     static_cast<char>(valore >> 24),
-                     static_cast<char>(valore >> 16),
-                     static_cast<char>(valore >> 8),
-                     static_cast<char>(valore)};
+  return TestaRecord(2, tempo) + std::string{static_cast<char>((transizione << 6) | (evento & 0x3F)),
+                                             static_cast<char>(b7),
+                                             0x00,
+                                             static_cast<char>(b9),
+                                             static_cast<char>(b10),
+                                             static_cast<char>(valore >> 24),
+                                             static_cast<char>(valore >> 16),
+                                             static_cast<char>(valore >> 8),
+                                             static_cast<char>(valore)};
 }
 
 std::string CentraleApplicativa::RecordEsito(uint32_t tempo, uint8_t esito, uint8_t comando) {
-  return std::string{0x04,
-                     0x00,
-                     static_cast<char>(tempo >> 24),
-                     static_cast<char>(tempo >> 16),
-                     static_cast<char>(tempo >> 8),
-                     static_cast<char>(tempo),
-                     static_cast<char>(esito),
-                     static_cast<char>(comando)};
+  return TestaRecord(4, tempo) + std::string{static_cast<char>(esito), static_cast<char>(comando)};
 }
 
 std::string CentraleApplicativa::EventoVersione(uint8_t versione, uint8_t revisione, uint8_t hw) {

@@ -77,27 +77,6 @@ void MostraAbilitazioni(uint8_t flag) {
   }
 }
 
-// The panel's reports are stored into the open configuration, which is then
-// saved. Changes the user has not saved yet are not written behind their
-// back: the usual question is asked instead, and with No everything stays in
-// memory marked unsaved.
-void SalvaDopoRapporto(bool modificheDiPrima) {
-  auto& g = G();
-  if (g.NomeFileConfigurazione.empty()) return;
-  auto& e = Effetti();
-  if (modificheDiPrima) {
-    g.DatiModificati = 1;
-    e.ChiediSalvataggio();
-    return;
-  }
-  if (!e.SalvaConfigurazione()) {
-    g.DatiModificati = 1;
-    e.MostraMessaggi();
-    e.ScriviMessaggio(std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione, ColoreRosso);
-    e.ScriviMessaggio("", ColoreBlu);
-  }
-}
-
 void VersioneFirmware(std::string_view r, uint32_t tempo) {
   auto& g = G();
   auto& e = Effetti();
@@ -121,7 +100,7 @@ void VersioneFirmware(std::string_view r, uint32_t tempo) {
   e.TestoVersione(g.TestoVersione);
   e.AggiornaComandi();
   e.AdattaVersioneFirmware();
-  SalvaDopoRapporto(modificheDiPrima);
+  SalvaConfigurazioneDopoRapporto(modificheDiPrima);
 }
 
 void Abilitazioni(std::string_view r, uint32_t tempo) {
@@ -289,6 +268,27 @@ std::string TestoAbilitazioneConfigurazione(uint8_t flag) {
 }
 
 std::string TestoManutenzione(uint8_t flag) { return (flag & 0x04) ? "Sistema IN MANUTENZIONE" : ""; }
+
+// The panel's reports are stored into the open configuration, which is then
+// saved. Changes the user has not saved yet are not written behind their
+// back: the usual question is asked instead, and with No everything stays in
+// memory marked unsaved.
+void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima) {
+  auto& g = G();
+  if (g.NomeFileConfigurazione.empty()) return;
+  auto& e = Effetti();
+  if (modificheDiPrima) {
+    g.DatiModificati = 1;
+    e.ChiediSalvataggio();
+    return;
+  }
+  if (!e.SalvaConfigurazione()) {
+    g.DatiModificati = 1;
+    e.MostraMessaggi();
+    e.ScriviMessaggio(std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione, ColoreRosso);
+    e.ScriviMessaggio("", ColoreBlu);
+  }
+}
 
 void AggiungiEvento(int elemento, const std::string& testoElemento, const std::string& descrizione, int riga,
                     int transizione, TabellaAspetto tabella, uint32_t tempo) {

@@ -88,6 +88,14 @@ inline constexpr int AspettoFissoNonGestito = -2;
 void AggiungiEvento(int elemento, const std::string& testoElemento, const std::string& descrizione, int riga,
                     int transizione, TabellaAspetto tabella, uint32_t tempo);
 
+// After a panel report has been stored into the open configuration: saved
+// without asking when it held no unsaved changes before the report
+// (`modificheDiPrima` false; a failed save is said in red and leaves the
+// changes marked), otherwise the usual save question, a No leaving them in
+// memory marked unsaved. Nothing without an open file. Received-difference
+// marks are never touched.
+void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima);
+
 // The texts of the enable labels for a flags byte.
 std::string TestoAbilitazioneConfigurazione(uint8_t flag);
 std::string TestoManutenzione(uint8_t flag);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,9 @@ class ListaAllarmi {
     if (!righe_.empty()) righe_.pop_back();
   }
   // Replaces every row (row 0 the newest).
-  void Imposta(std::vector<RigaAllarme> righe) { righe_.assign(righe.begin(), righe.end()); }
+  void Imposta(std::vector<RigaAllarme> righe) {
+    righe_.assign(std::make_move_iterator(righe.begin()), std::make_move_iterator(righe.end()));
+  }
   void Svuota() { righe_.clear(); }
   std::size_t Numero() const { return righe_.size(); }
   // Row 0 is the newest.
