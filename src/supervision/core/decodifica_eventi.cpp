@@ -452,5 +452,3 @@ void DecodificaImpostazione(std::string_view m) {
   else
     Riga("Tipo param. gestione impianto: " + std::to_string(tipo), 0, tempo, AspettoFissoNonGestito);
 }
-
-void SalvaDopoRapportoCentrale(bool modificheDiPrima) { SalvaDopoRapporto(modificheDiPrima); }

@@ -99,9 +99,3 @@ void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima);
 // The texts of the enable labels for a flags byte.
 std::string TestoAbilitazioneConfigurazione(uint8_t flag);
 std::string TestoManutenzione(uint8_t flag);
-
-// A panel report stored into the open configuration saves it: with changes
-// the user had not saved before the report, the usual question is asked
-// instead; a failed write is reported and keeps the changes marked. Marks of
-// received differences are never touched.
-void SalvaDopoRapportoCentrale(bool modificheDiPrima);

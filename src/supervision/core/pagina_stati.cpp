@@ -461,7 +461,7 @@ void ChiudiPaginaStati() {
   p.Vista.valoriVisibile = false;
   const bool salvabili = p.DatiDispositivoSalvabili;
   p.DatiDispositivoSalvabili = false;
-  if (g.DatiModificati != 0 && !g.NomeFileConfigurazione.empty()) SalvaDopoRapportoCentrale(!salvabili);
+  if (g.DatiModificati != 0 && !g.NomeFileConfigurazione.empty()) SalvaConfigurazioneDopoRapporto(!salvabili);
 }
 
 // ---------------------------------------------------------------------------
@@ -783,7 +783,7 @@ void ElaboraDataCompilazione(std::string_view m) {
   const std::string data(m.substr(4));
   g.Configurazione.data_compilazione = data;
   EffettiStati().TestoCompilazione("Compilata: " + data);
-  SalvaDopoRapportoCentrale(modificheDiPrima);
+  SalvaConfigurazioneDopoRapporto(modificheDiPrima);
 }
 
 void AggiornamentoFirmwareDispositivi() {
