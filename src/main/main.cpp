@@ -1,5 +1,8 @@
 #include <memory>
 
+#include "editor/form_nuove_voci.h"
+#include "editor/form_programmazione_centrali.h"
+#include "console/form_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -9,6 +12,8 @@
 #include "supervision/form_stati.h"
 #include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
+#include "supervision/form_black_box.h"
+#include "supervision/form_data_scope.h"
 
 int main(int argc, char* argv[]) {
   ApplicazioneBrelto app(argc, argv);
@@ -23,6 +28,14 @@ int main(int argc, char* argv[]) {
   new CollegamentoQt(finestra);
   // File transfers with the panel: menus, downloads announced on the link.
   new TrasferimentiPannello(finestra);
+  // The frame trace and the black box window (after the link and the transfers they hook into).
+  new FormDataScope(finestra);
+  new FormBlackBox(finestra);
+  // The configuration editor (a window of its own, owned by the main window).
+  new FormProgrammazioneCentrali(&finestra);
+  new FormNuovaCentrale(&finestra);
+  // The service console window (hidden until a console connection opens).
+  new FormConsole(finestra);
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
   // States page: live states, element commands, device data and firmware.

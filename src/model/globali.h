@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "console/core/stato_console.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
 #include "supervision/core/stato_sorveglianza.h"
@@ -38,6 +39,8 @@ struct Globali {
   int32_t NumElementiTabella = 0;
   int32_t ElementoCorrente = 1;
   uint8_t InAggiornamento = 0;
+  // Card number captured by the service console for the access-control users page.
+  std::string BadgeDaAssociare;
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;
@@ -76,6 +79,8 @@ struct Globali {
   StatoProtocolloT StatoProtocollo;
   CelleRichieste Celle;
 
+  // The service console: board parameters, line protocol state and its hooks.
+  StatoConsole Console;
   // Live states of the panel and the last event decoded (supervision).
   StatoSorveglianza Sorveglianza;
   // The states page: tab shown, selection, device data (supervision).

@@ -10,6 +10,18 @@ void DestinatariPannello::RiceviConfigurazioneVeloce() { ::RiceviConfigurazioneV
 
 void DestinatariPannello::RiceviBlackBoxVeloce() { ::RiceviBlackBoxVeloce(); }
 
+void DestinatariPannello::AggiungiEventoBlackBox(const std::string& riga) {
+  if (blackBox_) blackBox_->AggiungiEventoBlackBox(riga);
+}
+
+void DestinatariPannello::InizioListaBlackBox() {
+  if (blackBox_) blackBox_->InizioListaBlackBox();
+}
+
+void DestinatariPannello::FineListaBlackBox() {
+  if (blackBox_) blackBox_->FineListaBlackBox();
+}
+
 std::string DestinatariPannello::DecodificaEvento(const std::string& lista) { return ::DecodificaEvento(lista); }
 
 void DestinatariPannello::DecodificaImpostazione(std::string_view messaggio) { ::DecodificaImpostazione(messaggio); }
