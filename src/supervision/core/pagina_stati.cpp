@@ -704,76 +704,76 @@ void RiselezionaCellaStati() {
   SelezionaCellaStati(p.RigaSelezionataStati, p.ColonnaSelezionataStati);
 }
 
-void ElaboraDatiConcentratore(std::string_view m) {
+namespace {
+
+// The frame shared by the device decoders: the firmware transfer messages
+// first, then device data of the expected length for the selected device,
+// stored by `memorizza`, which gives back the device's text. A bad field is
+// reported; what was stored before it stays.
+template <typename F>
+void DatiDispositivo(std::string_view m, std::string_view testoFw, bool concentratori, std::size_t attesa,
+                     int selezionato, int massimo, F memorizza) {
   if (m.size() < 4) return;
-  auto& g = G();
-  auto& c = g.Celle;
-  auto& p = P();
   const std::string_view d = m.substr(4);
   try {
-    if (MessaggioTrasferimento(d, TestoFwConcentratori, true)) {
-      EffettiStati().Aggiorna();
-      return;
+    if (!MessaggioTrasferimento(d, testoFw, concentratori)) {
+      if (selezionato < 1 || selezionato > massimo || d.size() != attesa) return;
+      SegnaDatiModificati();
+      auto& p = P();
+      p.TestoDatiDispositivo = memorizza(d, selezionato);
+      if (p.Vista.datiTesto != p.TestoDatiDispositivo) p.Vista.datiTesto = p.TestoDatiDispositivo;
     }
-    const std::size_t attesa = g.VersioneFirmware < 101 ? 67 : 87;
-    if (c.ConcentratoreSelezionato < 1 || c.ConcentratoreSelezionato > 64 || d.size() != attesa) return;
-    const int n = c.ConcentratoreSelezionato;
-    TConcentratore& k = g.Configurazione.Concentratori[static_cast<std::size_t>(n)];
-    SegnaDatiModificati();
-    k.revisione_HW = d[0];
-    k.versione_SW[0] = d[1];
-    k.versione_SW[1] = d[2];
-    k.testo_dispositivo = d.substr(3, 8);
-    k.data_compilazione = d.substr(11, 20);
-    k.tensione = Esa(d.substr(31, 4)) / 100.0;
-    for (std::size_t i = 0; i < 8; ++i) p.MisureConcentratore[i] = Esa(d.substr(35 + 4 * i, 4));
-    std::string testo = TestoConcentratore(n);
-    if (attesa == 87) {
-      const auto e = static_cast<std::size_t>(n);
-      p.ErroriUart[e] = static_cast<uint16_t>(Esa(d.substr(67, 4)));
-      p.ErroriFirma[e] = static_cast<uint16_t>(Esa(d.substr(71, 4)));
-      p.ErroriCrc[e] = static_cast<uint16_t>(Esa(d.substr(75, 4)));
-      p.ErroriLunghezza[e] = static_cast<uint16_t>(Esa(d.substr(79, 4)));
-      p.ErroriTimeOut[e] = static_cast<uint16_t>(Esa(d.substr(83, 4)));
-      testo += "\r\nErr. uart: " + std::to_string(p.ErroriUart[e]) + " - Err. firma: " +
-               std::to_string(p.ErroriFirma[e]) + " - Err. crc: " + std::to_string(p.ErroriCrc[e]) +
-               " - Err. lunghezza: " + std::to_string(p.ErroriLunghezza[e]) +
-               " - Err. time out: " + std::to_string(p.ErroriTimeOut[e]);
-    }
-    p.TestoDatiDispositivo = testo;
-    if (p.Vista.datiTesto != testo) p.Vista.datiTesto = testo;
   } catch (const std::exception& e) {
     Riporta(e);
   }
   EffettiStati().Aggiorna();
 }
 
-void ElaboraDatiTerminale(std::string_view m) {
-  if (m.size() < 4) return;
+// Hardware revision and the two characters of the software version.
+void Revisioni(std::string_view d, char& hw, char (&sw)[2]) {
+  hw = d[0];
+  sw[0] = d[1];
+  sw[1] = d[2];
+}
+
+}  // namespace
+
+void ElaboraDatiConcentratore(std::string_view m) {
   auto& g = G();
-  auto& c = g.Celle;
-  auto& p = P();
-  const std::string_view d = m.substr(4);
-  try {
-    if (MessaggioTrasferimento(d, TestoFwTerminali, false)) {
-      EffettiStati().Aggiorna();
-      return;
-    }
-    if (c.TerminaleSelezionato < 1 || c.TerminaleSelezionato > 8 || d.size() != 27) return;
-    const int n = c.TerminaleSelezionato;
-    TTerminale& k = g.Configurazione.Terminali[static_cast<std::size_t>(n)];
-    SegnaDatiModificati();
-    k.revisione_HW = d[0];
-    k.versione_SW[0] = d[1];
-    k.versione_SW[1] = d[2];
+  const std::size_t attesa = g.VersioneFirmware < 101 ? 67 : 87;
+  DatiDispositivo(m, TestoFwConcentratori, true, attesa, g.Celle.ConcentratoreSelezionato, 64,
+                  [attesa](std::string_view d, int n) {
+                    auto& p = P();
+                    TConcentratore& k = G().Configurazione.Concentratori[static_cast<std::size_t>(n)];
+                    Revisioni(d, k.revisione_HW, k.versione_SW);
+                    k.testo_dispositivo = d.substr(3, 8);
+                    k.data_compilazione = d.substr(11, 20);
+                    k.tensione = Esa(d.substr(31, 4)) / 100.0;
+                    for (std::size_t i = 0; i < 8; ++i) p.MisureConcentratore[i] = Esa(d.substr(35 + 4 * i, 4));
+                    std::string testo = TestoConcentratore(n);
+                    if (attesa != 87) return testo;
+                    const auto e = static_cast<std::size_t>(n);
+                    p.ErroriUart[e] = static_cast<uint16_t>(Esa(d.substr(67, 4)));
+                    p.ErroriFirma[e] = static_cast<uint16_t>(Esa(d.substr(71, 4)));
+                    p.ErroriCrc[e] = static_cast<uint16_t>(Esa(d.substr(75, 4)));
+                    p.ErroriLunghezza[e] = static_cast<uint16_t>(Esa(d.substr(79, 4)));
+                    p.ErroriTimeOut[e] = static_cast<uint16_t>(Esa(d.substr(83, 4)));
+                    return testo + "\r\nErr. uart: " + std::to_string(p.ErroriUart[e]) +
+                           " - Err. firma: " + std::to_string(p.ErroriFirma[e]) +
+                           " - Err. crc: " + std::to_string(p.ErroriCrc[e]) +
+                           " - Err. lunghezza: " + std::to_string(p.ErroriLunghezza[e]) +
+                           " - Err. time out: " + std::to_string(p.ErroriTimeOut[e]);
+                  });
+}
+
+void ElaboraDatiTerminale(std::string_view m) {
+  DatiDispositivo(m, TestoFwTerminali, false, 27, G().Celle.TerminaleSelezionato, 8, [](std::string_view d, int n) {
+    TTerminale& k = G().Configurazione.Terminali[static_cast<std::size_t>(n)];
+    Revisioni(d, k.revisione_HW, k.versione_SW);
     k.data_compilazione = d.substr(3, 20);
     k.tensione = Esa(d.substr(23, 4)) / 100.0;
-    p.TestoDatiDispositivo = TestoTerminale(n);
-    if (p.Vista.datiTesto != p.TestoDatiDispositivo) p.Vista.datiTesto = p.TestoDatiDispositivo;
-  } catch (const std::exception& e) {
-    Riporta(e);
-  }
-  EffettiStati().Aggiorna();
+    return TestoTerminale(n);
+  });
 }
 
 void ElaboraDataCompilazione(std::string_view m) {
