@@ -9,6 +9,7 @@
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
+#include "supervision/form_stati.h"
 #include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
 #include "supervision/form_black_box.h"
@@ -37,6 +38,8 @@ int main(int argc, char* argv[]) {
   new FormConsole(finestra);
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
+  // States page: live states, element commands, device data and firmware.
+  new FormStati(&finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

@@ -12,6 +12,7 @@
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
 #include "supervision/core/stato_sorveglianza.h"
+#include "supervision/core/pagina_stati.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -82,6 +83,8 @@ struct Globali {
   StatoConsole Console;
   // Live states of the panel and the last event decoded (supervision).
   StatoSorveglianza Sorveglianza;
+  // The states page: tab shown, selection, device data (supervision).
+  StatoPaginaStati PaginaStati;
 };
 
 // The shared state of this run.

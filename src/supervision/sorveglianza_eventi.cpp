@@ -9,6 +9,7 @@
 #include "model/globali.h"
 #include "supervision/form_log_allarmi.h"
 #include "supervision/form_storico_allarmi.h"
+#include "supervision/core/pagina_stati.h"
 
 namespace {
 // A hook of the panel link that also runs what was there before.
@@ -83,3 +84,9 @@ void SorveglianzaEventi::AggiornaComandi() {
 }
 
 void SorveglianzaEventi::AdattaVersioneFirmware() { ::AdattaVersioneFirmware(); }
+
+void SorveglianzaEventi::StatiAggiornati() {
+  if (G().PaginaStati.Scheda >= 0) EffettiStati().Aggiorna();
+}
+
+void SorveglianzaEventi::RiselezionaCellaStati() { ::RiselezionaCellaStati(); }

@@ -38,6 +38,9 @@ class SorveglianzaEventi : public QObject, public EffettiEventi {
   // through the link's own hooks).
   void AggiornaComandi() override;
   void AdattaVersioneFirmware() override;
+  // The states page repainted, its selected device selected again.
+  void StatiAggiornati() override;
+  void RiselezionaCellaStati() override;
 
  private:
   FormMain& finestra_;

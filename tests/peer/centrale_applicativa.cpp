@@ -154,3 +154,61 @@ std::string CentraleApplicativa::MessaggioSpontaneo() {
   }
   return CentraleSimulata::MessaggioSpontaneo();
 }
+
+// ---------------------------------------------------------------------------
+// Live states
+
+std::string StatiCentrale::RecordStato(uint8_t stato, uint8_t evento, int tipo, int n) {
+  return std::string{static_cast<char>((stato << 6) | (evento & 0x3F)),
+                     static_cast<char>((tipo << 4) | ((n >> 8) & 0x0F)), static_cast<char>(n & 0xFF)};
+}
+
+std::string StatiCentrale::MessaggioStati(const std::vector<std::string>& record) {
+  std::string m{0x08, 0x02, 0x02, 0, 0, 0, 0, 0};
+  for (const auto& r : record) m += r;
+  return m + std::string(3, '\0');
+}
+
+std::string StatiCentrale::RecordMisura(uint8_t stato, int tipo, int n, uint32_t valore) {
+  return std::string{static_cast<char>(stato << 6),
+                     static_cast<char>((tipo << 4) | ((n >> 8) & 0x0F)),
+                     static_cast<char>(n & 0xFF),
+                     static_cast<char>(valore >> 24),
+                     static_cast<char>(valore >> 16),
+                     static_cast<char>(valore >> 8),
+                     static_cast<char>(valore)};
+}
+
+std::string StatiCentrale::MessaggioMisure(const std::vector<std::string>& record) {
+  std::string m{0x08, 0x02, 0x03, 0, 0, 0, 0, 0};
+  for (const auto& r : record) m += r;
+  return m + std::string(7, '\0');
+}
+
+std::string StatiCentrale::Rispondi(std::string_view m) {
+  if (m.size() == 7 && m.substr(0, 5) == std::string_view("\x08\x02\x01\x01\x01", 5)) {
+    const uint16_t rif = static_cast<uint16_t>((B(m[5]) << 8) | B(m[6]));
+    richieste.push_back(rif);
+    if (rif == 0xAFF0) return MessaggioMisure(misure);
+    std::vector<std::string> record;
+    const int tipo = rif >> 12;
+    const int da = rif & 0x0FFF;  // a block request starts at its element, 16 of them
+    for (const auto& [chiave, valore] : stati)
+      if (chiave.first == tipo && (da == 0 || (chiave.second >= da && chiave.second < da + 16)))
+        record.push_back(RecordStato(valore.second, valore.first, chiave.first, chiave.second));
+    return MessaggioStati(record);
+  }
+  if (m.size() == 7 && m.substr(0, 4) == TestaComando && B(m[4]) >= 1 && B(m[4]) <= 4) {
+    comandi.emplace_back(m);
+    const int tipo = B(m[5]) >> 4;
+    const int n = ((B(m[5]) & 0x0F) << 8) | B(m[6]);
+    const uint8_t codice = B(m[4]);
+    // Sensors: 3 include, 4 exclude ("ESCL.", code 10); outputs: 1 on, 2 off
+    // (code 23); areas: 1 arm, 2 disarm (code 1).
+    if (tipo == 10) stati[{tipo, n}] = {10, static_cast<uint8_t>(codice == 4)};
+    if (tipo == 12) stati[{tipo, n}] = {23, static_cast<uint8_t>(codice == 1)};
+    if (tipo == 9) stati[{tipo, n}] = {1, static_cast<uint8_t>(codice == 1)};
+    return {};
+  }
+  return {};
+}

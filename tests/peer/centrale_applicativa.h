@@ -31,6 +31,30 @@ struct ParametriApplicazione {
   std::string md5 = "0123456789ABCDEF0123456789ABCDEF";
 };
 
+// The panel's live states as its states requests report them: event-state
+// records by element reference (4-bit kind, 12-bit element: 0xA000 the
+// sensors, 0xC000 the outputs, ...); element commands change them (sensor
+// include/exclude, output activate/deactivate, area arm/disarm).
+struct StatiCentrale {
+  // Element states: kind, element -> (event code, state 0..3).
+  std::map<std::pair<int, int>, std::pair<uint8_t, uint8_t>> stati;
+  // Measure records (7 bytes each) answered to the PLC timers request 0xAFF0.
+  std::vector<std::string> misure;
+  // What the program asked and commanded, in order.
+  std::vector<uint16_t> richieste;
+  std::vector<std::string> comandi;
+
+  // The answer to a states request (08 02 01 01 01 hi lo) or an element
+  // command (08 01 03 01 code kind|hi lo); empty for any other message.
+  std::string Rispondi(std::string_view messaggio);
+  // A type-2 message of event-state records, ended by the kind-0 record.
+  static std::string MessaggioStati(const std::vector<std::string>& record);
+  static std::string RecordStato(uint8_t stato, uint8_t evento, int tipo, int n);
+  // A type-2 message of 7-byte measure records, ended by the kind-0 record.
+  static std::string MessaggioMisure(const std::vector<std::string>& record);
+  static std::string RecordMisura(uint8_t stato, int tipo, int n, uint32_t valore);
+};
+
 class CentraleApplicativa : public CentraleSimulata {
  public:
   explicit CentraleApplicativa(ParametriCentrale parametri = {}, ParametriApplicazione applicazione = {});

@@ -19,6 +19,17 @@ class DestinatariPannello : public DestinatariApplicazione {
   // The panel's black box file is ready: download and show it.
   void RiceviBlackBoxVeloce() override;
 
+  // The states page: state messages, device data, compilation date, and
+  // what the poller reads of the page.
+  void ElaboraStati(std::string_view messaggio) override;
+  void ElaboraDatiConcentratore(std::string_view messaggio) override;
+  void ElaboraDataCompilazione(std::string_view messaggio) override;
+  void ElaboraDatiTerminale(std::string_view messaggio) override;
+  int SchedaStati() const override;
+  bool ValoriConcentratoreAttivi() const override;
+  bool RinfrescoAutomaticoStati() const override;
+  void FineRichiestaStati() override;
+
   // The lines of a black box list asked with a panel command go to the black
   // box window once it exists (null: nowhere).
   void ImpostaFinestraBlackBox(DestinatariApplicazione* finestra) { blackBox_ = finestra; }
