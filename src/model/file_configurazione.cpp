@@ -27,7 +27,7 @@ namespace {
 
 // ---- Thin layer over the operating system's file descriptors ----
 #ifdef _WIN32
-int ApriNuovo(const std::string& nome) {
+int ApriNuovo(const std::string& nome, bool = false) {
   return ::_open(nome.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 long ScriviBlocco(int fd, const uint8_t* p, std::size_t n) {
@@ -39,10 +39,11 @@ bool Chiudi(int fd) { return ::_close(fd) == 0; }
 void CopiaPermessi(int, const std::string&) {}
 void SincronizzaCartella(const std::string&) {}
 #else
-int ApriNuovo(const std::string& nome) {
+// riservato: readable and writable by the owner only.
+int ApriNuovo(const std::string& nome, bool riservato = false) {
   int fd;
   do {
-    fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, riservato ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -124,7 +125,9 @@ EsitoFileNuovo ScriviFileNuovo(const std::string& nomeFile, const void* dati, st
   return EsitoFileNuovo::Scritto;
 }
 
-bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n) {
+namespace {
+
+bool ScriviAtomico(const std::string& nomeFile, const void* dati, std::size_t n, bool riservato) {
   if (nomeFile.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(nomeFile, ec)) return false;
@@ -135,12 +138,12 @@ bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_
   int fd = -1;
   for (int i = 0; i < 1000 && fd < 0; ++i) {
     temporaneo = nomeFile + ".tmp" + (i > 0 ? std::to_string(i) : std::string());
-    fd = ApriNuovo(temporaneo);
+    fd = ApriNuovo(temporaneo, riservato);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
 
-  CopiaPermessi(fd, nomeFile);
+  if (!riservato) CopiaPermessi(fd, nomeFile);
   if (!CompletaFile(fd, dati, n)) {
     Rimuovi(temporaneo);
     return false;
@@ -152,6 +155,16 @@ bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_
   }
   SincronizzaCartella(nomeFile);
   return true;
+}
+
+}  // namespace
+
+bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n) {
+  return ScriviAtomico(nomeFile, dati, n, false);
+}
+
+bool ScriviFileAtomicoRiservato(const std::string& nomeFile, const void* dati, std::size_t n) {
+  return ScriviAtomico(nomeFile, dati, n, true);
 }
 
 bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest) {

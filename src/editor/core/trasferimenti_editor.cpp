@@ -1,0 +1,142 @@
+#include "editor/core/trasferimenti_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/campi_elemento.h"
+#include "model/costanti.h"
+#include "model/file_configurazione.h"
+#include "model/globali.h"
+
+namespace {
+
+std::string Testo(std::string_view s) { return std::string(s); }
+
+// The element a single-element button works on: 1 on the single-record
+// tables, else the one shown on the page; 0 when it lies outside the table.
+int32_t ElementoScelto(int32_t t, int32_t elemento) {
+  if (t == 6 || t == 9 || t == 20) return 1;
+  return elemento >= 1 && elemento <= ElementiTrasferimento(t) ? elemento : 0;
+}
+
+// First part of every button: the table, and nothing armed or running.
+int32_t TabellaLibera() {
+  if (TrasferimentoInCorso()) return 0;
+  return TabellaTrasferimento();
+}
+
+void ArmaRichiesta(int32_t t, uint16_t elemento, uint16_t ultimo) {
+  auto& sp = G().StatoProtocollo;
+  sp.CodiceTrasferimento = sp.ModoTrasferimento = CodiciRx[static_cast<std::size_t>(t)];
+  sp.ElementoTrasferimento = elemento;
+  sp.UltimoElemento = ultimo;
+}
+
+void ArmaInvio(int32_t t, uint16_t elemento, uint16_t ultimo) {
+  auto& sp = G().StatoProtocollo;
+  sp.CodiceTrasferimento = sp.ModoTrasferimento = CodiciTx[static_cast<std::size_t>(t)];
+  sp.ElementoTrasferimento = elemento;
+  sp.UltimoElemento = ultimo;
+  sp.ElementiDaInviare = ultimo;
+  sp.PassoInvio = 1;
+}
+
+// The windows' part of a request, once it is armed.
+void PreparaRicezione(EffettiTrasferimento& effetti, int32_t t) {
+  CopiaGrigliaSalva(effetti);
+  effetti.TitoloOperazione(Testo(TitoliRx[static_cast<std::size_t>(t)]));
+  effetti.MostraProgresso();
+  // Counted from the click: also a request that never gets an answer ends.
+  effetti.AvviaTimerChiusuraCfg();
+}
+
+void PreparaInvio(EffettiTrasferimento& effetti, int32_t t) {
+  effetti.TitoloOperazione(Testo(TitoliTx[static_cast<std::size_t>(t)]));
+  effetti.MostraProgresso();
+}
+
+}  // namespace
+
+const std::string& GrigliaSalvata::Cella(int32_t riga, int32_t colonna) const {
+  static const std::string vuota;
+  if (riga < 0 || colonna < 0 || riga >= righe || colonna >= colonne) return vuota;
+  const std::size_t i = static_cast<std::size_t>(riga) * static_cast<std::size_t>(colonne) +
+                        static_cast<std::size_t>(colonna);
+  return i < celle.size() ? celle[i] : vuota;
+}
+
+int32_t ElementiTrasferimento(int32_t tabella) { return ElementiTabella(tabella); }
+
+int32_t TabellaTrasferimento() {
+  const int32_t t = G().TabellaGriglia == 21 ? 9 : G().TabellaGriglia;
+  return t >= 1 && t <= NumeroTabelle ? t : 0;
+}
+
+bool TrasferimentoInCorso() {
+  const auto& sp = G().StatoProtocollo;
+  return sp.CodiceTrasferimento != 0 || sp.ModoTrasferimento != 0;
+}
+
+void CopiaGrigliaSalva(EffettiTrasferimento& effetti) {
+  GrigliaSalvata copia = effetti.CelleGriglia();
+  copia.righe = std::max(copia.righe, 0);
+  copia.colonne = std::max(copia.colonne, 0);
+  copia.celle.resize(static_cast<std::size_t>(copia.righe) * static_cast<std::size_t>(copia.colonne));
+  copia.Tag = 1;
+  G().GrigliaSalva = std::move(copia);
+  effetti.SpegniSuggerimentiGriglia();
+}
+
+bool RichiediElemento(EffettiTrasferimento& effetti, int32_t elemento) {
+  const int32_t t = TabellaLibera();
+  if (t == 0) return false;
+  const int32_t n = ElementoScelto(t, elemento);
+  if (n == 0) return false;
+  if (!ChiediSalvataggioModifiche()) return false;
+
+  ArmaRichiesta(t, static_cast<uint16_t>(n), 1);
+  effetti.DisabilitaTrasferimenti();
+  // The element's mark goes; the table's stays while another element is marked.
+  auto& riga = G().FlagDifferenze[t];
+  riga[n] = 0;
+  riga[0] = 0;
+  riga[0] = std::find(std::begin(riga) + 1, std::end(riga), 1) != std::end(riga) ? 1 : 0;
+  effetti.RidisegnaGriglia();
+  PreparaRicezione(effetti, t);
+  return true;
+}
+
+bool RichiediTabella(EffettiTrasferimento& effetti) {
+  const int32_t t = TabellaLibera();
+  if (t == 0) return false;
+  if (!ChiediSalvataggioModifiche()) return false;
+
+  ArmaRichiesta(t, 0, static_cast<uint16_t>(ElementiTrasferimento(t)));
+  effetti.DisabilitaTrasferimenti();
+  std::memset(G().FlagDifferenze[t], 0, sizeof G().FlagDifferenze[t]);
+  effetti.RidisegnaGriglia();
+  PreparaRicezione(effetti, t);
+  return true;
+}
+
+bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento) {
+  const int32_t t = TabellaLibera();
+  if (t == 0) return false;
+  const int32_t n = ElementoScelto(t, elemento);
+  if (n == 0) return false;
+
+  ArmaInvio(t, static_cast<uint16_t>(n), 1);
+  effetti.DisabilitaTrasferimenti();
+  PreparaInvio(effetti, t);
+  return true;
+}
+
+bool InviaTabella(EffettiTrasferimento& effetti) {
+  const int32_t t = TabellaLibera();
+  if (t == 0) return false;
+
+  ArmaInvio(t, 1, static_cast<uint16_t>(ElementiTrasferimento(t)));
+  effetti.DisabilitaTrasferimenti();
+  PreparaInvio(effetti, t);
+  return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the transfer buttons, the export and the import did to the windows,
+// recorded in order, with a grid whose cells the snapshot copies.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/core/trasferimenti_editor.h"
+
+namespace prova {
+
+struct EffettiRegistrati : EffettiTrasferimento {
+  std::vector<std::string> chiamate;  // every call, by name
+  std::vector<std::string> titoli;
+  std::vector<std::string> errori;
+  GrigliaSalvata griglia{2, 2, {"Numero", "Descrizione", "1", "Sensore 1"}, 0};
+  // Extra work of the timer calls (the link tests start the bench's timer).
+  std::function<void()> avvio_timer;
+
+  void DisabilitaTrasferimenti() override { chiamate.push_back("DisabilitaTrasferimenti"); }
+  void TitoloOperazione(const std::string& t) override {
+    chiamate.push_back("TitoloOperazione");
+    titoli.push_back(t);
+  }
+  void MostraProgresso() override { chiamate.push_back("MostraProgresso"); }
+  void RidisegnaGriglia() override { chiamate.push_back("RidisegnaGriglia"); }
+  GrigliaSalvata CelleGriglia() override {
+    chiamate.push_back("CelleGriglia");
+    return griglia;
+  }
+  void SpegniSuggerimentiGriglia() override { chiamate.push_back("SpegniSuggerimentiGriglia"); }
+  void AvviaTimerChiusuraCfg() override {
+    chiamate.push_back("AvviaTimerChiusuraCfg");
+    if (avvio_timer) avvio_timer();
+  }
+  void FermaTimerChiusuraCfg() override { chiamate.push_back("FermaTimerChiusuraCfg"); }
+  void Errore(const std::string& t) override {
+    chiamate.push_back("Errore");
+    errori.push_back(t);
+  }
+};
+
+}  // namespace prova
