@@ -499,4 +499,19 @@ TEST_F(PulsantiSulCollegamento, UnaRichiestaSenzaRispostaLiberaIPulsantiDopo15Se
   }
 }
 
+TEST_F(PulsantiSulCollegamento, IlTimerDiFineRicezioneNonInterrompeUnInvio) {
+  Prepara();
+  for (int n = 1; n <= 512; ++n) RiempiSensore(G().Configurazione, n, 1);
+  ASSERT_TRUE(Connetti());
+  G().TabellaGriglia = 1;
+  ASSERT_TRUE(InviaTabella(effetti));
+  ASSERT_TRUE(banco->AvanzaFinche([&] { return centrale->ElementiRicevuti.size() == 100; }, Minuto));
+  // A timer left running by something else runs out in the middle of the send.
+  banco->AvviaTimer(TimerCollegamento::ChiusuraCfg, 10);
+  ASSERT_TRUE(banco->AvanzaFinche(Fermo, 10 * Minuto));
+  EXPECT_EQ(banco->ScadenzeChiusuraCfg, 1);
+  EXPECT_EQ(centrale->ElementiRicevuti.size(), 512u);
+  EXPECT_EQ(centrale->Chiusure, 1);
+}
+
 }  // namespace
