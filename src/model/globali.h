@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "editor/core/griglia_salvata.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
 
@@ -40,8 +39,6 @@ struct Globali {
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;
-  // Snapshot of the overview grid taken before a request or an import (Grid_salva).
-  GrigliaSalvata GrigliaSalva;
 
   // Connection address chosen by ImpostaIndirizzoCentrale.
   uint32_t IndirizzoIPNumerico = 0;

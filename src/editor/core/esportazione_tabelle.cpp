@@ -123,8 +123,9 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
   // repeated and the description that follow are for the reader.
   if (tabella == 13) valori.resize(2);
 
-  char testa[8];
-  std::snprintf(testa, sizeof testa, "%.2d%04X", 30 + tabella, static_cast<unsigned>(n));
+  char testa[16];
+  std::snprintf(testa, sizeof testa, "%.2d%04X", static_cast<int>(CodiciRx[static_cast<std::size_t>(tabella)]),
+                static_cast<unsigned>(n));
   messaggio = testa;
   for (const auto& v : valori) {
     messaggio += v;
@@ -175,7 +176,7 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
 
   std::memset(G().FlagDifferenze[t], 0, sizeof G().FlagDifferenze[t]);
   effetti.RidisegnaGriglia();
-  CopiaGrigliaSalva(effetti);
+  effetti.CopiaGrigliaSalva();
 
   std::vector<std::string> scartate;
   {

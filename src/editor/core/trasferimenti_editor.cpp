@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "model/campi_elemento.h"
 #include "model/costanti.h"
@@ -43,7 +44,7 @@ void ArmaInvio(int32_t t, uint16_t elemento, uint16_t ultimo) {
 
 // The windows' part of a request, once it is armed.
 void PreparaRicezione(EffettiTrasferimento& effetti, int32_t t) {
-  CopiaGrigliaSalva(effetti);
+  effetti.CopiaGrigliaSalva();
   effetti.TitoloOperazione(Testo(TitoliRx[static_cast<std::size_t>(t)]));
   effetti.MostraProgresso();
   // Counted from the click: also a request that never gets an answer ends.
@@ -57,14 +58,6 @@ void PreparaInvio(EffettiTrasferimento& effetti, int32_t t) {
 
 }  // namespace
 
-const std::string& GrigliaSalvata::Cella(int32_t riga, int32_t colonna) const {
-  static const std::string vuota;
-  if (riga < 0 || colonna < 0 || riga >= righe || colonna >= colonne) return vuota;
-  const std::size_t i = static_cast<std::size_t>(riga) * static_cast<std::size_t>(colonne) +
-                        static_cast<std::size_t>(colonna);
-  return i < celle.size() ? celle[i] : vuota;
-}
-
 int32_t ElementiTrasferimento(int32_t tabella) { return ElementiTabella(tabella); }
 
 int32_t TabellaTrasferimento() {
@@ -75,16 +68,6 @@ int32_t TabellaTrasferimento() {
 bool TrasferimentoInCorso() {
   const auto& sp = G().StatoProtocollo;
   return sp.CodiceTrasferimento != 0 || sp.ModoTrasferimento != 0;
-}
-
-void CopiaGrigliaSalva(EffettiTrasferimento& effetti) {
-  GrigliaSalvata copia = effetti.CelleGriglia();
-  copia.righe = std::max(copia.righe, 0);
-  copia.colonne = std::max(copia.colonne, 0);
-  copia.celle.resize(static_cast<std::size_t>(copia.righe) * static_cast<std::size_t>(copia.colonne));
-  copia.Tag = 1;
-  G().GrigliaSalva = std::move(copia);
-  effetti.SpegniSuggerimentiGriglia();
 }
 
 bool RichiediElemento(EffettiTrasferimento& effetti, int32_t elemento) {

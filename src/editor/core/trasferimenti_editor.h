@@ -1,7 +1,6 @@
 #pragma once
 // The editor's transfer buttons ("richiedi item", "richiedi tabella", "invia
-// item", "invia tabella") and the snapshot of the overview grid taken before a
-// request. A button sends nothing itself: it arms the transfer fields of
+// item", "invia tabella"). A button sends nothing itself: it arms the transfer fields of
 // G().StatoProtocollo, and the poller of the panel link turns them into
 // messages on its next ticks. What the buttons change in the windows goes
 // through EffettiTrasferimento, so that every rule here runs without Qt.
@@ -11,8 +10,6 @@
 
 #include <cstdint>
 #include <string>
-
-#include "editor/core/griglia_salvata.h"
 
 // What the transfer buttons, the export and the import ask of the windows.
 // Every method does nothing by default; the editor overrides what it shows.
@@ -29,10 +26,9 @@ class EffettiTrasferimento {
   virtual void MostraProgresso() {}
   // Repaint the overview grid, so that changed difference marks show.
   virtual void RidisegnaGriglia() {}
-  // The overview grid's cells as they are now, for the snapshot.
-  virtual GrigliaSalvata CelleGriglia() { return {}; }
-  // The overview grid's hints off (done after every snapshot).
-  virtual void SpegniSuggerimentiGriglia() {}
+  // CopiaGrigliaSalva: the overview grid copied into the hidden Grid_salva,
+  // marked present (the PLC editor's row hint shows previous values from it).
+  virtual void CopiaGrigliaSalva() {}
   // The main window's 15 s end-of-reception timer (TimerChiusuraCfg).
   virtual void AvviaTimerChiusuraCfg() {}
   virtual void FermaTimerChiusuraCfg() {}
@@ -74,7 +70,3 @@ bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento);
 
 // "invia tabella": sends every element of the table, from element 1.
 bool InviaTabella(EffettiTrasferimento& effetti);
-
-// Copies the overview grid into G().GrigliaSalva and marks it present
-// (Tag 1); the grid's hints go off.
-void CopiaGrigliaSalva(EffettiTrasferimento& effetti);

@@ -1,6 +1,6 @@
 #pragma once
 // What the transfer buttons, the export and the import did to the windows,
-// recorded in order, with a grid whose cells the snapshot copies.
+// recorded in order.
 
 #include <functional>
 #include <string>
@@ -14,7 +14,6 @@ struct EffettiRegistrati : EffettiTrasferimento {
   std::vector<std::string> chiamate;  // every call, by name
   std::vector<std::string> titoli;
   std::vector<std::string> errori;
-  GrigliaSalvata griglia{2, 2, {"Numero", "Descrizione", "1", "Sensore 1"}, 0};
   // Extra work of the timer calls (the link tests start the bench's timer).
   std::function<void()> avvio_timer;
 
@@ -25,11 +24,7 @@ struct EffettiRegistrati : EffettiTrasferimento {
   }
   void MostraProgresso() override { chiamate.push_back("MostraProgresso"); }
   void RidisegnaGriglia() override { chiamate.push_back("RidisegnaGriglia"); }
-  GrigliaSalvata CelleGriglia() override {
-    chiamate.push_back("CelleGriglia");
-    return griglia;
-  }
-  void SpegniSuggerimentiGriglia() override { chiamate.push_back("SpegniSuggerimentiGriglia"); }
+  void CopiaGrigliaSalva() override { chiamate.push_back("CopiaGrigliaSalva"); }
   void AvviaTimerChiusuraCfg() override {
     chiamate.push_back("AvviaTimerChiusuraCfg");
     if (avvio_timer) avvio_timer();

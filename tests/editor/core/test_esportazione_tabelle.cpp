@@ -275,8 +275,7 @@ TEST_F(EsportaImporta, FileMancanteOIlleggibileENessunaImportazioneDuranteUnTras
     EXPECT_EQ(std::memcmp(&G().Configurazione, prima.get(), sizeof(TConfigurazione)), 0);
     EXPECT_EQ(G().FlagDifferenze[2][4], 1);
     EXPECT_EQ(G().FlagDifferenze[2][0], 1);
-    EXPECT_EQ(G().GrigliaSalva.Tag, 0);
-    EXPECT_TRUE(effetti.chiamate.empty());
+    EXPECT_TRUE(effetti.chiamate.empty());  // no snapshot either
     EXPECT_EQ(G().StatoProtocollo.CodiceTrasferimento, sp.CodiceTrasferimento);
     EXPECT_EQ(G().StatoProtocollo.ModoTrasferimento, sp.ModoTrasferimento);
     TearDown();
@@ -322,9 +321,9 @@ TEST_F(EsportaImporta, DuranteLImportazioneNessunElementoDellaCentraleVieneMemor
   Scrivi(File("sensori"), "Numero;\r\n2;1;0;0;0;0;0;0;0;0;0;0;Due;\r\n");
   ASSERT_TRUE(ImportaTabella(effetti));
   EXPECT_EQ(G().StatoProtocollo.ModoTrasferimento, 0);
-  EXPECT_EQ(effetti.chiamate.back(), "FermaTimerChiusuraCfg");
   EXPECT_EQ(G().Configurazione.Sensori[2].descrizione.str(), "Due");
-  EXPECT_EQ(G().GrigliaSalva.Tag, 1);
+  EXPECT_EQ(effetti.chiamate,
+            (std::vector<std::string>{"RidisegnaGriglia", "CopiaGrigliaSalva", "FermaTimerChiusuraCfg"}));
 }
 
 }  // namespace

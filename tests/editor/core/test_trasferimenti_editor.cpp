@@ -113,16 +113,11 @@ TEST_F(Pulsanti, CiascunPulsanteArmaIlTrasferimentoDellaTabellaDellaGriglia) {
 
     const bool richiesta = k.pulsante == Pulsante::RxSingolo || k.pulsante == Pulsante::RxTutti;
     const std::vector<std::string> attese =
-        richiesta ? std::vector<std::string>{"DisabilitaTrasferimenti", "RidisegnaGriglia", "CelleGriglia",
-                                             "SpegniSuggerimentiGriglia", "TitoloOperazione", "MostraProgresso",
-                                             "AvviaTimerChiusuraCfg"}
+        richiesta ? std::vector<std::string>{"DisabilitaTrasferimenti", "RidisegnaGriglia", "CopiaGrigliaSalva",
+                                             "TitoloOperazione", "MostraProgresso", "AvviaTimerChiusuraCfg"}
                   : std::vector<std::string>{"DisabilitaTrasferimenti", "TitoloOperazione", "MostraProgresso"};
-    EXPECT_EQ(effetti.chiamate, attese);
     // Requests take the snapshot of the grid; sends leave it alone.
-    EXPECT_EQ(G().GrigliaSalva.Tag, richiesta ? 1 : 0);
-    if (richiesta) {
-      EXPECT_EQ(G().GrigliaSalva.Cella(1, 1), "Sensore 1");
-    }
+    EXPECT_EQ(effetti.chiamate, attese);
 
     // A second click on any button while the transfer is armed changes nothing.
     const StatoProtocolloT armato = sp;
