@@ -135,7 +135,7 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
 }
 
 bool EsportaTabella(EffettiTrasferimento& /*effetti*/) {
-  if (TrasferimentoInCorso()) {
+  if (TrasferimentoTabellaInCorso()) {
     Prompt().Messaggio(TestoEsportazioneRifiutata);
     return false;
   }
@@ -154,7 +154,7 @@ bool EsportaTabella(EffettiTrasferimento& /*effetti*/) {
 }
 
 bool ImportaTabella(EffettiTrasferimento& effetti) {
-  if (TrasferimentoInCorso()) {
+  if (TrasferimentoTabellaInCorso()) {
     Prompt().Messaggio(TestoImportazioneRifiutata);
     return false;
   }

@@ -22,7 +22,7 @@ int32_t ElementoScelto(int32_t t, int32_t elemento) {
 
 // First part of every button: the table, and nothing armed or running.
 int32_t TabellaLibera() {
-  if (TrasferimentoInCorso()) return 0;
+  if (TrasferimentoTabellaInCorso()) return 0;
   return TabellaTrasferimento();
 }
 
@@ -65,7 +65,7 @@ int32_t TabellaTrasferimento() {
   return t >= 1 && t <= NumeroTabelle ? t : 0;
 }
 
-bool TrasferimentoInCorso() {
+bool TrasferimentoTabellaInCorso() {
   const auto& sp = G().StatoProtocollo;
   return sp.CodiceTrasferimento != 0 || sp.ModoTrasferimento != 0;
 }
@@ -122,4 +122,31 @@ bool InviaTabella(EffettiTrasferimento& effetti) {
   effetti.DisabilitaTrasferimenti();
   PreparaInvio(effetti, t);
   return true;
+}
+
+RinfrescoRicevuto RinfrescoElementoRicevuto(int32_t t, int32_t n, int32_t tabellaCorrente, int32_t elementoPagina) {
+  RinfrescoRicevuto r;
+  if (t < 1 || t > NumeroTabelle || t == 13) return r;
+  const int32_t griglia = tabellaCorrente == 21 ? 9 : tabellaCorrente;
+  const bool inGriglia = griglia == t;
+  if (inGriglia) r.grigliaRiga = tabellaCorrente;
+  switch (t) {
+    case 6:
+    case 9:
+    case 20:
+      if (inGriglia) r.pagina = tabellaCorrente;
+      break;
+    case 1:
+    case 10:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+      if (inGriglia && elementoPagina == n) r.pagina = t;
+      break;
+    default:
+      if (elementoPagina == n) r.pagina = t;
+      break;
+  }
+  return r;
 }

@@ -47,7 +47,7 @@ int32_t TabellaTrasferimento();
 
 // A transfer with the panel is armed or running (CodiceTrasferimento or
 // ModoTrasferimento not 0).
-bool TrasferimentoInCorso();
+bool TrasferimentoTabellaInCorso();
 
 // "richiedi item": asks the panel for element `elemento` of the table (the
 // element shown on the page; the single-record tables 6, 9 and 20 always
@@ -70,3 +70,22 @@ bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento);
 
 // "invia tabella": sends every element of the table, from element 1.
 bool InviaTabella(EffettiTrasferimento& effetti);
+
+// What the editor refreshes when the codec has stored element n of table t
+// (received from the panel or imported), while the editor is visible.
+struct RinfrescoRicevuto {
+  // The overview-grid row n of this grid (the page's own table number, 21
+  // for the date and time page), 0 when the grid shows another table.
+  int32_t grigliaRiga = 0;
+  // Show element n on the page of this table (21 for the date and time
+  // page), 0 when no page shows it.
+  int32_t pagina = 0;
+};
+// tabellaCorrente: the page shown (TabellaCorrente); elementoPagina: the
+// element in the number control of table t's page (-1 without one). A page
+// is refreshed only when it shows element n, so that what it shows is always
+// the element its number control names; sensors, passwords, telephones,
+// test groups, gates and users only while their grid is shown too; the
+// single-record pages while their grid is shown. Table 13 is the PLC
+// editor's: nothing here.
+RinfrescoRicevuto RinfrescoElementoRicevuto(int32_t t, int32_t n, int32_t tabellaCorrente, int32_t elementoPagina);

@@ -235,6 +235,34 @@ TEST_F(Pulsanti, LaDomandaDiSalvataggioSoloSulleRichieste) {
   EXPECT_TRUE(prompt->domande.empty());
 }
 
+TEST(RinfrescoRicevuto, LaPaginaSiAggiornaSoloSeMostraLElementoRicevuto) {
+  struct Caso {
+    const char* nome;
+    int32_t t, n, corrente, pagina;
+    int32_t griglia_attesa, pagina_attesa;
+  } casi[] = {
+      {"sensore mostrato, griglia dei sensori", 1, 5, 1, 5, 1, 1},
+      {"sensore mostrato, griglia delle uscite", 1, 5, 2, 5, 0, 0},
+      {"sensore non mostrato", 1, 5, 1, 6, 1, 0},
+      {"uscita mostrata, altra griglia", 2, 7, 1, 7, 0, 2},
+      {"ferie: solo l'elemento mostrato", 8, 3, 8, 1, 8, 0},
+      {"ferie mostrate", 8, 3, 4, 3, 0, 8},
+      {"sistema dalla pagina data e ora", 9, 1, 21, 1, 21, 21},
+      {"sistema dalla pagina di sistema", 9, 1, 9, 1, 9, 9},
+      {"sistema con un'altra griglia", 9, 1, 1, 1, 0, 0},
+      {"ausiliari", 6, 1, 6, 1, 6, 6},
+      {"utente mostrato con la sua griglia", 18, 6000, 18, 6000, 18, 18},
+      {"istruzioni PLC: dell'editor PLC", 13, 4, 13, 4, 0, 0},
+      {"tabella inesistente", 21, 1, 21, 1, 0, 0},
+  };
+  for (const auto& k : casi) {
+    SCOPED_TRACE(k.nome);
+    const RinfrescoRicevuto r = RinfrescoElementoRicevuto(k.t, k.n, k.corrente, k.pagina);
+    EXPECT_EQ(r.grigliaRiga, k.griglia_attesa);
+    EXPECT_EQ(r.pagina, k.pagina_attesa);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // On the real link, against the panel peer
 
