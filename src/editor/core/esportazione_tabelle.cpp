@@ -194,7 +194,7 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
                          " - riga scartata");
     }
   }
-  for (const auto& s : scartate) effetti.Errore(s);
+  if (!scartate.empty()) effetti.Errori(scartate);
   Prompt().Messaggio("Importazione tabella " + Nome(t) + " completata!");
   return true;
 }

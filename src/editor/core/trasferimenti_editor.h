@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the transfer buttons, the export and the import ask of the windows.
 // Every method does nothing by default; the editor overrides what it shows.
@@ -32,8 +33,8 @@ class EffettiTrasferimento {
   // The main window's 15 s end-of-reception timer (TimerChiusuraCfg).
   virtual void AvviaTimerChiusuraCfg() {}
   virtual void FermaTimerChiusuraCfg() {}
-  // A red line in the message list. UTF-8.
-  virtual void Errore(const std::string& /*testo*/) {}
+  // Red lines in the message list, one block. UTF-8.
+  virtual void Errori(const std::vector<std::string>& /*righe*/) {}
 };
 
 // Element count of a whole-table transfer of table t: 512, 256, 64, NumAree,

@@ -30,9 +30,9 @@ struct EffettiRegistrati : EffettiTrasferimento {
     if (avvio_timer) avvio_timer();
   }
   void FermaTimerChiusuraCfg() override { chiamate.push_back("FermaTimerChiusuraCfg"); }
-  void Errore(const std::string& t) override {
-    chiamate.push_back("Errore");
-    errori.push_back(t);
+  void Errori(const std::vector<std::string>& righe) override {
+    chiamate.push_back("Errori");
+    errori.insert(errori.end(), righe.begin(), righe.end());
   }
 };
 
