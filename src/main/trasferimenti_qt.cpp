@@ -153,7 +153,9 @@ PiattaformaTrasferimentiQt::~PiattaformaTrasferimentiQt() {
 
 double PiattaformaTrasferimentiQt::Adesso() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
-DataOraLocale PiattaformaTrasferimentiQt::OraLocale() {
+DataOraLocale PiattaformaTrasferimentiQt::OraLocale() { return OraLocaleAttuale(); }
+
+DataOraLocale OraLocaleAttuale() {
   const QDateTime ora = QDateTime::currentDateTime();
   const QDate d = ora.date();
   const QTime t = ora.time();

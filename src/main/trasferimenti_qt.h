@@ -28,6 +28,9 @@
 #include "main/protocollo/trasferimenti.h"
 #include "main/tftp_processo.h"
 
+// The computer's local date and time now.
+DataOraLocale OraLocaleAttuale();
+
 // "123456 byte", or "123456 di 270000 byte (45%)" when the size is known.
 std::string TestoAvanzamento(int64_t fatti, int64_t totale);
 
