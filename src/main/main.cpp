@@ -2,6 +2,7 @@
 
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
+#include "editor/trasferimenti_finestra.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
   new FormBlackBox(finestra);
   // The configuration editor (a window of its own, owned by the main window).
   new FormProgrammazioneCentrali(&finestra);
+  new TrasferimentiEditor(*EditorCentrali(), &finestra);  // its transfer, export and import buttons
   new FormNuovaCentrale(&finestra);
 
   if (!finestra.Avvia()) return 1;

@@ -143,7 +143,7 @@ bool EsportaTabella(EffettiTrasferimento& /*effetti*/) {
   if (t == 0) return false;
   const std::string testo = TestoEsportazioneTabella(t);
   const std::string file = NomeFileEsportazione(t);
-  const bool scritto = Riservata(t) ? ScriviFileAtomicoRiservato(file, testo.data(), testo.size())
+  const bool scritto = Riservata(t) ? ScriviFileAtomicoPrivato(file, testo.data(), testo.size())
                                     : ScriviFileAtomico(file, testo.data(), testo.size());
   if (!scritto) {
     Prompt().Messaggio("Errore scrittura file di esportazione (" + Nome(t) + ")");
