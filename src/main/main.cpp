@@ -3,12 +3,14 @@
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/trasferimenti_finestra.h"
+#include "console/form_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
+#include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
 #include "supervision/form_black_box.h"
 #include "supervision/form_data_scope.h"
@@ -33,6 +35,10 @@ int main(int argc, char* argv[]) {
   new FormProgrammazioneCentrali(&finestra);
   new TrasferimentiEditor(*EditorCentrali(), &finestra);  // its transfer, export and import buttons
   new FormNuovaCentrale(&finestra);
+  // The service console window (hidden until a console connection opens).
+  new FormConsole(finestra);
+  // Event decoding, alarm list and alarm history.
+  new SorveglianzaEventi(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();
