@@ -2,6 +2,7 @@
 
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
+#include "editor/trasferimenti_finestra.h"
 #include "console/form_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
   new FormBlackBox(finestra);
   // The configuration editor (a window of its own, owned by the main window).
   new FormProgrammazioneCentrali(&finestra);
+  new TrasferimentiEditor(*EditorCentrali(), &finestra);  // its transfer, export and import buttons
   new FormNuovaCentrale(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);

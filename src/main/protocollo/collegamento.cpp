@@ -505,7 +505,13 @@ void Collegamento::TimeOutProtocolloTimer() {
 
 void Collegamento::TimerChiusuraCfgTimer() {
   amb_.FermaTimer(TimerCollegamento::ChiusuraCfg);
-  G().StatoProtocollo.ModoTrasferimento = 0;
+  auto& sp = G().StatoProtocollo;
+  // It ends receptions only: a table being sent goes on to its closing message.
+  auto invio = [](uint8_t codice) { return (codice >= 51 && codice <= 70) || codice == 127; };
+  if (invio(sp.CodiceTrasferimento) || invio(sp.ModoTrasferimento)) return;
+  // A request still waiting for its frame is dropped with the reception.
+  sp.CodiceTrasferimento = 0;
+  sp.ModoTrasferimento = 0;
   amb_.NascondiProgresso();
   AggiornaComandi();
 }

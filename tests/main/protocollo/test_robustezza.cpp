@@ -113,13 +113,8 @@ class Robustezza : public ::testing::Test {
   }
   static StatoProtocolloT& Sp() { return G().StatoProtocollo; }
   // Link up, identified, version and GSM data asked and answered, nothing due.
-  static bool Pronto() {
-    const auto& sp = Sp();
-    const auto& c = G().Celle;
-    return sp.CollegamentoAttivo == 1 && sp.StatoIdentificazione == 2 && sp.ComandoPendente == 0 &&
-           c.RichiestaVersione == 0 && c.RichiestaDatiGSM == 0 && sp.RispostaDovuta == 0 && sp.Tentativi == 0;
-  }
-  static bool Fermo() { return Sp().CodiceTrasferimento == 0 && Sp().ModoTrasferimento == 0; }
+  static bool Pronto() { return CollegamentoPronto(); }
+  static bool Fermo() { return TrasferimentoFermo(); }
   bool Connetti() {
     banco->Connetti();
     return banco->AvanzaFinche(Pronto, 5 * Minuto);
