@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/core/stato_strumenti.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
 
@@ -72,6 +73,8 @@ struct Globali {
   uint8_t RiconnessioneAbilitata = 0;
 
   StatoProtocolloT StatoProtocollo;
+  // Copy and paste of elements, sensor allocation map.
+  StatoStrumentiEditor StrumentiEditor;
   CelleRichieste Celle;
 };
 
