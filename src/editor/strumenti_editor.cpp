@@ -7,6 +7,7 @@
 #include "editor/form_allocazioni.h"
 #include "editor/stampa_report.h"
 #include "main/form_memo.h"
+#include "model/campi.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 #include "model/prompt.h"
@@ -27,7 +28,7 @@ StrumentiEditor::StrumentiEditor(QWidget* editor) : editor_(editor), stampa_(std
 StrumentiEditor::~StrumentiEditor() = default;
 
 int32_t StrumentiEditor::Dimensione(int32_t tabella) const {
-  return DimensioneTabella ? DimensioneTabella(tabella) : RigheTabella(tabella);
+  return DimensioneTabella ? DimensioneTabella(tabella) : ::DimensioneTabella(tabella);
 }
 
 void StrumentiEditor::PreparaCopia(bool multiplo) {

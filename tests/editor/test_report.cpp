@@ -12,7 +12,7 @@
 
 #include <QProcess>
 
-#include "../main/app_test.h"
+#include "prova_strumenti.h"
 #include "editor/core/report.h"
 #include "editor/stampa_report.h"
 #include "model/globali.h"
@@ -23,13 +23,10 @@ namespace {
 
 const std::string Chiave = "K3y5egretA1B2C3D";
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public ProvaStrumenti {
  protected:
   void SetUp() override {
-    ApplicazioneTest();
-    NuoviGlobali();
-    prompt = std::make_shared<PromptScriptato>();
-    ImpostaPrompt(prompt);
+    ProvaStrumenti::SetUp();
     G().NomeImpianto = "Impianto_Prova";
     G().NumAree = 16;
     TConfigurazione& c = G().Configurazione;
@@ -86,8 +83,6 @@ class ReportTest : public ::testing::Test {
       p.Imposta("varchi1", "Nessun varco abilitato");
     });
   }
-  void TearDown() override { ImpostaPrompt(nullptr); }
-
   static std::string TogliSpaziFinali(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -137,7 +132,6 @@ class ReportTest : public ::testing::Test {
   }
 
   CartellaTemporanea cartella;
-  std::shared_ptr<PromptScriptato> prompt;
 };
 
 TEST_F(ReportTest, SensoriUnaRigaPerSensore) {

@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "../main/app_test.h"
+#include "prova_strumenti.h"
 #include "editor/core/utilizzo.h"
 #include "editor/form_allocazioni.h"
 #include "editor/strumenti_editor.h"
@@ -21,17 +21,7 @@
 
 namespace {
 
-class StrumentiTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ApplicazioneTest();
-    NuoviGlobali();
-    prompt = std::make_shared<PromptScriptato>();
-    ImpostaPrompt(prompt);
-  }
-  void TearDown() override { ImpostaPrompt(nullptr); }
-  std::shared_ptr<PromptScriptato> prompt;
-};
+using StrumentiTest = ProvaStrumenti;
 
 TEST_F(StrumentiTest, AllocazioneSceltaConDoppioClic) {
   TConfigurazione& c = G().Configurazione;

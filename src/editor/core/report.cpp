@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "model/campi_elemento.h"
 #include "model/globali.h"
 
 namespace {
@@ -220,30 +221,7 @@ RigaReportFn RigaReportRegistrata(int32_t tabella) {
   return it == Registro().end() ? RigaReportFn{} : it->second;
 }
 
-int32_t RigheTabella(int32_t tabella) {
-  const Globali& g = G();
-  switch (tabella) {
-    case 1: return 512;
-    case 2: return 256;
-    case 3: return 64;
-    case 4: return g.NumAree;
-    case 5: return g.NumOrologi;
-    case 7: return g.NumFeste;
-    case 8: return g.NumFerie;
-    case 10: return 16;
-    case 11: return 32;
-    case 12: return 256;
-    case 13: return 1000;
-    case 14: return 256;
-    case 15: return 7;
-    case 16: return 3;
-    case 17: return 32;
-    case 18: return 6000;
-    case 19: return 32;
-    case 6: case 9: case 20: case 21: return 1;
-    default: return 0;
-  }
-}
+int32_t RigheTabella(int32_t tabella) { return ElementiTabella(tabella == 21 ? 9 : tabella); }
 
 SorgenteRighe SorgenteTabella(int32_t tabella) {
   RigaReportFn riga = RigaReportRegistrata(tabella);
