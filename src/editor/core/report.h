@@ -16,7 +16,8 @@
 // report); empty for any other number.
 std::string NomeReport(int32_t tabella);
 
-// The named text parameters of one report row.
+// The named text parameters of one report row. Values are Windows-1252
+// texts, as the record holds them (the printing converts them).
 class ParametriReport {
  public:
   void Imposta(const std::string& nome, std::string valore);
