@@ -187,6 +187,10 @@ void CollegamentoQt::Traccia(std::string_view prefisso, std::string_view trama) 
   if (ganci.traccia) ganci.traccia(prefisso, trama);
 }
 
+void CollegamentoQt::TracciaTesto(std::string_view prefisso, std::string_view testo) {
+  if (ganci.tracciaTesto) ganci.tracciaTesto(prefisso, testo);
+}
+
 void CollegamentoQt::NascondiProgresso() {
   f_.PanelProgr()->hide();
   if (ganci.nascondiProgresso) ganci.nascondiProgresso();

@@ -1,5 +1,7 @@
 #include <memory>
 
+#include "editor/form_nuove_voci.h"
+#include "editor/form_programmazione_centrali.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -7,6 +9,8 @@
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/prompt.h"
+#include "supervision/form_black_box.h"
+#include "supervision/form_data_scope.h"
 
 int main(int argc, char* argv[]) {
   ApplicazioneBrelto app(argc, argv);
@@ -21,6 +25,12 @@ int main(int argc, char* argv[]) {
   new CollegamentoQt(finestra);
   // File transfers with the panel: menus, downloads announced on the link.
   new TrasferimentiPannello(finestra);
+  // The frame trace and the black box window (after the link and the transfers they hook into).
+  new FormDataScope(finestra);
+  new FormBlackBox(finestra);
+  // The configuration editor (a window of its own, owned by the main window).
+  new FormProgrammazioneCentrali(&finestra);
+  new FormNuovaCentrale(&finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

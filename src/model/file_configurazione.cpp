@@ -27,7 +27,7 @@ namespace {
 
 // ---- Thin layer over the operating system's file descriptors ----
 #ifdef _WIN32
-int ApriNuovo(const std::string& nome) {
+int ApriNuovo(const std::string& nome, bool = false) {
   return ::_open(nome.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 long ScriviBlocco(int fd, const uint8_t* p, std::size_t n) {
@@ -37,12 +37,13 @@ long ScriviBlocco(int fd, const uint8_t* p, std::size_t n) {
 bool Sincronizza(int fd) { return ::_commit(fd) == 0; }
 bool Chiudi(int fd) { return ::_close(fd) == 0; }
 void CopiaPermessi(int, const std::string&) {}
+void SoloProprietario(int) {}
 void SincronizzaCartella(const std::string&) {}
 #else
-int ApriNuovo(const std::string& nome) {
+int ApriNuovo(const std::string& nome, bool privato = false) {
   int fd;
   do {
-    fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privato ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -60,6 +61,8 @@ void CopiaPermessi(int fd, const std::string& destinazione) {
   struct stat st;
   if (::stat(destinazione.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
 }
+// Readable and writable by the owner alone, whatever the umask or the file replaced.
+void SoloProprietario(int fd) { (void)::fchmod(fd, 0600); }
 // Makes the rename itself durable; best effort, the data are already on disk.
 void SincronizzaCartella(const std::string& nomeFile) {
   fs::path cartella = fs::path(nomeFile).parent_path();
@@ -124,7 +127,9 @@ EsitoFileNuovo ScriviFileNuovo(const std::string& nomeFile, const void* dati, st
   return EsitoFileNuovo::Scritto;
 }
 
-bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n) {
+namespace {
+
+bool ScriviAtomico(const std::string& nomeFile, const void* dati, std::size_t n, bool privato) {
   if (nomeFile.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(nomeFile, ec)) return false;
@@ -135,12 +140,15 @@ bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_
   int fd = -1;
   for (int i = 0; i < 1000 && fd < 0; ++i) {
     temporaneo = nomeFile + ".tmp" + (i > 0 ? std::to_string(i) : std::string());
-    fd = ApriNuovo(temporaneo);
+    fd = ApriNuovo(temporaneo, privato);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
 
-  CopiaPermessi(fd, nomeFile);
+  if (privato)
+    SoloProprietario(fd);
+  else
+    CopiaPermessi(fd, nomeFile);
   if (!CompletaFile(fd, dati, n)) {
     Rimuovi(temporaneo);
     return false;
@@ -152,6 +160,16 @@ bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_
   }
   SincronizzaCartella(nomeFile);
   return true;
+}
+
+}  // namespace
+
+bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n) {
+  return ScriviAtomico(nomeFile, dati, n, false);
+}
+
+bool ScriviFileAtomicoPrivato(const std::string& nomeFile, const void* dati, std::size_t n) {
+  return ScriviAtomico(nomeFile, dati, n, true);
 }
 
 bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest) {

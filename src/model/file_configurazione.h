@@ -44,6 +44,10 @@ bool LeggiInizioFile(const std::string& nomeFile, void* dest, std::size_t n);
 // folder is written, flushed to disk and renamed over the target, so a failure
 // at any point leaves the previous file as it was (and no temporary behind).
 bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n);
+// The same for files that are nobody else's business (black box lists):
+// the file is left readable and writable by its owner only, also when it
+// replaces a file with wider permissions.
+bool ScriviFileAtomicoPrivato(const std::string& nomeFile, const void* dati, std::size_t n);
 
 // Creates nomeFile, which must not exist yet, with the n bytes at dati,
 // flushed to disk. A partly written file is removed on failure.

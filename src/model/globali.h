@@ -37,6 +37,8 @@ struct Globali {
   int32_t NumElementiTabella = 0;
   int32_t ElementoCorrente = 1;
   uint8_t InAggiornamento = 0;
+  // Card number captured by the service console for the access-control users page.
+  std::string BadgeDaAssociare;
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_finestra.h"
@@ -86,6 +87,9 @@ class ServerCentrale : public QObject {
   // After answering the frame that carries this application message the
   // panel drops the link and stops listening (a restart).
   std::string chiudiDopo;
+  // Every frame as it went on the line, in order: true for the program's,
+  // false for the panel's answers (both stuffed, with their ETX).
+  std::vector<std::pair<bool, std::string>> registro;
 
   bool Ascolta(uint16_t porta = 0) {
     if (!server_.listen(QHostAddress::LocalHost, porta)) return false;
@@ -124,8 +128,12 @@ class ServerCentrale : public QObject {
       std::string trama = buffer_.substr(0, fine + 1);
       buffer_.erase(0, fine + 1);
       const std::size_t prima = centrale->MessaggiApplicazione().size();
+      registro.emplace_back(true, trama);
       auto risposta = centrale->Ricevi(trama);
-      if (risposta) s->write(risposta->data(), static_cast<qint64>(risposta->size()));
+      if (risposta) {
+        registro.emplace_back(false, *risposta);
+        s->write(risposta->data(), static_cast<qint64>(risposta->size()));
+      }
       const auto& messaggi = centrale->MessaggiApplicazione();
       bool chiudi = false;
       for (std::size_t i = prima; i < messaggi.size(); ++i) chiudi = chiudi || (!chiudiDopo.empty() && messaggi[i] == chiudiDopo);

@@ -66,6 +66,8 @@ ComandiAggiornati CalcolaAggiornaComandi(const Globali& g) {
                           "estlineadibackup1"})
       c.voci.emplace_back(v, false);
     for (const char* v : VociVeloci) c.voci.emplace_back(v, false);
+    // The firmware update needs what the fast transfers need.
+    c.voci.emplace_back("Aggiornamentosoftware1", false);
   };
   if (sp.CollegamentoAttivo == 1 && g.VersioneFirmware > 0) {
     if ((g.StatoAbilitazioni & 0x03) == 0x03) {
@@ -288,7 +290,7 @@ void Collegamento::TimerDelayTxTimer() {
     chiusura_seriale_ = true;
     amb_.AvviaTimer(TimerCollegamento::ChiusuraSeriale, IntervalloChiusuraSeriale);
     amb_.InviaSeriale(TestoChiusuraSeriale);
-    amb_.Traccia("Tx: ", TestoChiusuraSeriale);
+    amb_.TracciaTesto("Tx: ", TestoChiusuraSeriale);
   }
 }
 

@@ -144,6 +144,7 @@ std::vector<std::string> ListaDifferenze(const std::string& fileConfigurazione, 
 
 void InviaConfigurazioneVeloce() {
   EseguiSegnalandoErrori([] {
+    if (RifiutaSeTrasferimentoInCorso()) return;
     auto& c = G().Celle;
     IniziaOperazione("Invio configurazioni a KADO");
     SegnaInizioTrasferimento();
@@ -167,22 +168,24 @@ void InviaConfigurazioneVeloce() {
     op.rigaFallimento = "trasferimento file fallita " + file;
     op.coloreFallimento = colore::Rosso;
     op.coloreErroreEsecuzione = colore::Blu;
-    bool ok = EseguiTrasferimento(op);
+    EseguiTrasferimento(op, [file](bool ok) {
+      EseguiSegnalandoErrori([&] {
+        // Archived whatever the outcome; a failed move is not reported.
+        std::error_code ec;
+        fs::rename(file, NomeFileArchivio("_CfgTrasf_", PiattaformaDeiTrasferimenti().OraLocale()), ec);
 
-    // Archived whatever the outcome; a failed move is not reported.
-    std::error_code ec;
-    fs::rename(file, NomeFileArchivio("_CfgTrasf_", PiattaformaDeiTrasferimenti().OraLocale()), ec);
-
-    if (ok) {
-      ScriviDurataTrasferimento();
-      V().Scrivi("", colore::Blu);
-      V().Scrivi("Trasferimento configurazioni effettuato", colore::Blu);
-      V().Scrivi("Attendere conferma dalla centrale", colore::Blu);
-      c.InvioConfigurazioneFatto = 1;
-    } else {
-      V().Scrivi("Problemi nel trasferimento configurazioni!", colore::Rosso);
-    }
-    V().Scrivi("", colore::Nero);
+        if (ok) {
+          ScriviDurataTrasferimento();
+          V().Scrivi("", colore::Blu);
+          V().Scrivi("Trasferimento configurazioni effettuato", colore::Blu);
+          V().Scrivi("Attendere conferma dalla centrale", colore::Blu);
+          G().Celle.InvioConfigurazioneFatto = 1;
+        } else {
+          V().Scrivi("Problemi nel trasferimento configurazioni!", colore::Rosso);
+        }
+        V().Scrivi("", colore::Nero);
+      });
+    });
   });
 }
 
@@ -241,7 +244,7 @@ bool ConfrontaConfigurazioneRicevuta() {
 
 void RiceviConfigurazioneVeloce() {
   EseguiSegnalandoErrori([] {
-    auto& c = G().Celle;
+    if (RifiutaSeTrasferimentoInCorso()) return;
     IniziaOperazione("Ricezione configurazioni da KADO");
     SegnaInizioTrasferimento();
     // The panel's announced name never chooses the local path.
@@ -261,31 +264,37 @@ void RiceviConfigurazioneVeloce() {
     op.coloreFallimento = colore::Blu;
     op.coloreErroreEsecuzione = colore::Blu;
 
-    if (EseguiTrasferimento(op)) {
-      ScriviDurataTrasferimento();
-      V().Scrivi("Spacchettamento dati in corso. Attendere....", colore::Blu);
+    EseguiTrasferimento(op, [file](bool ok) {
       EseguiSegnalandoErrori([&] {
-        if (c.ConfrontoVeloce == 1)
-          ConfrontaConfigurazioneRicevuta();
-        else
-          ApplicaConfigurazioneRicevuta();
+        auto& c = G().Celle;
+        if (ok) {
+          ScriviDurataTrasferimento();
+          V().Scrivi("Spacchettamento dati in corso. Attendere....", colore::Blu);
+          EseguiSegnalandoErrori([&] {
+            if (c.ConfrontoVeloce == 1)
+              ConfrontaConfigurazioneRicevuta();
+            else
+              ApplicaConfigurazioneRicevuta();
+          });
+          c.RichiestaRxConfigurazione = 0;
+          std::string archivio = NomeFileArchivio("_CfgRic_", PiattaformaDeiTrasferimenti().OraLocale());
+          std::error_code ec;
+          fs::remove(archivio, ec);
+          fs::rename(file, archivio, ec);
+          if (ec) Prompt().Messaggio("rename fallito");
+        } else {
+          V().Scrivi("Problemi nella ricezione delle configurazioni!", colore::Rosso);
+        }
+        V().Scrivi("", colore::Nero);
       });
-      c.RichiestaRxConfigurazione = 0;
-      std::string archivio = NomeFileArchivio("_CfgRic_", PiattaformaDeiTrasferimenti().OraLocale());
-      std::error_code ec;
-      fs::remove(archivio, ec);
-      fs::rename(file, archivio, ec);
-      if (ec) Prompt().Messaggio("rename fallito");
-    } else {
-      V().Scrivi("Problemi nella ricezione delle configurazioni!", colore::Rosso);
-    }
-    V().Scrivi("", colore::Nero);
+    });
   });
 }
 
 // ---- Menus ----
 
 void Invioconfigurazioneveloce1Click() {
+  if (RifiutaSeTrasferimentoInCorso()) return;
   if (Prompt().Domanda("Confermi invio totale delle configurazioni?", false) == Risposta::Si)
     InviaConfigurazioneVeloce();
 }

@@ -6,3 +6,15 @@
 void DestinatariPannello::RiceviConfigurazioneVeloce() { ::RiceviConfigurazioneVeloce(); }
 
 void DestinatariPannello::RiceviBlackBoxVeloce() { ::RiceviBlackBoxVeloce(); }
+
+void DestinatariPannello::AggiungiEventoBlackBox(const std::string& riga) {
+  if (blackBox_) blackBox_->AggiungiEventoBlackBox(riga);
+}
+
+void DestinatariPannello::InizioListaBlackBox() {
+  if (blackBox_) blackBox_->InizioListaBlackBox();
+}
+
+void DestinatariPannello::FineListaBlackBox() {
+  if (blackBox_) blackBox_->FineListaBlackBox();
+}

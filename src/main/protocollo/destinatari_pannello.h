@@ -12,4 +12,14 @@ class DestinatariPannello : public DestinatariApplicazione {
   void RiceviConfigurazioneVeloce() override;
   // The panel's black box file is ready: download and show it.
   void RiceviBlackBoxVeloce() override;
+
+  // The lines of a black box list asked with a panel command go to the black
+  // box window once it exists (null: nowhere).
+  void ImpostaFinestraBlackBox(DestinatariApplicazione* finestra) { blackBox_ = finestra; }
+  void AggiungiEventoBlackBox(const std::string& riga) override;
+  void InizioListaBlackBox() override;
+  void FineListaBlackBox() override;
+
+ private:
+  DestinatariApplicazione* blackBox_ = nullptr;
 };

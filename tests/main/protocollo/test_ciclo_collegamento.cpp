@@ -256,12 +256,13 @@ TEST(AggiornaComandiTest, FollowsLinkVersionAndEnableFlags) {
   };
   const std::vector<Caso> casi = {
       {"link down", 0, 310, 3, 0, 0,
-       {{"ResetCentrale1", false}, {"Resetimpianto1", false}, {"Invioconfigurazioneveloce1", false}},
+       {{"ResetCentrale1", false}, {"Resetimpianto1", false}, {"Invioconfigurazioneveloce1", false},
+        {"Aggiornamentosoftware1", false}},
        false, true},
       {"no version yet", 1, 0, 3, 0, 0, {{"Resetimpianto1", false}, {"Aggiornamentodata1", false}}, false, true},
       {"up without both enables", 1, 310, 1, 0, 0,
        {{"Resetsirene1", true}, {"Setsirene1", true}, {"Resetimpianto1", false}, {"BlackBox1", false},
-        {"ResetCentrale1", false}},
+        {"ResetCentrale1", false}, {"Aggiornamentosoftware1", false}},
        false, true},
       {"up and enabled on TCP/IP", 1, 310, 3, 0, 0,
        {{"ResetCentrale1", true}, {"Aggiornamentodata1", true}, {"Resetimpianto1", true}, {"BlackBox1", true},
