@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include "main/form_main.h"
-#include "model/cp1252.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
 #include "model/prompt.h"
@@ -31,8 +30,6 @@ namespace {
 
 constexpr int32_t PassoAvanzamento = 64;
 const char* const FamigliaCaratteri = "DejaVu Sans";
-
-QString DaRecord(const std::string& testo) { return QString::fromStdString(Cp1252ToUtf8(testo)); }
 
 // Geometry of one page kind, in the device's units.
 struct Pagina {
@@ -128,13 +125,13 @@ bool DisegnaReport(QPagedPaintDevice& dev, const LayoutReport& layout, const Sor
       for (std::size_t i = 0; i < celle.size(); ++i) {
         spazio(1);
         Cella(p, QString::fromStdString(layout.colonne[i].titolo), 0, y, g.colonnaValore);
-        Cella(p, DaRecord(celle[i]), g.colonnaValore, y, g.area.width() - g.colonnaValore);
+        Cella(p, QString::fromStdString(celle[i]), g.colonnaValore, y, g.area.width() - g.colonnaValore);
         y += g.altezzaRiga;
       }
       y += g.altezzaRiga;
     } else {
       spazio(1);
-      for (std::size_t i = 0; i < celle.size(); ++i) Cella(p, DaRecord(celle[i]), g.x[i], y, g.x[i + 1] - g.x[i]);
+      for (std::size_t i = 0; i < celle.size(); ++i) Cella(p, QString::fromStdString(celle[i]), g.x[i], y, g.x[i + 1] - g.x[i]);
       y += g.altezzaRiga;
     }
   }
@@ -194,6 +191,7 @@ std::optional<UscitaReport> DialogoOpzioniUscita(QWidget* genitore) {
 
 StampaReport::StampaReport(QWidget* genitore) : genitore_(genitore) {
   ScegliUscita = [this] { return DialogoOpzioniUscita(genitore_); };
+  RigaDellaTabella = RigaReportRegistrata;
   Errore = [](const std::string& testo) {
     if (FormMain* f = FinestraPrincipale())
       f->GestisciEccezione(testo);
@@ -209,7 +207,7 @@ bool StampaReport::Stampa(int32_t tabella) {
     Errore("Report della tabella " + std::to_string(tabella) + " non trovato");
     return false;
   }
-  const SorgenteRighe sorgente = SorgenteTabella(tabella);
+  const SorgenteRighe sorgente = SorgenteTabella(tabella, RigaDellaTabella ? RigaDellaTabella(tabella) : RigaReportFn{});
   if (!sorgente.Conta) {
     Errore("Report " + nome + ": righe della tabella non disponibili");
     return false;

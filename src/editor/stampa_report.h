@@ -2,8 +2,7 @@
 // Printing of the table reports on Qt PrintSupport: the built-in layout of
 // each report painted page by page on a PDF writer or a printer, with a
 // preview, fed row by row by a row source. The rows and layouts come from
-// editor/core/report.h; row parameters hold Windows-1252 texts, as the
-// record does, and are converted here.
+// editor/core/report.h.
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +40,8 @@ class StampaReport {
   std::function<std::optional<UscitaReport>()> ScegliUscita;
   // Where errors go (the program-wide handler by default).
   std::function<void(const std::string&)> Errore;
+  // The row function of a table (the registered ones by default).
+  std::function<RigaReportFn(int32_t tabella)> RigaDellaTabella;
 
   // Prints the report of `tabella` (9 and 21: the system report). False when
   // cancelled or failed (the error has been reported).

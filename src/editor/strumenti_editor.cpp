@@ -1,10 +1,13 @@
 #include "editor/strumenti_editor.h"
 
+#include <QPointer>
 #include <QString>
+#include <QTabWidget>
 
 #include "editor/core/allocazioni.h"
 #include "editor/core/utilizzo.h"
 #include "editor/form_allocazioni.h"
+#include "editor/form_programmazione_centrali.h"
 #include "editor/stampa_report.h"
 #include "main/form_memo.h"
 #include "model/campi.h"
@@ -23,7 +26,15 @@ void MostraLista(FormMemo& memo, const ListaUtilizzo& lista) {
 
 }  // namespace
 
-StrumentiEditor::StrumentiEditor(QWidget* editor) : editor_(editor), stampa_(std::make_unique<StampaReport>(editor)) {}
+StrumentiEditor::StrumentiEditor(QWidget* finestra)
+    : finestra_(finestra), stampa_(std::make_unique<StampaReport>(finestra)) {
+  // A table's rows: its page's row function, else one registered for it
+  // (the PLC program, edited in a window of its own).
+  stampa_->RigaDellaTabella = [this](int32_t tabella) {
+    RigaReportFn riga = RigaReportPagina ? RigaReportPagina(tabella) : RigaReportFn{};
+    return riga ? riga : RigaReportRegistrata(tabella);
+  };
+}
 
 StrumentiEditor::~StrumentiEditor() = default;
 
@@ -39,7 +50,8 @@ void StrumentiEditor::PreparaCopia(bool multiplo) {
 }
 
 void StrumentiEditor::PaginaMostrata() {
-  if (AbilitaIncolla) AbilitaIncolla(VociIncollaAbilitate(G().StrumentiEditor.Copia, G().TabellaCorrente));
+  if (AbilitaIncolla && !VociIncollaAbilitate(G().StrumentiEditor.Copia, G().TabellaCorrente).incolla)
+    AbilitaIncolla(VociIncolla{});
 }
 
 void StrumentiEditor::IncollaClick(bool senzaDescrizione, bool multiplo) {
@@ -69,12 +81,12 @@ void StrumentiEditor::IncollaClick(bool senzaDescrizione, bool multiplo) {
 bool StrumentiEditor::B_StampaClick() { return stampa_->Stampa(G().TabellaCorrente); }
 
 FormMemo& StrumentiEditor::Memo() {
-  if (!memo_) memo_ = std::make_unique<FormMemo>();
+  if (!memo_) memo_ = std::make_unique<FormMemo>(finestra_);
   return *memo_;
 }
 
 FormAllocazioni& StrumentiEditor::Allocazioni() {
-  if (!allocazioni_) allocazioni_ = std::make_unique<FormAllocazioni>(editor_);
+  if (!allocazioni_) allocazioni_ = std::make_unique<FormAllocazioni>(finestra_);
   return *allocazioni_;
 }
 
@@ -91,4 +103,54 @@ void StrumentiEditor::B_utilizzo_areeClick(int32_t area) { MostraLista(Memo(), U
 int32_t StrumentiEditor::ScegliSensore() {
   CalcolaAllocazioni();
   return Allocazioni().Scegli();
+}
+
+namespace {
+
+QPointer<StrumentiEditor>& Corrente() {
+  static QPointer<StrumentiEditor> corrente;
+  return corrente;
+}
+
+}  // namespace
+
+StrumentiEditor* StrumentiEditorCorrenti() { return Corrente().data(); }
+
+StrumentiEditor* CollegaStrumentiEditor(FormProgrammazioneCentrali& editor) {
+  auto* s = new StrumentiEditor(&editor);
+  s->setParent(&editor);
+  FormProgrammazioneCentrali* e = &editor;
+  s->ElementoSelezionato = [e] { return static_cast<int32_t>(e->ElementoSelezionato()); };
+  s->AggiornaRigaGrigliaElemento = [e](int32_t n) { e->AggiornaRigaGrigliaElemento(static_cast<int>(n)); };
+  s->MostraElementoCorrente = [e] {
+    e->MostraElemento(G().TabellaCorrente, e->ElementoSelezionato());
+    e->AggiornaRigaGriglia();
+  };
+  s->AbilitaIncolla = [e](const VociIncolla& v) {
+    e->Abilita(QStringLiteral("Incolla1"), v.incolla);
+    e->Abilita(QStringLiteral("singolo1"), v.singolo);
+    e->Abilita(QStringLiteral("singolo2"), v.singolo);
+    e->Abilita(QStringLiteral("multiplo1"), v.multiplo);
+    e->Abilita(QStringLiteral("multiplo2"), v.multiplo);
+  };
+  s->RigaReportPagina = [e](int32_t tabella) -> RigaReportFn {
+    // The date and time page prints the system page's row.
+    PaginaEditor* p = e->Pagina(tabella == 21 ? 9 : tabella);
+    if (!p) return {};
+    return [p](int32_t n, ParametriReport& parametri) {
+      for (auto& [nome, valore] : p->RigaReport(n)) parametri.Imposta(nome, valore);
+    };
+  };
+
+  e->Collega(QStringLiteral("CopiaSingolo"), [s] { s->CopiaSingoloClick(); });
+  e->Collega(QStringLiteral("CopiaMultiplo"), [s] { s->CopiaMultiploClick(); });
+  e->Collega(QStringLiteral("singolo1"), [s] { s->Singolo1Click(); });
+  e->Collega(QStringLiteral("multiplo1"), [s] { s->multiplo1Click(); });
+  e->Collega(QStringLiteral("singolo2"), [s] { s->singolo2Click(); });
+  e->Collega(QStringLiteral("multiplo2"), [s] { s->multiplo2Click(); });
+  e->Collega(QStringLiteral("B_Stampa"), [s] { s->B_StampaClick(); });
+  // After the frame's own page show (connected first).
+  QObject::connect(e->PageProgrammazione(), &QTabWidget::currentChanged, s, [s] { s->PaginaMostrata(); });
+  Corrente() = s;
+  return s;
 }

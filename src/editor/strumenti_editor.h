@@ -2,24 +2,32 @@
 // The editor's tools that sit beside its pages: copy and paste of elements
 // (the popup menu), printing the current table ("stampa tabella"), the usage
 // lists of a sensor, an output or an area (memo window) and the sensor
-// allocation page. The frame connects its menu items and buttons to the
-// handlers here and supplies what they need of it through the hooks.
+// allocation page. CollegaStrumentiEditor connects them to the editor's
+// popup items and print button; pages reach them through
+// StrumentiEditorCorrenti() (the "utilizzo" buttons, the choice of a sensor
+// on the allocation page).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include <QObject>
+
 #include "editor/core/copia_incolla.h"
+#include "editor/core/report.h"
 
 class FormAllocazioni;
 class FormMemo;
+class FormProgrammazioneCentrali;
 class StampaReport;
 class QWidget;
 
-class StrumentiEditor {
+class StrumentiEditor : public QObject {
+  Q_OBJECT
  public:
-  explicit StrumentiEditor(QWidget* editor = nullptr);
-  ~StrumentiEditor();
+  // `finestra`: the window the dialogs belong to (the editor).
+  explicit StrumentiEditor(QWidget* finestra = nullptr);
+  ~StrumentiEditor() override;
 
   // ---- What the tools need of the editor frame ----
   // Element shown on the page of TabellaCorrente (-1 on single-record pages).
@@ -32,6 +40,8 @@ class StrumentiEditor {
   std::function<void()> MostraElementoCorrente;
   // Enables the popup's paste items.
   std::function<void(const VociIncolla&)> AbilitaIncolla;
+  // The row function of a table's page, when it has one.
+  std::function<RigaReportFn(int32_t tabella)> RigaReportPagina;
 
   // ---- Popup menu ----
   void CopiaSingoloClick() { PreparaCopia(false); }
@@ -41,7 +51,8 @@ class StrumentiEditor {
   void multiplo1Click() { IncollaClick(false, true); }
   void singolo2Click() { IncollaClick(true, false); }
   void multiplo2Click() { IncollaClick(true, true); }
-  // A page has been shown: the paste items follow the copy of that table.
+  // A page has been shown: a copy of another table is never offered for
+  // pasting (the telephones page leaves the items as they were).
   void PaginaMostrata();
 
   // ---- "stampa tabella" ----
@@ -65,8 +76,14 @@ class StrumentiEditor {
   void IncollaClick(bool senzaDescrizione, bool multiplo);
   int32_t Dimensione(int32_t tabella) const;
 
-  QWidget* editor_;
+  QWidget* finestra_;
   std::unique_ptr<StampaReport> stampa_;
   std::unique_ptr<FormMemo> memo_;
   std::unique_ptr<FormAllocazioni> allocazioni_;
 };
+
+// Creates the tools for the editor (owned by it) and connects them: the
+// popup's copy and paste items, "stampa tabella", the page show.
+StrumentiEditor* CollegaStrumentiEditor(FormProgrammazioneCentrali& editor);
+// The tools of the editor of this run (null when none is connected).
+StrumentiEditor* StrumentiEditorCorrenti();

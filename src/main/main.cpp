@@ -2,6 +2,7 @@
 
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
+#include "editor/strumenti_editor.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -29,7 +30,9 @@ int main(int argc, char* argv[]) {
   new FormDataScope(finestra);
   new FormBlackBox(finestra);
   // The configuration editor (a window of its own, owned by the main window).
-  new FormProgrammazioneCentrali(&finestra);
+  auto* editor = new FormProgrammazioneCentrali(&finestra);
+  // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
+  CollegaStrumentiEditor(*editor);
   new FormNuovaCentrale(&finestra);
 
   if (!finestra.Avvia()) return 1;

@@ -83,6 +83,12 @@ class ReportTest : public ProvaStrumenti {
       p.Imposta("varchi1", "Nessun varco abilitato");
     });
   }
+  void TearDown() override {
+    // The row functions live for the process: leave none to other tests.
+    for (int32_t t : {1, 4, 9, 13, 18}) RegistraRigaReport(t, {});
+    ProvaStrumenti::TearDown();
+  }
+
   static std::string TogliSpaziFinali(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -99,36 +105,6 @@ class ReportTest : public ProvaStrumenti {
     EXPECT_TRUE(stampa.Stampa(t));
     EXPECT_TRUE(errori.empty());
     return TestoPdf(file);
-  }
-
-  static std::string TestoPdf(const std::string& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(file), QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0);
-    return p.readAllStandardOutput().toStdString();
-  }
-
-  static std::vector<std::vector<std::string>> Righe(const std::string& testo) {
-    std::vector<std::vector<std::string>> righe;
-    std::istringstream in(testo);
-    std::string riga;
-    while (std::getline(in, riga)) {
-      std::istringstream parole(riga);
-      std::vector<std::string> v;
-      std::string w;
-      while (parole >> w) v.push_back(w);
-      if (!v.empty()) righe.push_back(v);
-    }
-    return righe;
-  }
-
-  // The rows whose first word is a number: the element rows of a table report.
-  static std::vector<std::vector<std::string>> RigheElementi(const std::string& testo) {
-    std::vector<std::vector<std::string>> out;
-    for (auto& r : Righe(testo))
-      if (r[0].find_first_not_of("0123456789") == std::string::npos) out.push_back(r);
-    return out;
   }
 
   CartellaTemporanea cartella;

@@ -120,12 +120,15 @@ TEST_F(StrumentiTest, CopiaEIncollaDalMenu) {
   strumenti.singolo2Click();
   EXPECT_EQ(G().DatiModificati, 0);
 
-  // Back on the sensors: a paste of several copies asks how many.
+  // Back on the sensors the page show has the last word; a new copy
+  // offers the paste again, and a paste of several copies asks how many.
   G().TabellaCorrente = 1;
+  const std::size_t chiamate = voci.size();
   strumenti.PaginaMostrata();
-  EXPECT_TRUE(voci.back().incolla);
+  EXPECT_EQ(voci.size(), chiamate);
   selezionato = 5;
   strumenti.CopiaSingoloClick();
+  EXPECT_TRUE(voci.back().incolla && voci.back().multiplo);
   selezionato = 100;
   prompt->input = {"2"};
   strumenti.multiplo2Click();

@@ -223,8 +223,7 @@ RigaReportFn RigaReportRegistrata(int32_t tabella) {
 
 int32_t RigheTabella(int32_t tabella) { return ElementiTabella(tabella == 21 ? 9 : tabella); }
 
-SorgenteRighe SorgenteTabella(int32_t tabella) {
-  RigaReportFn riga = RigaReportRegistrata(tabella);
+SorgenteRighe SorgenteTabella(int32_t tabella, RigaReportFn riga) {
   if (!riga) return {};
   if (tabella == 18) return SorgenteUtenti(G().Configurazione, std::move(riga));
   return SorgenteElementi([tabella] { return RigheTabella(tabella); }, std::move(riga));

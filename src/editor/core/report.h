@@ -16,8 +16,8 @@
 // report); empty for any other number.
 std::string NomeReport(int32_t tabella);
 
-// The named text parameters of one report row. Values are Windows-1252
-// texts, as the record holds them (the printing converts them).
+// The named text parameters of one report row (UTF-8 texts, as the pages
+// give them).
 class ParametriReport {
  public:
   void Imposta(const std::string& nome, std::string valore);
@@ -79,12 +79,14 @@ const std::vector<LayoutReport>& LayoutReportTutti();
 // masked here whatever the row function gave.
 std::vector<std::string> CelleRiga(const LayoutReport& l, const ParametriReport& p);
 
-// Row functions of the tables, registered by the pages (9 and 21 share one).
+// Row functions of tables that have no page in the editor (the PLC program,
+// edited in a window of its own); 9 and 21 share one.
 void RegistraRigaReport(int32_t tabella, RigaReportFn riga);
 RigaReportFn RigaReportRegistrata(int32_t tabella);
-// Rows printed for a table in the editor, sized by the table at print time:
-// its element count, 1 on single-record pages, non-empty users on table 18.
-// The source is empty (no Conta) when the table has no row function yet.
-SorgenteRighe SorgenteTabella(int32_t tabella);
+// Rows printed for a table in the editor with the table's row function,
+// sized by the table at print time: its element count, 1 on single-record
+// pages, the users that are not empty on table 18. The source is empty (no
+// Conta) without a row function.
+SorgenteRighe SorgenteTabella(int32_t tabella, RigaReportFn riga);
 // Element count of a table as printed (1 for 6, 9, 20 and 21).
 int32_t RigheTabella(int32_t tabella);
