@@ -99,7 +99,7 @@ std::optional<VociIncolla> PreparaCopia(StatoCopia& s, bool multiplo, int32_t ta
   if (nuovo.CopiaPrimo > 0 && multiplo) {
     const int32_t primo = nuovo.CopiaPrimo;
     auto quanti = ChiediNumero("Impostazione numero elementi da copiare", "Impostare il numero di elementi da copiare",
-                               [&](int32_t q) { return primo + q - 1 <= limite; });
+                               [&](int32_t q) { return int64_t{primo} + q - 1 <= limite; });
     if (!quanti) return std::nullopt;
     nuovo.CopiaQuanti = *quanti;
   }
@@ -115,7 +115,7 @@ std::optional<int32_t> ChiediCopie(int32_t tabella, int32_t dest, int32_t dimens
   }
   return ChiediNumero("Impostazione numero copie",
                       "Impostare le copie richieste (max. " + std::to_string(limite - dest + 1) + ")",
-                      [&](int32_t n) { return n + dest - 1 <= limite; });
+                      [&](int32_t n) { return int64_t{n} + dest - 1 <= limite; });
 }
 
 EsitoIncolla Incolla(TConfigurazione& c, const StatoCopia& s, int32_t tabella, int32_t dest, int32_t dimensioneTabella) {
