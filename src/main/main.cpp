@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "console/form_console.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/strumenti_editor.h"
@@ -9,6 +10,7 @@
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
+#include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
 #include "supervision/form_black_box.h"
 #include "supervision/form_data_scope.h"
@@ -34,6 +36,10 @@ int main(int argc, char* argv[]) {
   // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
   CollegaStrumentiEditor(*editor);
   new FormNuovaCentrale(&finestra);
+  // The service console window (hidden until a console connection opens).
+  new FormConsole(finestra);
+  // Event decoding, alarm list and alarm history.
+  new SorveglianzaEventi(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

@@ -1,5 +1,7 @@
 #include "model/file_configurazione.h"
 
+#include "console/core/parametri_console.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -215,6 +217,8 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 
 bool ChiediSalvataggioModifiche() {
   if (G().DatiModificati == 0) return true;
+  // Edits the service console holds in its working copy are saved too.
+  ConsegnaModificheConsole(G());
   switch (Prompt().Domanda(std::string(TestoDomandaSalvataggio), true)) {
     case Risposta::Si:
       if (SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione)) return true;

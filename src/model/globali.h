@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "console/core/stato_console.h"
 #include "editor/core/stato_strumenti.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
+#include "supervision/core/stato_sorveglianza.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -78,6 +80,11 @@ struct Globali {
   // Copy and paste of elements, sensor allocation map.
   StatoStrumentiEditor StrumentiEditor;
   CelleRichieste Celle;
+
+  // The service console: board parameters, line protocol state and its hooks.
+  StatoConsole Console;
+  // Live states of the panel and the last event decoded (supervision).
+  StatoSorveglianza Sorveglianza;
 };
 
 // The shared state of this run.
