@@ -13,6 +13,7 @@ PACKAGES=(
   socat
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

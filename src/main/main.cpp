@@ -1,9 +1,12 @@
 #include <memory>
 
+#include "console/form_console.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
-#include "editor/trasferimenti_finestra.h"
-#include "console/form_console.h"
+  auto* editor = new FormProgrammazioneCentrali(&finestra);
+  new TrasferimentiEditor(*editor, &finestra);  // its transfer, export and import buttons
+  // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
+  CollegaStrumentiEditor(*editor);
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -33,8 +36,10 @@ int main(int argc, char* argv[]) {
   new FormDataScope(finestra);
   new FormBlackBox(finestra);
   // The configuration editor (a window of its own, owned by the main window).
-  new FormProgrammazioneCentrali(&finestra);
-  new TrasferimentiEditor(*EditorCentrali(), &finestra);  // its transfer, export and import buttons
+  auto* editor = new FormProgrammazioneCentrali(&finestra);
+  new TrasferimentiEditor(*editor, &finestra);  // its transfer, export and import buttons
+  // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
+  CollegaStrumentiEditor(*editor);
   new FormNuovaCentrale(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/core/stato_console.h"
+#include "editor/core/stato_strumenti.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
 #include "supervision/core/stato_sorveglianza.h"
@@ -77,6 +78,8 @@ struct Globali {
   uint8_t RiconnessioneAbilitata = 0;
 
   StatoProtocolloT StatoProtocollo;
+  // Copy and paste of elements, sensor allocation map.
+  StatoStrumentiEditor StrumentiEditor;
   CelleRichieste Celle;
 
   // The service console: board parameters, line protocol state and its hooks.
