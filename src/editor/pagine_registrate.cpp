@@ -28,9 +28,9 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 8 ferie
   // p.push_back(&CreaPaginaFerie);
   // -- 9 sistema
-  // p.push_back(&CreaPaginaSistema);
+  p.push_back(&CreaPaginaSistema);
   // -- 21 data e ora
-  // p.push_back(&CreaPaginaDataOra);
+  p.push_back(&CreaPaginaDataOra);
   // -- 10 password
   // p.push_back(&CreaPaginaPassword);
   // -- 12 timer PLC
