@@ -148,7 +148,8 @@ void FormMain::CreaComponenti() {
   lAbilCfg_ = Etichetta(centro, "L_abil_cfg", QStringLiteral("Configurazione abilitata solo da manutentore"));
   lAbilMnt_ = Etichetta(centro, "L_abil_mnt", QStringLiteral("Manutentore DISABILITATO"));
   lLog_ = Etichetta(centro, "L_log", QStringLiteral("Log attivo"));
-  for (QLabel* l : {lErrL4_, lAggFwConc_, lAbilCfg_, lAbilMnt_, lLog_}) {
+  lFlashAzz_ = Etichetta(centro, "L_flash_azz", QStringLiteral("Memoria flash seriale non azzerata!"));
+  for (QLabel* l : {lErrL4_, lAggFwConc_, lAbilCfg_, lAbilMnt_, lLog_, lFlashAzz_}) {
     ImpostaColoreTesto(l, ColoreRosso);
     QFont f = l->font();
     f.setBold(true);

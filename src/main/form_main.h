@@ -76,6 +76,7 @@ class FormMain : public QMainWindow {
   QLabel* L_agg_fw_conc() const { return lAggFwConc_; }
   QLabel* L_abil_cfg() const { return lAbilCfg_; }
   QLabel* L_abil_mnt() const { return lAbilMnt_; }
+  QLabel* L_flash_azz() const { return lFlashAzz_; }
   QWidget* PanelProgr() const { return panelProgr_; }
   QLabel* L_TipoOperazione() const { return lTipoOperazione_; }
   QLabel* L_ProgressoOperazione() const { return lProgressoOperazione_; }
@@ -156,6 +157,7 @@ class FormMain : public QMainWindow {
   QLabel* lAggFwConc_ = nullptr;
   QLabel* lAbilCfg_ = nullptr;
   QLabel* lAbilMnt_ = nullptr;
+  QLabel* lFlashAzz_ = nullptr;
   QWidget* panelProgr_ = nullptr;
   QLabel* lTipoOperazione_ = nullptr;
   QLabel* lProgressoOperazione_ = nullptr;

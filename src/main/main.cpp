@@ -9,6 +9,7 @@
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
+#include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
 #include "supervision/form_black_box.h"
 #include "supervision/form_data_scope.h"
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
   new FormNuovaCentrale(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
+  // Event decoding, alarm list and alarm history.
+  new SorveglianzaEventi(finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

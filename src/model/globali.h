@@ -11,6 +11,7 @@
 #include "console/core/stato_console.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
+#include "supervision/core/stato_sorveglianza.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -79,6 +80,8 @@ struct Globali {
 
   // The service console: board parameters, line protocol state and its hooks.
   StatoConsole Console;
+  // Live states of the panel and the last event decoded (supervision).
+  StatoSorveglianza Sorveglianza;
 };
 
 // The shared state of this run.

@@ -256,7 +256,7 @@ class CollegamentoTest : public FinestraTest {
  protected:
   FormMain& FinestraConCollegamento(uint16_t porta, uint32_t versione = 0) {
     FormMain& f = Finestra();
-    collegamento = new CollegamentoQt(f, &destinatari);
+    collegamento = new CollegamentoQt(f, destinatariUsati ? destinatariUsati : &destinatari);
     auto r = std::make_unique<TConfigurazione>();
     ConfigurazioneDefault(*r);
     r->versione_firmware = versione;
@@ -292,5 +292,7 @@ class CollegamentoTest : public FinestraTest {
   }
 
   banco::DestinatariProva destinatari;
+  // The receivers the link is created with; null: the stand-in above.
+  DestinatariApplicazione* destinatariUsati = nullptr;
   QPointer<CollegamentoQt> collegamento;
 };

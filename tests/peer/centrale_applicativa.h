@@ -46,6 +46,18 @@ class CentraleApplicativa : public CentraleSimulata {
   // The panel's application messages (for the program's decoders to meet).
   static std::string ListaEventi(const std::vector<std::string>& record);
   static std::string EventoVersione(uint8_t versione, uint8_t revisione, uint8_t hw);
+  // Event records. Class 1 (11 bytes): panel time, transition and event in
+  // byte 6, then bytes 7-10 as given; an element event (kind and element in
+  // bytes 9-10); a system event (code in byte 7). Class 2 (15 bytes): bytes
+  // 7, 9 and 10 as given and a 32-bit value. Class 4 (8 bytes): a command result.
+  static std::string RecordEvento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7, uint8_t b8,
+                                  uint8_t b9, uint8_t b10);
+  static std::string RecordElemento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t classe,
+                                    uint16_t elemento);
+  static std::string RecordSistema(uint32_t tempo, uint8_t codice, uint8_t b8, uint8_t b9, uint8_t b10);
+  static std::string RecordAccessi(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7, uint8_t b9,
+                                   uint8_t b10, uint32_t valore);
+  static std::string RecordEsito(uint32_t tempo, uint8_t esito, uint8_t comando);
   static std::string Elemento(int codice, int n, bool ultimo, const std::string& campi);
   static std::string FilePronto(uint8_t tipo, const std::string& nome, const std::string& md5);
 

@@ -2,6 +2,7 @@
 
 #include "main/protocollo/configurazione_veloce.h"
 #include "main/protocollo/trasferimenti.h"
+#include "supervision/core/decodifica_eventi.h"
 
 void DestinatariPannello::RiceviConfigurazioneVeloce() { ::RiceviConfigurazioneVeloce(); }
 
@@ -18,3 +19,7 @@ void DestinatariPannello::InizioListaBlackBox() {
 void DestinatariPannello::FineListaBlackBox() {
   if (blackBox_) blackBox_->FineListaBlackBox();
 }
+
+std::string DestinatariPannello::DecodificaEvento(const std::string& lista) { return ::DecodificaEvento(lista); }
+
+void DestinatariPannello::DecodificaImpostazione(std::string_view messaggio) { ::DecodificaImpostazione(messaggio); }

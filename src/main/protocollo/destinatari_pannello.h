@@ -1,12 +1,18 @@
 #pragma once
 // The receivers of the panel's application messages that exist in the
-// program: the file-ready announcements start the downloads. The decoders of
-// the live pages join here as they are built.
+// program: the file-ready announcements start the downloads; event lists and
+// setting echoes go to the event decoding (which also takes the panel's
+// firmware version and enable flags). The decoders of the other live pages
+// join here as they are built.
 
 #include "main/protocollo/applicazione_centrale.h"
 
 class DestinatariPannello : public DestinatariApplicazione {
  public:
+  // Event lists (type 1) and setting echoes (type 3): the event decoding,
+  // whose effects reach the windows through ImpostaEffettiEventi.
+  std::string DecodificaEvento(const std::string& lista) override;
+  void DecodificaImpostazione(std::string_view messaggio) override;
   // The panel's configuration file is ready: download it, then apply or
   // compare it (MD5Atteso already holds the announced digest).
   void RiceviConfigurazioneVeloce() override;
