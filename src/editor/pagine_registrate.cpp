@@ -16,21 +16,21 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 4 aree
   // p.push_back(&CreaPaginaAree);
   // -- 11 programmi orari
-  // p.push_back(&CreaPaginaProgrammiOrari);
+  p.push_back(&CreaPaginaProgrammiOrari);
   // -- 19 programmi orari temporanei
-  // p.push_back(&CreaPaginaProgrammiOrariTemporanei);
+  p.push_back(&CreaPaginaProgrammiOrariTemporanei);
   // -- 5 orologi
   // p.push_back(&CreaPaginaOrologi);
   // -- 6 uscite ausiliarie
   // p.push_back(&CreaPaginaAusiliari);
   // -- 7 festività
-  // p.push_back(&CreaPaginaFeste);
+  p.push_back(&CreaPaginaFeste);
   // -- 8 ferie
-  // p.push_back(&CreaPaginaFerie);
+  p.push_back(&CreaPaginaFerie);
   // -- 9 sistema
-  // p.push_back(&CreaPaginaSistema);
+  p.push_back(&CreaPaginaSistema);
   // -- 21 data e ora
-  // p.push_back(&CreaPaginaDataOra);
+  p.push_back(&CreaPaginaDataOra);
   // -- 10 password
   // p.push_back(&CreaPaginaPassword);
   // -- 12 timer PLC
