@@ -1,5 +1,7 @@
 #include "editor/strumenti_editor.h"
 
+#include "editor/core/ganci_pagine.h"
+
 #include <QPointer>
 #include <QString>
 #include <QTabWidget>
@@ -151,6 +153,17 @@ StrumentiEditor* CollegaStrumentiEditor(FormProgrammazioneCentrali& editor) {
   e->Collega(QStringLiteral("B_Stampa"), [s] { s->B_StampaClick(); });
   // After the frame's own page show (connected first).
   QObject::connect(e->PageProgrammazione(), &QTabWidget::currentChanged, s, [s] { s->PaginaMostrata(); });
+  // The pages' buttons that open the allocation map and the usage lists.
+  // They outlive no editor: a hook of a window gone does nothing.
+  auto& ganci = GanciEditor();
+  QPointer<StrumentiEditor> vivo(s);
+  ganci.sceltaAllocazione = [vivo]() -> int32_t { return vivo ? vivo->ScegliSensore() : 0; };
+  ganci.utilizzoSensore = [vivo](int32_t n) {
+    if (vivo) vivo->B_utilizzo_sensoriClick(n);
+  };
+  ganci.utilizzoUscita = [vivo](int32_t n) {
+    if (vivo) vivo->B_utilizzo_usciteClick(n);
+  };
   Corrente() = s;
   return s;
 }
