@@ -3,10 +3,8 @@
 #include "console/form_console.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
-  auto* editor = new FormProgrammazioneCentrali(&finestra);
-  new TrasferimentiEditor(*editor, &finestra);  // its transfer, export and import buttons
-  // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
-  CollegaStrumentiEditor(*editor);
+#include "editor/strumenti_editor.h"
+#include "editor/trasferimenti_finestra.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
