@@ -3,6 +3,7 @@
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "console/form_console.h"
+#include "console/pagine_misure_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
   new FormNuovaCentrale(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
+  new PagineMisureConsole(*G_FormConsole());
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
 

@@ -1,5 +1,6 @@
 #include "console/core/pagine_misure.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "console/core/protocollo_console.h"
@@ -174,4 +175,10 @@ bool DecodificaN(std::string_view dati, MisureConsole& m, std::array<std::string
     misure[i] = TestoMisura(m.MisureAnalogiche[i], DecimaliMisure[i]);
   }
   return true;
+}
+
+int ValoreCalibrazioneDa(double volt) {
+  const long centesimi = std::lround(volt * 100.0);
+  if (centesimi < std::lround(MinimoCalibrazione * 100) || centesimi > std::lround(MassimoCalibrazione * 100)) return 0;
+  return static_cast<int>(centesimi);
 }

@@ -77,3 +77,11 @@ bool DecodificaC(std::string_view dati, std::array<std::string, 11>& contatori);
 
 // ---- n: calibration readings ----
 bool DecodificaN(std::string_view dati, MisureConsole& m, std::array<std::string, 7>& misure);
+
+// ---- Calibration ----
+inline constexpr double MinimoCalibrazione = 14.10;
+inline constexpr double MassimoCalibrazione = 14.50;
+inline constexpr double PresetCalibrazione = 13.85;
+// The reference voltage in hundredths (rounded to the nearest), or 0 when it
+// lies outside the reference field's range: such a value is never sent.
+int ValoreCalibrazioneDa(double volt);

@@ -155,3 +155,14 @@ TEST(DecodificaCeN, ContatoriEMisureDiCalibrazione) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Calibrazione, ValoreInCentesimiSoloNelCampo) {
+  struct Caso {
+    double volt;
+    int valore;
+  } casi[] = {{14.25, 1425}, {14.10, 1410}, {14.50, 1450}, {14.304, 1430}, {14.096, 1410},
+              {14.09, 0},    {14.51, 0},    {13.85, 0},    {0, 0},         {-14.3, 0}};
+  for (const auto& c : casi) EXPECT_EQ(ValoreCalibrazioneDa(c.volt), c.valore) << c.volt;
+}
+}  // namespace
