@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "console/form_console.h"
+#include "console/pagine_misure_console.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/strumenti_editor.h"
@@ -11,11 +12,11 @@
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
-#include "supervision/form_stati.h"
-#include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
 #include "supervision/form_black_box.h"
 #include "supervision/form_data_scope.h"
+#include "supervision/form_stati.h"
+#include "supervision/sorveglianza_eventi.h"
 
 int main(int argc, char* argv[]) {
   ApplicazioneBrelto app(argc, argv);
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
   new FormNuovaCentrale(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
+  new PagineMisureConsole(*G_FormConsole());
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
   // States page: live states, element commands, device data and firmware.

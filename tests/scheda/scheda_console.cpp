@@ -156,11 +156,11 @@ std::string SchedaConsole::Rispondi(const std::string& r) {
     case 'F':
       return Incornicia(Testata());
     case 'S':
-      return Incornicia(Testata() + std::string(83, '0'));
+      return Incornicia(Testata() + datiS);
     case 'T':
-      return Incornicia(Testata() + std::string(48, '0'));
+      return Incornicia(Testata() + datiT);
     case 'L':
-      return Incornicia(Testata());
+      return Incornicia(Testata() + datiL);
     case 'C':
     case 'c':
       return Incornicia(Testata() + std::string(44, '0'));

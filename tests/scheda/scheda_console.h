@@ -31,6 +31,11 @@ class SchedaConsole {
   uint8_t flag = 0x13;
   ParametriScheda parametri;
 
+  // Data of the measuring replies (after the header).
+  std::string datiS = std::string(83, '0');
+  std::string datiT = std::string(48, '0');
+  std::string datiL;
+
   // Faults.
   int rispostePerse = 0;         // the next requests get no reply
   bool muta = false;             // no reply at all
