@@ -32,7 +32,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 21 data e ora
   // p.push_back(&CreaPaginaDataOra);
   // -- 10 password
-  // p.push_back(&CreaPaginaPassword);
+  p.push_back(&CreaPaginaPassword);
   // -- 12 timer PLC
   // p.push_back(&CreaPaginaTimerPLC);
   // -- 14 registri PLC
@@ -44,7 +44,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 17 varchi
   // p.push_back(&CreaPaginaVarchi);
   // -- 18 utenti
-  // p.push_back(&CreaPaginaUtenti);
+  p.push_back(&CreaPaginaUtenti);
   // -- 20 antimalore
   // p.push_back(&CreaPaginaAntimalore);
   // -- end
