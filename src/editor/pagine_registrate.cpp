@@ -42,7 +42,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 16 gruppi di test
   // p.push_back(&CreaPaginaGruppiTest);
   // -- 17 varchi
-  // p.push_back(&CreaPaginaVarchi);
+  p.push_back(&CreaPaginaVarchi);
   // -- 18 utenti
   p.push_back(&CreaPaginaUtenti);
   // -- 20 antimalore
