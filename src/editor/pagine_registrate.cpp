@@ -38,7 +38,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 14 registri PLC
   // p.push_back(&CreaPaginaRegistriPLC);
   // -- 15 telefoni
-  // p.push_back(&CreaPaginaTelefoni);
+  p.push_back(&CreaPaginaTelefoni);
   // -- 16 gruppi di test
   // p.push_back(&CreaPaginaGruppiTest);
   // -- 17 varchi
@@ -46,7 +46,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 18 utenti
   p.push_back(&CreaPaginaUtenti);
   // -- 20 antimalore
-  // p.push_back(&CreaPaginaAntimalore);
+  p.push_back(&CreaPaginaAntimalore);
   // -- end
   return p;
 }
