@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "editor/controlli_editor.h"
 #include "editor/core/codici_mascherati.h"
@@ -33,15 +32,7 @@ class PaginaPassword : public PaginaEditor {
     testo_->setEnabled(false);
     testo_->setEchoMode(QLineEdit::Password);
     testo_->setMaxLength(8);
-    errPsw_ = new QLabel(contenitore);
-    errPsw_->setObjectName(QStringLiteral("L_ErrPsw"));
-    errPsw_->setStyleSheet(QStringLiteral("color: red"));
-    auto* lampeggio = new QTimer(errPsw_);
-    QObject::connect(lampeggio, &QTimer::timeout, errPsw_, [l = errPsw_] {
-      const bool rosso = l->styleSheet() == QLatin1String("color: red");
-      l->setStyleSheet(rosso ? QStringLiteral("color: transparent") : QStringLiteral("color: red"));
-    });
-    lampeggio->start(500);
+    errPsw_ = EtichettaLampeggiante("L_ErrPsw", contenitore);
     auto* nuova = new QPushButton(QStringLiteral("Genera nuova password"), contenitore);
     nuova->setObjectName(QStringLiteral("B_nuova_psw"));
     auto* riga = new QHBoxLayout();

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editor/controlli_editor.h"
@@ -28,22 +27,6 @@ QLineEdit* CampoCodice(const char* nome, QWidget* genitore) {
   e->setEchoMode(QLineEdit::Password);
   e->setMaxLength(8);
   return e;
-}
-
-// A label that blinks (500 ms shown, 500 ms hidden) while it has a text.
-QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore) {
-  auto* l = new QLabel(genitore);
-  l->setObjectName(QString::fromLatin1(nome));
-  l->setStyleSheet(QStringLiteral("color: red"));
-  auto* t = new QTimer(l);
-  t->setInterval(500);
-  QObject::connect(t, &QTimer::timeout, l, [l] {
-    l->setStyleSheet(l->styleSheet().isEmpty() || l->styleSheet().contains(QLatin1String("transparent"))
-                         ? QStringLiteral("color: red")
-                         : QStringLiteral("color: transparent"));
-  });
-  t->start();
-  return l;
 }
 
 class PaginaUtenti : public PaginaEditor {

@@ -1,4 +1,4 @@
-// The telephone backup page (table 15) and the man-down page (table 20);
+// The telephone backup (15), man-down (20), auxiliary outputs (6) and test groups (16) pages;
 // rules in editor/core/pagine_linea.h.
 
 #include <QFormLayout>
@@ -204,7 +204,114 @@ class PaginaAntimalore : public PaginaEditor {
   std::vector<CampoAntimalore> campi_;
 };
 
+class PaginaAusiliari : public PaginaEditor {
+ public:
+  int Tabella() const override { return 6; }
+
+  void Crea(QWidget* contenitore, SpinEdit*, FormProgrammazioneCentrali&) override {
+    auto* forma = new QFormLayout(contenitore);
+    for (const VoceAusiliaria& v : VociAusiliari) {
+      auto* l = new ListaScelta(QString::fromLatin1(v.controllo), contenitore);
+      forma->addRow(QString::fromUtf8(v.didascalia), l);
+      liste_.push_back(l);
+      const auto campo = v.campo;
+      QObject::connect(l, &ListaScelta::Cambiato, l, [campo](int i) {
+        if (!InRiempimento() && i >= 0) ImpostaWordConfig(i, G().Configurazione.Ausiliari.*campo);
+      });
+    }
+  }
+
+  // The lists carry the output descriptions as they are when the page is shown.
+  void PrimaDellaMostra() override {
+    const auto voci = ListaUscite(G().Configurazione);
+    for (ListaScelta* l : liste_) l->ImpostaVoci(voci);
+  }
+
+  void Mostra(int) override {
+    GuardiaAggiornamento guardia;
+    if (!liste_.empty() && liste_.front()->count() == 0) PrimaDellaMostra();
+    for (std::size_t i = 0; i < liste_.size(); ++i)
+      liste_[i]->MostraIndice(static_cast<uint16_t>(G().Configurazione.Ausiliari.*(VociAusiliari[i].campo)));
+  }
+
+  std::map<std::string, std::string> RigaReport(int) const override { return RigaAusiliari(G().Configurazione); }
+
+ private:
+  std::vector<ListaScelta*> liste_;
+};
+
+class PaginaGruppiTest : public PaginaEditor {
+ public:
+  int Tabella() const override { return 16; }
+
+  void Crea(QWidget* contenitore, SpinEdit* selettore, FormProgrammazioneCentrali&) override {
+    selettore_ = selettore;
+    auto* forma = new QFormLayout(contenitore);
+    descrizione_ = new CampoTesto(QStringLiteral("E_gruppoT_descrizione"), 40, contenitore);
+    descrizione_->setMaxLength(39);
+    forma->addRow(QStringLiteral("descrizione"), descrizione_);
+    QObject::connect(descrizione_, &CampoTesto::Cambiato, descrizione_, [this](const std::string& t) {
+      if (TGruppoTest* g = Gruppo()) ImpostaTestoConfig(t, g->descrizione);
+    });
+    durata_ = Numero(forma, contenitore, "E_gruppoT_tempo_durata", "durata test (secondi)", 60, &TGruppoTest::durata_test);
+    reset_ = Numero(forma, contenitore, "E_gruppoT_tempo_ripristino", "durata reset (secondi)", 60,
+                    &TGruppoTest::durata_reset);
+    ora_ = Numero(forma, contenitore, "E_gruppoT_ora_inizio_test", "ora inizio test (ore)", 23, &TGruppoTest::ora_inizio);
+    minuti_ = Numero(forma, contenitore, "E_gruppoT_min_inizio_test", "minuti", 59, &TGruppoTest::minuti_inizio);
+    for (SpinEdit* s : {ora_, minuti_}) {
+      s->hide();
+      if (QWidget* etichetta = forma->labelForField(s)) etichetta->hide();
+    }
+  }
+
+  void Inizializza() override {
+    GuardiaAggiornamento guardia;
+    if (selettore_) {
+      selettore_->ImpostaMassimo(3);
+      selettore_->ImpostaValore(1);
+    }
+  }
+
+  void Mostra(int n) override {
+    if (n < 1 || n > 3) return;
+    GuardiaAggiornamento guardia;
+    const TGruppoTest& g = G().Configurazione.GruppiTest[static_cast<std::size_t>(n)];
+    descrizione_->ImpostaTesto(g.descrizione.str());
+    durata_->ImpostaValore(g.durata_test);
+    reset_->ImpostaValore(g.durata_reset);
+    ora_->ImpostaValore(g.ora_inizio);
+    minuti_->ImpostaValore(g.minuti_inizio);
+  }
+
+  std::map<std::string, std::string> RigaReport(int n) const override {
+    if (n < 1 || n > 3) return {};
+    return RigaGruppoTest(G().Configurazione, n);
+  }
+
+ private:
+  TGruppoTest* Gruppo() const {
+    if (InRiempimento() || !selettore_) return nullptr;
+    const int n = static_cast<int>(selettore_->Valore());
+    return n >= 1 && n <= 3 ? &G().Configurazione.GruppiTest[static_cast<std::size_t>(n)] : nullptr;
+  }
+  SpinEdit* Numero(QFormLayout* forma, QWidget* genitore, const char* nome, const char* testo, int massimo,
+                   uint8_t TGruppoTest::*campo) {
+    auto* s = new SpinEdit(QString::fromLatin1(nome), 0, massimo, genitore);
+    forma->addRow(QString::fromUtf8(testo), s);
+    QObject::connect(s, &SpinEdit::Cambiato, s, [this, campo](int64_t v) {
+      if (TGruppoTest* g = Gruppo()) ImpostaByteConfig(static_cast<int32_t>(v), g->*campo);
+    });
+    return s;
+  }
+
+  SpinEdit* selettore_ = nullptr;
+  CampoTesto* descrizione_ = nullptr;
+  SpinEdit *durata_ = nullptr, *reset_ = nullptr, *ora_ = nullptr, *minuti_ = nullptr;
+};
+
 }  // namespace
 
+std::unique_ptr<PaginaEditor> CreaPaginaAusiliari() { return std::make_unique<PaginaAusiliari>(); }
+std::unique_ptr<PaginaEditor> CreaPaginaGruppiTest() { return std::make_unique<PaginaGruppiTest>(); }
 std::unique_ptr<PaginaEditor> CreaPaginaTelefoni() { return std::make_unique<PaginaTelefoni>(); }
 std::unique_ptr<PaginaEditor> CreaPaginaAntimalore() { return std::make_unique<PaginaAntimalore>(); }

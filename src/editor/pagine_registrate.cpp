@@ -22,7 +22,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 5 orologi
   // p.push_back(&CreaPaginaOrologi);
   // -- 6 uscite ausiliarie
-  // p.push_back(&CreaPaginaAusiliari);
+  p.push_back(&CreaPaginaAusiliari);
   // -- 7 festività
   // p.push_back(&CreaPaginaFeste);
   // -- 8 ferie
@@ -40,7 +40,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 15 telefoni
   p.push_back(&CreaPaginaTelefoni);
   // -- 16 gruppi di test
-  // p.push_back(&CreaPaginaGruppiTest);
+  p.push_back(&CreaPaginaGruppiTest);
   // -- 17 varchi
   p.push_back(&CreaPaginaVarchi);
   // -- 18 utenti

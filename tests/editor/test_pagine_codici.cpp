@@ -80,7 +80,9 @@ TEST_F(PagineCodici, PasswordMascherataEScrambledConIlProprioNumero) {
       Trova<QPushButton>("B_nuova_psw")->click();
       const std::string memorizzato = Campo(OffPassword + (n - 1) * DimPassword);
       EXPECT_EQ(memorizzato, CodificaPassword(k.codice, n).substr(0, 8)) << n << " " << k.codice;
-      if (!k.codice.empty()) EXPECT_NE(memorizzato, CodificaPassword(k.codice, n == 1 ? 2 : 1).substr(0, 8));
+      if (!k.codice.empty()) {
+        EXPECT_NE(memorizzato, CodificaPassword(k.codice, n == 1 ? 2 : 1).substr(0, 8));
+      }
       EXPECT_EQ(G().DatiModificati, 1);
       // The same page shown again from the record.
       for (int giro = 0; giro < 2; ++giro) {
@@ -168,9 +170,10 @@ TEST_F(PagineCodici, TrePinConIModiEIlProprioNumero) {
         const bool corto = k.avviso && codice.size() + 1 < 6;
         Mostra(18, n);
         EXPECT_EQ(Trova<QLineEdit>(k.campo)->text(), QStringLiteral("********"));
-        if (k.avviso)
+        if (k.avviso) {
           EXPECT_EQ(Trova<QLabel>("L_ErrPIN")->text().toStdString(),
                     corto ? "Lunghezza non sufficiente per Grado 3!" : "");
+        }
       }
     }
   }

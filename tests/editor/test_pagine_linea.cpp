@@ -78,7 +78,9 @@ TEST_F(PagineLinea, AntimaloreMinutiSecondiEParoleIntatte) {
   for (const auto& k : casi) {
     Trova<SpinEdit>(k.campo)->Digita(QString::fromLatin1(k.digitato));
     EXPECT_EQ(B()[OffAntimalore + k.offset] | (B()[OffAntimalore + k.offset + 1] << 8), k.memorizzato) << k.campo;
-    if (k.etichetta) EXPECT_EQ(Trova<QLabel>(k.etichetta)->text().toStdString(), k.mostrato) << k.campo;
+    if (k.etichetta) {
+      EXPECT_EQ(Trova<QLabel>(k.etichetta)->text().toStdString(), k.mostrato) << k.campo;
+    }
   }
   EXPECT_EQ(std::vector<uint8_t>(B() + OffAntimalore + 2, B() + OffAntimalore + 10), parole14);
   EXPECT_FALSE(Trova<QGroupBox>("GB_trasm")->isEnabled());
@@ -86,6 +88,34 @@ TEST_F(PagineLinea, AntimaloreMinutiSecondiEParoleIntatte) {
   EXPECT_EQ(riga.at("t_indossato"), "6000");
   EXPECT_EQ(riga.at("area"), "7");
   EXPECT_EQ(riga.size(), 10u);
+}
+
+TEST_F(PagineLinea, AusiliariEGruppiTest) {
+  Editor({&CreaPaginaAusiliari, &CreaPaginaGruppiTest});
+  ASSERT_TRUE(finestra->ApriFileCentrale(ScriviCentrale(Dati("c.fc5"), 330, 1, "Prova")));
+  auto& c = G().Configurazione;
+  c.Uscite[7].descrizione = "Sirena";
+  c.Uscite[8].descrizione = "";
+  editor->MostraScheda(6);
+  auto* modem = Trova<ListaScelta>("E_aux_guasto_modem");
+  ASSERT_EQ(modem->count(), 257);
+  EXPECT_EQ(modem->itemText(7), QStringLiteral("7    - Sirena"));
+  EXPECT_EQ(modem->itemText(8), QStringLiteral("8    - * nessuna descrizione *"));
+  modem->Scegli(7);
+  EXPECT_EQ(B()[54936 + 14], 7);
+  EXPECT_EQ(editor->Pagina(6)->RigaReport(1).at("aux_modem_d"), "7    - Sirena");
+  modem->Scegli(0);
+  EXPECT_EQ(B()[54936 + 14], 0);
+  EXPECT_EQ(editor->Pagina(6)->RigaReport(1).at("aux_modem_d"), "Non associata");
+  // A test group starting at 7:05.
+  editor->MostraScheda(16);
+  editor->Selettore(16)->Digita(QStringLiteral("2"));
+  c.GruppiTest[2].ora_inizio = 7;
+  c.GruppiTest[2].minuti_inizio = 5;
+  Trova<SpinEdit>("E_gruppoT_tempo_durata")->Digita(QStringLiteral("99"));
+  EXPECT_EQ(B()[83150 + 45 + 41], 60);
+  EXPECT_TRUE(Trova<SpinEdit>("E_gruppoT_ora_inizio_test")->isHidden());
+  EXPECT_EQ(editor->Pagina(16)->RigaReport(2).at("ora_inizio"), "07:05");
 }
 
 }  // namespace

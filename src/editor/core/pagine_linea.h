@@ -1,8 +1,10 @@
 #pragma once
 // Rules of the telephone backup and man-down pages.
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "model/configurazione.h"
 
@@ -17,3 +19,23 @@ std::map<std::string, std::string> RigaTelefono(const TConfigurazione& c, int n)
 std::string MinutiSecondi(uint32_t secondi);
 // The report row of the man-down parameters: every field of the page.
 std::map<std::string, std::string> RigaAntimalore(const TConfigurazione& c);
+
+// ---- Auxiliary outputs and test groups ----
+
+// The eleven auxiliary outputs in their order on screen: field, control name,
+// caption and report parameter.
+struct VoceAusiliaria {
+  U16 TAusiliari::*campo;
+  const char* controllo;
+  const char* didascalia;
+  const char* parametro;
+};
+extern const std::array<VoceAusiliaria, 11> VociAusiliari;
+
+// The items of an output list: "Non associata", then "o   - description"
+// (the number padded to 4, "* nessuna descrizione *" when it has none).
+std::vector<std::string> ListaUscite(const TConfigurazione& c);
+// The report row of the auxiliary outputs: the text each list shows.
+std::map<std::string, std::string> RigaAusiliari(const TConfigurazione& c);
+// The report row of test group n.
+std::map<std::string, std::string> RigaGruppoTest(const TConfigurazione& c, int n);
