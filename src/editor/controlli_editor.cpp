@@ -1,5 +1,7 @@
 #include "editor/controlli_editor.h"
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -202,4 +204,45 @@ void CampoVerificato::FineModifica() {
   setModified(false);
   if (verifica_) verifica_(text());
   inVerifica_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// ListaSpunte
+
+ListaSpunte::ListaSpunte(const QString& nome, QWidget* genitore) : QListWidget(genitore) {
+  setObjectName(nome);
+  connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+    if (mostrando_ || InRiempimento()) return;
+    emit Cambiato(Maschera());
+  });
+}
+
+void ListaSpunte::ImpostaVoci(const std::vector<std::string>& voci) {
+  mostrando_ = true;
+  clear();
+  for (const std::string& v : voci) {
+    auto* voce = new QListWidgetItem(QString::fromStdString(v), this);
+    voce->setFlags(voce->flags() | Qt::ItemIsUserCheckable);
+    voce->setCheckState(Qt::Unchecked);
+  }
+  mostrando_ = false;
+}
+
+void ListaSpunte::MostraMaschera(uint32_t maschera, int quanti) {
+  mostrando_ = true;
+  for (int i = 0; i < std::min({quanti, count(), 32}); ++i)
+    item(i)->setCheckState((maschera >> i) & 1u ? Qt::Checked : Qt::Unchecked);
+  mostrando_ = false;
+}
+
+uint32_t ListaSpunte::Maschera() const {
+  uint32_t m = 0;
+  for (int i = 0; i < std::min(count(), 32); ++i)
+    if (item(i)->checkState() == Qt::Checked) m |= 1u << i;
+  return m;
+}
+
+void ListaSpunte::Spunta(int i, bool stato) {
+  if (i < 0 || i >= count()) return;
+  item(i)->setCheckState(stato ? Qt::Checked : Qt::Unchecked);
 }

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QObject>
 
 class QRadioButton;
@@ -167,4 +168,27 @@ class CampoVerificato : public QLineEdit {
  private:
   std::function<bool(const QString&)> verifica_;
   bool inVerifica_ = false;
+};
+
+// Check list of the bits of a mask (areas, gates): item i stands for bit i.
+class ListaSpunte : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit ListaSpunte(const QString& nome, QWidget* genitore = nullptr);
+  // The program replaces the items (UTF-8), all unticked: no signal.
+  void ImpostaVoci(const std::vector<std::string>& voci);
+  // The program ticks the first `quanti` items from the bits of `maschera`;
+  // the items after them keep their tick: no signal.
+  void MostraMaschera(uint32_t maschera, int quanti = 32);
+  // The mask of the ticked items (the first 32).
+  uint32_t Maschera() const;
+  // What a user click on item i does (also used by tests).
+  void Spunta(int i, bool stato);
+
+ signals:
+  // The user ticked or cleared an item; the mask of all ticked items.
+  void Cambiato(uint32_t maschera);
+
+ private:
+  bool mostrando_ = false;
 };

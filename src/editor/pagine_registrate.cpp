@@ -22,7 +22,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 5 orologi
   // p.push_back(&CreaPaginaOrologi);
   // -- 6 uscite ausiliarie
-  // p.push_back(&CreaPaginaAusiliari);
+  p.push_back(&CreaPaginaAusiliari);
   // -- 7 festività
   p.push_back(&CreaPaginaFeste);
   // -- 8 ferie
@@ -32,21 +32,21 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 21 data e ora
   p.push_back(&CreaPaginaDataOra);
   // -- 10 password
-  // p.push_back(&CreaPaginaPassword);
+  p.push_back(&CreaPaginaPassword);
   // -- 12 timer PLC
   p.push_back(&CreaPaginaTimerPLC);
   // -- 14 registri PLC
   p.push_back(&CreaPaginaRegistriPLC);
   // -- 15 telefoni
-  // p.push_back(&CreaPaginaTelefoni);
+  p.push_back(&CreaPaginaTelefoni);
   // -- 16 gruppi di test
-  // p.push_back(&CreaPaginaGruppiTest);
+  p.push_back(&CreaPaginaGruppiTest);
   // -- 17 varchi
-  // p.push_back(&CreaPaginaVarchi);
+  p.push_back(&CreaPaginaVarchi);
   // -- 18 utenti
-  // p.push_back(&CreaPaginaUtenti);
+  p.push_back(&CreaPaginaUtenti);
   // -- 20 antimalore
-  // p.push_back(&CreaPaginaAntimalore);
+  p.push_back(&CreaPaginaAntimalore);
   // -- end
   return p;
 }
