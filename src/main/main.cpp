@@ -2,6 +2,7 @@
 
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
+#include "editor/form_programmazione_plc.h"
 #include "console/form_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
   // The configuration editor (a window of its own, owned by the main window).
   new FormProgrammazioneCentrali(&finestra);
   new FormNuovaCentrale(&finestra);
+  // The PLC program editor (after the editor, whose progress and transfer buttons it shares).
+  new FormProgrammazionePLC(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
 
