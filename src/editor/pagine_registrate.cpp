@@ -14,7 +14,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 3 concentratori
   // p.push_back(&CreaPaginaConcentratori);
   // -- 4 aree
-  // p.push_back(&CreaPaginaAree);
+  p.push_back(&CreaPaginaAree);
   // -- 11 programmi orari
   // p.push_back(&CreaPaginaProgrammiOrari);
   // -- 19 programmi orari temporanei
