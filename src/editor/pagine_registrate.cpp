@@ -20,7 +20,7 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 19 programmi orari temporanei
   // p.push_back(&CreaPaginaProgrammiOrariTemporanei);
   // -- 5 orologi
-  // p.push_back(&CreaPaginaOrologi);
+  p.push_back(&CreaPaginaOrologi);
   // -- 6 uscite ausiliarie
   // p.push_back(&CreaPaginaAusiliari);
   // -- 7 festività
