@@ -141,7 +141,7 @@ class PaginaAree : public PaginaEditor {
       if (TArea* a = Area()) ImpostaInserimentoConAllarmi(*a, s);
       GuardiaAggiornamento g;
       if (s) forza_->setChecked(false);
-      forza_->setVisible(!s);
+      forza_->setVisible(!s && LimitiAreePer(G().VersioneFirmware, G()).forzaVisibile);
     });
     QObject::connect(h24_, &CasellaBit::Cambiato, [this](bool s) {
       gbProgramma_->setEnabled(!s);
@@ -228,7 +228,8 @@ class PaginaAree : public PaginaEditor {
     const bool h24 = (f >> BitAreaH24) & 1;
     gbProgramma_->setEnabled(!h24);
     gbProgramma_->setVisible(!h24);
-    forza_->setVisible(!((f >> BitAreaInsAll) & 1));
+    // Forced arming does not exist below version 200: it stays hidden there.
+    forza_->setVisible(!((f >> BitAreaInsAll) & 1) && LimitiAreePer(G().VersioneFirmware, G()).forzaVisibile);
     const bool term = (f >> BitAreaCicalPre) & 1;
     gbTerminali_->setVisible(term);
     if (term)

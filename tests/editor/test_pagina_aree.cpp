@@ -159,6 +159,7 @@ TEST_F(PaginaAreeTest, ListeLimitiPerVersioneEReport) {
   EXPECT_EQ(Trova<SpinEdit>("E_area_nome")->Massimo(), 16);
   EXPECT_EQ(Trova<SpinEdit>("E_area_programma")->Massimo(), 16);
   EXPECT_TRUE(Nascosto("CB_area_insall"));
+  EXPECT_TRUE(Nascosto("CB_area_forza_ins_progr"));
   editor.reset();
   Apri(330);
   EXPECT_EQ(Trova<SpinEdit>("E_area_nome")->Massimo(), 32);
