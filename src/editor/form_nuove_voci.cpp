@@ -27,6 +27,20 @@ QPushButton* Pulsante(QWidget* genitore, const char* nome, const char* testo) {
   return b;
 }
 
+// "OK" (the default button) and "Annulla" (closes the dialog) in row `riga`; returns "OK".
+QPushButton* PulsantiOkAnnulla(QDialog* dialogo, QGridLayout* griglia, int riga) {
+  auto* fila = new QHBoxLayout();
+  QPushButton* ok = Pulsante(dialogo, "Btn_ok", "OK");
+  ok->setDefault(true);
+  QPushButton* annulla = Pulsante(dialogo, "Btn_annulla", "Annulla");
+  fila->addStretch(1);
+  fila->addWidget(ok);
+  fila->addWidget(annulla);
+  griglia->addLayout(fila, riga, 0, 1, 2);
+  QObject::connect(annulla, &QPushButton::clicked, dialogo, &QDialog::reject);
+  return ok;
+}
+
 QLineEdit* Campo(QWidget* genitore, const char* nome, int massimo) {
   auto* e = new QLineEdit(genitore);
   e->setObjectName(QString::fromLatin1(nome));
@@ -56,16 +70,8 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
   eDescrizione_ = Campo(this, "E_descrizione", 80);
   griglia->addWidget(eDescrizione_, 1, 1);
-  auto* riga = new QHBoxLayout();
-  ok_ = Pulsante(this, "Btn_ok", "OK");
-  ok_->setDefault(true);
-  auto* annulla = Pulsante(this, "Btn_annulla", "Annulla");
-  riga->addStretch(1);
-  riga->addWidget(ok_);
-  riga->addWidget(annulla);
-  griglia->addLayout(riga, 2, 0, 1, 2);
+  ok_ = PulsantiOkAnnulla(this, griglia, 2);
   connect(ok_, &QPushButton::clicked, this, [this] { Btn_okClick(); });
-  connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
   if (principale_) principale_->Collega(QStringLiteral("Nuova1"), [this] { Mostra(); });
 }
 
@@ -138,16 +144,8 @@ FormNuovaPassword::FormNuovaPassword(QWidget* genitore) : QDialog(genitore) {
   griglia->addWidget(eTesto_, 0, 1);
   griglia->addWidget(lCnf_, 1, 0);
   griglia->addWidget(eConferma_, 1, 1);
-  auto* riga = new QHBoxLayout();
-  ok_ = Pulsante(this, "Btn_ok", "OK");
-  ok_->setDefault(true);
-  auto* annulla = Pulsante(this, "Btn_annulla", "Annulla");
-  riga->addStretch(1);
-  riga->addWidget(ok_);
-  riga->addWidget(annulla);
-  griglia->addLayout(riga, 2, 0, 1, 2);
+  ok_ = PulsantiOkAnnulla(this, griglia, 2);
   connect(ok_, &QPushButton::clicked, this, [this] { Btn_okClick(); });
-  connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
   setProperty("Tag", 0);
 }
 

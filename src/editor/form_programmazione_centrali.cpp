@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -46,6 +47,17 @@ constexpr const char* ProprietaInAttesa = "brelto_in_attesa_di_collegamento";
 // The four transfer buttons, enabled by AggiornaComandi.
 constexpr const char* PulsantiTrasferimento[] = {"B_rx_singolo", "B_rx_tutti", "B_tx_singolo", "B_tx_tutti"};
 
+// The number column keeps its colour (red for a difference) on the selected row.
+class DisegnoCellaGriglia : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* pittore, const QStyleOptionViewItem& opzione, const QModelIndex& indice) const override {
+    QStyleOptionViewItem o(opzione);
+    if (indice.column() == 0) o.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(pittore, o, indice);
+  }
+};
+
 // Applies the asked state to a button or an action: usable only once connected.
 template <typename T>
 void ApplicaAbilitazione(T* oggetto, bool abilitata) {
@@ -69,6 +81,8 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
   CreaComponenti(pagine);
   Istanza() = this;
 
+  for (int i = 0; i < 16; ++i)
+    luciUsciteAssociate_[static_cast<std::size_t>(i)] = findChild<QWidget*>(QStringLiteral("Ass_%1").arg(i + 1));
   G().BadgeDaAssociare.clear();
   lAssocia_->hide();
   bAssocia_->hide();
@@ -177,6 +191,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     v->setWordWrap(false);
+    v->setItemDelegate(new DisegnoCellaGriglia(v));
   };
   griglia(gridDati_, "Grid_dati", modelloDati_);
   griglia(gridSalva_, "Grid_salva", modelloSalva_);
@@ -541,6 +556,17 @@ void FormProgrammazioneCentrali::AdattaVersione(const AdattamentoVersione& a) {
   visibile(19, a.TabProgrammiOrariTemporaneiVisibile);
   visibile(21, a.TabDataOraVisibile);
   visibile(20, a.TabAntimaloreVisibile);
+  // The pages' controls that the firmware decides on, by their names.
+  auto perNome = [this](std::initializer_list<const char*> nomi, auto applica) {
+    for (const char* n : nomi)
+      if (auto* w = findChild<QWidget*>(QString::fromLatin1(n))) applica(w);
+  };
+  perNome({"CB_cfg_sempre_abil", "L_cfg_abil"}, [&](QWidget* w) { w->setVisible(a.CfgSempreAbilVisibile); });
+  perNome({"Panel_autoescl"}, [&](QWidget* w) { w->setVisible(a.PanelAutoesclVisibile); });
+  perNome({"L_rev_hw", "E_rev_hw"}, [&](QWidget* w) { w->setVisible(a.RevisioneHwVisibile); });
+  perNome({"CB_vita_RF"}, [&](QWidget* w) { w->setEnabled(a.VitaRFAbilitato); });
+  perNome({"RB_sens_telecomando", "SE_sensore_area_t_RF", "L_area_t_RF"},
+          [&](QWidget* w) { w->setEnabled(a.TelecomandoRFAbilitato); });
   for (auto& s : schede_)
     if (s.pagina) s.pagina->AdattaVersione(a);
 }
@@ -555,6 +581,9 @@ void FormProgrammazioneCentrali::showEvent(QShowEvent* evento) {
       SelettoreCambiato(1, 1);
     }
   }
+  // Values the panel provides are shown, not edited.
+  for (const char* nome : {"E_MAC_address", "E_sistema_frequenza_RTC", "E_max_corr_cb", "E_rev_hw"})
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(nome))) w->setEnabled(false);
   AggiornaComandi();
   FormActivate();
 }

@@ -61,6 +61,9 @@ class FormProgrammazioneCentrali : public QWidget {
   QLabel* L_TipoOperazione() const { return lTipo_; }
   QLabel* L_ProgressoOperazione() const { return lProgresso_; }
   QProgressBar* BarraProgresso() const { return barra_; }
+  // The status lights Ass_1 .. Ass_16 of the outputs page, in order (null
+  // where the page has not made them).
+  const std::array<QWidget*, 16>& LuciUsciteAssociate() const { return luciUsciteAssociate_; }
   // Users page: shown by the service console when it has captured a card.
   QLabel* L_associa() const { return lAssocia_; }
   QPushButton* B_associa() const { return bAssocia_; }
@@ -167,6 +170,7 @@ class FormProgrammazioneCentrali : public QWidget {
   ModelloGriglia* modelloSalva_ = nullptr;
   QMenu* popup_ = nullptr;
   int adattatore_ = 0;
+  std::array<QWidget*, 16> luciUsciteAssociate_{};
 };
 
 // The editor of this run (null before it is created and after it is gone).

@@ -18,6 +18,7 @@
 
 #include "editor/controlli_editor.h"
 #include "editor/core/regole_editor.h"
+#include "editor/core/trasferimenti_editor.h"
 #include "editor/form_programmazione_centrali.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
@@ -397,51 +398,78 @@ void FormProgrammazionePLC::IncollaRiga() {
 // ---------------------------------------------------------------------------
 // Transfers and save
 
-void FormProgrammazionePLC::DopoArmo(bool tabellaIntera, bool richiesta) {
-  const std::string titolo(richiesta ? TitoliRx[TabellaPLC] : TitoliTx[TabellaPLC]);
-  if (FormProgrammazioneCentrali* e = Editor()) {
-    e->DisabilitaTrasferimenti();
-  } else {
-    AbilitaTrasferimenti(false);
+namespace {
+
+// What the editor's transfer rules ask of the windows, as the PLC editor does it.
+class EffettiPLC : public EffettiTrasferimento {
+ public:
+  EffettiPLC(FormProgrammazionePLC& plc, FormProgrammazioneCentrali* editor, FormMain* principale, bool titoloEditor)
+      : plc_(plc), editor_(editor), principale_(principale), titoloEditor_(titoloEditor) {}
+  void DisabilitaTrasferimenti() override {
+    if (editor_) editor_->DisabilitaTrasferimenti();
+    plc_.AbilitaTrasferimenti(false);
   }
-  lTipo_->setText(Q(titolo));
-  if (!(richiesta && !tabellaIntera))
-    if (FormProgrammazioneCentrali* e = Editor()) e->L_TipoOperazione()->setText(Q(titolo));
-  MostraProgresso();
-  if (FormProgrammazioneCentrali* e = Editor()) e->MostraProgresso();
+  void TitoloOperazione(const std::string& titolo) override {
+    plc_.L_TipoOperazione()->setText(QString::fromStdString(titolo));
+    // An item request names its transfer in this window only.
+    if (editor_ && titoloEditor_) editor_->L_TipoOperazione()->setText(QString::fromStdString(titolo));
+  }
+  void MostraProgresso() override {
+    if (editor_) editor_->MostraProgresso();
+    plc_.MostraProgresso();
+  }
+  void RidisegnaGriglia() override {
+    plc_.Modello().Ricostruisci();
+    if (editor_) editor_->RidisegnaGriglia();
+  }
+  void CopiaGrigliaSalva() override { plc_.SalvaGrigliaPLC(); }
+  void AvviaTimerChiusuraCfg() override {
+    if (principale_) principale_->TimerChiusuraCfg()->start();
+  }
+  void FermaTimerChiusuraCfg() override {
+    if (principale_) principale_->TimerChiusuraCfg()->stop();
+  }
+  void Errori(const std::vector<std::string>& righe) override {
+    for (const auto& r : righe) ScriviMessaggio(r, ColoreRosso);
+  }
+
+ private:
+  FormProgrammazionePLC& plc_;
+  FormProgrammazioneCentrali* editor_;
+  FormMain* principale_;
+  bool titoloEditor_;
+};
+
+}  // namespace
+
+void FormProgrammazionePLC::SalvaGrigliaPLC() {
+  fotografia_ = FotografaPLC(G());
+  grid_->setToolTip({});
 }
 
+// The buttons work on TabellaGriglia, which is the program while this window is active.
 void FormProgrammazionePLC::B_rx_singoloClick() {
-  auto& g = G();
-  if (g.StatoProtocollo.CodiceTrasferimento != 0 || !ChiediSalvataggioModifiche()) return;
-  if (!ArmaRichiestaItemPLC(g, RigaCorrente())) return;
-  modello_->Ricostruisci();
-  if (FormProgrammazioneCentrali* e = Editor()) e->RidisegnaGriglia();
-  fotografia_ = FotografaPLC(g);
-  grid_->setToolTip({});
-  DopoArmo(false, true);
-  if (principale_) principale_->TimerChiusuraCfg()->start();
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, false);
+  RichiediElemento(e, RigaCorrente());
 }
 
 void FormProgrammazionePLC::B_rx_tuttiClick() {
-  auto& g = G();
-  if (g.StatoProtocollo.CodiceTrasferimento != 0 || !ChiediSalvataggioModifiche()) return;
-  if (!ArmaRichiestaTabellaPLC(g)) return;
-  modello_->Ricostruisci();
-  if (FormProgrammazioneCentrali* e = Editor()) e->RidisegnaGriglia();
-  fotografia_ = FotografaPLC(g);
-  grid_->setToolTip({});
-  DopoArmo(true, true);
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, true);
+  RichiediTabella(e);
 }
 
 void FormProgrammazionePLC::B_tx_singoloClick() {
-  if (ArmaInvioItemPLC(G(), RigaCorrente())) DopoArmo(false, false);
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, true);
+  InviaElemento(e, RigaCorrente());
 }
 
 void FormProgrammazionePLC::B_tx_tuttiClick() {
-  if (!ArmaInvioTabellaPLC(G())) return;
-  DopoArmo(true, false);
-  panelProgr_->show();
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, true);
+  if (InviaTabella(e)) panelProgr_->show();
 }
 
 void FormProgrammazionePLC::Btn_salvaClick() {

@@ -85,6 +85,13 @@ class FormProgrammazionePLC : public QWidget {
   // Report row of instruction n (table 13 printed).
   std::map<std::string, std::string> RigaReport(int n) const { return RigaReportIstruzioniPLC(n, G()); }
 
+  // The progress panel and the transfer buttons, driven by the editor's shared operations.
+  void MostraProgresso();
+  void NascondiProgresso();
+  void AbilitaTrasferimenti(bool si);
+  // The snapshot of the program before a request (the rows' difference hints).
+  void SalvaGrigliaPLC();
+
  protected:
   void showEvent(QShowEvent* evento) override;
   void changeEvent(QEvent* evento) override;
@@ -95,10 +102,6 @@ class FormProgrammazionePLC : public QWidget {
   void SE_operazioneChange(int indice);
   void SE_operandoChange(int64_t valore);
   void PosizionaEditori(int r);
-  void MostraProgresso();
-  void NascondiProgresso();
-  void AbilitaTrasferimenti(bool si);
-  void DopoArmo(bool tabellaIntera, bool richiesta);
   void ClickEditor(const char* nome);
   FormProgrammazioneCentrali* Editor() const;
 

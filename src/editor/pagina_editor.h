@@ -28,7 +28,12 @@
 //     and selected; a click on a grid row sets the selector;
 //   - after a configuration is opened: selector set to 1 and its maximum to
 //     the element count, then page->Inizializza() and page->Mostra(1);
-//   - the firmware adaptation: tabs 19, 20, 21 hidden; page->AdattaVersione().
+//   - the firmware adaptation: tabs 19, 20, 21 hidden; the controls that
+//     AdattamentoVersione names (CB_vita_RF, Panel_autoescl, E_rev_hw, ...)
+//     shown or enabled by their object names; then page->AdattaVersione();
+//   - users page: L_associa and B_associa (hidden) in its selector row;
+//   - the PLC editor plugs its progress group, transfer buttons and grid row
+//     into editor.ganciPLC.
 //
 // What a page does:
 //   - Crea(): its controls from editor/controlli_editor.h (SpinEdit,

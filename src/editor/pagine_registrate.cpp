@@ -8,11 +8,11 @@
 std::vector<FabbricaPagina> PagineRegistrate() {
   std::vector<FabbricaPagina> p;
   // -- 1 sensori
-  // p.push_back(&CreaPaginaSensori);
+  p.push_back(&CreaPaginaSensori);
   // -- 2 uscite
-  // p.push_back(&CreaPaginaUscite);
+  p.push_back(&CreaPaginaUscite);
   // -- 3 concentratori
-  // p.push_back(&CreaPaginaConcentratori);
+  p.push_back(&CreaPaginaConcentratori);
   // -- 4 aree
   p.push_back(&CreaPaginaAree);
   // -- 11 programmi orari
@@ -34,9 +34,9 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 10 password
   // p.push_back(&CreaPaginaPassword);
   // -- 12 timer PLC
-  // p.push_back(&CreaPaginaTimerPLC);
+  p.push_back(&CreaPaginaTimerPLC);
   // -- 14 registri PLC
-  // p.push_back(&CreaPaginaRegistriPLC);
+  p.push_back(&CreaPaginaRegistriPLC);
   // -- 15 telefoni
   // p.push_back(&CreaPaginaTelefoni);
   // -- 16 gruppi di test

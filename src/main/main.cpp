@@ -3,6 +3,7 @@
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/form_programmazione_plc.h"
+#include "editor/trasferimenti_finestra.h"
 #include "console/form_console.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
@@ -10,6 +11,8 @@
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
+#include "supervision/form_stati.h"
+#include "supervision/sorveglianza_eventi.h"
 #include "model/prompt.h"
 #include "supervision/form_black_box.h"
 #include "supervision/form_data_scope.h"
@@ -32,11 +35,16 @@ int main(int argc, char* argv[]) {
   new FormBlackBox(finestra);
   // The configuration editor (a window of its own, owned by the main window).
   new FormProgrammazioneCentrali(&finestra);
+  new TrasferimentiEditor(*EditorCentrali(), &finestra);  // its transfer, export and import buttons
   new FormNuovaCentrale(&finestra);
   // The PLC program editor (after the editor, whose progress and transfer buttons it shares).
   new FormProgrammazionePLC(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
+  // Event decoding, alarm list and alarm history.
+  new SorveglianzaEventi(finestra);
+  // States page: live states, element commands, device data and firmware.
+  new FormStati(&finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

@@ -11,6 +11,8 @@
 #include "console/core/stato_console.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
+#include "supervision/core/stato_sorveglianza.h"
+#include "supervision/core/pagina_stati.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -79,6 +81,10 @@ struct Globali {
 
   // The service console: board parameters, line protocol state and its hooks.
   StatoConsole Console;
+  // Live states of the panel and the last event decoded (supervision).
+  StatoSorveglianza Sorveglianza;
+  // The states page: tab shown, selection, device data (supervision).
+  StatoPaginaStati PaginaStati;
 };
 
 // The shared state of this run.

@@ -39,6 +39,9 @@ class PaginaProva : public PaginaEditor {
     selettore_ = selettore;
     editor_ = &editor;
     if (tabella_ != 1) return;
+    auto* pannello = new QWidget(contenitore);
+    pannello->setObjectName(QStringLiteral("Panel_autoescl"));
+    (new QWidget(pannello))->setObjectName(QStringLiteral("CB_vita_RF"));
     numeroRF_ = new SpinEdit(QStringLiteral("SE_sens_RF_num"), 0, 65535, contenitore);
     QObject::connect(numeroRF_, &SpinEdit::Cambiato, [this](int64_t v) {
       const int n = editor_->ElementoSelezionato();
@@ -394,6 +397,7 @@ TEST_F(FormProgrammazione, RecordTuttoFFSuOgniScheda) {
   std::vector<FabbricaPagina> pagine = PagineRegistrate();
   auto& e = Editor(pagine);
   ApriPopolata();
+  e.show();
   auto& g = G();
   std::memset(static_cast<void*>(&g.Configurazione), 0xFF, sizeof(TConfigurazione));
   g.VersioneFirmware = 0xFFFFFFFFu;
@@ -409,10 +413,36 @@ TEST_F(FormProgrammazione, RecordTuttoFFSuOgniScheda) {
       e.Grid_datiClick(1);
     }
     e.AggiornaRigaGrigliaElemento(1);
+    e.Grid_dati()->grab();  // every visible cell drawn
     e.CopiaGrigliaSalva();
     EXPECT_EQ(e.ModelloSalva().rowCount(), e.ModelloDati().rowCount());
   }
   EXPECT_EQ(e.Grid_salva()->property("Tag").toInt(), 1);
+}
+
+TEST_F(FormProgrammazione, VersioneFirmwareNascondeSchedeEControlli) {
+  auto& e = Editor(PagineProva);
+  e.show();
+  auto visibile = [&](int t) { return e.PageProgrammazione()->isTabVisible(e.PageProgrammazione()->indexOf(e.Scheda(t))); };
+  struct Caso {
+    uint32_t versione;
+    bool temporanei, dataOra, antimalore, autoescl, vita;
+  };
+  const Caso casi[] = {
+      {100, false, false, false, false, false},
+      {105, true, false, false, false, true},
+      {210, true, true, false, true, true},
+      {323, true, true, true, true, true},
+  };
+  for (const auto& c : casi) {
+    G().VersioneFirmware = c.versione;
+    AdattaVersioneFirmware();
+    EXPECT_EQ(visibile(19), c.temporanei) << c.versione;
+    EXPECT_EQ(visibile(21), c.dataOra) << c.versione;
+    EXPECT_EQ(visibile(20), c.antimalore) << c.versione;
+    EXPECT_EQ(!Trova<QWidget>("Panel_autoescl")->isHidden(), c.autoescl) << c.versione;
+    EXPECT_EQ(Trova<QWidget>("CB_vita_RF")->isEnabled(), c.vita) << c.versione;
+  }
 }
 
 }  // namespace

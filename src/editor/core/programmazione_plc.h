@@ -73,11 +73,3 @@ using FotografiaPLC = std::vector<std::array<std::string, 4>>;  // index = row 1
 std::optional<std::string> HintRigaPLC(int r, const Globali& g, const std::optional<FotografiaPLC>& fotografia);
 // The cells of every row as they are now (the snapshot taken before a request).
 FotografiaPLC FotografaPLC(const Globali& g);
-
-// The four transfer buttons. Each returns false and changes nothing while a
-// transfer step is pending (CodiceTrasferimento not 0). The requests' save
-// question is the window's, asked before.
-bool ArmaRichiestaItemPLC(Globali& g, int riga);
-bool ArmaRichiestaTabellaPLC(Globali& g);
-bool ArmaInvioItemPLC(Globali& g, int riga);
-bool ArmaInvioTabellaPLC(Globali& g);

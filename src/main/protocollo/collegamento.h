@@ -321,4 +321,5 @@ class Collegamento : private VistaProtocollo, private TrasportoProtocollo, priva
   void FermaTimeOut() override { amb_.FermaTimer(TimerCollegamento::TimeOutProtocollo); }
   void RiavviaChiusuraCfgSeAttivo() override;
   void FermaChiusuraCfg() override { amb_.FermaTimer(TimerCollegamento::ChiusuraCfg); }
+  void AvviaChiusuraCfg() override { amb_.AvviaTimer(TimerCollegamento::ChiusuraCfg, IntervalloChiusuraCfg); }
 };

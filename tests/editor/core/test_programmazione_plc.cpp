@@ -9,9 +9,15 @@
 #include <string>
 
 #include "editor/core/programmazione_plc.h"
+#include "editor/core/trasferimenti_editor.h"
 #include "model/globali.h"
 
 namespace {
+
+EffettiTrasferimento& Effetti() {
+  static EffettiTrasferimento nessuno;
+  return nessuno;
+}
 
 class ProgrammaPLC : public ::testing::Test {
  protected:
@@ -165,13 +171,15 @@ TEST_F(ProgrammaPLC, IPulsantiDiTrasferimentoArmanoICampi) {
     Atteso atteso;
   };
   const Caso casi[] = {
-      {"richiedi item", [](Globali& g, int r) { return ArmaRichiestaItemPLC(g, r); }, {43, 43, 17, 1, 0, 0}},
-      {"richiedi tabella", [](Globali& g, int) { return ArmaRichiestaTabellaPLC(g); }, {43, 43, 0, 1000, 0, 0}},
-      {"invia item", [](Globali& g, int r) { return ArmaInvioItemPLC(g, r); }, {63, 63, 17, 1, 1, 1}},
-      {"invia tabella", [](Globali& g, int) { return ArmaInvioTabellaPLC(g); }, {63, 63, 1, 1000, 1000, 1}},
+      {"richiedi item", [](Globali&, int r) { return RichiediElemento(Effetti(), r); }, {43, 43, 17, 1, 0, 0}},
+      {"richiedi tabella", [](Globali&, int) { return RichiediTabella(Effetti()); }, {43, 43, 0, 1000, 0, 0}},
+      {"invia item", [](Globali&, int r) { return InviaElemento(Effetti(), r); }, {63, 63, 17, 1, 1, 1}},
+      {"invia tabella", [](Globali&, int) { return InviaTabella(Effetti()); }, {63, 63, 1, 1000, 1000, 1}},
   };
   for (const Caso& c : casi) {
     NuoviGlobali();
+    // The PLC editor active: its table is the one the buttons work on.
+    G().TabellaCorrente = G().TabellaGriglia = 13;
     auto& f = G().FlagDifferenze[13];
     f[0] = f[17] = f[400] = 1;
     ASSERT_TRUE(c.arma(G(), 17)) << c.nome;
@@ -196,8 +204,9 @@ TEST_F(ProgrammaPLC, IPulsantiDiTrasferimentoArmanoICampi) {
   }
   // The table's mark clears with its last marked row.
   NuoviGlobali();
+  G().TabellaCorrente = G().TabellaGriglia = 13;
   G().FlagDifferenze[13][0] = G().FlagDifferenze[13][5] = 1;
-  ASSERT_TRUE(ArmaRichiestaItemPLC(G(), 5));
+  ASSERT_TRUE(RichiediElemento(Effetti(), 5));
   EXPECT_EQ(G().FlagDifferenze[13][0], 0);
 }
 

@@ -708,8 +708,23 @@ TEST_F(CicloCollegamento, CommandsWaitForAFreeSlotAndTheDateIsChecked) {
   auto& sp = G().StatoProtocollo;
   Resetsirene1Click();
   EXPECT_EQ(sp.ComandoPendente, 16);
-  Resetimpianto1Click();  // ignored while "Reset sirene" is pending
+  std::vector<std::string> scartati;
+  ImpostaAvvisoComandi([&](const std::string& t) { scartati.push_back(t); });
+  Resetimpianto1Click();  // not sent while "Reset sirene" is pending, and the user is told
   EXPECT_EQ(sp.ComandoPendente, 16);
+  prompt->risposte = {Risposta::Si};
+  ResetCentrale1Click();
+  prompt->input = {"01/01/1990 00:01:40"};
+  Aggiornamentodata1Click("14/12/2026 10:29:53");
+  EXPECT_EQ(sp.ComandoPendente, 16);
+  EXPECT_EQ(G().RiconnessioneAbilitata, 0);
+  EXPECT_EQ(scartati, (std::vector<std::string>{
+                          "Reset impianto" + std::string(TestoComandoScartato),
+                          "Reset Centrale" + std::string(TestoComandoScartato),
+                          "Aggiornamento data" + std::string(TestoComandoScartato),
+                      }));
+  ImpostaAvvisoComandi(nullptr);
+  prompt->domande.clear();
   LetturaVersioneeRevisione1Click();  // not lost: a request for later
   RichiestadatiGSM1Click();
   EXPECT_EQ(G().Celle.RichiestaVersione, 1);
