@@ -14,13 +14,13 @@ std::vector<FabbricaPagina> PagineRegistrate() {
   // -- 3 concentratori
   p.push_back(&CreaPaginaConcentratori);
   // -- 4 aree
-  // p.push_back(&CreaPaginaAree);
+  p.push_back(&CreaPaginaAree);
   // -- 11 programmi orari
   p.push_back(&CreaPaginaProgrammiOrari);
   // -- 19 programmi orari temporanei
   p.push_back(&CreaPaginaProgrammiOrariTemporanei);
   // -- 5 orologi
-  // p.push_back(&CreaPaginaOrologi);
+  p.push_back(&CreaPaginaOrologi);
   // -- 6 uscite ausiliarie
   p.push_back(&CreaPaginaAusiliari);
   // -- 7 festività

@@ -4,6 +4,7 @@
 #include "console/pagine_misure_console.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
+#include "editor/form_programmazione_plc.h"
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "main/applicazione.h"
@@ -40,6 +41,8 @@ int main(int argc, char* argv[]) {
   // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
   CollegaStrumentiEditor(*editor);
   new FormNuovaCentrale(&finestra);
+  // The PLC program editor (after the editor, whose progress and transfer buttons it shares).
+  new FormProgrammazionePLC(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
   new PagineMisureConsole(*G_FormConsole());

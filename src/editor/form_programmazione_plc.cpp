@@ -1,0 +1,515 @@
+#include "editor/form_programmazione_plc.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <cstring>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "editor/controlli_editor.h"
+#include "editor/core/regole_editor.h"
+#include "editor/core/trasferimenti_editor.h"
+#include "editor/form_programmazione_centrali.h"
+#include "main/finestre.h"
+#include "main/form_main.h"
+#include "main/messaggi.h"
+#include "model/campi.h"
+#include "model/colori.h"
+#include "model/costanti.h"
+#include "model/file_configurazione.h"
+
+namespace {
+
+QPointer<FormProgrammazionePLC>& Istanza() {
+  static QPointer<FormProgrammazionePLC> plc;
+  return plc;
+}
+
+TIstruzionePLC& Istruzione(int n) { return G().Configurazione.IstruzioniPLC[static_cast<std::size_t>(n)]; }
+
+int RigaCorrente() {
+  const int n = G().ElementoCorrente;
+  return n >= 1 && n <= RighePLC ? n : 1;
+}
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+FormProgrammazionePLC* EditorPLC() { return Istanza().data(); }
+
+// ---------------------------------------------------------------------------
+// Model
+
+ModelloPLC::ModelloPLC(QObject* genitore) : QAbstractTableModel(genitore) {}
+
+void ModelloPLC::Ricostruisci() {
+  beginResetModel();
+  celle_.assign(RighePLC, {});
+  for (int n = 1; n <= RighePLC; ++n) celle_[static_cast<std::size_t>(n - 1)] = CelleRigaPLC(n, G());
+  endResetModel();
+}
+
+void ModelloPLC::AggiornaRiga(int n) {
+  if (n < 1 || n > static_cast<int>(celle_.size())) return;
+  celle_[static_cast<std::size_t>(n - 1)] = CelleRigaPLC(n, G());
+  emit dataChanged(index(n - 1, 0), index(n - 1, 3));
+}
+
+QString ModelloPLC::Testo(int n, int c) const {
+  if (n < 1 || n > static_cast<int>(celle_.size()) || c < 0 || c > 3) return {};
+  return QString::fromStdString(celle_[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(c)]);
+}
+
+int ModelloPLC::rowCount(const QModelIndex& genitore) const {
+  return genitore.isValid() ? 0 : static_cast<int>(celle_.size());
+}
+int ModelloPLC::columnCount(const QModelIndex& genitore) const { return genitore.isValid() ? 0 : 4; }
+
+QVariant ModelloPLC::data(const QModelIndex& indice, int ruolo) const {
+  if (!indice.isValid()) return {};
+  const int n = indice.row() + 1;
+  if (ruolo == Qt::DisplayRole) return Testo(n, indice.column());
+  if (ruolo == Qt::BackgroundRole) {
+    if (indice.column() != 0) return ColoreQt(0xFFFFFF);
+    // The number cell shows the difference mark while the grid's table is the program.
+    const auto& g = G();
+    return g.TabellaGriglia == TabellaPLC && g.FlagDifferenze[TabellaPLC][n] == 1 ? ColoreQt(ColoreRosso)
+                                                                                   : QVariant();
+  }
+  return {};
+}
+
+QVariant ModelloPLC::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const {
+  if (orientamento != Qt::Horizontal || ruolo != Qt::DisplayRole || sezione < 0 || sezione > 3) return {};
+  return QString::fromLatin1(ColonnePLC[static_cast<std::size_t>(sezione)].titolo);
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
+    : QWidget(principale, Qt::Window), principale_(principale) {
+  setObjectName(QStringLiteral("FormProgrammazionePLC"));
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale) + QStringLiteral(" - Programmazione PLC"));
+  resize(800, 640);
+  auto* colonna = new QVBoxLayout(this);
+
+  modello_ = new ModelloPLC(this);
+  modello_->Ricostruisci();
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("GridPLC"));
+  grid_->setModel(modello_);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(19);
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid_->setWordWrap(false);
+  for (int c = 0; c < 4; ++c) grid_->horizontalHeader()->resizeSection(c, ColonnePLC[static_cast<std::size_t>(c)].larghezza);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    if (i.isValid()) GridPLCSelectCell(i.row() + 1);
+  });
+  connect(grid_->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { PosizionaEditori(RigaCorrente()); });
+  colonna->addWidget(grid_, 1);
+
+  // The row editors float over the selected row.
+  operazione_ = new ListaScelta(QStringLiteral("SE_operazione"), grid_->viewport());
+  std::vector<std::string> voci(MnemoniciPLC.begin(), MnemoniciPLC.end());
+  operazione_->ImpostaVoci(voci);
+  operando_ = new SpinEdit(QStringLiteral("SE_operando"), 0, 0, grid_->viewport());
+  operazione_->setEnabled(false);
+  operando_->setEnabled(false);
+  operazione_->hide();
+  operando_->hide();
+  connect(operazione_, &ListaScelta::Cambiato, this, [this](int i) { SE_operazioneChange(i); });
+  connect(operando_, &SpinEdit::Cambiato, this, [this](int64_t v) { SE_operandoChange(v); });
+
+  // Buttons and the progress panel.
+  auto* pannello = new QWidget(this);
+  pannello->setObjectName(QStringLiteral("Panel1"));
+  auto* riga = new QHBoxLayout(pannello);
+  auto pulsante = [&](const char* nome, const char* testo, void (FormProgrammazionePLC::*gestore)()) {
+    auto* b = new QPushButton(QString::fromUtf8(testo), pannello);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setFocusPolicy(Qt::ClickFocus);
+    connect(b, &QPushButton::clicked, this, [this, gestore] { (this->*gestore)(); });
+    riga->addWidget(b);
+  };
+  pulsante("B_rx_singolo", "richiedi item", &FormProgrammazionePLC::B_rx_singoloClick);
+  pulsante("B_rx_tutti", "richiedi tabella", &FormProgrammazionePLC::B_rx_tuttiClick);
+  pulsante("B_tx_singolo", "invia item", &FormProgrammazionePLC::B_tx_singoloClick);
+  pulsante("B_tx_tutti", "invia tabella", &FormProgrammazionePLC::B_tx_tuttiClick);
+  pulsante("Btn_salva", "Salva", &FormProgrammazionePLC::Btn_salvaClick);
+  auto delega = [&](const char* nome, const char* testo, const char* nomeEditor) {
+    auto* b = new QPushButton(QString::fromUtf8(testo), pannello);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setFocusPolicy(Qt::ClickFocus);
+    connect(b, &QPushButton::clicked, this, [this, nomeEditor] { ClickEditor(nomeEditor); });
+    riga->addWidget(b);
+  };
+  // The editor's operations on the current table, which is the program while this window is active.
+  delega("B_EsportaCod", "esporta (cod)", "B_EsportaCod");
+  delega("B_Importa", "importa (cod)", "B_Importa");
+  delega("B_stampa", "stampa", "B_Stampa");
+
+  panelProgr_ = new QWidget(pannello);
+  panelProgr_->setObjectName(QStringLiteral("PanelProgrPLC"));
+  auto* rigaProgr = new QHBoxLayout(panelProgr_);
+  lTipo_ = new QLabel(panelProgr_);
+  lTipo_->setObjectName(QStringLiteral("L_TipoOperazione"));
+  lProgresso_ = new QLabel(panelProgr_);
+  lProgresso_->setObjectName(QStringLiteral("L_ProgressoOperazione"));
+  ImpostaColoreTesto(lProgresso_, ColoreBlu);
+  barra_ = new QProgressBar(panelProgr_);
+  barra_->setObjectName(QStringLiteral("BarraProgresso"));
+  rigaProgr->addWidget(lTipo_);
+  rigaProgr->addWidget(lProgresso_);
+  rigaProgr->addWidget(barra_, 1);
+  riga->addWidget(panelProgr_, 1);
+  panelProgr_->hide();
+  colonna->addWidget(pannello);
+
+  // The grid's popup.
+  popup_ = new QMenu(this);
+  popup_->setObjectName(QStringLiteral("PopupPLC"));
+  auto voce = [&](const char* nome, const char* testo, void (FormProgrammazionePLC::*gestore)()) {
+    QAction* a = popup_->addAction(QString::fromUtf8(testo));
+    a->setObjectName(QString::fromLatin1(nome));
+    connect(a, &QAction::triggered, this, [this, gestore] { (this->*gestore)(); });
+  };
+  voce("InserisciRiga", "Inserisci riga", &FormProgrammazionePLC::InserisciRiga);
+  voce("CancellaRiga", "Cancella riga", &FormProgrammazionePLC::CancellaRiga);
+  voce("CopiaRiga", "Copia riga", &FormProgrammazionePLC::CopiaRiga);
+  voce("IncollaRiga", "Incolla riga", &FormProgrammazionePLC::IncollaRiga);
+  Voce(QStringLiteral("IncollaRiga"))->setEnabled(false);
+  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { popup_->popup(grid_->viewport()->mapToGlobal(p)); });
+
+  Istanza() = this;
+  if (principale_) {
+    principale_->Collega(QStringLiteral("PLC1"), [this] {
+      show();
+      raise();
+      activateWindow();
+    });
+  }
+  // The shared progress and transfer-button operations of the editor reach this window.
+  if (FormProgrammazioneCentrali* e = Editor()) {
+    e->ganciPLC.mostraProgresso = [] {
+      if (FormProgrammazionePLC* p = EditorPLC()) p->MostraProgresso();
+    };
+    e->ganciPLC.nascondiProgresso = [] {
+      if (FormProgrammazionePLC* p = EditorPLC()) p->NascondiProgresso();
+    };
+    e->ganciPLC.disabilitaTrasferimenti = [] {
+      if (FormProgrammazionePLC* p = EditorPLC()) p->AbilitaTrasferimenti(false);
+    };
+    e->ganciPLC.abilitaTrasferimenti = [] {
+      if (FormProgrammazionePLC* p = EditorPLC()) p->AbilitaTrasferimenti(true);
+    };
+    e->ganciPLC.mostraRigaPLC = [](int32_t n) {
+      if (FormProgrammazionePLC* p = EditorPLC()) p->MostraRigaPLC(n);
+    };
+  }
+}
+
+FormProgrammazionePLC::~FormProgrammazionePLC() {
+  if (Istanza() == this) Istanza() = nullptr;
+  if (FormProgrammazioneCentrali* e = Editor()) e->ganciPLC = {};
+}
+
+FormProgrammazioneCentrali* FormProgrammazionePLC::Editor() const { return EditorCentrali(); }
+
+QPushButton* FormProgrammazionePLC::Pulsante(const QString& nome) const { return findChild<QPushButton*>(nome); }
+QAction* FormProgrammazionePLC::Voce(const QString& nome) const { return popup_->findChild<QAction*>(nome); }
+
+// ---------------------------------------------------------------------------
+// Show and activation
+
+void FormProgrammazionePLC::showEvent(QShowEvent* evento) {
+  QWidget::showEvent(evento);
+  if (!evento->spontaneous()) FormShow();
+}
+
+void FormProgrammazionePLC::changeEvent(QEvent* evento) {
+  QWidget::changeEvent(evento);
+  if (evento->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void FormProgrammazionePLC::FormShow() {
+  auto& g = G();
+  {
+    GuardiaAggiornamento guardia;
+    grid_->setToolTip({});
+    operazione_->setEnabled(false);
+    operando_->setEnabled(false);
+    operazione_->hide();
+    operando_->hide();
+    AdattaFormSchermo(this);
+    setWindowTitle(QString::fromStdString(g.TitoloPrincipale) + QStringLiteral(" - Programmazione PLC"));
+    g.NumElementiTabella = RighePLC;
+    g.TabellaCorrente = g.TabellaGriglia = TabellaPLC;
+    modello_->Ricostruisci();
+    g.ElementoCorrente = 1;
+    grid_->selectionModel()->blockSignals(true);
+    grid_->selectRow(0);
+    grid_->setCurrentIndex(modello_->index(0, 0));
+    grid_->selectionModel()->blockSignals(false);
+    grid_->scrollToTop();
+  }
+  GridPLCSelectCell(1);
+  grid_->setFocus();
+  Voce(QStringLiteral("IncollaRiga"))->setEnabled(false);
+  if (FormProgrammazioneCentrali* e = Editor()) e->AggiornaComandi();
+}
+
+void FormProgrammazionePLC::FormActivate() {
+  auto& g = G();
+  grid_->setToolTip({});
+  g.NumElementiTabella = RighePLC;
+  g.TabellaCorrente = g.TabellaGriglia = TabellaPLC;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void FormProgrammazionePLC::MostraRigaPLC(int n) {
+  modello_->AggiornaRiga(n);
+}
+
+void FormProgrammazionePLC::GridPLCSelectCell(int r) {
+  if (r < 1 || r > RighePLC) return;
+  auto& g = G();
+  {
+    GuardiaAggiornamento guardia;
+    const std::optional<std::string> hint = HintRigaPLC(r, g, fotografia_);
+    grid_->setToolTip(hint ? QString::fromStdString(*hint) : QString());
+    operazione_->setEnabled(true);
+    operando_->setEnabled(true);
+    g.ElementoCorrente = r;
+    TIstruzionePLC& i = Istruzione(r);
+    operazione_->MostraIndice(i.operazione);
+    if (SenzaOperandoPLC(i.operazione)) i.operando = 0;
+    operando_->ImpostaLimiti(MinimoOperandoPLC(i.operazione), MassimoOperandoPLC(i.operazione));
+    operando_->ImpostaValore(i.operando);
+    PosizionaEditori(r);
+  }
+}
+
+void FormProgrammazionePLC::PosizionaEditori(int r) {
+  if (r < 1 || r > RighePLC) return;
+  const QRect c1 = grid_->visualRect(modello_->index(r - 1, 1));
+  const QRect c2 = grid_->visualRect(modello_->index(r - 1, 2));
+  if (c1.isEmpty() || !grid_->viewport()->rect().intersects(c1)) {
+    operazione_->hide();
+    operando_->hide();
+    return;
+  }
+  operazione_->setGeometry(c1.adjusted(1, 1, -1, -1));
+  operando_->setGeometry(c2.adjusted(1, 1, -1, -1));
+  operazione_->show();
+  operando_->setVisible(TipoOperandoPLC(Istruzione(r).operazione) != OperandoPLC::Nessuno);
+}
+
+void FormProgrammazionePLC::SE_operazioneChange(int indice) {
+  if (InRiempimento() || indice < 0) return;
+  const int r = RigaCorrente();
+  TIstruzionePLC& i = Istruzione(r);
+  ImpostaWordConfig(indice, i.operazione);
+  GuardiaAggiornamento guardia;
+  if (TipoOperandoPLC(i.operazione) != OperandoPLC::Nessuno) {
+    operando_->ImpostaLimiti(MinimoOperandoPLC(i.operazione), MassimoOperandoPLC(i.operazione));
+    operando_->show();
+    if (i.operando == 0) {
+      // An instruction with an operand never names element 0.
+      ImpostaWordConfig(1, i.operando);
+      operando_->ImpostaValore(1);
+    }
+  } else {
+    i.operando = 0;
+    operando_->ImpostaLimiti(0, 0);
+    operando_->ImpostaValore(0);
+    operando_->hide();
+  }
+  MostraRigaPLC(r);
+}
+
+void FormProgrammazionePLC::SE_operandoChange(int64_t) {
+  if (InRiempimento()) return;
+  const std::optional<int64_t> digitato = operando_->LimitaValore();
+  if (!digitato) return;
+  const int r = RigaCorrente();
+  TIstruzionePLC& i = Istruzione(r);
+  const int64_t v = LimitaOperandoPLC(*digitato, i.operazione, operando_->Massimo());
+  {
+    GuardiaAggiornamento guardia;
+    operando_->ImpostaValore(v);
+  }
+  ImpostaWordConfig(static_cast<int32_t>(v), i.operando);
+  MostraRigaPLC(r);
+}
+
+// ---------------------------------------------------------------------------
+// Popup
+
+void FormProgrammazionePLC::InserisciRiga() {
+  const int r = RigaCorrente();
+  InserisciRigaPLC(G(), r);
+  modello_->Ricostruisci();
+  grid_->selectRow(r - 1);
+  GridPLCSelectCell(r);
+}
+
+void FormProgrammazionePLC::CancellaRiga() {
+  const int r = RigaCorrente();
+  CancellaRigaPLC(G(), r);
+  modello_->Ricostruisci();
+  grid_->selectRow(r - 1);
+  GridPLCSelectCell(r);
+}
+
+void FormProgrammazionePLC::CopiaRiga() {
+  copiata_ = Istruzione(RigaCorrente());
+  Voce(QStringLiteral("IncollaRiga"))->setEnabled(true);
+}
+
+void FormProgrammazionePLC::IncollaRiga() {
+  if (!copiata_) return;
+  const int r = RigaCorrente();
+  Istruzione(r) = *copiata_;
+  G().DatiModificati = 1;
+  MostraRigaPLC(r);
+  GridPLCSelectCell(r);
+}
+
+// ---------------------------------------------------------------------------
+// Transfers and save
+
+namespace {
+
+// What the editor's transfer rules ask of the windows, as the PLC editor does it.
+class EffettiPLC : public EffettiTrasferimento {
+ public:
+  EffettiPLC(FormProgrammazionePLC& plc, FormProgrammazioneCentrali* editor, FormMain* principale, bool titoloEditor)
+      : plc_(plc), editor_(editor), principale_(principale), titoloEditor_(titoloEditor) {}
+  void DisabilitaTrasferimenti() override {
+    if (editor_) editor_->DisabilitaTrasferimenti();
+    plc_.AbilitaTrasferimenti(false);
+  }
+  void TitoloOperazione(const std::string& titolo) override {
+    plc_.L_TipoOperazione()->setText(QString::fromStdString(titolo));
+    // An item request names its transfer in this window only.
+    if (editor_ && titoloEditor_) editor_->L_TipoOperazione()->setText(QString::fromStdString(titolo));
+  }
+  void MostraProgresso() override {
+    if (editor_) editor_->MostraProgresso();
+    plc_.MostraProgresso();
+  }
+  void RidisegnaGriglia() override {
+    plc_.Modello().Ricostruisci();
+    if (editor_) editor_->RidisegnaGriglia();
+  }
+  void CopiaGrigliaSalva() override { plc_.SalvaGrigliaPLC(); }
+  void AvviaTimerChiusuraCfg() override {
+    if (principale_) principale_->TimerChiusuraCfg()->start();
+  }
+  void FermaTimerChiusuraCfg() override {
+    if (principale_) principale_->TimerChiusuraCfg()->stop();
+  }
+  void Errori(const std::vector<std::string>& righe) override {
+    for (const auto& r : righe) ScriviMessaggio(r, ColoreRosso);
+  }
+
+ private:
+  FormProgrammazionePLC& plc_;
+  FormProgrammazioneCentrali* editor_;
+  FormMain* principale_;
+  bool titoloEditor_;
+};
+
+}  // namespace
+
+void FormProgrammazionePLC::SalvaGrigliaPLC() {
+  fotografia_ = FotografaPLC(G());
+  grid_->setToolTip({});
+}
+
+// The buttons work on TabellaGriglia, which is the program while this window is active.
+void FormProgrammazionePLC::B_rx_singoloClick() {
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, false);
+  RichiediElemento(e, RigaCorrente());
+}
+
+void FormProgrammazionePLC::B_rx_tuttiClick() {
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, true);
+  RichiediTabella(e);
+}
+
+void FormProgrammazionePLC::B_tx_singoloClick() {
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, true);
+  InviaElemento(e, RigaCorrente());
+}
+
+void FormProgrammazionePLC::B_tx_tuttiClick() {
+  FormActivate();
+  EffettiPLC e(*this, Editor(), principale_, true);
+  if (InviaTabella(e)) panelProgr_->show();
+}
+
+void FormProgrammazionePLC::Btn_salvaClick() {
+  if (FormProgrammazioneCentrali* e = Editor()) {
+    e->Btn_salvaClick();
+  } else {
+    auto& g = G();
+    if (!SalvaConfigurazione(g.NomeFileConfigurazione, g.Configurazione)) {
+      ScriviMessaggio(std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione, ColoreRosso);
+      return;
+    }
+    g.DatiModificati = 0;
+    std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
+  }
+  modello_->Ricostruisci();
+}
+
+void FormProgrammazionePLC::ClickEditor(const char* nome) {
+  FormProgrammazioneCentrali* e = Editor();
+  if (!e) return;
+  QPushButton* b = e->Pulsante(QString::fromLatin1(nome));
+  if (b && b->isEnabled()) b->click();
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+void FormProgrammazionePLC::MostraProgresso() {
+  panelProgr_->show();
+  lTipo_->show();
+  lProgresso_->show();
+  lProgresso_->clear();
+  barra_->setRange(0, std::max<int32_t>(0, G().StatoProtocollo.UltimoElemento));
+  barra_->setValue(0);
+  barra_->show();
+}
+
+void FormProgrammazionePLC::NascondiProgresso() { panelProgr_->hide(); }
+
+void FormProgrammazionePLC::AbilitaTrasferimenti(bool si) {
+  for (const char* n : {"B_rx_singolo", "B_rx_tutti", "B_tx_singolo", "B_tx_tutti"})
+    if (QPushButton* b = Pulsante(QString::fromLatin1(n))) b->setEnabled(si);
+}

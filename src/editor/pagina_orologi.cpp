@@ -1,0 +1,167 @@
+#include "editor/pagina_orologi.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "editor/controlli_editor.h"
+#include "editor/core/regole_editor.h"
+#include "editor/form_programmazione_centrali.h"
+#include "main/finestre.h"
+#include "model/colori.h"
+
+int32_t UltimaColonnaOrologio = -1;
+
+// ---------------------------------------------------------------------------
+// The slot grid
+
+GrigliaSlotOrologio::GrigliaSlotOrologio(const GrigliaOrologio& disposizione, QWidget* genitore)
+    : QWidget(genitore), disposizione_(disposizione) {
+  setObjectName(QString::fromLatin1(disposizione.griglia));
+  setFixedSize(ColonneOrologio * LarghezzaColonna, 2 * AltezzaRiga);
+  setMouseTracking(true);
+}
+
+QPoint GrigliaSlotOrologio::Centro(int colonna, int riga) const {
+  return {colonna * LarghezzaColonna + LarghezzaColonna / 2, riga * AltezzaRiga + AltezzaRiga / 2};
+}
+
+int GrigliaSlotOrologio::ColonnaA(int x) const {
+  return x >= 0 && x < ColonneOrologio * LarghezzaColonna ? x / LarghezzaColonna : -1;
+}
+
+int GrigliaSlotOrologio::RigaA(int y) const { return y >= 0 && y < 2 * AltezzaRiga ? y / AltezzaRiga : -1; }
+
+void GrigliaSlotOrologio::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (int c = 0; c < ColonneOrologio; ++c) {
+    const auto s = SlotDiColonna(disposizione_, c);
+    if (!s) continue;
+    const bool acceso = orologio_ && SlotAcceso(*orologio_, s->ora, s->slot);
+    p.fillRect(c * LarghezzaColonna, 0, LarghezzaColonna - 1, AltezzaRiga - 1, acceso ? Qt::red : Qt::white);
+    p.fillRect(c * LarghezzaColonna, AltezzaRiga, LarghezzaColonna - 1, AltezzaRiga - 1,
+               s->ora % 2 ? Qt::darkGreen : QColor(0, 255, 0));
+  }
+}
+
+void GrigliaSlotOrologio::mousePressEvent(QMouseEvent* evento) {
+  const QPoint pos = evento->position().toPoint();
+  const int c = ColonnaA(pos.x());
+  if (evento->button() != Qt::LeftButton || c < 0 || RigaA(pos.y()) != 1 || !orologio_) return;
+  const auto s = SlotDiColonna(disposizione_, c);
+  ModificaSlot(*orologio_, s->ora, s->slot, AzioneSlot::Inverti);
+  // The press has changed this column: the drag that may follow starts beyond it.
+  UltimaColonnaOrologio = c;
+  update();
+  emit SlotCambiato();
+}
+
+void GrigliaSlotOrologio::mouseMoveEvent(QMouseEvent* evento) {
+  const QPoint pos = evento->position().toPoint();
+  const int c = ColonnaA(pos.x());
+  emit Sopra(c, pos.x());
+  if (c < 0 || !(evento->buttons() & Qt::LeftButton) || RigaA(pos.y()) != 1 || c == UltimaColonnaOrologio ||
+      !orologio_)
+    return;
+  UltimaColonnaOrologio = c;
+  const auto s = SlotDiColonna(disposizione_, c);
+  const auto m = evento->modifiers();
+  ModificaSlot(*orologio_, s->ora, s->slot,
+               AzioneTrascinamento(m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier)));
+  update();
+  emit SlotCambiato();
+}
+
+// ---------------------------------------------------------------------------
+// The page
+
+namespace {
+
+// The panel clears its period label when the mouse is on it outside the grid.
+class PannelloOrologio : public QWidget {
+ public:
+  PannelloOrologio(const GrigliaOrologio& d, QWidget* genitore) : QWidget(genitore) {
+    setObjectName(QString::fromLatin1(d.pannello));
+    setMouseTracking(true);
+    auto* colonna = new QVBoxLayout(this);
+    auto* ore = new QWidget(this);
+    ore->setFixedSize(ColonneOrologio * GrigliaSlotOrologio::LarghezzaColonna, 14);
+    for (int h = 0; h < ColonneOrologio / d.slotPerOra; ++h) {
+      auto* l = new QLabel(QString::number(d.primaOra + h), ore);
+      l->move(h * d.slotPerOra * GrigliaSlotOrologio::LarghezzaColonna, 0);
+    }
+    colonna->addWidget(ore);
+    griglia = new GrigliaSlotOrologio(d, this);
+    colonna->addWidget(griglia);
+    periodo = new QLabel(this);
+    periodo->setObjectName(QString::fromLatin1(d.etichetta));
+    ImpostaColoreTesto(periodo, ColoreBlu);
+    periodo->setMinimumWidth(130);
+    colonna->addWidget(periodo);
+    QObject::connect(griglia, &GrigliaSlotOrologio::Sopra, periodo, [this](int c, int x) {
+      if (c < 0) return;
+      periodo->setText(QString::fromStdString(TestoPeriodo(griglia->Disposizione(), c)));
+      const int limite = griglia->width() - periodo->width();
+      periodo->move(std::min(x + griglia->x(), limite), periodo->y());
+    });
+  }
+  GrigliaSlotOrologio* griglia = nullptr;
+  QLabel* periodo = nullptr;
+
+ protected:
+  void mouseMoveEvent(QMouseEvent*) override { periodo->clear(); }
+};
+
+class PaginaOrologi : public PaginaEditor {
+ public:
+  int Tabella() const override { return 5; }
+
+  void Crea(QWidget* contenitore, SpinEdit* selettore, FormProgrammazioneCentrali& editor) override {
+    selettore_ = selettore;
+    editor_ = &editor;
+    auto* colonna = new QVBoxLayout(contenitore);
+    for (const GrigliaOrologio* d : {&GrigliaDieciMinuti, &GrigliaCinqueMinuti1, &GrigliaCinqueMinuti2}) {
+      auto* p = new PannelloOrologio(*d, contenitore);
+      colonna->addWidget(p);
+      pannelli_.push_back(p);
+      QObject::connect(p->griglia, &GrigliaSlotOrologio::SlotCambiato, [] { RichiediAggiornaRigaGriglia(); });
+    }
+    colonna->addStretch(1);
+  }
+
+  void Inizializza() override {
+    if (selettore_) {
+      GuardiaAggiornamento g;
+      selettore_->ImpostaLimiti(1, std::max<int32_t>(1, G().NumOrologi));
+      selettore_->ImpostaValore(1);
+    }
+  }
+
+  void PrimaDellaMostra() override {
+    pannelli_[0]->periodo->clear();
+    UltimaColonnaOrologio = -1;
+  }
+
+  void Mostra(int n) override {
+    GuardiaAggiornamento g;
+    const bool cinque = OrologioCinqueMinuti(G().VersioneFirmware);
+    pannelli_[0]->setVisible(!cinque);
+    pannelli_[1]->setVisible(cinque);
+    pannelli_[2]->setVisible(cinque);
+    TOrologio* o = OrologioN(G(), n);
+    for (auto* p : pannelli_) p->griglia->ImpostaOrologio(o);
+  }
+
+  std::map<std::string, std::string> RigaReport(int n) const override { return RigaReportOrologi(n, G()); }
+
+ private:
+  SpinEdit* selettore_ = nullptr;
+  FormProgrammazioneCentrali* editor_ = nullptr;
+  std::vector<PannelloOrologio*> pannelli_;
+};
+
+}  // namespace
+
+std::unique_ptr<PaginaEditor> CreaPaginaOrologi() { return std::make_unique<PaginaOrologi>(); }

@@ -1,0 +1,296 @@
+// The PLC program editor driven by its control names: the rows and their
+// floating editors, the popup, the difference hint, the transfer buttons, a
+// damaged record, and the whole program sent to the panel peer by "invia
+// tabella" and requested back.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+#include "../main/protocollo/aiuti.h"
+#include "../main/protocollo/destinatari_registrati.h"
+#include "editor/core/programmazione_plc.h"
+#include "editor/form_programmazione_plc.h"
+#include "fixture_editor.h"
+#include "main/protocollo/applicazione_centrale.h"
+#include "peer/banco_prova.h"
+#include "peer/centrale_applicativa.h"
+
+namespace {
+
+// Numbers in element messages: upper-case hexadecimal, empty for 0.
+std::string Esadecimale(int v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%X", static_cast<unsigned>(v));
+  return v == 0 ? std::string() : std::string(b);
+}
+int Valore(const std::string& s) { return s.empty() ? 0 : std::stoi(s, nullptr, 16); }
+
+class EditorPLCTest : public EditorTest {
+ protected:
+  void TearDown() override {
+    plc.reset();
+    EditorTest::TearDown();
+  }
+  FormProgrammazionePLC& Plc() {
+    Editor();
+    plc = std::make_unique<FormProgrammazionePLC>(finestra.get());
+    return *plc;
+  }
+  void Mostra() {
+    plc->show();
+    ASSERT_EQ(G().TabellaCorrente, 13);
+  }
+  TIstruzionePLC& I(int n) { return G().Configurazione.IstruzioniPLC[static_cast<std::size_t>(n)]; }
+  void Metti(int n, int op, int operando) {
+    I(n).operazione = static_cast<uint16_t>(op);
+    I(n).operando = static_cast<uint16_t>(operando);
+  }
+  // The instruction as the file holds it: 4 bytes per instruction from offset 68528.
+  std::pair<int, int> Byte(int n) const {
+    const auto* b = reinterpret_cast<const uint8_t*>(&G().Configurazione) + 68528 + (n - 1) * 4;
+    return {b[0] | b[1] << 8, b[2] | b[3] << 8};
+  }
+  void Seleziona(int r) { plc->GridPLC()->setCurrentIndex(plc->Modello().index(r - 1, 0)); }
+  void Popup(const char* voce) { plc->Voce(QString::fromLatin1(voce))->trigger(); }
+  std::string Cella(int n, int c) const { return plc->Modello().Testo(n, c).toStdString(); }
+
+  std::unique_ptr<FormProgrammazionePLC> plc;
+};
+
+TEST_F(EditorPLCTest, EditoriDellaRigaOpcodeEOperando) {
+  Plc();
+  Metti(1, 0, 0);
+  Metti(2, 1, 300);
+  Metti(3, 1, 12);
+  Metti(4, 41, 7);  // a NOP with a stray operand from a file
+  Mostra();
+  ListaScelta* op = plc->SE_operazione();
+  SpinEdit* operando = plc->SE_operando();
+  EXPECT_EQ(G().ElementoCorrente, 1);
+  EXPECT_EQ(op->currentIndex(), 0);
+  EXPECT_TRUE(op->isVisible());
+  EXPECT_FALSE(operando->isVisible());
+  EXPECT_EQ(Byte(1), std::make_pair(0, 0));
+
+  // EOJ -> LD: the operand becomes 1 and the field shows 1..512.
+  op->Scegli(1);
+  EXPECT_EQ(Byte(1), std::make_pair(1, 1));
+  EXPECT_TRUE(operando->isVisible());
+  EXPECT_EQ(operando->Massimo(), 512);
+  EXPECT_EQ(operando->Valore(), 1);
+  EXPECT_EQ(Cella(1, 1), " LD");
+  EXPECT_EQ(Cella(1, 2), " 0001    ");
+  EXPECT_EQ(G().DatiModificati, 1);
+
+  // LD 300 -> LDR keeps 300, the next typed value is clamped to 1..256.
+  Seleziona(2);
+  EXPECT_EQ(G().ElementoCorrente, 2);
+  op->Scegli(3);
+  EXPECT_EQ(Byte(2), std::make_pair(3, 300));
+  EXPECT_EQ(operando->Massimo(), 256);
+  struct Caso {
+    const char* testo;
+    int atteso;
+  };
+  for (const Caso& c : {Caso{"999", 256}, Caso{"0", 1}, Caso{"17", 17}}) {
+    operando->Digita(QString::fromLatin1(c.testo));
+    EXPECT_EQ(Byte(2), std::make_pair(3, c.atteso)) << c.testo;
+  }
+  operando->Digita(QString());
+  EXPECT_EQ(Byte(2), std::make_pair(3, 17));
+
+  // Typing 40 on an LD stores 40.
+  Seleziona(3);
+  operando->Digita(QStringLiteral("40"));
+  EXPECT_EQ(Byte(3), std::make_pair(1, 40));
+  EXPECT_EQ(Cella(3, 2), " 0040    ");
+
+  // Selecting the NOP zeroes its operand and hides the field; LD -> NEG likewise.
+  Seleziona(4);
+  EXPECT_EQ(Byte(4), std::make_pair(41, 0));
+  EXPECT_FALSE(operando->isVisible());
+  Seleziona(3);
+  op->Scegli(40);
+  EXPECT_EQ(Byte(3), std::make_pair(40, 0));
+  EXPECT_FALSE(operando->isVisible());
+  EXPECT_EQ(Cella(3, 2), "");
+}
+
+TEST_F(EditorPLCTest, PopupInserisciCancellaCopiaIncolla) {
+  Plc();
+  for (int n = 1; n <= RighePLC; ++n) Metti(n, 7, n % 256 + 1);
+  Mostra();
+  EXPECT_FALSE(plc->Voce(QStringLiteral("IncollaRiga"))->isEnabled());
+
+  Popup("InserisciRiga");  // on row 1: everything down by one
+  EXPECT_EQ(Byte(1), std::make_pair(41, 0));
+  for (int n = 2; n <= RighePLC; ++n) ASSERT_EQ(Byte(n), std::make_pair(7, (n - 1) % 256 + 1)) << n;
+  EXPECT_EQ(Cella(1000, 2), " 0232    ");
+  EXPECT_EQ(plc->Modello().rowCount(), 1000);
+
+  Popup("CancellaRiga");  // back as it was, the last row EOJ 0
+  for (int n = 1; n < RighePLC; ++n) ASSERT_EQ(Byte(n), std::make_pair(7, n % 256 + 1)) << n;
+  EXPECT_EQ(Byte(1000), std::make_pair(0, 0));
+
+  Seleziona(1000);
+  Popup("InserisciRiga");
+  EXPECT_EQ(Byte(1000), std::make_pair(41, 0));
+  EXPECT_EQ(Byte(999), std::make_pair(7, 999 % 256 + 1));
+
+  // Copy row 5 and paste it on row 9.
+  Seleziona(5);
+  G().DatiModificati = 0;
+  Popup("CopiaRiga");
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_TRUE(plc->Voce(QStringLiteral("IncollaRiga"))->isEnabled());
+  Seleziona(9);
+  Popup("IncollaRiga");
+  EXPECT_EQ(Byte(9), Byte(5));
+  EXPECT_EQ(Cella(9, 2), Cella(5, 2));
+  EXPECT_EQ(plc->SE_operando()->Valore(), 6);
+  EXPECT_EQ(G().DatiModificati, 1);
+}
+
+TEST_F(EditorPLCTest, HintEPulsantiDiTrasferimento) {
+  Plc();
+  Metti(7, 1, 40);
+  G().FlagDifferenze[13][7] = 1;
+  Mostra();
+  Seleziona(7);
+  EXPECT_EQ(plc->GridPLC()->toolTip().toStdString(), "Non disponibile su Rx totale Cgf");
+  Seleziona(8);
+  EXPECT_TRUE(plc->GridPLC()->toolTip().isEmpty());
+
+  // "richiedi item" on row 7 takes the snapshot and clears the row's mark.
+  Seleziona(7);
+  plc->B_rx_singoloClick();
+  auto& sp = G().StatoProtocollo;
+  EXPECT_EQ(sp.CodiceTrasferimento, 43);
+  EXPECT_EQ(sp.ElementoTrasferimento, 7);
+  EXPECT_EQ(G().FlagDifferenze[13][7], 0);
+  EXPECT_EQ(plc->L_TipoOperazione()->text().toStdString(), " RX configurazione istruzioni PLC ");
+  EXPECT_TRUE(plc->PanelProgrPLC()->isVisible());
+  EXPECT_FALSE(plc->Pulsante(QStringLiteral("B_tx_tutti"))->isEnabled());
+  // A pending step: the other buttons do nothing.
+  plc->B_tx_tuttiClick();
+  EXPECT_EQ(sp.CodiceTrasferimento, 43);
+
+  // The answer changes row 7 and marks it: the hint shows the row as it was.
+  sp = {};
+  Metti(7, 3, 9);
+  plc->MostraRigaPLC(7);
+  G().FlagDifferenze[13][7] = 1;
+  Seleziona(8);
+  Seleziona(7);
+  EXPECT_EQ(plc->GridPLC()->toolTip().toStdString(), "7 -  LD -  0040     -  ");
+
+  plc->B_tx_tuttiClick();
+  EXPECT_EQ(sp.CodiceTrasferimento, 63);
+  EXPECT_EQ(sp.ElementiDaInviare, 1000u);
+  EXPECT_EQ(editor->L_TipoOperazione()->text().toStdString(), " TX configurazione istruzioni PLC ");
+  EXPECT_EQ(plc->L_TipoOperazione()->text().toStdString(), " TX configurazione istruzioni PLC ");
+  EXPECT_TRUE(plc->PanelProgrPLC()->isVisible());
+  // The editor hides both progress groups.
+  editor->NascondiProgresso();
+  EXPECT_FALSE(plc->PanelProgrPLC()->isVisible());
+}
+
+TEST_F(EditorPLCTest, RecordGuastoSiApreSenzaErrori) {
+  Plc();
+  std::memset(&G().Configurazione, 0xFF, sizeof G().Configurazione);
+  Mostra();
+  for (int r : {1, 2, 500, 1000}) {
+    Seleziona(r);
+    EXPECT_EQ(G().ElementoCorrente, r);
+    EXPECT_FALSE(plc->RigaReport(r).empty());
+  }
+  EXPECT_EQ(Cella(1000, 0), " 1000    ");
+  plc->SE_operazione()->Scegli(5);
+  EXPECT_EQ(Byte(1000), std::make_pair(5, 0xFFFF));
+  plc->SE_operando()->Digita(QStringLiteral("70000"));
+  EXPECT_EQ(Byte(1000), std::make_pair(5, 256));
+}
+
+// The program sent by "invia tabella" arrives whole at the panel, and a
+// request of the whole table brings it back equal.
+TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
+  Plc();
+  auto& cfg = G().Configurazione;
+  cfg.indirizzo_fisico = 1;
+  cfg.indirizzo_logico = 1;
+  cfg.livello_protezione = 2;
+  cfg.chiave_crypto = "0123456789ABCDEF";
+  G().VersioneFirmware = 310;
+  for (int n = 1; n <= RighePLC; ++n) Metti(n, (n * 7) % 42, n % 41 == 0 ? 0 : (n * 13) % 256 + 1);
+  TConfigurazione inviato = G().Configurazione;
+
+  std::map<int, std::pair<int, int>> sulPannello;
+  ParametriApplicazione pa;
+  pa.elementi[43] = RighePLC;
+  pa.campi = [&](int, int n) {
+    const auto& p = sulPannello[n];
+    return Esadecimale(p.first) + "|" + Esadecimale(p.second) + "|";
+  };
+  prova::SorgenteContatore casuale;
+  prova::DestinatariRegistrati dest;
+  CentraleApplicativa centrale(ParametriCentrale{}, pa);
+  BancoProva banco(centrale, nullptr, &casuale);
+  ApplicazioneCentrale app(banco, banco, &dest);
+  banco.Motore().ImpostaApplicazione(&app);
+  auto& sp = G().StatoProtocollo;
+  banco.ConnettiTcp();
+  ASSERT_TRUE(banco.AvanzaFinche(
+      [&] {
+        return sp.StatoIdentificazione == 2 && centrale.Comandi.size() >= 2 && sp.ComandoPendente == 0 &&
+               sp.RispostaDovuta == 0 && G().Celle.RichiestaDatiGSM == 0;
+      },
+      20000));
+
+  Mostra();
+  plc->B_tx_tuttiClick();
+  ASSERT_EQ(sp.CodiceTrasferimento, 63);
+  ASSERT_TRUE(banco.AvanzaFinche([&] { return sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0; }, 600000));
+  EXPECT_EQ(centrale.Aperture, 1);
+  EXPECT_EQ(centrale.Chiusure, 1);
+  // Each element message: "63" + first instruction (4 hex digits) + pairs.
+  ASSERT_FALSE(centrale.ElementiRicevuti.empty());
+  int prossimo = 1;
+  for (const std::string& e : centrale.ElementiRicevuti) {
+    ASSERT_EQ(e.substr(0, 2), "63");
+    const int primo = std::stoi(e.substr(2, 4), nullptr, 16);
+    ASSERT_EQ(primo, prossimo) << e;
+    std::string resto = e.substr(6);
+    while (!resto.empty()) {
+      const auto a = resto.find('|');
+      const auto b = resto.find('|', a + 1);
+      ASSERT_NE(b, std::string::npos) << e;
+      sulPannello[prossimo++] = {Valore(resto.substr(0, a)), Valore(resto.substr(a + 1, b - a - 1))};
+      resto.erase(0, b + 1);
+    }
+  }
+  ASSERT_EQ(prossimo, RighePLC + 1);
+  for (int n = 1; n <= RighePLC; ++n) {
+    const auto& i = inviato.IstruzioniPLC[static_cast<std::size_t>(n)];
+    ASSERT_EQ(sulPannello[n], std::make_pair(int(i.operazione), int(i.operando))) << n;
+  }
+
+  // Wipe the program and ask for it back.
+  for (int n = 1; n <= RighePLC; ++n) Metti(n, 0, 0);
+  plc->B_rx_tuttiClick();
+  ASSERT_EQ(sp.CodiceTrasferimento, 43);
+  ASSERT_TRUE(banco.AvanzaFinche([&] { return sp.ModoTrasferimento == 0; }, 600000));
+  EXPECT_EQ(std::memcmp(&G().Configurazione.IstruzioniPLC, &inviato.IstruzioniPLC, sizeof inviato.IstruzioniPLC), 0);
+  EXPECT_EQ(centrale.ErroriSessione(), 0);
+}
+
+}  // namespace
