@@ -45,6 +45,10 @@ Feal::Feal(int round) : round_(round) {
 }
 
 void Feal::PreparaChiave(const Chiave& chiave) {
+  // The schedule depends on the key alone: a key already scheduled is kept.
+  if (chiave_pronta_ && chiave == chiave_) return;
+  chiave_ = chiave;
+  chiave_pronta_ = true;
   Parola a{chiave[0], chiave[1], chiave[2], chiave[3]};
   Parola b{chiave[4], chiave[5], chiave[6], chiave[7]};
   Parola d{};
@@ -100,7 +104,7 @@ void Feal::DecriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
   std::copy(o2.begin(), o2.end(), out + 4);
 }
 
-std::vector<uint8_t> Feal::PreparaCatena(std::size_t lunghezza, const uint8_t* testo, uint8_t iv1, uint8_t iv2) {
+void Feal::ImpostaCatena(std::size_t lunghezza, uint8_t iv1, uint8_t iv2) {
   numero_blocchi_ = static_cast<int>(lunghezza / 8);
   lunghezza_ultimo_ = static_cast<int>(lunghezza % 8);
   if (lunghezza_ultimo_ == 0) {
@@ -111,6 +115,10 @@ std::vector<uint8_t> Feal::PreparaCatena(std::size_t lunghezza, const uint8_t* t
     vettore_iniziale_[i] = iv1;
     vettore_iniziale_[i + 1] = iv2;
   }
+}
+
+std::vector<uint8_t> Feal::PreparaCatena(std::size_t lunghezza, const uint8_t* testo, uint8_t iv1, uint8_t iv2) {
+  ImpostaCatena(lunghezza, iv1, iv2);
   std::vector<uint8_t> copia(static_cast<std::size_t>(numero_blocchi_ + 1) * 8, 0);
   std::copy(testo, testo + lunghezza, copia.begin());
   return copia;
@@ -121,31 +129,35 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
     firma_ = {};
     return;
   }
-  std::vector<uint8_t> copia = PreparaCatena(lunghezza, in, iv1, iv2);
+  ImpostaCatena(lunghezza, iv1, iv2);
   Blocco precedente = vettore_iniziale_;  // C(i-1)
   Blocco tmp{};
   for (int i = 0; i < numero_blocchi_; ++i) {
-    uint8_t* blocco = copia.data() + static_cast<std::size_t>(i) * 8;
+    const std::size_t base = static_cast<std::size_t>(i) * 8;
     if (cripta) {
-      XorBlocco(8, tmp.data(), blocco, precedente.data());
-      CriptaBlocco(tmp.data(), out + static_cast<std::size_t>(i) * 8);
-      std::copy(out + static_cast<std::size_t>(i) * 8, out + static_cast<std::size_t>(i) * 8 + 8, precedente.begin());
+      XorBlocco(8, tmp.data(), in + base, precedente.data());
+      CriptaBlocco(tmp.data(), out + base);
+      std::copy(out + base, out + base + 8, precedente.begin());
     } else {
-      DecriptaBlocco(blocco, tmp.data());
-      XorBlocco(8, out + static_cast<std::size_t>(i) * 8, tmp.data(), precedente.data());
-      std::copy(blocco, blocco + 8, precedente.begin());
+      Blocco cifrato;  // kept before out, which may be in itself, is written
+      std::copy(in + base, in + base + 8, cifrato.begin());
+      DecriptaBlocco(cifrato.data(), tmp.data());
+      XorBlocco(8, out + base, tmp.data(), precedente.data());
+      precedente = cifrato;
     }
   }
   // Last block: XOR with E(Clast); both directions are the same operation.
   const std::size_t base = static_cast<std::size_t>(numero_blocchi_) * 8;
   const std::size_t resto = static_cast<std::size_t>(lunghezza_ultimo_);
+  Blocco ultimo{};  // the last input block padded with zeros
+  std::copy(in + base, in + base + resto, ultimo.begin());
   Blocco flusso{};
   CriptaBlocco(precedente.data(), flusso.data());
-  XorBlocco(resto, out + base, copia.data() + base, flusso.data());
+  XorBlocco(resto, out + base, ultimo.data(), flusso.data());
   // Authentication code over the plain last block padded with zeros.
   Blocco ultimo_chiaro{};
   if (cripta)
-    std::copy(copia.data() + base, copia.data() + base + resto, ultimo_chiaro.begin());
+    ultimo_chiaro = ultimo;
   else
     std::copy(out + base, out + base + resto, ultimo_chiaro.begin());
   XorBlocco(8, tmp.data(), ultimo_chiaro.data(), precedente.data());
