@@ -84,3 +84,137 @@ void BM_TramaCifrata200DallaCentrale(benchmark::State& state) {
 BENCHMARK(BM_TramaCifrata200DallaCentrale);
 
 }  // namespace
+
+// ---- The program's side alone ----
+// The panel's answers are recorded once with the peer, then replayed to a
+// second engine that starts from the same state and the same random bytes,
+// so it builds the same frames and accepts the same answers; only the
+// engine's work is timed.
+namespace {
+
+class ContatoreCasuale : public SorgenteCasuale {
+ public:
+  bool Riempi(uint8_t* d, std::size_t n) override {
+    for (std::size_t i = 0; i < n; ++i) d[i] = prossimo++;
+    return true;
+  }
+  uint8_t prossimo = 0;
+};
+
+// An engine whose frames go nowhere and whose timers are never due.
+class Muto : public VistaProtocollo, public TrasportoProtocollo, public TimerProtocollo {
+ public:
+  std::size_t inviate = 0;
+  void StatoCollegamento(std::string_view, uint32_t) override {}
+  void MostraErroreIndirizzo(std::string_view) override {}
+  void NascondiErroreIndirizzo() override {}
+  void Traccia(std::string_view, std::string_view) override {}
+  void AggiornaComandi() override {}
+  void NascondiProgresso() override {}
+  void DisabilitaTrasferimenti() override {}
+  void Ridisegna() override {}
+  void Errore(std::string_view) override {}
+  void Invia(std::string_view) override { ++inviate; }
+  void AvviaTimeOut(int) override {}
+  void FermaTimeOut() override {}
+  void RiavviaChiusuraCfgSeAttivo() override {}
+  void FermaChiusuraCfg() override {}
+};
+
+void PreparaGlobali() {
+  NuoviGlobali();
+  auto& cfg = G().Configurazione;
+  cfg.indirizzo_fisico = 1;
+  cfg.indirizzo_logico = 1;
+  cfg.livello_protezione = 2;
+  cfg.chiave_crypto = "0123456789ABCDEF";
+}
+
+constexpr std::size_t ScambiRegistrati = 4000;
+
+// One recorded session: the panel's answers in order, the first `salita` of
+// them bring the link up (key exchange, identification).
+struct Registrazione {
+  std::vector<std::string> risposte;
+  std::size_t salita = 0;
+};
+
+Registrazione Registra(bool dalProgramma) {
+  PreparaGlobali();
+  Applicazione app;
+  CentraleSimulata centrale;
+  ContatoreCasuale casuale;
+  BancoProva banco(centrale, &app, &casuale);
+  banco.ConnettiTcp();
+  const auto& sp = G().StatoProtocollo;
+  if (!banco.AvanzaFinche([&] { return sp.StatoIdentificazione == 2 && centrale.Identificato(); }, 10000))
+    throw std::runtime_error("collegamento non salito");
+  Registrazione r;
+  r.salita = banco.RisposteConsegnate.size();
+  app.invia = dalProgramma;
+  const std::string m = Messaggio200();
+  while (banco.RisposteConsegnate.size() < r.salita + ScambiRegistrati) {
+    if (!dalProgramma) centrale.AccodaMessaggioSpontaneo(m);
+    banco.Motore().Tick();
+    banco.Avanza(5);
+  }
+  if (sp.Tentativi != 0 || centrale.ErroriSessione() != 0 || banco.TrameInviate.size() != banco.RisposteConsegnate.size())
+    throw std::runtime_error("registrazione non valida");
+  r.risposte = banco.RisposteConsegnate;
+  return r;
+}
+
+// Replays the link-up, then exchanges; false when the engine refused an answer.
+struct Replica {
+  Muto muto;
+  Applicazione app;
+  ContatoreCasuale casuale;
+  std::unique_ptr<MotoreProtocollo> motore;
+  std::size_t prossima = 0;
+
+  bool Avvia(const Registrazione& r, bool dalProgramma) {
+    PreparaGlobali();
+    casuale.prossimo = 0;
+    app.invia = false;
+    motore = std::make_unique<MotoreProtocollo>(muto, muto, muto, &app, &casuale);
+    G().StatoProtocollo.CollegamentoSeriale = 0;
+    motore->InizializzaProtocollo();
+    for (prossima = 0; prossima < r.salita; ++prossima) {
+      motore->Tick();
+      motore->RiceviRisposta(r.risposte[prossima]);
+    }
+    app.invia = dalProgramma;
+    return G().StatoProtocollo.StatoIdentificazione == 2;
+  }
+};
+
+void ScambiReplicati(benchmark::State& state, bool dalProgramma) {
+  const Registrazione r = Registra(dalProgramma);
+  Replica replica;
+  if (!replica.Avvia(r, dalProgramma)) {
+    state.SkipWithError("salita non replicata");
+    return;
+  }
+  for (auto _ : state) {
+    if (replica.prossima == r.risposte.size()) {
+      state.PauseTiming();
+      replica.Avvia(r, dalProgramma);
+      state.ResumeTiming();
+    }
+    replica.motore->Tick();
+    replica.motore->RiceviRisposta(r.risposte[replica.prossima++]);
+  }
+  if (G().StatoProtocollo.Tentativi != 0) state.SkipWithError("risposta registrata rifiutata");
+}
+
+// The program builds an enciphered 200-byte frame and checks the panel's
+// answer (the session header alone).
+void BM_TramaCifrata200SoloProgrammaInvio(benchmark::State& state) { ScambiReplicati(state, true); }
+BENCHMARK(BM_TramaCifrata200SoloProgrammaInvio);
+
+// The program builds its poll frame and checks the panel's enciphered
+// 200-byte answer.
+void BM_TramaCifrata200SoloProgrammaRicezione(benchmark::State& state) { ScambiReplicati(state, false); }
+BENCHMARK(BM_TramaCifrata200SoloProgrammaRicezione);
+
+}  // namespace

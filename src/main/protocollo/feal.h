@@ -67,6 +67,7 @@ class Feal {
  private:
   int round_;
   std::array<uint16_t, 32> sotto_chiavi_{};
+  std::array<uint8_t, 64> chiave_byte_{};  // the same subkeys as bytes, first byte high
   std::array<uint8_t, 4> firma_{};
   Blocco vettore_iniziale_{};
   int numero_blocchi_ = 0;
