@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interfacce_mute.h"
 #include "main/protocollo/aiuti.h"
 #include "main/protocollo/applicazione_centrale.h"
 #include "main/protocollo/motore.h"
@@ -21,29 +22,11 @@
 namespace {
 
 // The engine and its application layer with silent windows and timers.
-struct Programma : VistaProtocollo, TrasportoProtocollo, TimerProtocollo {
-  void StatoCollegamento(std::string_view, uint32_t) override {}
-  void MostraErroreIndirizzo(std::string_view) override {}
-  void NascondiErroreIndirizzo() override {}
-  void Traccia(std::string_view, std::string_view) override {}
-  void AggiornaComandi() override {}
-  void NascondiProgresso() override {}
-  void DisabilitaTrasferimenti() override {}
-  void Ridisegna() override {}
-  void Errore(std::string_view) override { ++errori; }
-  void Invia(std::string_view byte) override { inviato.assign(byte); }
-  void AvviaTimeOut(int) override {}
-  void FermaTimeOut() override {}
-  void RiavviaChiusuraCfgSeAttivo() override {}
-  void FermaChiusuraCfg() override {}
-
+struct Programma : InterfacceMute {
   prova::SorgenteContatore casuale;
   DestinatariApplicazione destinatari;
   MotoreProtocollo motore{*this, *this, *this, nullptr, &casuale};
   ApplicazioneCentrale applicazione{*this, *this, &destinatari};
-  std::string inviato;
-  int errori = 0;
-
   Programma() { motore.ImpostaApplicazione(&applicazione); }
   // One cycle: tick, then the answer as the reader hands it over (without ETX).
   void Ciclo(const std::string& risposta) {

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "interfacce_mute.h"
+#include "main/protocollo/aiuti.h"
 #include "main/protocollo/motore.h"
 #include "model/globali.h"
 #include "peer/banco_prova.h"
@@ -92,34 +94,6 @@ BENCHMARK(BM_TramaCifrata200DallaCentrale);
 // engine's work is timed.
 namespace {
 
-class ContatoreCasuale : public SorgenteCasuale {
- public:
-  bool Riempi(uint8_t* d, std::size_t n) override {
-    for (std::size_t i = 0; i < n; ++i) d[i] = prossimo++;
-    return true;
-  }
-  uint8_t prossimo = 0;
-};
-
-// An engine whose frames go nowhere and whose timers are never due.
-class Muto : public VistaProtocollo, public TrasportoProtocollo, public TimerProtocollo {
- public:
-  std::size_t inviate = 0;
-  void StatoCollegamento(std::string_view, uint32_t) override {}
-  void MostraErroreIndirizzo(std::string_view) override {}
-  void NascondiErroreIndirizzo() override {}
-  void Traccia(std::string_view, std::string_view) override {}
-  void AggiornaComandi() override {}
-  void NascondiProgresso() override {}
-  void DisabilitaTrasferimenti() override {}
-  void Ridisegna() override {}
-  void Errore(std::string_view) override {}
-  void Invia(std::string_view) override { ++inviate; }
-  void AvviaTimeOut(int) override {}
-  void FermaTimeOut() override {}
-  void RiavviaChiusuraCfgSeAttivo() override {}
-  void FermaChiusuraCfg() override {}
-};
 
 void PreparaGlobali() {
   NuoviGlobali();
@@ -143,7 +117,7 @@ Registrazione Registra(bool dalProgramma) {
   PreparaGlobali();
   Applicazione app;
   CentraleSimulata centrale;
-  ContatoreCasuale casuale;
+  prova::SorgenteContatore casuale;
   BancoProva banco(centrale, &app, &casuale);
   banco.ConnettiTcp();
   const auto& sp = G().StatoProtocollo;
@@ -166,9 +140,9 @@ Registrazione Registra(bool dalProgramma) {
 
 // Replays the link-up, then exchanges; false when the engine refused an answer.
 struct Replica {
-  Muto muto;
+  InterfacceMute muto;
   Applicazione app;
-  ContatoreCasuale casuale;
+  prova::SorgenteContatore casuale;
   std::unique_ptr<MotoreProtocollo> motore;
   std::size_t prossima = 0;
 
