@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6opengl6-dev
+  qt6-translations-l10n
   libgl-dev
   libcurl4-openssl-dev
   python3-pyftpdlib qtkeychain-qt6-dev
@@ -12,6 +13,7 @@ PACKAGES=(
   socat
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

@@ -4,6 +4,9 @@
 #include <exception>
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPalette>
 #include <QToolTip>
 #include <QWidget>
@@ -14,7 +17,13 @@ namespace {
 bool tooltipLunghi = false;
 }
 
-ApplicazioneBrelto::ApplicazioneBrelto(int& argc, char** argv) : QApplication(argc, argv) {}
+ApplicazioneBrelto::ApplicazioneBrelto(int& argc, char** argv) : QApplication(argc, argv) {
+  // The standard dialogs and buttons speak Italian like the rest of the program.
+  auto* traduzioni = new QTranslator(this);
+  if (traduzioni->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(traduzioni);
+}
 
 bool ApplicazioneBrelto::notify(QObject* destinatario, QEvent* evento) {
   if (tooltipLunghi && evento->type() == QEvent::ToolTip) {

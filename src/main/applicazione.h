@@ -2,7 +2,8 @@
 // The application object of the program. It catches every exception that an
 // event handler lets escape and hands its text to the program-wide handler
 // (the main window's GestisciEccezione), so the program goes on after any
-// error; it also keeps tooltips on screen for 20 s.
+// error; it also keeps tooltips on screen for 20 s and loads the Italian
+// translations of Qt's own dialogs and buttons.
 
 #include <cstdint>
 #include <functional>

@@ -51,7 +51,10 @@ CollegamentoQt::~CollegamentoQt() {
   if (porta_.isOpen()) porta_.close();
   if (PortaSeriale() == &porta_) ImpostaPortaSeriale(nullptr);
   if (cursoreAttesa_) QGuiApplication::restoreOverrideCursor();
-  if (Istanza() == this) Istanza() = nullptr;
+  if (Istanza() == this) {
+    Istanza() = nullptr;
+    ImpostaAvvisoComandi(nullptr);
+  }
 }
 
 FormSelezionePortaSeriale* CollegamentoQt::DialogoPorta() const { return dialogo_.data(); }
@@ -131,6 +134,11 @@ void CollegamentoQt::CollegaMenu() {
   f_.Collega(QStringLiteral("RichiestadatiGSM1"), [] { RichiestadatiGSM1Click(); });
   f_.Collega(QStringLiteral("Resetsirene1"), [] { Resetsirene1Click(); });
   f_.Collega(QStringLiteral("Setsirene1"), [] { Setsirene1Click(); });
+  ImpostaAvvisoComandi([this](const std::string& testo) {
+    f_.MostraMessaggi();
+    f_.ScriviMessaggio(testo, ColoreRosso);
+    f_.ScriviMessaggio("", ColoreBlu);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -185,6 +193,10 @@ void CollegamentoQt::Ridisegna() { f_.update(); }
 
 void CollegamentoQt::Traccia(std::string_view prefisso, std::string_view trama) {
   if (ganci.traccia) ganci.traccia(prefisso, trama);
+}
+
+void CollegamentoQt::TracciaTesto(std::string_view prefisso, std::string_view testo) {
+  if (ganci.tracciaTesto) ganci.tracciaTesto(prefisso, testo);
 }
 
 void CollegamentoQt::NascondiProgresso() {

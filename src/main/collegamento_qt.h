@@ -52,6 +52,7 @@ class CollegamentoQt : public QObject, public AmbienteCollegamento {
   // Hooks of the windows that take part in the link's steps; unset ones do nothing.
   struct Ganci {
     std::function<void(std::string_view prefisso, std::string_view trama)> traccia;  // frame trace
+    std::function<void(std::string_view prefisso, std::string_view testo)> tracciaTesto;  // plain text in the trace
     std::function<void()> nascondiProgresso;        // editor and PLC editor progress groups
     std::function<void()> disabilitaTrasferimenti;  // the editors' transfer buttons off
     std::function<void()> abilitaTrasferimenti;     // the editors' transfer buttons on
@@ -75,6 +76,7 @@ class CollegamentoQt : public QObject, public AmbienteCollegamento {
   void CursoreNormale() override;
   void Ridisegna() override;
   void Traccia(std::string_view prefisso, std::string_view trama) override;
+  void TracciaTesto(std::string_view prefisso, std::string_view testo) override;
   void NascondiProgresso() override;
   void DisabilitaTrasferimenti() override;
   void AbilitaTrasferimenti() override;

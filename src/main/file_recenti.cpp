@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 
 void SegnaFileRimosso(ElencoFileRecenti& elenco, const std::string& nomeFile) {
@@ -40,6 +41,24 @@ std::string NomeFileIni(const std::string& cartellaProgramma) {
   if (nome == ".ini" || nome.empty()) nome = "brelto.ini";
   std::filesystem::path cartella(cartellaProgramma);
   return (cartella / nome).string();
+}
+
+namespace {
+std::string NomeProgramma() {
+  std::string nome = std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()).stem().string();
+  return nome.empty() ? std::string("brelto") : nome;
+}
+}  // namespace
+
+std::string CartellaDatiUtente() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return (std::filesystem::path(base.toStdString()) / NomeProgramma() / "dati").string();
+}
+
+std::string FileIniUtente() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const std::string nome = NomeProgramma();
+  return (std::filesystem::path(base.toStdString()) / nome / (nome + ".ini")).string();
 }
 
 void CaricaFileRecenti(const std::string& fileIni, ElencoFileRecenti& elenco) {

@@ -29,8 +29,14 @@ std::vector<std::string> VociDaSalvare(ElencoFileRecenti& elenco, const std::str
 // stopping at the first empty one.
 void VociLette(ElencoFileRecenti& elenco, const std::vector<std::string>& valori);
 
-// The INI file: the program file's name with ".ini", in the program folder.
+// The INI file: the program file's name with ".ini", in the given folder.
 std::string NomeFileIni(const std::string& cartellaProgramma);
+
+// Where the user's files live: the data folder ~/.local/share/<program>/dati
+// and the INI file ~/.config/<program>/<program>.ini (XDG_DATA_HOME and
+// XDG_CONFIG_HOME honoured); <program> is the program file's name.
+std::string CartellaDatiUtente();
+std::string FileIniUtente();
 
 // Reads the list from the INI file (a missing file gives an empty list).
 void CaricaFileRecenti(const std::string& fileIni, ElencoFileRecenti& elenco);

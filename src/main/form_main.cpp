@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -12,6 +13,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -109,7 +113,14 @@ FormMain::FormMain(const std::string& cartellaProgramma, QWidget* parent) : QMai
   cartellaProgramma_ = cartellaProgramma.empty() ? QCoreApplication::applicationDirPath().toStdString()
                                                  : cartellaProgramma;
   while (cartellaProgramma_.size() > 1 && cartellaProgramma_.back() == '/') cartellaProgramma_.pop_back();
-  fileIni_ = NomeFileIni(cartellaProgramma_);
+  if (cartellaProgramma.empty()) {
+    // The user's own folders: rebuilding or reinstalling the program loses nothing.
+    fileIni_ = FileIniUtente();
+    cartellaDati_ = CartellaDatiUtente();
+  } else {
+    fileIni_ = NomeFileIni(cartellaProgramma_);
+    cartellaDati_ = cartellaProgramma_ + "/dati";
+  }
 
   CreaComponenti();
   CreaMenu();
@@ -148,7 +159,8 @@ void FormMain::CreaComponenti() {
   lAbilCfg_ = Etichetta(centro, "L_abil_cfg", QStringLiteral("Configurazione abilitata solo da manutentore"));
   lAbilMnt_ = Etichetta(centro, "L_abil_mnt", QStringLiteral("Manutentore DISABILITATO"));
   lLog_ = Etichetta(centro, "L_log", QStringLiteral("Log attivo"));
-  for (QLabel* l : {lErrL4_, lAggFwConc_, lAbilCfg_, lAbilMnt_, lLog_}) {
+  lFlashAzz_ = Etichetta(centro, "L_flash_azz", QStringLiteral("Memoria flash seriale non azzerata!"));
+  for (QLabel* l : {lErrL4_, lAggFwConc_, lAbilCfg_, lAbilMnt_, lLog_, lFlashAzz_}) {
     ImpostaColoreTesto(l, ColoreRosso);
     QFont f = l->font();
     f.setBold(true);
@@ -237,6 +249,9 @@ void FormMain::CreaComponenti() {
   };
   timer(timeOutProtocollo_, "TimeOutProtocollo", 2000);
   timer(timerDelayTx_, "TimerDelayTx", 500);
+  // The pause between frames sets the polling rate: a coarse timer would add
+  // up to 5% to every pause.
+  timerDelayTx_->setTimerType(Qt::PreciseTimer);
   timer(timerChiusuraCfg_, "TimerChiusuraCfg", 15000);
   timer(timerRiconnessione_, "TimerRiconnessione", 1000);
   timer(timerChiusuraSeriale_, "TimerChiusuraSeriale", 250);
@@ -388,7 +403,7 @@ bool FormMain::Avvia() {
   SB1_P1()->setText(QStringLiteral("Nessuna connessione selezionata"));
 
   g.CartellaProgramma = cartellaProgramma_ + "/";
-  g.CartellaConfigurazioni = cartellaProgramma_ + "/dati";
+  g.CartellaConfigurazioni = cartellaDati_;
   g.CartellaFirmware = g.CartellaConfigurazioni;
   // The report project (Report_Brelto.rav in the program folder) is found by
   // the editor's reports from CartellaProgramma.
@@ -401,6 +416,10 @@ bool FormMain::Avvia() {
       return false;
     }
   }
+
+  // The INI file exists from the first start, where the user can find it.
+  fs::create_directories(fs::path(fileIni_).parent_path(), ec);
+  if (!fs::exists(fileIni_, ec)) std::ofstream(fileIni_, std::ios::app);
 
   erroriAvvio_ = CaricaImpostazioni(fileIni_);
   for (const auto& e : erroriAvvio_) ::ScriviMessaggio(e, ColoreRosso);
@@ -499,13 +518,23 @@ bool FormMain::ApriFileCentrale(const std::string& nomeFile) {
   const std::string precedente = g.NomeFileConfigurazione;
   // The conversion of an older file replaces the name with the converted file.
   g.NomeFileConfigurazione = nomeFile;
-  if (!CaricaConfigurazione(nomeFile, g.Configurazione)) {
+  std::string conservato;
+  if (!CaricaConfigurazione(nomeFile, g.Configurazione, {.conservato = &conservato})) {
     // Nothing changes: a later save must not overwrite the unreadable file.
     g.NomeFileConfigurazione = precedente;
     Prompt().Messaggio(TestoErroreLetturaCentrale + nomeFile);
     return false;
   }
   DopoApertura();
+  if (!conservato.empty()) {
+    // The converted file took the place of an existing one: the user learns
+    // where that one is now.
+    MostraMessaggi();
+    ScriviMessaggio("Il file esistente <" + g.NomeFileConfigurazione + "> è stato conservato come <" + conservato +
+                        ">",
+                    ColoreBlu);
+    ScriviMessaggio("", ColoreBlu);
+  }
   return true;
 }
 
@@ -550,10 +579,18 @@ void FormMain::DopoApertura() {
 void FormMain::CaricaFileRecenti() {
   ::CaricaFileRecenti(fileIni_, recenti_);
   menuRecenti_->clear();
+  // A path longer than the screen is shortened in the middle; the whole path
+  // is in its tooltip.
+  const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int larghezza = schermo ? schermo->availableGeometry().width() * 3 / 4 : 900;
+  const QFontMetrics metriche(menuRecenti_->font());
+  menuRecenti_->setToolTipsVisible(true);
   for (int n = 1; n <= recenti_.NumeroFileRecenti; ++n) {
-    QString percorso = QString::fromStdString(recenti_.FileRecenti[n]);
+    const QString completo = QString::fromStdString(recenti_.FileRecenti[n]);
+    QString percorso = metriche.elidedText(completo, Qt::ElideMiddle, larghezza);
     percorso.replace(QLatin1Char('&'), QStringLiteral("&&"));  // no accelerators
     QAction* a = menuRecenti_->addAction(QString::number(n) + QLatin1Char(' ') + percorso);
+    a->setToolTip(completo);
     a->setData(n);
     connect(a, &QAction::triggered, this, [this, n] { ApriFileRecenteClick(n); });
   }
@@ -640,7 +677,8 @@ void FormMain::Copia1Click() {
   // Loading another file must not touch the open configuration's name or mark.
   const uint8_t modificati = g.DatiModificati;
   const std::string aperto = g.NomeFileConfigurazione;
-  const bool letto = CaricaConfigurazione(sorgente, g.ConfigurazioneAppoggio);
+  // An older file is converted in memory: the copy writes nothing but the file chosen below.
+  const bool letto = CaricaConfigurazione(sorgente, g.ConfigurazioneAppoggio, {.scriviConvertito = false});
   g.DatiModificati = modificati;
   g.NomeFileConfigurazione = aperto;
   if (!letto) {

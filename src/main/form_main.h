@@ -33,8 +33,10 @@ class FormMain : public QMainWindow {
   Q_OBJECT
  public:
   // cartellaProgramma: the folder of the program file (tests pass a temporary
-  // folder); empty = the executable's folder. Creating the window loads the
-  // recent-file list and installs the program-wide error handler.
+  // folder, which then also holds the INI file and the data folder "dati");
+  // empty = the executable's folder, with the INI file and the data folder
+  // in the user's XDG folders (CartellaDatiUtente, FileIniUtente). Creating
+  // the window loads the recent-file list and installs the error handler.
   explicit FormMain(const std::string& cartellaProgramma = {}, QWidget* parent = nullptr);
   ~FormMain() override;
 
@@ -76,6 +78,7 @@ class FormMain : public QMainWindow {
   QLabel* L_agg_fw_conc() const { return lAggFwConc_; }
   QLabel* L_abil_cfg() const { return lAbilCfg_; }
   QLabel* L_abil_mnt() const { return lAbilMnt_; }
+  QLabel* L_flash_azz() const { return lFlashAzz_; }
   QWidget* PanelProgr() const { return panelProgr_; }
   QLabel* L_TipoOperazione() const { return lTipoOperazione_; }
   QLabel* L_ProgressoOperazione() const { return lProgressoOperazione_; }
@@ -143,6 +146,7 @@ class FormMain : public QMainWindow {
 
   std::string cartellaProgramma_;
   std::string fileIni_;
+  std::string cartellaDati_;
   ElencoFileRecenti recenti_;
   std::vector<std::string> erroriAvvio_;
   bool mostrata_ = false;
@@ -156,6 +160,7 @@ class FormMain : public QMainWindow {
   QLabel* lAggFwConc_ = nullptr;
   QLabel* lAbilCfg_ = nullptr;
   QLabel* lAbilMnt_ = nullptr;
+  QLabel* lFlashAzz_ = nullptr;
   QWidget* panelProgr_ = nullptr;
   QLabel* lTipoOperazione_ = nullptr;
   QLabel* lProgressoOperazione_ = nullptr;

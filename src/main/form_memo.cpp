@@ -1,5 +1,6 @@
 #include "main/form_memo.h"
 
+#include <QFont>
 #include <QVBoxLayout>
 
 FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
@@ -8,6 +9,11 @@ FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
   memo_->setObjectName(QStringLiteral("Memo1"));
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Fixed pitch, so that the numbers of the lists stay aligned.
+  QFont carattere(QStringLiteral("Courier New"));
+  carattere.setStyleHint(QFont::TypeWriter);
+  memo_->setFont(carattere);
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(memo_);

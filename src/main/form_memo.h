@@ -1,6 +1,7 @@
 #pragma once
 // The text window of the program (FormMemo): a caption and a read-only text,
-// used for the list of differences of a fast configuration compare.
+// used for the list of differences of a fast configuration compare and the
+// usage lists of the editor.
 
 #include <string>
 #include <vector>

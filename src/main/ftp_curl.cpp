@@ -40,13 +40,49 @@ size_t LeggiDaFile(char* dati, size_t dimensione, size_t n, void* file) {
   return letti;
 }
 
+// Reports the bytes moved; a non-zero answer makes libcurl stop the exchange.
+// libcurl calls it often while data moves and about once a second otherwise,
+// waits for the server included, so a cancel is honoured within a second.
+int Avanzamento(void* p, curl_off_t totaleRicevuti, curl_off_t ricevuti, curl_off_t totaleInviati,
+                curl_off_t inviati) {
+  auto* controllo = static_cast<ControlloTrasferimento*>(p);
+  if (!controllo) return 0;
+  if (totaleInviati > 0 || inviati > 0)
+    controllo->Avanza(inviati, totaleInviati);
+  else
+    controllo->Avanza(ricevuti, totaleRicevuti);
+  return controllo->Annullato() ? 1 : 0;
+}
+
 }  // namespace
 
 ClienteFtpCurl::ClienteFtpCurl(FonteLoginTrasferimento& login, TempiFtp tempi) : login_(login), tempi_(tempi) {
   InizializzaCurl();
 }
 
-ClienteFtpCurl::~ClienteFtpCurl() { Disconnetti(); }
+ClienteFtpCurl::~ClienteFtpCurl() {
+  Disconnetti();
+  DimenticaLogin();
+}
+
+void ClienteFtpCurl::DimenticaLogin() {
+  std::fill(password_.begin(), password_.end(), '\0');
+  password_.clear();
+  utente_.clear();
+  preparato_ = false;
+}
+
+bool ClienteFtpCurl::Prepara() {
+  DimenticaLogin();
+  if (!login_.Login(utente_, password_)) {
+    DimenticaLogin();
+    errore_ = "nessun login";
+    return false;
+  }
+  porta_ = login_.Porta();
+  preparato_ = true;
+  return true;
+}
 
 std::string ClienteFtpCurl::Url(const std::string& remoto) const {
   std::string url = "ftp://" + host_ + ":" + std::to_string(porta_) + "/";
@@ -63,6 +99,8 @@ std::string ClienteFtpCurl::Url(const std::string& remoto) const {
 bool ClienteFtpCurl::Esegui() {
   static thread_local char buffer[CURL_ERROR_SIZE];
   buffer[0] = '\0';
+  if (controllo_) controllo_->Avanza(0, 0);
+  curl_easy_setopt(H(curl_), CURLOPT_XFERINFODATA, controllo_);
   curl_easy_setopt(H(curl_), CURLOPT_ERRORBUFFER, buffer);
   CURLcode r = curl_easy_perform(H(curl_));
   curl_easy_setopt(H(curl_), CURLOPT_ERRORBUFFER, nullptr);
@@ -71,6 +109,7 @@ bool ClienteFtpCurl::Esegui() {
     return true;
   }
   errore_ = buffer[0] ? std::string(buffer) : std::string(curl_easy_strerror(r));
+  if (r == CURLE_ABORTED_BY_CALLBACK) errore_ = "annullato";
   if (r == CURLE_LOGIN_DENIED) login_.LoginRifiutato();
   return false;
 }
@@ -78,18 +117,19 @@ bool ClienteFtpCurl::Esegui() {
 bool ClienteFtpCurl::Connetti(const std::string& host) {
   Disconnetti();
   if (!HostValido(host)) {
+    DimenticaLogin();
     errore_ = "indirizzo non valido";
     return false;
   }
-  std::string utente, password;
-  if (!login_.Login(utente, password)) {
-    errore_ = "nessun login";
+  if (!preparato_ && !Prepara()) return false;
+  std::string utente = std::move(utente_), password = std::move(password_);
+  DimenticaLogin();
+  curl_ = curl_easy_init();
+  if (!curl_) {
+    std::fill(password.begin(), password.end(), '\0');
     return false;
   }
-  curl_ = curl_easy_init();
-  if (!curl_) return false;
   host_ = host;
-  porta_ = login_.Porta();
   if (porta_ < 1 || porta_ > 65535) porta_ = 21;
 
   CURL* c = H(curl_);
@@ -117,6 +157,9 @@ bool ClienteFtpCurl::Connetti(const std::string& host) {
   curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, tempi_.attesaDatiMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, tempi_.secondiSenzaDati);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, tempi_.secondiMassimi);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Avanzamento);
   // The login was copied by libcurl: no second copy stays here.
   std::fill(password.begin(), password.end(), '\0');
 
@@ -192,6 +235,8 @@ bool ClienteFtpCurl::Carica(const std::string& locale, const std::string& remoto
 
 void ClienteFtpCurl::Disconnetti() {
   if (curl_) {
+    // After a cancel the QUIT below must not wait long for a slow server.
+    if (controllo_ && controllo_->Annullato()) curl_easy_setopt(H(curl_), CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
     curl_easy_cleanup(H(curl_));  // says QUIT on a connection still open
     curl_ = nullptr;
   }

@@ -87,5 +87,18 @@ std::vector<std::string> CaricaImpostazioni(const std::string& fileIni) {
     if (!cp || !ImpostaTestoIdentificazione(*cp)) errori.push_back(Errore(TestoIdentificazioneIni, fileIni));
   }
   ini.endGroup();
+
+  // The FTP port is read when a transfer starts; a value that is no port is
+  // reported here, with the others, rather than silently replaced then.
+  const QString chiavePorta = QStringLiteral("%1/%2").arg(SezioneTrasferimentoFile, ChiavePortaFtp);
+  if (ini.contains(chiavePorta) && !PortaFtpValida(ini.value(chiavePorta).toString()))
+    errori.push_back(Errore(ChiavePortaFtp, fileIni));
   return errori;
+}
+
+std::optional<int> PortaFtpValida(const QString& testo) {
+  bool ok = false;
+  const int porta = testo.trimmed().toInt(&ok);
+  if (!ok || porta < 1 || porta > 65535) return std::nullopt;
+  return porta;
 }

@@ -3,7 +3,10 @@
 // the values a new panel configuration gets and the scramble text of access
 // codes. A missing key keeps the built-in value.
 
+#include <optional>
 #include <string>
+
+#include <QString>
 #include <vector>
 
 inline constexpr const char* SezioneImpostazioni = "Impostazioni";
@@ -21,4 +24,10 @@ inline constexpr const char* TestoIdentificazioneIni = "TestoIdentificazione";
 
 // Reads the section and installs the values it holds. A bad value is not used
 // (the built-in one stays) and gives one text in the result that names the key.
+// The FTP port of section "TrasferimentoFile" is checked here too.
 std::vector<std::string> CaricaImpostazioni(const std::string& fileIni);
+
+inline constexpr const char* SezioneTrasferimentoFile = "TrasferimentoFile";
+inline constexpr const char* ChiavePortaFtp = "PortaFTP";
+// The port of a PortaFTP value: a whole number 1..65535, else none.
+std::optional<int> PortaFtpValida(const QString& testo);

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <algorithm>
 
+#include "main/impostazioni.h"
 #include "model/prompt.h"
 
 namespace {
@@ -47,9 +48,9 @@ std::string LoginTrasferimentoFile::Utente() const {
 
 int LoginTrasferimentoFile::Porta() {
   QSettings ini(QString::fromStdString(fileIni_), QSettings::IniFormat);
-  bool ok = false;
-  int porta = ini.value(QStringLiteral("%1/%2").arg(SezioneTrasferimentoFile, ChiavePortaFtp)).toInt(&ok);
-  return ok && porta >= 1 && porta <= 65535 ? porta : 21;
+  // A bad value has been reported at start-up.
+  return PortaFtpValida(ini.value(QStringLiteral("%1/%2").arg(SezioneTrasferimentoFile, ChiavePortaFtp)).toString())
+      .value_or(21);
 }
 
 bool LoginTrasferimentoFile::LeggiSegreto(std::string& password) {

@@ -10,10 +10,9 @@
 #include <string>
 
 #include "main/ftp_curl.h"
+#include "main/impostazioni.h"
 
-inline constexpr const char* SezioneTrasferimentoFile = "TrasferimentoFile";
 inline constexpr const char* ChiaveUtenteTrasferimentoFile = "UtenteTrasferimentoFile";
-inline constexpr const char* ChiavePortaFtp = "PortaFTP";
 
 class LoginTrasferimentoFile : public FonteLoginTrasferimento {
  public:

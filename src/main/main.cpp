@@ -1,5 +1,11 @@
 #include <memory>
 
+#include "console/form_console.h"
+#include "console/pagine_misure_console.h"
+#include "editor/form_nuove_voci.h"
+#include "editor/form_programmazione_centrali.h"
+#include "editor/strumenti_editor.h"
+#include "editor/trasferimenti_finestra.h"
 #include "main/applicazione.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
@@ -7,6 +13,10 @@
 #include "main/prompt_qt.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/prompt.h"
+#include "supervision/form_black_box.h"
+#include "supervision/form_data_scope.h"
+#include "supervision/form_stati.h"
+#include "supervision/sorveglianza_eventi.h"
 
 int main(int argc, char* argv[]) {
   ApplicazioneBrelto app(argc, argv);
@@ -21,6 +31,22 @@ int main(int argc, char* argv[]) {
   new CollegamentoQt(finestra);
   // File transfers with the panel: menus, downloads announced on the link.
   new TrasferimentiPannello(finestra);
+  // The frame trace and the black box window (after the link and the transfers they hook into).
+  new FormDataScope(finestra);
+  new FormBlackBox(finestra);
+  // The configuration editor (a window of its own, owned by the main window).
+  auto* editor = new FormProgrammazioneCentrali(&finestra);
+  new TrasferimentiEditor(*editor, &finestra);  // its transfer, export and import buttons
+  // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
+  CollegaStrumentiEditor(*editor);
+  new FormNuovaCentrale(&finestra);
+  // The service console window (hidden until a console connection opens).
+  new FormConsole(finestra);
+  new PagineMisureConsole(*G_FormConsole());
+  // Event decoding, alarm list and alarm history.
+  new SorveglianzaEventi(finestra);
+  // States page: live states, element commands, device data and firmware.
+  new FormStati(&finestra);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

@@ -1,6 +1,7 @@
 #include "main/tftp_processo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -30,10 +31,16 @@ EsecutoreTftp::Esito EsecutoreTftpProcesso::Esegui(const std::vector<std::string
   processo.setStandardErrorFile(QProcess::nullDevice());
   processo.start();
   if (!processo.waitForStarted(10000)) return Esito::NonAvviato;
-  if (!processo.waitForFinished(tempoMassimoMs_)) {
-    processo.kill();
-    processo.waitForFinished(5000);
-    return Esito::Scaduto;
+  QElapsedTimer trascorso;
+  trascorso.start();
+  // Waits in short slices, so that a cancel stops the client at once.
+  while (!processo.waitForFinished(50) && processo.state() != QProcess::NotRunning) {
+    const bool annullato = controllo_ && controllo_->Annullato();
+    if (annullato || trascorso.elapsed() >= tempoMassimoMs_) {
+      processo.kill();
+      processo.waitForFinished(5000);
+      return annullato ? Esito::Annullato : Esito::Scaduto;
+    }
   }
   return Esito::Terminato;
 }

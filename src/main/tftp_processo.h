@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "main/controllo_trasferimento.h"
 #include "main/protocollo/trasferimenti.h"
 
 class EsecutoreTftpProcesso : public EsecutoreTftp {
@@ -13,14 +14,19 @@ class EsecutoreTftpProcesso : public EsecutoreTftp {
   explicit EsecutoreTftpProcesso(int tempoMassimoMs = 120000) : tempoMassimoMs_(tempoMassimoMs) {}
 
   // The client is looked for on the search path, then in cartella (the
-  // program's folder, also its current folder). On time-out the process is
-  // killed and the transfer counts as failed.
+  // program's folder, also its current folder). On time-out or cancel the
+  // process is killed and the transfer counts as failed. Blocks: the shell
+  // calls it on a worker thread.
   Esito Esegui(const std::vector<std::string>& argomenti, const std::string& cartella,
                const std::string& fileLog) override;
 
   // The client's path, or empty when it is nowhere to be found.
   static QString TrovaClient(const QString& cartellaProgramma);
 
+  // Where Esegui learns that the user cancelled; null: never. Not owned.
+  void ImpostaControllo(ControlloTrasferimento* controllo) { controllo_ = controllo; }
+
  private:
   int tempoMassimoMs_;
+  ControlloTrasferimento* controllo_ = nullptr;
 };

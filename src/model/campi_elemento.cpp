@@ -329,6 +329,55 @@ struct Esportatore {
   void Tessera(Testo<16>& x) { Descr(x); }
 };
 
+// The check of an export line: every field of the list takes the next value.
+struct Verificatore {
+  const std::vector<std::string>& valori;
+  std::size_t i = 0;
+  std::string errore;
+  static constexpr bool conRicevuti = true;
+  static constexpr bool formaFile = true;
+
+  // The next value, or nullptr (and the error) when the line has no more.
+  const std::string* Prossimo() {
+    if (i >= valori.size()) {
+      if (errore.empty()) errore = "campi mancanti";
+      ++i;
+      return nullptr;
+    }
+    const std::string* v = &valori[i++];
+    if (errore.empty() && v->find('|') != std::string::npos) Sbagliato();
+    return v;
+  }
+  void Sbagliato() {
+    if (errore.empty()) errore = "campo " + std::to_string(i) + " non valido";
+  }
+  void Numero(uint64_t massimo) {
+    const std::string* v = Prossimo();
+    if (!v || v->empty()) return;  // an empty number reads as 0
+    bool valido;
+    if (ValoreDecimale(*v, valido) > massimo || !valido) Sbagliato();
+  }
+  void Esa16OVuoto() {
+    const std::string* v = Prossimo();
+    std::string byte;
+    if (v && !v->empty() && !LeggiEsa16(*v, byte)) Sbagliato();
+  }
+  void Num(uint8_t&) { Numero(0xFF); }
+  void Num(int8_t&) { Numero(0xFF); }
+  void Num(U16&) { Numero(0xFFFF); }
+  void Num32(U32&) { Numero(0xFFFFFFFFull); }
+  void IP(U32&) { Numero(0xFFFFFFFFull); }
+  template <std::size_t N>
+  void Descr(Testo<N>&) { Prossimo(); }
+  template <std::size_t N>
+  void Grezzo(Testo<N>&) { Prossimo(); }
+  void Chiave(Testo<16>&) { Prossimo(); }
+  void Codice(Testo<8>&) { Esa16OVuoto(); }
+  void PinNumero(Testo<8>&) { Esa16OVuoto(); }  // not reached: the file always carries the hexadecimal forms
+  void PinEsa(Testo<8>&) { Esa16OVuoto(); }
+  void Tessera(Testo<16>&) { Numero(UINT64_MAX); }
+};
+
 // ---- The field list of every table, in message order ----
 template <class V>
 void Campi(V& v, int32_t t, int32_t n) {
@@ -660,4 +709,12 @@ bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga) {
   Esportatore e{riga, G().VersioneFirmware, n};
   Campi(e, tabella, n);
   return true;
+}
+
+std::string ErroreCampiEsportazione(int32_t tabella, const std::vector<std::string>& valori) {
+  if (!ElementoValido(tabella, 1)) return "tabella sconosciuta";
+  Verificatore v{valori, 0, {}};
+  Campi(v, tabella, 1);
+  if (v.errore.empty() && tabella != 13 && v.i < valori.size()) v.errore = "campi in eccesso";
+  return v.errore;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Room of table t in the record (512 sensors ... 6000 users; 1 for the
 // single-record tables 6, 9 and 20); 0 for a number that names no table.
@@ -40,6 +41,15 @@ bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string_view& testo
 // with "/" for "|" and "," for ";". Table 13 gives only the operation and the
 // operand. False, nothing appended, when t or n lies outside the record.
 bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga);
+
+// Checks the values of an export line of table t (what follows the element
+// number, already cut at ";") against what the decoder reads for the current
+// firmware version: as many values as it reads (table 13: the operation and
+// the operand, and whatever follows them), every number decimal and within
+// its field, an access code or a PIN empty or 16 hexadecimal digits, a card
+// number decimal, and no "|" anywhere. Empty when the values fit, else what
+// is wrong (UTF-8).
+std::string ErroreCampiEsportazione(int32_t tabella, const std::vector<std::string>& valori);
 
 // A text as an export line carries it: "/" for "|", "," for ";" and a blank
 // for a line end.

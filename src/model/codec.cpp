@@ -203,7 +203,8 @@ EsitoElemento DecodificaElementoCfg(const std::string& messaggio, const std::str
   const bool richiesta = codice >= 31 && codice <= 50;
   const uint8_t modo = sp.ModoTrasferimento;
 
-  if (!(modo == 30 || (modo >= 31 && modo <= 50))) {
+  const bool importazione = modo == ModoImportazione && prefisso.empty();
+  if (!(modo == 30 || (modo >= 31 && modo <= 50) || importazione)) {
     vista.MostraProgresso();
     vista.DisabilitaTrasferimenti();
     vista.TitoloOperazione(richiesta ? TitoloRx(t) : TitoloRx(0));

@@ -76,6 +76,10 @@ extern int32_t TabellaRicevuta;
 // outside its table, in which case the send is closed (127) and reported.
 bool CodificaElementoCfg(std::string& messaggio);
 
+// The reception mode of a table import: the decoder accepts the import's own
+// lines (decimal form) while it is set, and no element of the panel.
+inline constexpr uint8_t ModoImportazione = 29;
+
 enum class EsitoDecodifica {
   Memorizzato,     // accepted, fields stored (code 31..50)
   NessunaTabella,  // accepted, but the code names no table to store into
@@ -96,7 +100,8 @@ struct EsitoElemento {
 // Decodes one element message into G().Configurazione. prefisso "$" reads the
 // hexadecimal link form (panel and whole-configuration files), "" the
 // decimal form of the table import. Accepted only while ModoTrasferimento is
-// 30 or a request code 31..50; the message's own code chooses the table.
+// 30 or a request code 31..50, or, for the decimal form only, ModoImportazione;
+// the message's own code chooses the table.
 EsitoElemento DecodificaElementoCfg(const std::string& messaggio, const std::string& prefisso);
 
 // Store operations of the decoder: when the value differs from the stored one

@@ -644,14 +644,30 @@ void ConvertiRecord(const R& v, TConfigurazione& r, bool codiciCodificati, bool 
   for (std::size_t n = 1; n <= 6000; ++n) ConvertiUtente(c.Utenti[n - 1], r.Utenti[n], static_cast<int>(n));
 }
 
+// Replaces nomeFile with the converted record, keeping an existing file
+// under a free ".old" name; on failure the copy is given up again.
+bool ScriviConvertito(const std::string& nomeFile, const TConfigurazione& record, std::string* conservato) {
+  std::string copia;
+  if (!ConservaFileEsistente(nomeFile, copia)) return false;
+  if (!ScriviFileAtomico(nomeFile, &record, sizeof record)) {
+    // The file is still in place: the copy is not needed.
+    std::error_code ec;
+    if (!copia.empty()) fs::remove(copia, ec);
+    return false;
+  }
+  if (conservato) *conservato = copia;
+  return true;
+}
+
 template <class R>
 bool ConvertiVecchio(const std::string& nomeFile, TConfigurazione& record, bool codiciCodificati,
-                     bool versioneSuUnByte) {
+                     bool versioneSuUnByte, bool scrivi, std::string* conservato) {
   auto vecchio = std::make_unique_for_overwrite<R>();
   if (!LeggiInizioFile(nomeFile, vecchio.get(), sizeof(R))) return false;
   ConvertiRecord(*vecchio, record, codiciCodificati, versioneSuUnByte);
+  if (!scrivi) return true;
   const std::string nuovo = NomeFileConvertito(nomeFile);
-  if (!ScriviFileAtomico(nuovo, &record, sizeof record)) return false;
+  if (!ScriviConvertito(nuovo, record, conservato)) return false;
   G().NomeFileConfigurazione = nuovo;
   return true;
 }
@@ -683,19 +699,20 @@ std::string NomeFileConvertito(const std::string& nomeFile) {
   return (fs::path(G().CartellaConfigurazioni) / nome).string();
 }
 
-bool ConvertiFc2(const std::string& nomeFile, TConfigurazione& record) {
-  return ConvertiVecchio<RecordFc2>(nomeFile, record, false, false);
+bool ConvertiFc2(const std::string& nomeFile, TConfigurazione& record, bool scrivi, std::string* conservato) {
+  return ConvertiVecchio<RecordFc2>(nomeFile, record, false, false, scrivi, conservato);
 }
 
-bool ConvertiFc3(const std::string& nomeFile, TConfigurazione& record) {
-  return ConvertiVecchio<RecordFc3>(nomeFile, record, false, false);
+bool ConvertiFc3(const std::string& nomeFile, TConfigurazione& record, bool scrivi, std::string* conservato) {
+  return ConvertiVecchio<RecordFc3>(nomeFile, record, false, false, scrivi, conservato);
 }
 
-bool ConvertiFc4(const std::string& nomeFile, TConfigurazione& record) {
-  return ConvertiVecchio<RecordFc4>(nomeFile, record, true, true);
+bool ConvertiFc4(const std::string& nomeFile, TConfigurazione& record, bool scrivi, std::string* conservato) {
+  return ConvertiVecchio<RecordFc4>(nomeFile, record, true, true, scrivi, conservato);
 }
 
-bool ConvertiFc5Precedente(const std::string& nomeFile, TConfigurazione& record) {
+bool ConvertiFc5Precedente(const std::string& nomeFile, TConfigurazione& record, bool scrivi,
+                           std::string* conservato) {
   // Only files shorter than a current record end up here; anything far
   // larger is not a configuration.
   std::vector<uint8_t> originale;
@@ -711,20 +728,7 @@ bool ConvertiFc5Precedente(const std::string& nomeFile, TConfigurazione& record)
               DimensioneFc5Precedente - InizioAntimalore);
   record.timbro = TimbroFc5;
 
+  if (!scrivi) return true;
   // The old content is kept, whole, under a name that no other file holds.
-  std::string copia;
-  for (int i = 0;; ++i) {
-    if (i >= 10000) return false;
-    copia = nomeFile + ".old" + (i > 0 ? std::to_string(i) : std::string());
-    EsitoFileNuovo esito = ScriviFileNuovo(copia, originale.data(), originale.size());
-    if (esito == EsitoFileNuovo::Scritto) break;
-    if (esito == EsitoFileNuovo::Errore) return false;
-  }
-  if (!ScriviFileAtomico(nomeFile, &record, sizeof record)) {
-    // The old file is still in place: the copy is not needed.
-    std::error_code ec;
-    fs::remove(copia, ec);
-    return false;
-  }
-  return true;
+  return ScriviConvertito(nomeFile, record, conservato);
 }

@@ -17,21 +17,29 @@ inline constexpr std::size_t DimensioneFc5Precedente = 661336;
 
 // ".fc2", ".fc3", ".fc4": the converted record is written to the
 // configuration folder (CartellaConfigurazioni) under the old file name with
-// the extension ".fc5", replacing a file of that name, and becomes
-// NomeFileConfigurazione. The old file is not touched. False when the old file
-// cannot be read (nothing is written, record untouched) or the new one cannot
-// be written.
-bool ConvertiFc2(const std::string& nomeFile, TConfigurazione& record);
-bool ConvertiFc3(const std::string& nomeFile, TConfigurazione& record);
-bool ConvertiFc4(const std::string& nomeFile, TConfigurazione& record);
+// the extension ".fc5" and becomes NomeFileConfigurazione. A file of that
+// name is never lost: it is first kept under the first free name among its
+// name + ".old", ".old1", ... (*conservato gets it). The old file is not
+// touched. With scrivi false the conversion happens in memory only: nothing
+// is written and NomeFileConfigurazione is not changed. False when the old
+// file cannot be read (nothing is written, record untouched) or the new one
+// cannot be written.
+bool ConvertiFc2(const std::string& nomeFile, TConfigurazione& record, bool scrivi = true,
+                 std::string* conservato = nullptr);
+bool ConvertiFc3(const std::string& nomeFile, TConfigurazione& record, bool scrivi = true,
+                 std::string* conservato = nullptr);
+bool ConvertiFc4(const std::string& nomeFile, TConfigurazione& record, bool scrivi = true,
+                 std::string* conservato = nullptr);
 
 // Where ConvertiFc2/3/4 write the converted file of nomeFile.
 std::string NomeFileConvertito(const std::string& nomeFile);
 
 // Previous ".fc5" layout (the current one without the man-down block and the
 // reserve words), converted in place: the old content is first kept, whole,
-// under the first free name among nomeFile + ".old", ".old1", ".old2", ...,
-// then nomeFile is replaced by the converted record. When no copy can be made
-// or the new file cannot be written, false and nomeFile is left as it was.
+// under the first free name among nomeFile + ".old", ".old1", ".old2", ...
+// (*conservato gets it), then nomeFile is replaced by the converted record.
+// When no copy can be made or the new file cannot be written, false and
+// nomeFile is left as it was. With scrivi false nothing is written.
 // NomeFileConfigurazione is not changed.
-bool ConvertiFc5Precedente(const std::string& nomeFile, TConfigurazione& record);
+bool ConvertiFc5Precedente(const std::string& nomeFile, TConfigurazione& record, bool scrivi = true,
+                           std::string* conservato = nullptr);

@@ -1,18 +1,27 @@
 #include "model/file_configurazione.h"
 
+#include "console/core/parametri_console.h"
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -27,7 +36,7 @@ namespace {
 
 // ---- Thin layer over the operating system's file descriptors ----
 #ifdef _WIN32
-int ApriNuovo(const std::string& nome) {
+int ApriNuovo(const std::string& nome, bool = false) {
   return ::_open(nome.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 long ScriviBlocco(int fd, const uint8_t* p, std::size_t n) {
@@ -37,12 +46,13 @@ long ScriviBlocco(int fd, const uint8_t* p, std::size_t n) {
 bool Sincronizza(int fd) { return ::_commit(fd) == 0; }
 bool Chiudi(int fd) { return ::_close(fd) == 0; }
 void CopiaPermessi(int, const std::string&) {}
+void SoloProprietario(int) {}
 void SincronizzaCartella(const std::string&) {}
 #else
-int ApriNuovo(const std::string& nome) {
+int ApriNuovo(const std::string& nome, bool privato = false) {
   int fd;
   do {
-    fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privato ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -60,6 +70,8 @@ void CopiaPermessi(int fd, const std::string& destinazione) {
   struct stat st;
   if (::stat(destinazione.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
 }
+// Readable and writable by the owner alone, whatever the umask or the file replaced.
+void SoloProprietario(int fd) { (void)::fchmod(fd, 0600); }
 // Makes the rename itself durable; best effort, the data are already on disk.
 void SincronizzaCartella(const std::string& nomeFile) {
   fs::path cartella = fs::path(nomeFile).parent_path();
@@ -124,37 +136,168 @@ EsitoFileNuovo ScriviFileNuovo(const std::string& nomeFile, const void* dati, st
   return EsitoFileNuovo::Scritto;
 }
 
-bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n) {
+namespace {
+
+// Temporaries of a save live beside the target under a short name: a dot, a
+// 16-digit hash of the target's file name, a unique part and ".tmp". Short,
+// so that a target name of the longest length still has one; derived from
+// the target, so that a later save of the same file finds what a crashed
+// save left behind.
+std::string PrefissoTemporanei(const std::string& nomeFile) {
+  const std::string base = fs::path(nomeFile).filename().string();
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : base) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char testo[20];
+  std::snprintf(testo, sizeof testo, ".%016llx-", static_cast<unsigned long long>(h));
+  return testo;
+}
+
+std::string ParteUnica() {
+  static std::atomic<uint64_t> contatore{0};
+  static const uint64_t seme = [] {
+    std::random_device rd;
+    return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  }();
+  uint64_t x = seme ^ (contatore.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
+               static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#ifndef _WIN32
+  x ^= static_cast<uint64_t>(::getpid()) << 40;
+#endif
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 29;
+  char testo[12];
+  std::snprintf(testo, sizeof testo, "%08llx", static_cast<unsigned long long>(x & 0xFFFFFFFFull));
+  return testo;
+}
+
+#ifdef _WIN32
+bool Blocca(int) { return true; }
+bool LiberoDaAltri(const std::string&) { return true; }
+#else
+// A save holds a lock on its temporary while it writes it; the lock goes
+// with the process, so a temporary nobody holds was left by a crash.
+bool Blocca(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool LiberoDaAltri(const std::string& nome) {
+  int fd = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  bool libero = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return libero;
+}
+#endif
+
+// Removes the temporaries that crashed saves of nomeFile left behind.
+void RimuoviTemporaneiAbbandonati(const std::string& nomeFile, const std::string& proprio) {
+  fs::path cartella = fs::path(nomeFile).parent_path();
+  if (cartella.empty()) cartella = ".";
+  const std::string prefisso = PrefissoTemporanei(nomeFile);
+  const std::string proprioBase = fs::path(proprio).filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
+    const std::string nome = it->path().filename().string();
+    if (nome == proprioBase || nome.size() != prefisso.size() + 12 || nome.compare(0, prefisso.size(), prefisso) != 0 ||
+        nome.compare(nome.size() - 4, 4, ".tmp") != 0)
+      continue;
+    if (LiberoDaAltri(it->path().string())) Rimuovi(it->path().string());
+  }
+}
+
+bool ScriviAtomico(const std::string& nomeFile, const void* dati, std::size_t n, bool privato) {
   if (nomeFile.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(nomeFile, ec)) return false;
 
   // A temporary beside the target, so that the rename stays inside one file
-  // system; a name left behind by an earlier crash is skipped, not reused.
+  // system, under a name of its own.
+  const fs::path cartella = fs::path(nomeFile).parent_path();
+  const std::string prefisso = PrefissoTemporanei(nomeFile);
   std::string temporaneo;
   int fd = -1;
-  for (int i = 0; i < 1000 && fd < 0; ++i) {
-    temporaneo = nomeFile + ".tmp" + (i > 0 ? std::to_string(i) : std::string());
-    fd = ApriNuovo(temporaneo);
+  for (int i = 0; i < 100 && fd < 0; ++i) {
+    temporaneo = (cartella / (prefisso + ParteUnica() + ".tmp")).string();
+    fd = ApriNuovo(temporaneo, privato);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
+  // Held until the rename: the cleanup of another save leaves it alone.
+  (void)Blocca(fd);
 
-  CopiaPermessi(fd, nomeFile);
-  if (!CompletaFile(fd, dati, n)) {
+  if (privato)
+    SoloProprietario(fd);
+  else
+    CopiaPermessi(fd, nomeFile);
+  if (!ScriviTutto(fd, dati, n) || !Sincronizza(fd)) {
+    Chiudi(fd);
     Rimuovi(temporaneo);
     return false;
   }
   fs::rename(temporaneo, nomeFile, ec);
+  // The data were on disk before the rename: a late close error changes nothing.
+  Chiudi(fd);
   if (ec) {
     Rimuovi(temporaneo);
     return false;
   }
   SincronizzaCartella(nomeFile);
+  RimuoviTemporaneiAbbandonati(nomeFile, temporaneo);
   return true;
 }
 
-bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest) {
+}  // namespace
+
+bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n) {
+  return ScriviAtomico(nomeFile, dati, n, false);
+}
+
+bool ScriviFileAtomicoPrivato(const std::string& nomeFile, const void* dati, std::size_t n) {
+  return ScriviAtomico(nomeFile, dati, n, true);
+}
+
+bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia) {
+  copia.clear();
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(nomeFile, ec))) return !ec || ec == std::errc::no_such_file_or_directory;
+  std::vector<uint8_t> contenuto;
+  bool letto = false;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string nome = nomeFile + ".old" + (i > 0 ? std::to_string(i) : std::string());
+#ifndef _WIN32
+    // A second name for the same bytes: nothing to copy, nothing to lose.
+    if (!letto) {
+      if (::link(nomeFile.c_str(), nome.c_str()) == 0) {
+        copia = nome;
+        return true;
+      }
+      if (errno == EEXIST) continue;
+    }
+#endif
+    // Where the file system has no second names: a copy.
+    if (!letto) {
+      std::ifstream f(nomeFile, std::ios::binary);
+      if (!f) return false;
+      contenuto.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+      if (f.bad()) return false;
+      letto = true;
+    }
+    switch (ScriviFileNuovo(nome, contenuto.data(), contenuto.size())) {
+      case EsitoFileNuovo::Scritto:
+        copia = nome;
+        return true;
+      case EsitoFileNuovo::Esiste:
+        continue;
+      case EsitoFileNuovo::Errore:
+        return false;
+    }
+  }
+  return false;
+}
+
+bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, const OpzioniCaricamento& opzioni) {
   // The working record is private to the load: dest changes only on success.
   auto lavoro = std::make_unique<TConfigurazione>();
   ConfigurazioneDefault(*lavoro);
@@ -162,18 +305,18 @@ bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest) {
   bool ok;
   const std::string estensione = Estensione(nomeFile);
   if (estensione == ".fc2") {
-    ok = ConvertiFc2(nomeFile, *lavoro);
+    ok = ConvertiFc2(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
   } else if (estensione == ".fc3") {
-    ok = ConvertiFc3(nomeFile, *lavoro);
+    ok = ConvertiFc3(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
   } else if (estensione == ".fc4") {
-    ok = ConvertiFc4(nomeFile, *lavoro);
+    ok = ConvertiFc4(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
   } else {
     ok = LeggiInizioFile(nomeFile, lavoro.get(), sizeof(TConfigurazione));
     if (!ok) {
       // A previous-layout ".fc5" is 128 bytes shorter: its read of a whole
       // current record fails, and it is converted in place.
       ConfigurazioneDefault(*lavoro);
-      ok = ConvertiFc5Precedente(nomeFile, *lavoro);
+      ok = ConvertiFc5Precedente(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
     }
   }
 
@@ -205,6 +348,8 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 
 bool ChiediSalvataggioModifiche() {
   if (G().DatiModificati == 0) return true;
+  // Edits the service console holds in its working copy are saved too.
+  ConsegnaModificheConsole(G());
   switch (Prompt().Domanda(std::string(TestoDomandaSalvataggio), true)) {
     case Risposta::Si:
       if (SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione)) return true;

@@ -19,7 +19,16 @@ inline constexpr std::string_view TestoErroreSalvataggio = "Impossibile salvare 
 // read fails, as a previous-layout ".fc5". On success dest gets the record and
 // DatiModificati is cleared; on failure "Errore in lettura dati" is shown and
 // dest and DatiModificati stay exactly as they were.
-bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest);
+// An older layout is converted and, by default, written as its current
+// ".fc5" file; with scriviConvertito false it is converted in memory only and
+// nothing is written. An existing file the conversion replaces is first kept
+// under the first free name among its name + ".old", ".old1", ...; that name
+// goes to *conservato (left empty when nothing was kept).
+struct OpzioniCaricamento {
+  bool scriviConvertito = true;
+  std::string* conservato = nullptr;
+};
+bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, const OpzioniCaricamento& opzioni = {});
 
 // Writes src to nomeFile with `timbro` 540 (src itself is not changed). The
 // file is replaced atomically: on any failure the previous file is intact, no
@@ -43,7 +52,21 @@ bool LeggiInizioFile(const std::string& nomeFile, void* dest, std::size_t n);
 // Replaces nomeFile with the n bytes at dati: a temporary file in the same
 // folder is written, flushed to disk and renamed over the target, so a failure
 // at any point leaves the previous file as it was (and no temporary behind).
+// The temporary has a short name of its own (a hidden name derived from the
+// target's, ending in ".tmp"), so the longest file names save too; a
+// successful save removes the temporaries that killed saves of the same file
+// left behind.
 bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_t n);
+// The same for files that are nobody else's business (black box lists):
+// the file is left readable and writable by its owner only, also when it
+// replaces a file with wider permissions.
+bool ScriviFileAtomicoPrivato(const std::string& nomeFile, const void* dati, std::size_t n);
+
+// Keeps the existing nomeFile, byte for byte, under the first free name among
+// nomeFile + ".old", ".old1", ".old2", ... (copia gets it) before it is
+// replaced. True with copia empty when there is no such file; false when no
+// copy could be made.
+bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia);
 
 // Creates nomeFile, which must not exist yet, with the n bytes at dati,
 // flushed to disk. A partly written file is removed on failure.

@@ -8,8 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "console/core/stato_console.h"
+#include "editor/core/stato_strumenti.h"
 #include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
+#include "supervision/core/stato_sorveglianza.h"
+#include "supervision/core/pagina_stati.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -36,6 +40,8 @@ struct Globali {
   int32_t NumElementiTabella = 0;
   int32_t ElementoCorrente = 1;
   uint8_t InAggiornamento = 0;
+  // Card number captured by the service console for the access-control users page.
+  std::string BadgeDaAssociare;
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;
@@ -72,7 +78,16 @@ struct Globali {
   uint8_t RiconnessioneAbilitata = 0;
 
   StatoProtocolloT StatoProtocollo;
+  // Copy and paste of elements, sensor allocation map.
+  StatoStrumentiEditor StrumentiEditor;
   CelleRichieste Celle;
+
+  // The service console: board parameters, line protocol state and its hooks.
+  StatoConsole Console;
+  // Live states of the panel and the last event decoded (supervision).
+  StatoSorveglianza Sorveglianza;
+  // The states page: tab shown, selection, device data (supervision).
+  StatoPaginaStati PaginaStati;
 };
 
 // The shared state of this run.

@@ -41,8 +41,9 @@ bool PromptScriptato::Input(const std::string&, const std::string& etichetta, st
   return true;
 }
 
-std::string PromptScriptato::ApriFile(const std::string& titolo, const std::string&, const std::string&) {
+std::string PromptScriptato::ApriFile(const std::string& titolo, const std::string& cartella, const std::string&) {
   domande.push_back(titolo);
+  cartelle.push_back(cartella);
   if (file.empty()) return {};
   std::string f = file.front();
   file.erase(file.begin());

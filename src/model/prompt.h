@@ -38,6 +38,7 @@ class PromptScriptato : public ServizioPrompt {
   std::vector<std::string> file;
   std::vector<std::string> domande;
   std::vector<std::string> messaggi;
+  std::vector<std::string> cartelle;  // the folder (or proposed file) of each file dialog
 
   Risposta Domanda(const std::string& testo, bool conAnnulla) override;
   void Messaggio(const std::string& testo) override;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_finestra.h"
@@ -86,6 +87,9 @@ class ServerCentrale : public QObject {
   // After answering the frame that carries this application message the
   // panel drops the link and stops listening (a restart).
   std::string chiudiDopo;
+  // Every frame as it went on the line, in order: true for the program's,
+  // false for the panel's answers (both stuffed, with their ETX).
+  std::vector<std::pair<bool, std::string>> registro;
 
   bool Ascolta(uint16_t porta = 0) {
     if (!server_.listen(QHostAddress::LocalHost, porta)) return false;
@@ -96,6 +100,21 @@ class ServerCentrale : public QObject {
   uint16_t Porta() const { return porta_; }
   void ChiudiCliente() {
     if (cliente_) cliente_->disconnectFromHost();
+  }
+  // false: the panel reads the frames but answers none of them.
+  bool rispondi = true;
+  // Every `ms` the panel sends, unasked, a copy of its last answer (an
+  // unsolicited frame that answers nothing); nonRichieste counts them.
+  int nonRichieste = 0;
+  int trameLette = 0;  // every frame read, answered or not
+  void InviaNonRichieste(int ms) {
+    inonda_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&inonda_, &QTimer::timeout, this, [this] {
+      if (!cliente_ || ultima_.empty()) return;
+      cliente_->write(ultima_.data(), static_cast<qint64>(ultima_.size()));
+      ++nonRichieste;
+    });
+    inonda_.start(ms);
   }
 
   ServerCentrale() {
@@ -123,9 +142,16 @@ class ServerCentrale : public QObject {
     while ((fine = buffer_.find(ETX)) != std::string::npos) {
       std::string trama = buffer_.substr(0, fine + 1);
       buffer_.erase(0, fine + 1);
+      ++trameLette;
+      if (!rispondi) continue;
       const std::size_t prima = centrale->MessaggiApplicazione().size();
+      registro.emplace_back(true, trama);
       auto risposta = centrale->Ricevi(trama);
-      if (risposta) s->write(risposta->data(), static_cast<qint64>(risposta->size()));
+      if (risposta) {
+        registro.emplace_back(false, *risposta);
+        s->write(risposta->data(), static_cast<qint64>(risposta->size()));
+        ultima_ = *risposta;
+      }
       const auto& messaggi = centrale->MessaggiApplicazione();
       bool chiudi = false;
       for (std::size_t i = prima; i < messaggi.size(); ++i) chiudi = chiudi || (!chiudiDopo.empty() && messaggi[i] == chiudiDopo);
@@ -139,6 +165,8 @@ class ServerCentrale : public QObject {
   }
 
   QTcpServer server_;
+  QTimer inonda_;
+  std::string ultima_;
   QTcpSocket* cliente_ = nullptr;
   uint16_t porta_ = 0;
   std::string buffer_;
@@ -248,7 +276,7 @@ class CollegamentoTest : public FinestraTest {
  protected:
   FormMain& FinestraConCollegamento(uint16_t porta, uint32_t versione = 0) {
     FormMain& f = Finestra();
-    collegamento = new CollegamentoQt(f, &destinatari);
+    collegamento = new CollegamentoQt(f, destinatariUsati ? destinatariUsati : &destinatari);
     auto r = std::make_unique<TConfigurazione>();
     ConfigurazioneDefault(*r);
     r->versione_firmware = versione;
@@ -284,5 +312,7 @@ class CollegamentoTest : public FinestraTest {
   }
 
   banco::DestinatariProva destinatari;
+  // The receivers the link is created with; null: the stand-in above.
+  DestinatariApplicazione* destinatariUsati = nullptr;
   QPointer<CollegamentoQt> collegamento;
 };

@@ -9,6 +9,7 @@
 #include <QListWidget>
 
 #include "banco_collegamento.h"
+#include "main/protocollo/comandi_menu.h"
 #include "model/globali.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   // Connected: the first tick waits 500 ms.
   EXPECT_TRUE(f.TimerDelayTx()->isActive());
   EXPECT_EQ(f.TimerDelayTx()->interval(), 500);
+  EXPECT_EQ(f.TimerDelayTx()->timerType(), Qt::PreciseTimer) << "the pause between frames does not drift";
   ASSERT_NE(server.centrale, nullptr);
   EXPECT_EQ(server.centrale->TrameRicevute(), 0);
   EXPECT_TRUE(HaMessaggio(attiva, ColoreNormale));
@@ -133,8 +135,9 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   rispostePerse = 1;
   f.Azione("Resetsirene1")->trigger();
   EXPECT_EQ(G().StatoProtocollo.ComandoPendente, 16);
-  f.Azione("Resetimpianto1")->trigger();  // ignored: another command is pending
+  f.Azione("Resetimpianto1")->trigger();  // not sent: another command is pending, and the list says so
   EXPECT_EQ(G().StatoProtocollo.ComandoPendente, 16);
+  EXPECT_TRUE(HaMessaggio("Reset impianto" + std::string(TestoComandoScartato), ColoreRosso));
   ASSERT_TRUE(banco::AttendiFinche(
       [&] { return Conta(server.centrale->MessaggiApplicazione(), banco::ComandoResetSirene) == 1; }, 3000));
   EXPECT_EQ(G().StatoProtocollo.ComandoPendente, 16);
@@ -142,7 +145,39 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.ComandoPendente == 0; }, 5000));
   EXPECT_GT(server.centrale->Ripetizioni(), ripetizioni) << "the same frame went out again";
   EXPECT_EQ(Conta(server.centrale->MessaggiApplicazione(), std::string("\x08\x01\x03\x01\x05\x10\x01", 7)), 0);
-  EXPECT_EQ(RigheRosse(), 0);
+  EXPECT_EQ(RigheRosse(), 1);
+}
+
+// A panel that sends a frame nobody asked for every 20 ms: the polling keeps
+// its pace and a frame left unanswered still fails the exchange, as on a
+// quiet line.
+TEST_F(CollegamentoTcp, UnsolicitedFramesHoldUpNeitherThePollingNorTheFailureOfUnansweredFrames) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  PreparaCentrale(server);
+  FormMain& f = FinestraConCollegamento(server.Porta());
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(AttendiInattivo());
+  ASSERT_EQ(Testo(f.SB1_P2()), "Periferica UP criptografato");
+
+  // An idle link polls every 500 ms: about 5 frames in 2.5 s (none at all
+  // when every unsolicited frame restarts the pause).
+  server.InviaNonRichieste(20);
+  const int prima = server.centrale->TrameRicevute();
+  banco::Attendi(2500);
+  EXPECT_GE(server.centrale->TrameRicevute() - prima, 3);
+  EXPECT_GE(server.nonRichieste, 30);
+  EXPECT_EQ(Testo(f.SB1_P2()), "Periferica UP criptografato");
+  EXPECT_EQ(G().StatoProtocollo.CollegamentoAttivo, 1);
+
+  // The panel stops answering while it goes on sending: three failed
+  // exchanges reset the link as they would on a quiet line.
+  server.rispondi = false;
+  EXPECT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P2()) == "Problemi di connessione"; }, 12000));
+  EXPECT_EQ(G().StatoProtocollo.CollegamentoAttivo, 0);
+  const int muto = server.trameLette;
+  banco::Attendi(1500);
+  EXPECT_GT(server.trameLette, muto) << "polling goes on with a new first frame";
 }
 
 TEST_F(CollegamentoTcp, ClosedByTheUserAtTheNextTickAndByThePanel) {

@@ -122,3 +122,22 @@ TEST_F(FinestraTest, OpeningAsksToSaveFirstAndCancelStops) {
   EXPECT_EQ(prompt->file.size(), 1u) << "no file dialog after Cancel";
   EXPECT_EQ(G().DatiModificati, 1);
 }
+
+// A path longer than the screen is shortened in the middle of its menu
+// entry; the tooltip holds all of it.
+TEST_F(FinestraTest, ALongRecentEntryIsShortenedInTheMiddleWithTheWholePathInItsTooltip) {
+  const std::string lungo = "/inizio/" + std::string(3000, 'c') + "/fine.fc5";
+  ScriviVociIni({lungo, "/breve.fc5"});
+  FormMain& f = Finestra();
+  const QList<QAction*> voci = f.Menu("Apririecenti1")->actions();
+  ASSERT_EQ(voci.size(), 2);
+  const QString testo = voci[0]->text();
+  EXPECT_TRUE(testo.startsWith(QStringLiteral("1 /inizio/"))) << testo.left(40).toStdString();
+  EXPECT_TRUE(testo.endsWith(QStringLiteral("/fine.fc5")));
+  EXPECT_LT(testo.size(), 1000);
+  EXPECT_TRUE(testo.contains(QChar(0x2026)));
+  EXPECT_EQ(voci[0]->toolTip().toStdString(), lungo);
+  EXPECT_EQ(voci[1]->text().toStdString(), "2 /breve.fc5");
+  EXPECT_EQ(voci[1]->toolTip().toStdString(), "/breve.fc5");
+}
+

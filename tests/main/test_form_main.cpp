@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -74,6 +77,62 @@ TEST_F(FinestraTest, StartsWithNoConfigurationAndTheMenusThatNeedOneDisabled) {
   EXPECT_EQ(FinestraPrincipale(), &f);
 }
 
+// Without a folder of its own the program keeps the user's files in the
+// user's XDG folders, created on the first start.
+TEST_F(FinestraTest, DataFolderAndIniFileAreCreatedInTheUsersFolders) {
+  struct Ambiente {
+    const char* nome;
+    QByteArray prima;
+    bool presente;
+  };
+  std::vector<Ambiente> ambiente;
+  for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+    ambiente.push_back({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
+  const std::string casa = cartella / "casa";
+  fs::create_directories(casa);
+  const std::string programma = fs::path(QCoreApplication::applicationFilePath().toStdString()).stem().string();
+
+  struct Caso {
+    const char* nome;
+    std::string datiXdg, configXdg;  // empty: not set
+    std::string dati, ini;
+  };
+  const Caso casi[] = {
+      {"defaults under HOME", "", "", casa + "/.local/share/" + programma + "/dati",
+       casa + "/.config/" + programma + "/" + programma + ".ini"},
+      {"XDG variables honoured", cartella / "xdati", cartella / "xconf", cartella / ("xdati/" + programma + "/dati"),
+       cartella / ("xconf/" + programma + "/" + programma + ".ini")},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    qputenv("HOME", QByteArray::fromStdString(casa));
+    if (caso.datiXdg.empty()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", QByteArray::fromStdString(caso.datiXdg));
+    if (caso.configXdg.empty()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(caso.configXdg));
+    finestra = std::make_unique<FormMain>();
+    EXPECT_TRUE(finestra->Avvia());
+    EXPECT_EQ(G().CartellaConfigurazioni, caso.dati);
+    EXPECT_EQ(finestra->FileIni(), caso.ini);
+    EXPECT_TRUE(fs::is_directory(caso.dati));
+    EXPECT_TRUE(fs::is_regular_file(caso.ini));
+    // The recent list goes to that INI file.
+    const std::string file = ScriviCentrale(caso.dati + "/impianto.fc5", 310, 1, "Impianto");
+    prompt->file = {file};
+    finestra->Apri1Click();
+    EXPECT_EQ(VociIni(), std::vector<std::string>{file});
+    finestra.reset();
+  }
+  for (const Ambiente& a : ambiente) {
+    if (a.presente) qputenv(a.nome, a.prima); else qunsetenv(a.nome);
+  }
+}
+
+// Qt's own dialogs and buttons speak Italian.
+TEST_F(FinestraTest, StandardButtonsReadItalian) {
+  QDialogButtonBox pulsanti(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+  EXPECT_EQ(pulsanti.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')).toStdString(), "Sì");
+  EXPECT_EQ(pulsanti.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).toStdString(), "Annulla");
+}
+
 TEST_F(FinestraTest, StartUpEndsWhenTheDataFolderCannotBeCreated) {
   ScriviFile(cartella / "dati", "un file al posto della cartella");
   FormMain f(cartella.str());
@@ -127,6 +186,32 @@ TEST_F(FinestraTest, BadSettingsKeepTheBuiltInValuesAndAreReported) {
   EXPECT_EQ(f.TestoMessaggio(3), "");
   EXPECT_TRUE(f.PanelMemo()->isVisible());
   ImpostaParametriDefault(ParametriDefault{});
+}
+
+// A value out of range is reported like any other bad value.
+TEST_F(FinestraTest, FtpPortOutOfRangeIsReported) {
+  struct Caso {
+    const char* valore;
+    bool valida;
+  };
+  const Caso casi[] = {{"99999", false}, {"0", false}, {"-21", false}, {"porta", false}, {"65536", false},
+                       {"2121", true},   {"65535", true}, {"1", true}};
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.valore);
+    {
+      QSettings ini(QString::fromStdString(NomeFileIni(cartella.str())), QSettings::IniFormat);
+      ini.setValue(QStringLiteral("TrasferimentoFile/PortaFTP"), caso.valore);
+    }
+    FormMain& f = Finestra();
+    if (caso.valida) {
+      EXPECT_EQ(f.NumeroMessaggi(), 0);
+    } else {
+      ASSERT_EQ(f.NumeroMessaggi(), 2);
+      EXPECT_EQ(f.TestoMessaggio(0), "Impostazione PortaFTP non valida in " + f.FileIni() +
+                                         ": si usa il valore predefinito");
+      EXPECT_EQ(f.ColoreMessaggio(0), ColoreRosso);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -442,7 +527,7 @@ TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguratio
   auto prima = std::make_unique<TConfigurazione>();
   std::memcpy(static_cast<void*>(prima.get()), &G().Configurazione, sizeof(TConfigurazione));
 
-  // The source is a previous-layout file: its load rewrites it in place.
+  // The source is a previous-layout file: converted in memory, left as it is.
   const std::string sorgente = ScriviCentrale(cartella / "Sorgente.fc5", 250, 1, "Sorgente");
   fs::resize_file(sorgente, DimensioneFc5Precedente);
   prompt->file = {sorgente, Dati("Duplicato.fc5")};
@@ -454,6 +539,8 @@ TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguratio
   ASSERT_TRUE(LeggiInizioFile(Dati("Duplicato.fc5"), dup.get(), sizeof(TConfigurazione)));
   EXPECT_EQ(dup->descrizione.str(), "Duplicato");
   EXPECT_EQ(dup->versione_firmware, 250u);
+  EXPECT_EQ(fs::file_size(sorgente), DimensioneFc5Precedente);
+  EXPECT_FALSE(fs::exists(sorgente + ".old"));
   EXPECT_EQ(std::memcmp(prima.get(), &G().Configurazione, sizeof(TConfigurazione)), 0);
   EXPECT_EQ(G().NomeFileConfigurazione, aperto);
   EXPECT_EQ(G().DatiModificati, 1);
@@ -478,6 +565,48 @@ TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguratio
                                                             cartella / "corto.fc5"}));
   EXPECT_FALSE(fs::exists(Dati("Mai.fc5")));
   EXPECT_EQ(G().DatiModificati, 1);
+}
+
+// A converted older file never replaces an ".fc5" of the same name without
+// keeping it; a copy writes nothing but the file chosen for it.
+TEST_F(FinestraTest, AnExistingFileSurvivesOpeningAndCopyingAnOlderLayoutOfTheSameName) {
+  FormMain& f = Finestra();
+  const std::string esistente = ScriviCentrale(Dati("x.fc5"), 310, 2, "Esistente");
+  const std::string originale = LeggiFile(esistente);
+  fs::create_directories(cartella / "vecchi");
+  const std::string vecchio = cartella / "vecchi/x.fc4";
+  ScriviFile(vecchio, std::string(DimensioneFc4, '\0'));
+  auto dati = [&] {
+    std::set<std::string> nomi;
+    for (const auto& e : fs::directory_iterator(cartella / "dati")) nomi.insert(e.path().filename().string());
+    return nomi;
+  };
+
+  // Copy: cancelled at the save dialog, then carried out.
+  prompt->file = {vecchio};
+  f.Copia1Click();
+  EXPECT_EQ(dati(), std::set<std::string>{"x.fc5"});
+  prompt->file = {vecchio, Dati("y.fc5")};
+  prompt->input = {"Y"};
+  f.Copia1Click();
+  EXPECT_EQ(dati(), (std::set<std::string>{"x.fc5", "y.fc5"}));
+  EXPECT_EQ(LeggiFile(esistente), originale);
+  EXPECT_EQ(f.NumeroMessaggi(), 0);
+
+  // Open: the existing file is kept under the first free ".old" name and the user is told, in blue.
+  ASSERT_TRUE(f.ApriFileCentrale(vecchio));
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.old")), originale);
+  EXPECT_EQ(fs::file_size(esistente), DimensioneConfigurazione);
+  EXPECT_NE(LeggiFile(esistente), originale);
+  ASSERT_GE(f.NumeroMessaggi(), 1);
+  EXPECT_EQ(f.TestoMessaggio(0), "Il file esistente <" + esistente + "> è stato conservato come <" + esistente + ".old>");
+  EXPECT_EQ(f.ColoreMessaggio(0), ColoreBlu);
+
+  const std::string primaConversione = LeggiFile(esistente);
+  ASSERT_TRUE(f.ApriFileCentrale(vecchio));
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.old")), originale);
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.old1")), primaConversione);
+  EXPECT_EQ(dati(), (std::set<std::string>{"x.fc5", "x.fc5.old", "x.fc5.old1", "y.fc5"}));
 }
 
 TEST_F(FinestraTest, EditingTheDescriptionSavesTheFileAndRebuildsTheTitle) {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
+#include <QCoreApplication>
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "main/protocollo/trasferimenti.h"
 #include "main/protocollo/trasferimenti_finti.h"
 #include "main/tftp_processo.h"
+#include "main/trasferimenti_qt.h"
 #include "model/globali.h"
 #include "model/prompt.h"
 
@@ -48,15 +51,21 @@ QString PythonConFtp() {
 // The server: one user with its own root; binds port 0 and writes the port
 // it got; a file named by the fifth argument makes the whole server die
 // after its first block has been read, as a panel that goes away
-// mid-transfer.
+// mid-transfer; a sixth argument above 0 limits the data connections to
+// that many bytes a second, as a slow panel. The server ends by itself
+// after 90 seconds whatever happens.
 const char* ScriptServer = R"PY(
-import os, sys
+import os, sys, threading
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 from pyftpdlib.filesystems import AbstractedFS
 
-radice, utente, password, file_porta, muori_su = sys.argv[1:6]
+radice, utente, password, file_porta, muori_su, limite = sys.argv[1:7]
+limite = int(limite)
+fine = threading.Timer(90, lambda: os._exit(4))
+fine.daemon = True
+fine.start()
 
 class FileCheMuore:
     def __init__(self, f):
@@ -82,6 +91,11 @@ auth.add_user(utente, password, radice, perm='elradfmwMT')
 FTPHandler.authorizer = auth
 FTPHandler.abstracted_fs = FS
 FTPHandler.auth_failed_timeout = 0
+if limite > 0:
+    class DTPLento(ThrottledDTPHandler):
+        read_limit = limite
+        write_limit = limite
+    FTPHandler.dtp_handler = DTPLento
 server = FTPServer(('127.0.0.1', 0), FTPHandler)
 porta = server.socket.getsockname()[1]
 with open(file_porta + '.tmp', 'w') as f:
@@ -105,9 +119,15 @@ class LoginFisso : public FonteLoginTrasferimento {
   int Porta() override { return porta; }
 };
 
+// The clients with their blocking steps on the shell's worker thread, as in
+// the program.
 class PiattaformaProva : public PiattaformaTrasferimenti {
  public:
-  explicit PiattaformaProva(LoginFisso& login) : ftp(login, Tempi()), tftp(20000) {}
+  explicit PiattaformaProva(LoginFisso& login) : ftp(login, Tempi()), tftp(20000) {
+    ftp.ImpostaControllo(&sottofondo.Controllo());
+    tftp.ImpostaControllo(&sottofondo.Controllo());
+  }
+  ~PiattaformaProva() override { sottofondo.Ferma(); }
   static TempiFtp Tempi() {
     TempiFtp t;
     t.connessioneMs = 5000;
@@ -122,9 +142,16 @@ class PiattaformaProva : public PiattaformaTrasferimenti {
   void AbilitaTimerSpacchettaBB(bool a) override { timer = a; }
   ClienteFtp& Ftp() override { return ftp; }
   EsecutoreTftp& Tftp() override { return tftp; }
+  void InSottofondo(std::function<bool()> lavoro, std::function<void(bool)> fatto) override {
+    sottofondo.InSottofondo(std::move(lavoro), std::move(fatto));
+  }
+  void MostraAvanzamento(const std::string& testo, bool inizio) override { sottofondo.MostraAvanzamento(testo, inizio); }
+  void NascondiAvanzamento() override { sottofondo.NascondiAvanzamento(); }
+  bool Annullato() override { return sottofondo.Annullato(); }
 
   ClienteFtpCurl ftp;
   EsecutoreTftpProcesso tftp;
+  TrasferimentoInSottofondo sottofondo;
   double adesso = 5000;
   DataOraLocale ora{2026, 12, 13, 14, 59, 30};
   bool timer = false;
@@ -177,8 +204,17 @@ class TrasferimentiRete : public ::testing::Test {
     setenv(nome.c_str(), valore.c_str(), 1);
   }
 
+  // Keeps the event loop running until the transfer started has ended.
+  void Attendi() {
+    for (int i = 0; i < 6000 && TrasferimentoInCorso(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(TrasferimentoInCorso()) << "the transfer never ended";
+  }
+
   // Starts the server; its port goes to the login's port setting.
-  void AvviaServer(const std::string& muoriSu = "") {
+  void AvviaServer(const std::string& muoriSu = "", int byteAlSecondo = 0) {
     QString python = PythonConFtp();
     ASSERT_FALSE(python.isEmpty()) << "python3-pyftpdlib is missing (scripts/setup.sh installs it)";
     std::string script = radice + "/server_ftp.py";
@@ -188,7 +224,8 @@ class TrasferimentiRete : public ::testing::Test {
     server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server->setStandardOutputFile(QProcess::nullDevice());
     server->start(python, {QString::fromStdString(script), QString::fromStdString(remota), "kado", "s3greta",
-                           QString::fromStdString(filePorta), QString::fromStdString(muoriSu)});
+                           QString::fromStdString(filePorta), QString::fromStdString(muoriSu),
+                           QString::number(byteAlSecondo)});
     ASSERT_TRUE(server->waitForStarted(10000));
     for (int i = 0; i < 400 && !fs::exists(filePorta); ++i) {
       ASSERT_NE(server->state(), QProcess::NotRunning) << "the FTP server stopped at start";
@@ -233,6 +270,7 @@ class TrasferimentiRete : public ::testing::Test {
     return righe;
   }
 
+  bool applicazione = (ApplicazioneTest(), true);  // before the widgets below
   std::string radice, dati, remota, programma, pathOriginale;
   std::vector<std::pair<std::string, std::optional<std::string>>> ambiente;
   LoginFisso login;
@@ -241,6 +279,21 @@ class TrasferimentiRete : public ::testing::Test {
   std::shared_ptr<PromptScriptato> prompt;
   std::unique_ptr<QProcess> server;
 };
+
+// A ".xrec" file of these records with its check line, as the concentrators'
+// firmware "Conc.xrec".
+std::string FirmwareValido(const std::string& cartella, const std::string& record) {
+  std::string md5 = MD5Esadecimale(record);
+  std::string controllo = "X00000";
+  char b[3];
+  for (int i = 0; i < 32; ++i) {
+    std::snprintf(b, sizeof b, "%02X", static_cast<uint8_t>(md5[i]) ^ MascheraFirmware(i + 1, "Conc"));
+    controllo += b;
+  }
+  std::string xrec = cartella + "/Conc.xrec";
+  ScriviFile(xrec, record + controllo + "\r\n");
+  return xrec;
+}
 
 std::string RigheNumerate(int n) {
   std::string s;
@@ -258,6 +311,7 @@ TEST_F(TrasferimentiRete, BlackBoxDownloadOverFtp) {
   G().Celle.RichiestaRxBlackBox = -1;
 
   RiceviBlackBoxVeloce();
+  Attendi();
 
   EXPECT_EQ(G().Celle.RichiestaRxBlackBox, 0);
   EXPECT_TRUE(vista.Contiene("Fine trasferimento", Blu));
@@ -276,6 +330,7 @@ TEST_F(TrasferimentiRete, WrongMD5IsRejected) {
   ScriviFile(remota + "/BlackBoxRic.txt", "uno\r\n");
   G().Celle.MD5Atteso = MD5Esadecimale("due\r\n");
   RiceviBlackBoxVeloce();
+  Attendi();
   EXPECT_TRUE(vista.Contiene("Fine trasferimento", Blu));
   EXPECT_TRUE(vista.Contiene("MD5 non corrisponde!", Rosso));
   EXPECT_EQ(vista.finestraBlackBoxPreparata, 0);
@@ -287,18 +342,11 @@ TEST_F(TrasferimentiRete, UploadReplacesTheRemoteFileAndIsAnnounced) {
   ScriviFile(remota + "/FwConcTrasf.txt", "vecchio");
   const std::string record = "S00600004844521B\r\nS9030000FC\r\n";
   std::string md5 = MD5Esadecimale(record);
-  std::string controllo = "X00000";
-  char b[3];
-  for (int i = 0; i < 32; ++i) {
-    std::snprintf(b, sizeof b, "%02X", static_cast<uint8_t>(md5[i]) ^ MascheraFirmware(i + 1, "Conc"));
-    controllo += b;
-  }
-  std::string xrec = radice + "/Conc.xrec";
-  ScriviFile(xrec, record + controllo + "\r\n");
-  G().Celle.FileFirmware = xrec;
+  G().Celle.FileFirmware = FirmwareValido(radice, record);
   G().Celle.NomeFirmwareCentrale = "TIPO_FW.txt";
 
   AggiornaFirmwareConcentratori();
+  Attendi();
 
   EXPECT_EQ(G().Celle.InvioFwConcentratoriFatto, 1);
   EXPECT_EQ(G().Celle.MD5FileTrasferito, md5);
@@ -313,6 +361,7 @@ TEST_F(TrasferimentiRete, FailedLoginIsAConnectionFailure) {
   ScriviFile(remota + "/BlackBoxRic.txt", "x\r\n");
   G().Celle.RichiestaRxBlackBox = -1;
   RiceviBlackBoxVeloce();
+  Attendi();
   EXPECT_EQ(login.rifiuti, 1);
   EXPECT_EQ(G().Celle.RichiestaRxBlackBox, -1);
   EXPECT_EQ(vista.righe, (std::vector<Riga>{{"Ricezione della BlackBox da KADO", colore::Nero},
@@ -339,6 +388,7 @@ TEST_F(TrasferimentiRete, ServerGoneMidTransferLeavesNoFile) {
   G().Celle.MD5Atteso = MD5Esadecimale(grande);
   AvviaServer("BlackBoxRic.txt");
   RiceviBlackBoxVeloce();
+  Attendi();
   EXPECT_TRUE(vista.Contiene("ricezione della BlackBox fallita BlackBoxRic.txt", Rosso));
   EXPECT_TRUE(vista.Contiene("Problemi nella ricezione dello storico!", Rosso));
   EXPECT_FALSE(fs::exists(G().Celle.FileBlackBox)) << "half a file is removed";
@@ -360,6 +410,133 @@ TEST_F(TrasferimentiRete, ClientNeverOverwritesALocalFile) {
   EXPECT_FALSE(ftp.Scarica("manca.txt", dati + "/manca.txt"));
   EXPECT_FALSE(fs::exists(dati + "/manca.txt"));
   ftp.Disconnetti();
+}
+
+// A slow panel: the window goes on working while the file moves, shows the
+// bytes moved, and Cancel stops the transfer, which then ends as a failed one
+// (no partial file, the panel-side request as after a failure).
+TEST_F(TrasferimentiRete, CancelStopsASlowTransferWhileTheWindowKeepsWorking) {
+  AvviaServer("", 16384);
+  InstallaTftpFinto();
+  std::string grande;
+  while (grande.size() < 400000) grande += "S31500000000000000000000000000000000000000000000\r\n";
+  ScriviFile(remota + "/BlackBoxRic.txt", grande);
+  ScriviFile(radice + "/sorgente.txt", grande);
+  const std::string xrec = FirmwareValido(radice, grande);
+  const std::string tmp = radice + "/tmp";
+
+  struct Caso {
+    const char* nome;
+    int versione;
+    bool invio;
+    bool byteVisibili;  // the client reports the bytes moved
+    const char* problemi;
+  } casi[] = {
+      {"FTP download", 310, false, true, "Problemi nella ricezione dello storico!"},
+      {"FTP upload", 310, true, true, "Problemi nel trasferimento FW concentratori!"},
+      {"TFTP client", 309, false, false, "Problemi nella ricezione dello storico!"},
+  };
+  int prova = 0;
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    piattaforma.ora.secondi = prova++;
+    vista.righe.clear();
+    G().VersioneFirmware = c.versione;
+    G().Celle.RichiestaRxBlackBox = -1;
+    G().Celle.InvioFwConcentratoriFatto = 0;
+    G().Celle.MD5Atteso = MD5Esadecimale(grande);
+    setenv("FINTO_TFTP_SORGENTE", (radice + "/sorgente.txt").c_str(), 1);
+    setenv("FINTO_TFTP_ATTESA", "30", 1);
+
+    int tick = 0;
+    QTimer orologio;
+    orologio.setInterval(10);
+    QObject::connect(&orologio, &QTimer::timeout, [&] { ++tick; });
+    orologio.start();
+
+    if (c.invio) {
+      G().Celle.FileFirmware = xrec;
+      AggiornaFirmwareConcentratori();
+    } else {
+      RiceviBlackBoxVeloce();
+    }
+    ASSERT_TRUE(TrasferimentoInCorso()) << "the operation returns while the file moves";
+    FormTrasferimento& finestra = piattaforma.sottofondo.Finestra();
+    const ControlloTrasferimento& controllo = piattaforma.sottofondo.Controllo();
+    // Until the file is moving: bytes reported, or the client's partial file there.
+    auto inMovimento = [&] {
+      return c.byteVisibili ? controllo.Fatti() > 0 : fs::exists(G().Celle.FileBlackBox);
+    };
+    for (int i = 0; i < 4000 && (tick < 5 || !inMovimento()) && TrasferimentoInCorso(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(TrasferimentoInCorso()) << "the slow transfer ended before it could be cancelled";
+    EXPECT_GE(tick, 5) << "the timers keep running during the transfer";
+    ASSERT_TRUE(inMovimento());
+    EXPECT_TRUE(finestra.isVisible());
+    finestra.Aggiorna();
+    const std::string byte = finestra.Byte()->text().toStdString();
+    if (c.byteVisibili) EXPECT_NE(byte, "0 byte") << byte;
+    if (c.invio) EXPECT_NE(byte.find("%)"), std::string::npos) << "an upload knows its size: " << byte;
+
+    finestra.Annulla()->click();
+    Attendi();
+    orologio.stop();
+
+    EXPECT_FALSE(finestra.isVisible());
+    EXPECT_TRUE(vista.Contiene("Trasferimento annullato dall'utente", Rosso));
+    EXPECT_TRUE(vista.Contiene(c.problemi, Rosso));
+    EXPECT_EQ(vista.righe.back(), (Riga{"", colore::Nero}));
+    EXPECT_EQ(G().Celle.RichiestaRxBlackBox, -1);
+    EXPECT_EQ(G().Celle.InvioFwConcentratoriFatto, 0);
+    if (!c.invio) EXPECT_FALSE(fs::exists(G().Celle.FileBlackBox)) << "the partial file is removed";
+    // The verified firmware copy, in its private temporary folder, is gone too.
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
+}
+
+// A refused login met on the worker reaches the login on the window's
+// thread (where the secret store is), before the step's result does.
+TEST_F(TrasferimentiRete, RefusedLoginIsHandedToTheWindowsThread) {
+  struct Registra : LoginFisso {
+    std::vector<QThread*> thread;
+    void LoginRifiutato() override { thread.push_back(QThread::currentThread()); }
+  } registra;
+  QObject contesto;
+  LoginDallaFinestra login(registra, contesto);
+  bool risultato = false;
+  std::size_t rifiutiAlRisultato = 99;
+  piattaforma.sottofondo.InSottofondo(
+      [&] {
+        login.LoginRifiutato();
+        return true;
+      },
+      [&](bool ok) {
+        risultato = ok;
+        rifiutiAlRisultato = registra.thread.size();
+      });
+  for (int i = 0; i < 2000 && !risultato; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(risultato);
+  EXPECT_EQ(rifiutiAlRisultato, 1u);
+  EXPECT_EQ(registra.thread, (std::vector<QThread*>{QThread::currentThread()}));
+}
+
+TEST(AvanzamentoTrasferimento, BytesAndPercentWhenTheSizeIsKnown) {
+  struct Caso {
+    int64_t fatti, totale;
+    const char* testo;
+  } casi[] = {
+      {0, 0, "0 byte"},
+      {65536, 0, "65536 byte"},
+      {135000, 270000, "135000 di 270000 byte (50%)"},
+      {270000, 270000, "270000 di 270000 byte (100%)"},
+      {1, 3, "1 di 3 byte (33%)"},
+  };
+  for (const auto& c : casi) EXPECT_EQ(TestoAvanzamento(c.fatti, c.totale), c.testo) << c.fatti << "/" << c.totale;
 }
 
 TEST_F(TrasferimentiRete, FtpPortSettingDefaultsTo21) {
@@ -428,6 +605,7 @@ TEST_F(TrasferimentiRete, TftpClientGetsExactlyItsArguments) {
   G().Celle.MD5Atteso = MD5Esadecimale("uno\r\n");
 
   RiceviBlackBoxVeloce();
+  Attendi();
 
   std::string locale = dati + "/imp \"x\" $(touch PRESO); rm -f *_BB_20261213_145930.txt";
   EXPECT_EQ(ArgomentiTftp(), (std::vector<std::string>{"127.0.0.1", "GET", "BlackBoxRic.txt", locale}));
@@ -450,6 +628,7 @@ TEST_F(TrasferimentiRete, TftpSuccessOnlyOnItsReportText) {
 
   setenv("FINTO_TFTP_REPORT", "Error: timeout\\r\\n", 1);
   AggiornaFirmwareCentrale();
+  Attendi();
   EXPECT_EQ(ArgomentiTftp(), (std::vector<std::string>{"127.0.0.1", "PUT", f, "FwKADOtrasf.txt"}));
   EXPECT_EQ(G().Celle.InvioFwCentraleFatto, 0);
   EXPECT_TRUE(vista.Contiene("Error: timeout", colore::Nero));
@@ -457,6 +636,7 @@ TEST_F(TrasferimentiRete, TftpSuccessOnlyOnItsReportText) {
 
   setenv("FINTO_TFTP_REPORT", "a\\nb\\ntransferred successfully", 1);
   AggiornaFirmwareCentrale();
+  Attendi();
   EXPECT_EQ(G().Celle.InvioFwCentraleFatto, 1);
 }
 
@@ -466,6 +646,7 @@ TEST_F(TrasferimentiRete, TftpClientMissingOrTooSlow) {
   G().Celle.FileFirmware = radice + "/Fw.srec";
   ScriviFile(G().Celle.FileFirmware, "S9\r\n");
   AggiornaFirmwareCentrale();
+  Attendi();
   std::string log = dati + "/log_FwKADO.txt";
   EXPECT_TRUE(vista.Contiene("Errore in esecuzione di <<tftp_n 127.0.0.1 PUT \"" + G().Celle.FileFirmware +
                                  "\" \"\" >\"" + log + "\">>",

@@ -288,6 +288,28 @@ TEST_F(Codec, ScrambledCodeReadByPositionMayHoldTheSeparator) {
   EXPECT_EQ(Cfg().Password[2].aree, 0xFFu);
 }
 
+// Read by position at 211..299: a code field longer than 8 bytes is
+// reported, stores nothing, and the fields behind it stay in place.
+TEST_F(Codec, CodeFieldOfAnotherLengthReadByPositionIsReportedAndShiftsNothing) {
+  const std::string codice = CodificaPassword("777", 4);
+  for (uint32_t fw : {211u, 230u, 231u, 299u}) {
+    for (const std::string campo : {"ABCDEFGHI", "ABCDEFGHIJKLMNOP", "ABCDEFGH12345678XYZ"}) {
+      SCOPED_TRACE(std::to_string(fw) + " " + campo);
+      Firmware(fw);
+      vista.Svuota();
+      Cfg().Password[4].codice = codice;
+      Cfg().Password[4].descrizione = "prima";
+      Ricevi(Testa(40, 4) + campo + "|nome|3|FF|", 40);
+      EXPECT_EQ(Cfg().Password[4].codice.str(), codice);
+      EXPECT_EQ(Cfg().Password[4].descrizione.str(), "nome");
+      EXPECT_EQ(Cfg().Password[4].livello, 3);
+      EXPECT_EQ(Cfg().Password[4].aree, 0xFFu);
+      ASSERT_EQ(vista.errori.size(), 1u);
+      EXPECT_EQ(vista.errori[0], "Password 4: codice ricevuto non valido, non memorizzato");
+    }
+  }
+}
+
 TEST_F(Codec, BadCodeOrPinIsReportedAndLosesNothing) {
   Firmware(310);
   const std::string codice = CodificaPassword("777", 5);

@@ -449,20 +449,44 @@ TEST_F(ConversioneTest, OlderLayoutsAreConvertedIntoTheConfigurationFolder) {
     const fs::path nuovo = dir / "cfg" / "impianto.fc5";
     const Byte immagine = CostruisciVecchio(*l);
     ScriviFile(vecchio, immagine);
-    ScriviFile(nuovo, Byte{1, 2, 3});  // an earlier conversion is replaced without a question
+    ScriviFile(nuovo, Byte{1, 2, 3});  // an earlier conversion is kept, never lost
+    fs::remove(dir / "cfg" / "impianto.fc5.old");
     G().DatiModificati = 1;
+    std::string conservato;
     G().NomeFileConfigurazione = "altro.fc5";
 
-    ASSERT_TRUE(CaricaConfigurazione(vecchio.string(), G().Configurazione));
+    ASSERT_TRUE(CaricaConfigurazione(vecchio.string(), G().Configurazione, {.conservato = &conservato}));
     VerificaConvertito(*l, G().Configurazione);
     EXPECT_EQ(G().DatiModificati, 0);
     EXPECT_EQ(G().NomeFileConfigurazione, nuovo.string());
     EXPECT_EQ(LeggiFile(nuovo), ByteDi(G().Configurazione));
     EXPECT_EQ(LeggiFile(vecchio), immagine) << "the old file is not touched";
-    EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"impianto.fc5"});
+    EXPECT_EQ(conservato, nuovo.string() + ".old");
+    EXPECT_EQ(LeggiFile(conservato), (Byte{1, 2, 3}));
+    EXPECT_EQ(Contenuto(dir / "cfg"), (std::set<std::string>{"impianto.fc5", "impianto.fc5.old"}));
     EXPECT_EQ(Contenuto(dir / "vecchi").size(), 1u);
     EXPECT_TRUE(prompt->messaggi.empty());
     fs::remove(vecchio);
+  }
+}
+
+// Converted in memory only (the copy of another file): nothing is written,
+// the open file's name stays, and the record is the same as on disk.
+TEST_F(ConversioneTest, ConversionInMemoryWritesNothing) {
+  for (const Layout* l : {&Fc2, &Fc3, &Fc4}) {
+    SCOPED_TRACE(l->estensione);
+    const fs::path vecchio = dir / "vecchi" / (std::string("memoria") + l->estensione);
+    ScriviFile(vecchio, CostruisciVecchio(*l));
+    ScriviFile(dir / "cfg" / "memoria.fc5", Byte{4, 5});
+    G().NomeFileConfigurazione = "aperto.fc5";
+    std::string conservato = "x";
+    ASSERT_TRUE(CaricaConfigurazione(vecchio.string(), G().ConfigurazioneAppoggio,
+                                     {.scriviConvertito = false, .conservato = &conservato}));
+    VerificaConvertito(*l, G().ConfigurazioneAppoggio);
+    EXPECT_EQ(G().NomeFileConfigurazione, "aperto.fc5");
+    EXPECT_EQ(conservato, "x") << "nothing kept, nothing reported";
+    EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"memoria.fc5"});
+    EXPECT_EQ(LeggiFile(dir / "cfg" / "memoria.fc5"), (Byte{4, 5}));
   }
 }
 

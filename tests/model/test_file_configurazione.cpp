@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "model/configurazione.h"
 #include "model/file_di_prova.h"
@@ -303,6 +305,91 @@ TEST_F(FileConfigurazioneTest, AtomicWriteSkipsATemporaryLeftByACrash) {
   EXPECT_EQ(LeggiFile(file), dati);
   EXPECT_EQ(LeggiFile(dir / "x.fc5.tmp"), (Byte{9, 9})) << "someone else's file is not touched";
   EXPECT_FALSE(fs::exists(dir / "x.fc5.tmp1"));
+}
+
+// The temporary name is short: a target of the longest name a folder
+// allows still saves, and leaves nothing else behind.
+TEST_F(FileConfigurazioneTest, LongestFileNameSaves) {
+  auto r = RecordDiProva();
+  for (std::size_t lunghezza : {252u, 255u}) {
+    SCOPED_TRACE(lunghezza);
+    const fs::path file = dir / "cfg" / (std::string(lunghezza - 4, 'n') + ".fc5");
+    ASSERT_EQ(file.filename().string().size(), lunghezza);
+    ASSERT_TRUE(SalvaConfigurazione(file.string(), *r));
+    auto letto = std::make_unique<TConfigurazione>();
+    ASSERT_TRUE(CaricaConfigurazione(file.string(), *letto));
+    EXPECT_EQ(std::memcmp(letto.get(), r.get(), sizeof(TConfigurazione)), 0);
+    fs::remove(file);
+    EXPECT_TRUE(Contenuto(dir / "cfg").empty());
+  }
+}
+
+// A save killed at any moment leaves the old or the new file whole; the next
+// save that succeeds removes what the killed ones left behind.
+TEST_F(FileConfigurazioneTest, SaveKilledAtRandomMomentsLeavesAWholeFileAndNoTemporaryAfterTheNextSave) {
+  const fs::path file = dir / "cfg" / "impianto.fc5";
+  auto a = RecordDiProva();
+  auto b = RecordDiProva();
+  b->descrizione = "Seconda versione";
+  b->Utenti[3000].programma = 9;
+  ASSERT_TRUE(SalvaConfigurazione(file.string(), *a));
+  Byte attesoA = ByteDi(*a), attesoB = ByteDi(*b);
+  attesoA[0] = attesoB[0] = 540 & 0xFF;
+  attesoA[1] = attesoB[1] = 540 >> 8;
+  ASSERT_EQ(LeggiFile(file), attesoA);
+
+  // Every other round the child dies inside its write, at a random byte (the
+  // file-size limit kills it there); the others kill it at a random moment
+  // of its saves, wherever it happens to be.
+  std::mt19937 caso(12345);
+  std::uniform_int_distribution<int> attesa(0, 20000);  // microseconds
+  std::uniform_int_distribution<rlim_t> byte(1, DimensioneConfigurazione - 1);
+  const int giri = 6;
+  int interrotti = 0;
+  for (int giro = 0; giro < giri; ++giro) {
+    const bool nellaScrittura = giro % 2 == 0;
+    const rlim_t limite = byte(caso);
+    int segnale[2];
+    ASSERT_EQ(::pipe(segnale), 0);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+      ::close(segnale[0]);
+      rlimit nessuno{0, 0};
+      setrlimit(RLIMIT_CORE, &nessuno);
+      if (nellaScrittura) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit stretto{limite, limite};
+        setrlimit(RLIMIT_FSIZE, &stretto);
+        (void)SalvaConfigurazione(file.string(), *b);
+        ::_exit(0);
+      }
+      // Saves one version after the other until it is killed; says when it has started.
+      for (unsigned i = 0;; ++i) {
+        (void)SalvaConfigurazione(file.string(), i % 2 ? *a : *b);
+        if (i == 0) (void)!::write(segnale[1], "x", 1);
+      }
+    }
+    ::close(segnale[1]);
+    if (!nellaScrittura) {
+      char c;
+      ASSERT_EQ(::read(segnale[0], &c, 1), 1);
+      ::usleep(static_cast<useconds_t>(attesa(caso)));
+      ::kill(figlio, SIGKILL);
+    }
+    ::close(segnale[0]);
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    interrotti += WIFSIGNALED(stato);
+    const Byte letto = LeggiFile(file);
+    ASSERT_TRUE(letto == attesoA || letto == attesoB) << "round " << giro << ": " << letto.size() << " bytes";
+    if (nellaScrittura) EXPECT_GE(Contenuto(dir / "cfg").size(), 2u) << "the killed write left its temporary";
+  }
+  EXPECT_EQ(interrotti, giri);
+
+  ASSERT_TRUE(SalvaConfigurazione(file.string(), *a));
+  EXPECT_EQ(LeggiFile(file), attesoA);
+  EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"impianto.fc5"});
 }
 
 TEST_F(FileConfigurazioneTest, NewFileIsNeverCreatedOverAnExistingOne) {

@@ -71,7 +71,10 @@ bool BancoProva::Passo(int64_t limite) {
       std::string riga = buffer_ricezione_.substr(0, fine);
       buffer_ricezione_.erase(0, fine + 1);
       RisposteConsegnate.push_back(riga);
-      PausaCorrente = motore_.RiceviRisposta(riga);
+      const int pausa = motore_.RiceviRisposta(riga);
+      // A frame that answered nothing changes no timer.
+      if (motore_.UltimaRispostaIgnorata()) continue;
+      PausaCorrente = pausa;
       PauseRichieste.push_back(PausaCorrente);
       scadenza_tick_ = ora_ + PausaCorrente;
     }

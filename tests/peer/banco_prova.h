@@ -91,6 +91,7 @@ class BancoProva : public OrologioSimulato, public VistaProtocollo, public Trasp
   std::vector<std::pair<int64_t, std::string>> in_arrivo_;
   std::string buffer_ricezione_;
 
+ protected:
   // Fires the earliest event due at or before `limite`; false when none is.
   bool Passo(int64_t limite) override;
 };

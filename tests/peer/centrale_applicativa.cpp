@@ -9,20 +9,6 @@ const std::string TestaComando{0x08, 0x01, 0x03, 0x01};
 const std::string TestaRichiesta{0x08, 0x04, 0x01, 0x01};
 const std::string TestaInvio{0x08, 0x04, 0x03, 0x01};
 
-// A class-1 event record: panel time 0x2A000000, transition, event, then bytes 7-10.
-std::string Record(uint8_t transizione, uint8_t evento, uint8_t b7, uint8_t b8, uint8_t b9, uint8_t b10) {
-  return std::string{0x01,
-                     0x00,
-                     0x2A,
-                     0x00,
-                     0x00,
-                     0x00,
-                     static_cast<char>((transizione << 6) | (evento & 0x3F)),
-                     static_cast<char>(b7),
-                     static_cast<char>(b8),
-                     static_cast<char>(b9),
-                     static_cast<char>(b10)};
-}
 }  // namespace
 
 CentraleApplicativa::CentraleApplicativa(ParametriCentrale parametri, ParametriApplicazione applicazione)
@@ -34,8 +20,50 @@ std::string CentraleApplicativa::ListaEventi(const std::vector<std::string>& rec
   return m;
 }
 
+namespace {
+// The first six bytes of an event record: the class, an unread byte, the panel time.
+std::string TestaRecord(uint8_t classe, uint32_t tempo) {
+  return std::string{static_cast<char>(classe),     0x00, static_cast<char>(tempo >> 24), static_cast<char>(tempo >> 16),
+                     static_cast<char>(tempo >> 8), static_cast<char>(tempo)};
+}
+}  // namespace
+
+std::string CentraleApplicativa::RecordEvento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7,
+                                              uint8_t b8, uint8_t b9, uint8_t b10) {
+  return TestaRecord(1, tempo) + std::string{static_cast<char>((transizione << 6) | (evento & 0x3F)),
+                                             static_cast<char>(b7), static_cast<char>(b8), static_cast<char>(b9),
+                                             static_cast<char>(b10)};
+}
+
+std::string CentraleApplicativa::RecordElemento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t classe,
+                                                uint16_t elemento) {
+  return RecordEvento(tempo, transizione, evento, 0, 0, static_cast<uint8_t>((classe << 4) | ((elemento >> 8) & 0x0F)),
+                      static_cast<uint8_t>(elemento & 0xFF));
+}
+
+std::string CentraleApplicativa::RecordSistema(uint32_t tempo, uint8_t codice, uint8_t b8, uint8_t b9, uint8_t b10) {
+  return RecordEvento(tempo, 3, 0, codice, b8, b9, b10);
+}
+
+std::string CentraleApplicativa::RecordAccessi(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7,
+                                               uint8_t b9, uint8_t b10, uint32_t valore) {
+  return TestaRecord(2, tempo) + std::string{static_cast<char>((transizione << 6) | (evento & 0x3F)),
+                                             static_cast<char>(b7),
+                                             0x00,
+                                             static_cast<char>(b9),
+                                             static_cast<char>(b10),
+                                             static_cast<char>(valore >> 24),
+                                             static_cast<char>(valore >> 16),
+                                             static_cast<char>(valore >> 8),
+                                             static_cast<char>(valore)};
+}
+
+std::string CentraleApplicativa::RecordEsito(uint32_t tempo, uint8_t esito, uint8_t comando) {
+  return TestaRecord(4, tempo) + std::string{static_cast<char>(esito), static_cast<char>(comando)};
+}
+
 std::string CentraleApplicativa::EventoVersione(uint8_t versione, uint8_t revisione, uint8_t hw) {
-  return ListaEventi({Record(3, 0, 186, versione, revisione, hw)});
+  return ListaEventi({RecordSistema(0x2A000000, 186, versione, revisione, hw)});
 }
 
 std::string CentraleApplicativa::Elemento(int codice, int n, bool ultimo, const std::string& campi) {
@@ -78,7 +106,7 @@ std::string CentraleApplicativa::RispondiApplicazione(std::string_view m) {
     } else {
       Comandi.push_back(codice);
       if (codice == 0xC9) risposta = EventoVersione(a_.versione, a_.revisione, a_.revisione_hw);
-      if (codice == 0xD2) risposta = ListaEventi({Record(1, 27, 0, 0, 0x10, 0x00)});
+      if (codice == 0xD2) risposta = ListaEventi({RecordEvento(0x2A000000, 1, 27, 0, 0, 0x10, 0x00)});
     }
   } else if (m.size() >= 4 && m.substr(0, 4) == TestaRichiesta) {
     std::string testo(m.substr(4));
@@ -125,4 +153,62 @@ std::string CentraleApplicativa::MessaggioSpontaneo() {
     return m;
   }
   return CentraleSimulata::MessaggioSpontaneo();
+}
+
+// ---------------------------------------------------------------------------
+// Live states
+
+std::string StatiCentrale::RecordStato(uint8_t stato, uint8_t evento, int tipo, int n) {
+  return std::string{static_cast<char>((stato << 6) | (evento & 0x3F)),
+                     static_cast<char>((tipo << 4) | ((n >> 8) & 0x0F)), static_cast<char>(n & 0xFF)};
+}
+
+std::string StatiCentrale::MessaggioStati(const std::vector<std::string>& record) {
+  std::string m{0x08, 0x02, 0x02, 0, 0, 0, 0, 0};
+  for (const auto& r : record) m += r;
+  return m + std::string(3, '\0');
+}
+
+std::string StatiCentrale::RecordMisura(uint8_t stato, int tipo, int n, uint32_t valore) {
+  return std::string{static_cast<char>(stato << 6),
+                     static_cast<char>((tipo << 4) | ((n >> 8) & 0x0F)),
+                     static_cast<char>(n & 0xFF),
+                     static_cast<char>(valore >> 24),
+                     static_cast<char>(valore >> 16),
+                     static_cast<char>(valore >> 8),
+                     static_cast<char>(valore)};
+}
+
+std::string StatiCentrale::MessaggioMisure(const std::vector<std::string>& record) {
+  std::string m{0x08, 0x02, 0x03, 0, 0, 0, 0, 0};
+  for (const auto& r : record) m += r;
+  return m + std::string(7, '\0');
+}
+
+std::string StatiCentrale::Rispondi(std::string_view m) {
+  if (m.size() == 7 && m.substr(0, 5) == std::string_view("\x08\x02\x01\x01\x01", 5)) {
+    const uint16_t rif = static_cast<uint16_t>((B(m[5]) << 8) | B(m[6]));
+    richieste.push_back(rif);
+    if (rif == 0xAFF0) return MessaggioMisure(misure);
+    std::vector<std::string> record;
+    const int tipo = rif >> 12;
+    const int da = rif & 0x0FFF;  // a block request starts at its element, 16 of them
+    for (const auto& [chiave, valore] : stati)
+      if (chiave.first == tipo && (da == 0 || (chiave.second >= da && chiave.second < da + 16)))
+        record.push_back(RecordStato(valore.second, valore.first, chiave.first, chiave.second));
+    return MessaggioStati(record);
+  }
+  if (m.size() == 7 && m.substr(0, 4) == TestaComando && B(m[4]) >= 1 && B(m[4]) <= 4) {
+    comandi.emplace_back(m);
+    const int tipo = B(m[5]) >> 4;
+    const int n = ((B(m[5]) & 0x0F) << 8) | B(m[6]);
+    const uint8_t codice = B(m[4]);
+    // Sensors: 3 include, 4 exclude ("ESCL.", code 10); outputs: 1 on, 2 off
+    // (code 23); areas: 1 arm, 2 disarm (code 1).
+    if (tipo == 10) stati[{tipo, n}] = {10, static_cast<uint8_t>(codice == 4)};
+    if (tipo == 12) stati[{tipo, n}] = {23, static_cast<uint8_t>(codice == 1)};
+    if (tipo == 9) stati[{tipo, n}] = {1, static_cast<uint8_t>(codice == 1)};
+    return {};
+  }
+  return {};
 }

@@ -31,6 +31,30 @@ struct ParametriApplicazione {
   std::string md5 = "0123456789ABCDEF0123456789ABCDEF";
 };
 
+// The panel's live states as its states requests report them: event-state
+// records by element reference (4-bit kind, 12-bit element: 0xA000 the
+// sensors, 0xC000 the outputs, ...); element commands change them (sensor
+// include/exclude, output activate/deactivate, area arm/disarm).
+struct StatiCentrale {
+  // Element states: kind, element -> (event code, state 0..3).
+  std::map<std::pair<int, int>, std::pair<uint8_t, uint8_t>> stati;
+  // Measure records (7 bytes each) answered to the PLC timers request 0xAFF0.
+  std::vector<std::string> misure;
+  // What the program asked and commanded, in order.
+  std::vector<uint16_t> richieste;
+  std::vector<std::string> comandi;
+
+  // The answer to a states request (08 02 01 01 01 hi lo) or an element
+  // command (08 01 03 01 code kind|hi lo); empty for any other message.
+  std::string Rispondi(std::string_view messaggio);
+  // A type-2 message of event-state records, ended by the kind-0 record.
+  static std::string MessaggioStati(const std::vector<std::string>& record);
+  static std::string RecordStato(uint8_t stato, uint8_t evento, int tipo, int n);
+  // A type-2 message of 7-byte measure records, ended by the kind-0 record.
+  static std::string MessaggioMisure(const std::vector<std::string>& record);
+  static std::string RecordMisura(uint8_t stato, int tipo, int n, uint32_t valore);
+};
+
 class CentraleApplicativa : public CentraleSimulata {
  public:
   explicit CentraleApplicativa(ParametriCentrale parametri = {}, ParametriApplicazione applicazione = {});
@@ -46,6 +70,18 @@ class CentraleApplicativa : public CentraleSimulata {
   // The panel's application messages (for the program's decoders to meet).
   static std::string ListaEventi(const std::vector<std::string>& record);
   static std::string EventoVersione(uint8_t versione, uint8_t revisione, uint8_t hw);
+  // Event records. Class 1 (11 bytes): panel time, transition and event in
+  // byte 6, then bytes 7-10 as given; an element event (kind and element in
+  // bytes 9-10); a system event (code in byte 7). Class 2 (15 bytes): bytes
+  // 7, 9 and 10 as given and a 32-bit value. Class 4 (8 bytes): a command result.
+  static std::string RecordEvento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7, uint8_t b8,
+                                  uint8_t b9, uint8_t b10);
+  static std::string RecordElemento(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t classe,
+                                    uint16_t elemento);
+  static std::string RecordSistema(uint32_t tempo, uint8_t codice, uint8_t b8, uint8_t b9, uint8_t b10);
+  static std::string RecordAccessi(uint32_t tempo, uint8_t transizione, uint8_t evento, uint8_t b7, uint8_t b9,
+                                   uint8_t b10, uint32_t valore);
+  static std::string RecordEsito(uint32_t tempo, uint8_t esito, uint8_t comando);
   static std::string Elemento(int codice, int n, bool ultimo, const std::string& campi);
   static std::string FilePronto(uint8_t tipo, const std::string& nome, const std::string& md5);
 

@@ -146,6 +146,8 @@ std::string ApplicazioneCentrale::PassoTrasferimento() {
     std::snprintf(testo, sizeof testo, "%02u%04X", static_cast<unsigned>(codice),
                   static_cast<unsigned>(sp.ElementoTrasferimento));
     sp.CodiceTrasferimento = 0;
+    // A request the panel never answers ends like a reception without elements.
+    timer_.AvviaChiusuraCfg();
     return TestaRichiesta + testo;
   }
   if (codice >= 51 && codice <= 70) {

@@ -66,6 +66,8 @@ ComandiAggiornati CalcolaAggiornaComandi(const Globali& g) {
                           "estlineadibackup1"})
       c.voci.emplace_back(v, false);
     for (const char* v : VociVeloci) c.voci.emplace_back(v, false);
+    // The firmware update needs what the fast transfers need.
+    c.voci.emplace_back("Aggiornamentosoftware1", false);
   };
   if (sp.CollegamentoAttivo == 1 && g.VersioneFirmware > 0) {
     if ((g.StatoAbilitazioni & 0x03) == 0x03) {
@@ -288,7 +290,7 @@ void Collegamento::TimerDelayTxTimer() {
     chiusura_seriale_ = true;
     amb_.AvviaTimer(TimerCollegamento::ChiusuraSeriale, IntervalloChiusuraSeriale);
     amb_.InviaSeriale(TestoChiusuraSeriale);
-    amb_.Traccia("Tx: ", TestoChiusuraSeriale);
+    amb_.TracciaTesto("Tx: ", TestoChiusuraSeriale);
   }
 }
 
@@ -465,6 +467,8 @@ void Collegamento::ElaboraRigaRicevuta(const std::string& riga) {
     if (amb_.TcpConnesso()) amb_.RiavviaTimer(TimerCollegamento::DelayTx);
     throw;
   }
+  // A frame that answered nothing changes no timer.
+  if (motore_.UltimaRispostaIgnorata()) return;
   amb_.ImpostaIntervallo(TimerCollegamento::DelayTx, pausa);
   if (amb_.TcpConnesso()) amb_.RiavviaTimer(TimerCollegamento::DelayTx);
 }
@@ -478,6 +482,7 @@ void Collegamento::RiceviTramaSeriale(const std::string& riga) {
     amb_.AvviaTimer(TimerCollegamento::DelayTx, pausa);
     throw;
   }
+  if (motore_.UltimaRispostaIgnorata()) return;
   amb_.AvviaTimer(TimerCollegamento::DelayTx, pausa);
 }
 
@@ -500,7 +505,13 @@ void Collegamento::TimeOutProtocolloTimer() {
 
 void Collegamento::TimerChiusuraCfgTimer() {
   amb_.FermaTimer(TimerCollegamento::ChiusuraCfg);
-  G().StatoProtocollo.ModoTrasferimento = 0;
+  auto& sp = G().StatoProtocollo;
+  // It ends receptions only: a table being sent goes on to its closing message.
+  auto invio = [](uint8_t codice) { return (codice >= 51 && codice <= 70) || codice == 127; };
+  if (invio(sp.CodiceTrasferimento) || invio(sp.ModoTrasferimento)) return;
+  // A request still waiting for its frame is dropped with the reception.
+  sp.CodiceTrasferimento = 0;
+  sp.ModoTrasferimento = 0;
   amb_.NascondiProgresso();
   AggiornaComandi();
 }

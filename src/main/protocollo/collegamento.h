@@ -165,6 +165,9 @@ class AmbienteCollegamento {
 
   // ---- Other windows ----
   virtual void Traccia(std::string_view prefisso, std::string_view trama) = 0;  // frame trace
+  // A plain text in the frame trace (the serial hang-up text): traced also
+  // while the trace is paused, never recorded.
+  virtual void TracciaTesto(std::string_view prefisso, std::string_view testo) { Traccia(prefisso, testo); }
   virtual void NascondiProgresso() = 0;        // the progress panels of the three windows
   virtual void DisabilitaTrasferimenti() = 0;  // the editors' transfer buttons off
   virtual void AbilitaTrasferimenti() = 0;     // the editors' transfer buttons on
@@ -318,4 +321,5 @@ class Collegamento : private VistaProtocollo, private TrasportoProtocollo, priva
   void FermaTimeOut() override { amb_.FermaTimer(TimerCollegamento::TimeOutProtocollo); }
   void RiavviaChiusuraCfgSeAttivo() override;
   void FermaChiusuraCfg() override { amb_.FermaTimer(TimerCollegamento::ChiusuraCfg); }
+  void AvviaChiusuraCfg() override { amb_.AvviaTimer(TimerCollegamento::ChiusuraCfg, IntervalloChiusuraCfg); }
 };

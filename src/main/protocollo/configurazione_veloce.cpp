@@ -82,21 +82,51 @@ EsitoLetturaConfigurazione LeggiFileConfigurazione(const std::string& file) {
   EsitoLetturaConfigurazione esito;
   PulisciFlagDifferenze();
   std::vector<std::string> righe;
-  if (!LeggiRigheSenzaSpaziIniziali(file, righe)) {
+  if (!LeggiRigheFile(file, righe)) {
     esito.errore = "Impossibile leggere il file " + file;
     return esito;
   }
   auto& sp = G().StatoProtocollo;
-  for (const auto& riga : righe) {
+  for (std::size_t i = 0; i < righe.size(); ++i) {
+    // Blank lines and leading blanks are no part of a message.
+    const std::string& riga = righe[i];
+    std::size_t inizio = 0;
+    while (inizio < riga.size() && static_cast<unsigned char>(riga[inizio]) <= 32) ++inizio;
+    if (inizio == riga.size()) continue;
     sp.ModoTrasferimento = 30;
-    EsitoElemento r = DecodificaElementoCfg(riga, "$");
+    EsitoElemento r = DecodificaElementoCfg(riga.substr(inizio), "$");
     if (!r.ok()) {
+      esito.riga = static_cast<int>(i) + 1;
       esito.errore = r.errore;
       return esito;
     }
     if (r.esito == EsitoDecodifica::Memorizzato) ++esito.memorizzati;
   }
   esito.ok = true;
+  return esito;
+}
+
+EsitoApplicazione ApplicaFileConfigurazione(const std::string& file) {
+  auto& g = G();
+  // What the record and its mark were: a file that cannot be applied whole
+  // leaves both exactly so.
+  auto prima = std::make_unique<TConfigurazione>(g.Configurazione);
+  const uint8_t modificati = g.DatiModificati;
+  EsitoApplicazione esito;
+  EsitoLetturaConfigurazione lettura = LeggiFileConfigurazione(file);
+  if (!lettura.ok) {
+    esito.dettaglio = lettura.riga > 0 ? "Riga " + std::to_string(lettura.riga) + ": " + lettura.errore : lettura.errore;
+  } else if (lettura.memorizzati == 0) {
+    // A file that stores nothing is no configuration: it must not pass for one.
+    esito.dettaglio = "Nessun elemento di configurazione nel file";
+  } else if (!ConservaFilePrecedente()) {
+    esito.dettaglio = std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione;
+  } else {
+    esito.ok = true;
+    return esito;
+  }
+  g.Configurazione = *prima;
+  g.DatiModificati = modificati;
   return esito;
 }
 
@@ -144,6 +174,7 @@ std::vector<std::string> ListaDifferenze(const std::string& fileConfigurazione, 
 
 void InviaConfigurazioneVeloce() {
   EseguiSegnalandoErrori([] {
+    if (RifiutaSeTrasferimentoInCorso()) return;
     auto& c = G().Celle;
     IniziaOperazione("Invio configurazioni a KADO");
     SegnaInizioTrasferimento();
@@ -167,34 +198,35 @@ void InviaConfigurazioneVeloce() {
     op.rigaFallimento = "trasferimento file fallita " + file;
     op.coloreFallimento = colore::Rosso;
     op.coloreErroreEsecuzione = colore::Blu;
-    bool ok = EseguiTrasferimento(op);
+    EseguiTrasferimento(op, [file](bool ok) {
+      EseguiSegnalandoErrori([&] {
+        // Archived whatever the outcome; a failed move is not reported.
+        std::error_code ec;
+        fs::rename(file, NomeFileArchivio("_CfgTrasf_", PiattaformaDeiTrasferimenti().OraLocale()), ec);
 
-    // Archived whatever the outcome; a failed move is not reported.
-    std::error_code ec;
-    fs::rename(file, NomeFileArchivio("_CfgTrasf_", PiattaformaDeiTrasferimenti().OraLocale()), ec);
-
-    if (ok) {
-      ScriviDurataTrasferimento();
-      V().Scrivi("", colore::Blu);
-      V().Scrivi("Trasferimento configurazioni effettuato", colore::Blu);
-      V().Scrivi("Attendere conferma dalla centrale", colore::Blu);
-      c.InvioConfigurazioneFatto = 1;
-    } else {
-      V().Scrivi("Problemi nel trasferimento configurazioni!", colore::Rosso);
-    }
-    V().Scrivi("", colore::Nero);
+        if (ok) {
+          ScriviDurataTrasferimento();
+          V().Scrivi("", colore::Blu);
+          V().Scrivi("Trasferimento configurazioni effettuato", colore::Blu);
+          V().Scrivi("Attendere conferma dalla centrale", colore::Blu);
+          G().Celle.InvioConfigurazioneFatto = 1;
+        } else {
+          V().Scrivi("Problemi nel trasferimento configurazioni!", colore::Rosso);
+        }
+        V().Scrivi("", colore::Nero);
+      });
+    });
   });
 }
 
 bool ApplicaConfigurazioneRicevuta() {
   const std::string file = PercorsoDati("CfgKadoRic.txt");
   if (!VerificaMD5Ricevuto(file)) return false;
-  EsitoLetturaConfigurazione lettura = LeggiFileConfigurazione(file);
-  // A file that stores nothing is no configuration: it must not pass for one.
-  bool ok = lettura.ok && lettura.memorizzati > 0 && ConservaFilePrecedente();
+  EsitoApplicazione esito = ApplicaFileConfigurazione(file);
   V().ConfigurazioneCambiata();
-  if (!ok) {
+  if (!esito.ok) {
     V().Scrivi("Errore in lettura file di importazione: " + file, colore::Rosso);
+    V().Scrivi(esito.dettaglio, colore::Rosso);
     return false;
   }
   V().Scrivi("", colore::Blu);
@@ -241,7 +273,7 @@ bool ConfrontaConfigurazioneRicevuta() {
 
 void RiceviConfigurazioneVeloce() {
   EseguiSegnalandoErrori([] {
-    auto& c = G().Celle;
+    if (RifiutaSeTrasferimentoInCorso()) return;
     IniziaOperazione("Ricezione configurazioni da KADO");
     SegnaInizioTrasferimento();
     // The panel's announced name never chooses the local path.
@@ -261,31 +293,37 @@ void RiceviConfigurazioneVeloce() {
     op.coloreFallimento = colore::Blu;
     op.coloreErroreEsecuzione = colore::Blu;
 
-    if (EseguiTrasferimento(op)) {
-      ScriviDurataTrasferimento();
-      V().Scrivi("Spacchettamento dati in corso. Attendere....", colore::Blu);
+    EseguiTrasferimento(op, [file](bool ok) {
       EseguiSegnalandoErrori([&] {
-        if (c.ConfrontoVeloce == 1)
-          ConfrontaConfigurazioneRicevuta();
-        else
-          ApplicaConfigurazioneRicevuta();
+        auto& c = G().Celle;
+        if (ok) {
+          ScriviDurataTrasferimento();
+          V().Scrivi("Spacchettamento dati in corso. Attendere....", colore::Blu);
+          EseguiSegnalandoErrori([&] {
+            if (c.ConfrontoVeloce == 1)
+              ConfrontaConfigurazioneRicevuta();
+            else
+              ApplicaConfigurazioneRicevuta();
+          });
+          c.RichiestaRxConfigurazione = 0;
+          std::string archivio = NomeFileArchivio("_CfgRic_", PiattaformaDeiTrasferimenti().OraLocale());
+          std::error_code ec;
+          fs::remove(archivio, ec);
+          fs::rename(file, archivio, ec);
+          if (ec) Prompt().Messaggio("rename fallito");
+        } else {
+          V().Scrivi("Problemi nella ricezione delle configurazioni!", colore::Rosso);
+        }
+        V().Scrivi("", colore::Nero);
       });
-      c.RichiestaRxConfigurazione = 0;
-      std::string archivio = NomeFileArchivio("_CfgRic_", PiattaformaDeiTrasferimenti().OraLocale());
-      std::error_code ec;
-      fs::remove(archivio, ec);
-      fs::rename(file, archivio, ec);
-      if (ec) Prompt().Messaggio("rename fallito");
-    } else {
-      V().Scrivi("Problemi nella ricezione delle configurazioni!", colore::Rosso);
-    }
-    V().Scrivi("", colore::Nero);
+    });
   });
 }
 
 // ---- Menus ----
 
 void Invioconfigurazioneveloce1Click() {
+  if (RifiutaSeTrasferimentoInCorso()) return;
   if (Prompt().Domanda("Confermi invio totale delle configurazioni?", false) == Risposta::Si)
     InviaConfigurazioneVeloce();
 }
@@ -312,11 +350,11 @@ void Importadati1Click() {
       Prompt().ApriFile("Apertura file dati", G().CartellaConfigurazioni, "Files dati centrale (*.txt)");
   if (scelto.empty()) return;
   EseguiSegnalandoErrori([&] {
-    EsitoLetturaConfigurazione lettura = LeggiFileConfigurazione(scelto);
-    bool ok = lettura.ok && lettura.memorizzati > 0 && ConservaFilePrecedente();
+    EsitoApplicazione esito = ApplicaFileConfigurazione(scelto);
     V().ConfigurazioneCambiata();
-    if (!ok) {
+    if (!esito.ok) {
       V().Scrivi("Errore in lettura file di importazione: " + scelto, colore::Rosso);
+      V().Scrivi(esito.dettaglio, colore::Rosso);
       return;
     }
     V().Scrivi("Importazione configurazione completata!", colore::Blu);

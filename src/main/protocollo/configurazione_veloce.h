@@ -53,12 +53,23 @@ std::vector<std::string> CostruisciFileConfigurazione();
 struct EsitoLetturaConfigurazione {
   bool ok = false;          // read to the end without an error
   int memorizzati = 0;      // lines that stored an element
+  int riga = 0;             // line of the file (from 1) that stopped the reading, 0 for none
   std::string errore;       // what stopped the reading (UTF-8)
 };
 // Clears FlagDifferenze and decodes every line of file into Configurazione
 // (whole-configuration mode 30, field prefix "$"). Stops at the first line
 // the codec cannot use.
 EsitoLetturaConfigurazione LeggiFileConfigurazione(const std::string& file);
+
+struct EsitoApplicazione {
+  bool ok = false;
+  std::string dettaglio;  // on failure: the line and the codec's reason, or what else failed (UTF-8)
+};
+// Applies a whole-configuration file: decoded, then kept and saved
+// (ConservaFilePrecedente) only when every line was read and at least one
+// element stored. On any failure Configurazione and DatiModificati are
+// exactly as before.
+EsitoApplicazione ApplicaFileConfigurazione(const std::string& file);
 
 // The configuration file as it is becomes NomeFileConfigurazione + ".bak"
 // (an older one replaced), then Configurazione is saved to

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -160,13 +161,17 @@ struct MembroFirmware {
 
 void AggiornaFirmware(const MembroFirmware& m) {
   auto& c = G().Celle;
-  std::string copia;
+  // The verified copy has served its purpose once it has been sent (or the
+  // operation has stopped before).
+  auto copia = std::make_shared<std::string>();
+  bool avviato = false;
   EseguiSegnalandoErrori([&] {
+    if (RifiutaSeTrasferimentoInCorso()) return;
     SegnaInizioTrasferimento();
     IniziaOperazione(m.primaRiga);
     if (G().VersioneFirmware >= VersioneFtp) {
       c.FileFirmware = VerificaFileFirmware(c.FileFirmware);
-      copia = c.FileFirmware;
+      *copia = c.FileFirmware;
       if (c.FileFirmware.empty()) {
         VistaDeiTrasferimenti().Scrivi("File FW non valido", colore::Rosso);
         Prompt().Messaggio("File FW non valido");
@@ -186,20 +191,25 @@ void AggiornaFirmware(const MembroFirmware& m) {
     op.coloreFallimento = colore::Rosso;
     op.coloreErroreEsecuzione = colore::Rosso;
 
-    auto& vista = VistaDeiTrasferimenti();
-    if (EseguiTrasferimento(op)) {
-      ScriviDurataTrasferimento();
-      vista.Scrivi("", colore::Blu);
-      vista.Scrivi(m.rigaSuccesso, colore::Blu);
-      vista.Scrivi("Attendere conferma dalla centrale", colore::Blu);
-      c.*m.flag = 1;
-    } else {
-      vista.Scrivi(m.rigaFallimento, colore::Rosso);
-    }
-    vista.Scrivi("", colore::Nero);
+    avviato = true;
+    EseguiTrasferimento(op, [m, copia](bool ok) {
+      EseguiSegnalandoErrori([&] {
+        auto& vista = VistaDeiTrasferimenti();
+        if (ok) {
+          ScriviDurataTrasferimento();
+          vista.Scrivi("", colore::Blu);
+          vista.Scrivi(m.rigaSuccesso, colore::Blu);
+          vista.Scrivi("Attendere conferma dalla centrale", colore::Blu);
+          G().Celle.*m.flag = 1;
+        } else {
+          vista.Scrivi(m.rigaFallimento, colore::Rosso);
+        }
+        vista.Scrivi("", colore::Nero);
+      });
+      EliminaCopiaFirmware(*copia);
+    });
   });
-  // The verified copy has served its purpose once it has been sent.
-  EliminaCopiaFirmware(copia);
+  if (!avviato) EliminaCopiaFirmware(*copia);
 }
 
 }  // namespace
@@ -218,6 +228,7 @@ void AggiornaFirmwareConcentratori() {
 
 void SelezionaFirmwareCentrale() {
   auto& c = G().Celle;
+  if (RifiutaSeTrasferimentoInCorso()) return;
   if (Prompt().Domanda("Confermi aggiornamento della centrale KADO?", false) != Risposta::Si) return;
   c.FileFirmware.clear();
   std::string maschera = G().VersioneFirmware >= VersioneFtp ? "*.xrec" : "*.srec";

@@ -46,6 +46,8 @@ class TimerProtocollo {
   // TimerChiusuraCfg (end of a reception): restarted only when it is running; stopped.
   virtual void RiavviaChiusuraCfgSeAttivo() = 0;
   virtual void FermaChiusuraCfg() = 0;
+  // TimerChiusuraCfg started (or restarted) with its 15 s: a request has gone out.
+  virtual void AvviaChiusuraCfg() {}
 };
 
 // The application layer on top of the session: what the next data message

@@ -226,7 +226,10 @@ void MotoreProtocollo::RiceviTrama() {
   }
 
   // Not the answer of any frame: nothing to count, nothing to repeat.
-  if (!ok && !link_valido && fuori_attesa_) return;
+  if (!ok && !link_valido && fuori_attesa_) {
+    ignorata_ = true;
+    return;
+  }
 
   if (!ok) {
     ++sp.Tentativi;
@@ -271,11 +274,15 @@ void MotoreProtocollo::Tick() {
 
 int MotoreProtocollo::RiceviRisposta(std::string_view riga) {
   auto& sp = G().StatoProtocollo;
-  timer_.FermaTimeOut();
+  ignorata_ = false;
   if (attesa_ == Attesa::Nessuna) {
     vista_.Traccia("Rx: ", RimuoviDLE(riga));
+    ignorata_ = true;
     return IntervalloPausa();
   }
+  // Only the answer awaited stops the time-out: a frame that turns out to be
+  // no answer must leave it running.
+  if (attesa_ == Attesa::Risposta) timer_.FermaTimeOut();
   fuori_attesa_ = attesa_ != Attesa::Risposta;
   attesa_ = Attesa::Presa;
   sp.RigaRicevuta.assign(riga);

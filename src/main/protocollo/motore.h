@@ -9,7 +9,8 @@
 //   - on connect / serial open / disconnect: InizializzaProtocollo();
 //   - every TimerDelayTx tick:                Tick();
 //   - every frame read (bytes up to, not including, the ETX):
-//         int pausa = RiceviRisposta(frame);  then arm TimerDelayTx with `pausa` ms;
+//         int pausa = RiceviRisposta(frame);  then, unless UltimaRispostaIgnorata(),
+//                                             arm TimerDelayTx with `pausa` ms;
 //   - TimeOutProtocollo expiry:               ScadenzaTimeOut(); then TimerDelayTx
 //                                             goes on with its current interval.
 
@@ -73,6 +74,10 @@ class MotoreProtocollo {
   // reset from a single late or doubled answer. Before the first frame after
   // a reset nothing received is an answer.
   int RiceviRisposta(std::string_view riga);
+  // The last frame given to RiceviRisposta was no answer and was dropped: the
+  // caller changes no timer for it (the pause and the time-out run on, so an
+  // unsolicited frame neither holds up the polling nor hides a missing answer).
+  bool UltimaRispostaIgnorata() const { return ignorata_; }
   // The reply time-out expired: a failed exchange (once per frame sent).
   void ScadenzaTimeOut();
   // Pacing: 500 ms when the link is up, the answer carried no session data
@@ -121,6 +126,8 @@ class MotoreProtocollo {
   Attesa attesa_ = Attesa::Nessuna;
   // The frame RiceviTrama is checking came when no answer was awaited.
   bool fuori_attesa_ = false;
+  // The last frame received was dropped as no answer.
+  bool ignorata_ = false;
 
   void MostraStatoCollegamento();
   void ErroreScambioChiavi(std::string_view testo);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "main/protocollo/md5.h"
@@ -55,6 +56,7 @@ VistaTrasferimenti* vistaInstallata = &vistaNulla;
 PiattaformaTrasferimenti* piattaformaInstallata = &piattaformaNulla;
 
 LettoreBlackBox testoBlackBox;  // TestoBlackBox
+bool trasferimentoInCorso = false;
 
 VistaTrasferimenti& V() { return *vistaInstallata; }
 PiattaformaTrasferimenti& P() { return *piattaformaInstallata; }
@@ -75,6 +77,8 @@ void TogliCR(std::string& riga) {
 }  // namespace
 
 void ImpostaTrasferimenti(VistaTrasferimenti* vista, PiattaformaTrasferimenti* piattaforma) {
+  // A transfer cut off with its platform never resumes: nothing runs now.
+  if (piattaforma != piattaformaInstallata) trasferimentoInCorso = false;
   vistaInstallata = vista ? vista : &vistaNulla;
   piattaformaInstallata = piattaforma ? piattaforma : &piattaformaNulla;
 }
@@ -180,54 +184,118 @@ void ScriviDurataTrasferimento() {
 
 namespace {
 
-bool TrasferimentoFtp(const OperazioneTrasferimento& op) {
-  const std::string& ip = G().IndirizzoIP;
+using Fatto = std::function<void(bool)>;
+
+void TrasferimentoFtp(const OperazioneTrasferimento& op, Fatto fatto) {
+  const std::string ip = G().IndirizzoIP;
   ClienteFtp& ftp = P().Ftp();
-  V().Scrivi("connessione alla KADO in corso...[" + ip + "]", colore::Blu);
-  if (!ftp.Connetti(ip)) {
-    ftp.Disconnetti();
+  const std::string connessione = "connessione alla KADO in corso...[" + ip + "]";
+  V().Scrivi(connessione, colore::Blu);
+  P().MostraAvanzamento(connessione, true);
+  auto fallita = [ip, fatto] {
     V().Scrivi("connessione alla KADO fallita " + ip, colore::Rosso);
-    return false;
-  }
-  V().Scrivi(op.rigaProgresso, colore::Blu);
-  bool ok = op.direzione == Direzione::Ricezione ? ftp.Scarica(op.remoto, op.locale) : ftp.Carica(op.locale, op.remoto);
-  if (!ok) {
+    fatto(false);
+  };
+  if (!ftp.Prepara()) {
     ftp.Disconnetti();
-    V().Scrivi(op.rigaFallimento, op.coloreFallimento);
-    return false;
+    fallita();
+    return;
   }
-  V().Scrivi("Fine trasferimento", colore::Blu);
-  ftp.Disconnetti();
-  return true;
+  P().InSottofondo(
+      [&ftp, ip] {
+        if (ftp.Connetti(ip)) return true;
+        ftp.Disconnetti();
+        return false;
+      },
+      [&ftp, op, fatto, fallita](bool connesso) {
+        if (!connesso) {
+          fallita();
+          return;
+        }
+        V().Scrivi(op.rigaProgresso, colore::Blu);
+        P().MostraAvanzamento(op.rigaProgresso, false);
+        P().InSottofondo(
+            [&ftp, op] {
+              bool ok = op.direzione == Direzione::Ricezione ? ftp.Scarica(op.remoto, op.locale)
+                                                             : ftp.Carica(op.locale, op.remoto);
+              ftp.Disconnetti();
+              return ok;
+            },
+            [op, fatto](bool ok) {
+              if (ok)
+                V().Scrivi("Fine trasferimento", colore::Blu);
+              else
+                V().Scrivi(op.rigaFallimento, op.coloreFallimento);
+              fatto(ok);
+            });
+      });
 }
 
-bool TrasferimentoTftp(const OperazioneTrasferimento& op) {
-  const std::string& ip = G().IndirizzoIP;
-  std::string log = PercorsoDati(op.nomeLog);
+void TrasferimentoTftp(const OperazioneTrasferimento& op, Fatto fatto) {
+  const std::string ip = G().IndirizzoIP;
+  const std::string log = PercorsoDati(op.nomeLog);
   std::error_code ec;
   fs::remove(log, ec);
-  if (fs::exists(log, ec)) return false;  // an old report would be taken for this run's
-
-  auto esito = P().Tftp().Esegui(ArgomentiTftp(op, ip), G().CartellaProgramma, log);
-  if (esito == EsecutoreTftp::Esito::NonAvviato) {
-    V().Scrivi("Errore in esecuzione di <<" + RigaComandoTftp(op, ip, log) + ">>", op.coloreErroreEsecuzione);
-    return false;
+  if (fs::exists(log, ec)) {  // an old report would be taken for this run's
+    fatto(false);
+    return;
   }
-  if (esito == EsecutoreTftp::Esito::Scaduto) return false;
-  if (!fs::exists(log, ec)) return false;
-
-  std::vector<std::string> righe;
-  if (!LeggiRigheFile(log, righe)) return false;
-  for (const auto& r : righe) V().Scrivi(Cp1252ToUtf8(r), colore::Nero);
-  if (!righe.empty()) V().Scrivi("\r", colore::Blu);
-  return LogTftpRiuscito(righe);
+  P().MostraAvanzamento(op.rigaProgresso, true);
+  EsecutoreTftp& tftp = P().Tftp();
+  auto esito = std::make_shared<EsecutoreTftp::Esito>(EsecutoreTftp::Esito::NonAvviato);
+  P().InSottofondo(
+      [&tftp, esito, argomenti = ArgomentiTftp(op, ip), cartella = G().CartellaProgramma, log,
+       ricezione = op.direzione == Direzione::Ricezione, locale = op.locale] {
+        *esito = tftp.Esegui(argomenti, cartella, log);
+        // A client stopped midway may have left part of the file.
+        if (ricezione && (*esito == EsecutoreTftp::Esito::Scaduto || *esito == EsecutoreTftp::Esito::Annullato)) {
+          std::error_code e;
+          fs::remove(locale, e);
+        }
+        return *esito == EsecutoreTftp::Esito::Terminato;
+      },
+      [op, ip, log, esito, fatto](bool) {
+        if (*esito == EsecutoreTftp::Esito::NonAvviato) {
+          V().Scrivi("Errore in esecuzione di <<" + RigaComandoTftp(op, ip, log) + ">>", op.coloreErroreEsecuzione);
+          fatto(false);
+          return;
+        }
+        std::error_code e;
+        std::vector<std::string> righe;
+        if (*esito != EsecutoreTftp::Esito::Terminato || !fs::exists(log, e) || !LeggiRigheFile(log, righe)) {
+          fatto(false);
+          return;
+        }
+        for (const auto& r : righe) V().Scrivi(Cp1252ToUtf8(r), colore::Nero);
+        if (!righe.empty()) V().Scrivi("\r", colore::Blu);
+        fatto(LogTftpRiuscito(righe));
+      });
 }
 
 }  // namespace
 
-bool EseguiTrasferimento(const OperazioneTrasferimento& op) {
-  if (G().VersioneFirmware >= VersioneFtp) return TrasferimentoFtp(op);
-  return TrasferimentoTftp(op);
+void EseguiTrasferimento(const OperazioneTrasferimento& op, std::function<void(bool)> fatto) {
+  trasferimentoInCorso = true;
+  // Whatever happens, the transfer is over before the caller goes on.
+  Fatto fine = [fatto = std::move(fatto)](bool ok) {
+    const bool annullato = !ok && P().Annullato();
+    P().NascondiAvanzamento();
+    trasferimentoInCorso = false;
+    if (annullato) V().Scrivi("Trasferimento annullato dall'utente", colore::Rosso);
+    fatto(ok);
+  };
+  if (G().VersioneFirmware >= VersioneFtp)
+    TrasferimentoFtp(op, std::move(fine));
+  else
+    TrasferimentoTftp(op, std::move(fine));
+}
+
+bool TrasferimentoInCorso() { return trasferimentoInCorso; }
+
+bool RifiutaSeTrasferimentoInCorso() {
+  if (!trasferimentoInCorso) return false;
+  V().Scrivi("Trasferimento file già in corso: attendere la fine", colore::Rosso);
+  return true;
 }
 
 bool VerificaMD5Ricevuto(const std::string& file) {
@@ -301,6 +369,7 @@ void Ricezioneblackboxveloce1Click() {
 
 void RiceviBlackBoxVeloce() {
   EseguiSegnalandoErrori([] {
+    if (RifiutaSeTrasferimentoInCorso()) return;
     auto& c = G().Celle;
     IniziaOperazione("Ricezione della BlackBox da KADO");
     SegnaInizioTrasferimento();
@@ -317,15 +386,19 @@ void RiceviBlackBoxVeloce() {
     op.coloreFallimento = colore::Rosso;
     op.coloreErroreEsecuzione = colore::Rosso;
 
-    if (EseguiTrasferimento(op)) {
-      ScriviDurataTrasferimento();
-      V().Scrivi("Spacchettamento dati in corso. Attendere....", colore::Blu);
-      c.RichiestaRxBlackBox = 0;
-      VerificaBlackBox();
-    } else {
-      V().Scrivi("Problemi nella ricezione dello storico!", colore::Rosso);
-    }
-    V().Scrivi("", colore::Nero);
+    EseguiTrasferimento(op, [](bool ok) {
+      EseguiSegnalandoErrori([ok] {
+        if (ok) {
+          ScriviDurataTrasferimento();
+          V().Scrivi("Spacchettamento dati in corso. Attendere....", colore::Blu);
+          G().Celle.RichiestaRxBlackBox = 0;
+          VerificaBlackBox();
+        } else {
+          V().Scrivi("Problemi nella ricezione dello storico!", colore::Rosso);
+        }
+        V().Scrivi("", colore::Nero);
+      });
+    });
   });
 }
 

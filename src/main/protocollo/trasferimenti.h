@@ -7,9 +7,13 @@
 // are reached through the small interfaces below: the Qt shell implements
 // them, tests record them.
 //
-// Every operation runs to its end inside one call, in the user-interface
-// thread; the downloads are called by the poller's dispatcher when the panel
-// reports a file ready (after it has stored the announced MD5 in MD5Atteso).
+// An operation starts in the user-interface thread and goes on in steps: the
+// blocking steps of the clients (connect, move the file, run `tftp_n`) go to
+// the platform's InSottofondo, whose shell runs them on a worker thread while
+// the window keeps working, and the operation resumes when each ends. The
+// downloads are called by the poller's dispatcher when the panel reports a
+// file ready (after it has stored the announced MD5 in MD5Atteso). One
+// transfer runs at a time: an operation asked for meanwhile is refused.
 
 #include "model/colori.h"
 #include <cstdint>
@@ -53,10 +57,15 @@ class VistaTrasferimenti {
 };
 
 // The FTP client of the shell. Port, login and time-outs are its settings;
-// the login never passes through here.
+// the login never passes through here. Connetti, Scarica, Carica and
+// Disconnetti block and may run on a worker thread; Prepara runs on the
+// window's thread first.
 class ClienteFtp {
  public:
   virtual ~ClienteFtp() = default;
+  // Gathers what the connection needs from the user (the login, which may be
+  // asked); false when no connection can be tried.
+  virtual bool Prepara() { return true; }
   // Connects to host and logs in; false on any failure.
   virtual bool Connetti(const std::string& host) = 0;
   // Gets remoto into the new local file locale. Fails when locale exists
@@ -71,11 +80,12 @@ class ClienteFtp {
 // Runs the outside TFTP client.
 class EsecutoreTftp {
  public:
-  enum class Esito { NonAvviato, Terminato, Scaduto };
+  enum class Esito { NonAvviato, Terminato, Scaduto, Annullato };
   virtual ~EsecutoreTftp() = default;
   // Runs `tftp_n` with exactly these arguments (never through a shell, so no
   // file name can change what runs) in cartella, its standard output written
-  // to fileLog, and waits for it to end for at most the client's time-out.
+  // to fileLog, and waits for it to end for at most the client's time-out;
+  // stopped when the user cancels the transfer (Annullato).
   virtual Esito Esegui(const std::vector<std::string>& argomenti, const std::string& cartella,
                        const std::string& fileLog) = 0;
 };
@@ -98,6 +108,19 @@ class PiattaformaTrasferimenti {
   virtual void AbilitaTimerSpacchettaBB(bool abilitato) = 0;
   virtual ClienteFtp& Ftp() = 0;
   virtual EsecutoreTftp& Tftp() = 0;
+
+  // Runs lavoro, a blocking step of one of the clients, then fatto with its
+  // result. The window's shell runs lavoro on a worker thread (it must touch
+  // neither the globals nor the view) and fatto back on the window's thread;
+  // by default both run at once.
+  virtual void InSottofondo(std::function<bool()> lavoro, std::function<void(bool)> fatto) { fatto(lavoro()); }
+  // A transfer starts, or enters a new phase described by testo: its progress
+  // and a Cancel button are shown (the cancellation is cleared at the start).
+  virtual void MostraAvanzamento(const std::string& /*testo*/, bool /*inizio*/) {}
+  // The transfer has ended.
+  virtual void NascondiAvanzamento() {}
+  // The user cancelled the transfer running (its steps then fail).
+  virtual bool Annullato() { return false; }
 };
 
 // Installs the view and the platform (nullptr: back to ones that show
@@ -163,8 +186,15 @@ void SegnaInizioTrasferimento();
 // After a successful transfer: DurataTrasferimento and its line in blue.
 void ScriviDurataTrasferimento();
 // The transfer step: FTP from firmware 310, else the TFTP client. Writes its
-// own lines; true on success.
-bool EseguiTrasferimento(const OperazioneTrasferimento& op);
+// own lines and calls fatto (true on success) when it has ended, possibly
+// before returning. A cancelled transfer fails like any other, its partial
+// local file removed.
+void EseguiTrasferimento(const OperazioneTrasferimento& op, std::function<void(bool)> fatto);
+// A transfer is running (between EseguiTrasferimento and its fatto).
+bool TrasferimentoInCorso();
+// At the start of an operation: when a transfer is running already, says so
+// in red and gives true (the operation must then do nothing).
+bool RifiutaSeTrasferimentoInCorso();
 // Download check: the MD5 of file against MD5Atteso (both upper case); a
 // difference writes "MD5 non corrisponde!" in red and gives false.
 bool VerificaMD5Ricevuto(const std::string& file);

@@ -113,4 +113,18 @@ class ApplicazioneScriptata : public ApplicazioneMinima {
   std::size_t ultimo_massimo = 0;
 };
 
+// Link up, identified, version and GSM data asked and answered, nothing due.
+inline bool CollegamentoPronto() {
+  const auto& sp = G().StatoProtocollo;
+  const auto& c = G().Celle;
+  return sp.CollegamentoAttivo == 1 && sp.StatoIdentificazione == 2 && sp.ComandoPendente == 0 &&
+         c.RichiestaVersione == 0 && c.RichiestaDatiGSM == 0 && sp.RispostaDovuta == 0 && sp.Tentativi == 0;
+}
+
+// No table transfer armed or under way.
+inline bool TrasferimentoFermo() {
+  const auto& sp = G().StatoProtocollo;
+  return sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0;
+}
+
 }  // namespace prova

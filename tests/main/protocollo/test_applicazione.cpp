@@ -283,6 +283,42 @@ TEST_F(Applicazione, AnnuncioTroppoLungoNonTroncato) {
   ASSERT_EQ(vt.errori.size(), 1u);
 }
 
+// The longest announcement that fits the message is still sent, whole; one
+// byte more and it is refused.
+TEST_F(Applicazione, AnnuncioDellaLunghezzaMassimaInviato) {
+  struct Caso {
+    int32_t CelleRichieste::*flag;
+    std::string testa;
+    std::string CelleRichieste::*nome;
+  };
+  const Caso casi[] = {{&CelleRichieste::InvioConfigurazioneFatto, "990000|", &CelleRichieste::NomeFileTrasferimento},
+                       {&CelleRichieste::InvioFwConcentratoriFatto, "960000|", &CelleRichieste::NomeFirmwareCentrale},
+                       {&CelleRichieste::InvioFwCentraleFatto, "950000|", &CelleRichieste::NomeFirmwareCentrale}};
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.testa);
+    const std::string md5(32, 'e');
+    const std::size_t fisso = Annuncio(caso.testa + "|" + md5 + "|").size();
+    for (std::size_t lunghezza : {Massimo - fisso, Massimo - fisso + 1}) {
+      SetUp();
+      vt.errori.clear();
+      C().MD5FileTrasferito = md5;
+      C().*caso.nome = std::string(lunghezza, 'n');
+      C().*caso.flag = 1;
+      const std::string m = app.CostruisciComando(Massimo);
+      if (lunghezza + fisso == Massimo) {
+        EXPECT_EQ(m, Annuncio(caso.testa + std::string(lunghezza, 'n') + "|" + std::string(32, 'E') + "|"));
+        EXPECT_EQ(m.size(), Massimo);
+        EXPECT_EQ(C().*caso.flag, -1);
+        EXPECT_TRUE(vt.errori.empty());
+      } else {
+        EXPECT_EQ(m, "");
+        EXPECT_EQ(C().*caso.flag, 0);
+        EXPECT_EQ(vt.errori.size(), 1u);
+      }
+    }
+  }
+}
+
 TEST_F(Applicazione, OrdineDiPriorita) {
   auto& c = C();
   auto& sp = Sp();

@@ -256,12 +256,13 @@ TEST(AggiornaComandiTest, FollowsLinkVersionAndEnableFlags) {
   };
   const std::vector<Caso> casi = {
       {"link down", 0, 310, 3, 0, 0,
-       {{"ResetCentrale1", false}, {"Resetimpianto1", false}, {"Invioconfigurazioneveloce1", false}},
+       {{"ResetCentrale1", false}, {"Resetimpianto1", false}, {"Invioconfigurazioneveloce1", false},
+        {"Aggiornamentosoftware1", false}},
        false, true},
       {"no version yet", 1, 0, 3, 0, 0, {{"Resetimpianto1", false}, {"Aggiornamentodata1", false}}, false, true},
       {"up without both enables", 1, 310, 1, 0, 0,
        {{"Resetsirene1", true}, {"Setsirene1", true}, {"Resetimpianto1", false}, {"BlackBox1", false},
-        {"ResetCentrale1", false}},
+        {"ResetCentrale1", false}, {"Aggiornamentosoftware1", false}},
        false, true},
       {"up and enabled on TCP/IP", 1, 310, 3, 0, 0,
        {{"ResetCentrale1", true}, {"Aggiornamentodata1", true}, {"Resetimpianto1", true}, {"BlackBox1", true},
@@ -707,8 +708,23 @@ TEST_F(CicloCollegamento, CommandsWaitForAFreeSlotAndTheDateIsChecked) {
   auto& sp = G().StatoProtocollo;
   Resetsirene1Click();
   EXPECT_EQ(sp.ComandoPendente, 16);
-  Resetimpianto1Click();  // ignored while "Reset sirene" is pending
+  std::vector<std::string> scartati;
+  ImpostaAvvisoComandi([&](const std::string& t) { scartati.push_back(t); });
+  Resetimpianto1Click();  // not sent while "Reset sirene" is pending, and the user is told
   EXPECT_EQ(sp.ComandoPendente, 16);
+  prompt->risposte = {Risposta::Si};
+  ResetCentrale1Click();
+  prompt->input = {"01/01/1990 00:01:40"};
+  Aggiornamentodata1Click("14/12/2026 10:29:53");
+  EXPECT_EQ(sp.ComandoPendente, 16);
+  EXPECT_EQ(G().RiconnessioneAbilitata, 0);
+  EXPECT_EQ(scartati, (std::vector<std::string>{
+                          "Reset impianto" + std::string(TestoComandoScartato),
+                          "Reset Centrale" + std::string(TestoComandoScartato),
+                          "Aggiornamento data" + std::string(TestoComandoScartato),
+                      }));
+  ImpostaAvvisoComandi(nullptr);
+  prompt->domande.clear();
   LetturaVersioneeRevisione1Click();  // not lost: a request for later
   RichiestadatiGSM1Click();
   EXPECT_EQ(G().Celle.RichiestaVersione, 1);

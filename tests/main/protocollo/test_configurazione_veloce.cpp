@@ -319,16 +319,73 @@ TEST_F(ConfigurazioneVeloce, BadLineStopsTheReadingAndNothingIsSaved) {
   EXPECT_TRUE(FlagPuliti());
   EXPECT_EQ(vista.differenzeMostrate, 0);
 
-  // Apply: what came before the bad line stays in memory; nothing is saved.
+  // Apply: nothing of the file stays in memory; nothing is saved.
   piattaforma.ora.secondi = 31;
   PannelloPronto(contenuto);
   G().Celle.ConfrontoVeloce = 0;
   RiceviConfigurazioneVeloce();
   EXPECT_TRUE(vista.Contiene("Errore in lettura file di importazione: " + dati + "/CfgKadoRic.txt", Rosso));
-  EXPECT_EQ(G().Configurazione.Sensori[5].descrizione.str(), "Sensore 5");
+  EXPECT_EQ(G().Configurazione.Sensori[5].descrizione.str(), "");
   EXPECT_EQ(G().Configurazione.Sensori[7].descrizione.str(), "");
   EXPECT_EQ(LeggiFile(G().NomeFileConfigurazione), fileAperto);
   EXPECT_FALSE(fs::exists(G().NomeFileConfigurazione + ".bak"));
+}
+
+// A file that cannot be applied whole, received or imported, leaves the
+// record and its unsaved-changes mark byte for byte as they were, the file
+// and its ".bak" alone, and says which line stopped it and why.
+TEST_F(ConfigurazioneVeloce, FailedApplyAndImportLeaveRecordAndMarkAsTheyWere) {
+  struct Caso {
+    const char* nome;
+    std::string contenuto;
+    std::string dettaglio;  // start of the second red line
+  };
+  const std::string buono = FilePannello(*centrale);
+  const std::vector<std::string> inviate = CostruisciFileConfigurazione();
+  const Caso casi[] = {
+      {"bad line after good ones and a blank line", "3100053|1||||||||||Sensore 5|\r\n\r\n  zz0001|\r\n" + buono,
+       "Riga 3: "},
+      {"bad line at the end", buono + "31zz\r\n",
+       "Riga " + std::to_string(std::count(buono.begin(), buono.end(), '\n') + 1) + ": "},
+      {"right MD5 but nothing stored", Unisci(inviate), "Nessun elemento di configurazione nel file"},
+      {"empty file", "", "Nessun elemento di configurazione nel file"},
+  };
+  auto aperta = std::make_unique<TConfigurazione>();
+  aperta->Sensori[7].descrizione = "Solo qui";
+  ConfigurazioneAperta(*aperta);
+  G().Configurazione.Sensori[8].descrizione = "non salvato";
+  const std::string fileAperto = LeggiFile(G().NomeFileConfigurazione);
+  auto prima = std::make_unique<TConfigurazione>(G().Configurazione);
+
+  for (const Caso& caso : casi) {
+    for (bool importazione : {false, true}) {
+      SCOPED_TRACE(std::string(caso.nome) + (importazione ? " (import)" : " (received)"));
+      G().DatiModificati = 1;
+      vista.righe.clear();
+      const std::string file = importazione ? dati + "/importa.txt" : dati + "/CfgKadoRic.txt";
+      if (importazione) {
+        ScriviFile(file, caso.contenuto);
+        prompt->risposte = {Risposta::No};  // the unsaved changes are not saved first
+        prompt->file = {file};
+        Importadati1Click();
+      } else {
+        PannelloPronto(caso.contenuto);
+        G().Celle.ConfrontoVeloce = 0;
+        RiceviConfigurazioneVeloce();
+      }
+      EXPECT_EQ(std::memcmp(prima.get(), &G().Configurazione, sizeof(TConfigurazione)), 0);
+      EXPECT_EQ(G().DatiModificati, 1);
+      EXPECT_EQ(LeggiFile(G().NomeFileConfigurazione), fileAperto);
+      EXPECT_FALSE(fs::exists(G().NomeFileConfigurazione + ".bak"));
+      EXPECT_TRUE(vista.Contiene("Errore in lettura file di importazione: " + file, Rosso));
+      const bool dettaglio = std::any_of(vista.righe.begin(), vista.righe.end(), [&](const Riga& r) {
+        return r == Riga{r.testo, Rosso} && r.testo.rfind(caso.dettaglio, 0) == 0 && r.testo.size() > 7;
+      });
+      EXPECT_TRUE(dettaglio);
+      EXPECT_FALSE(vista.Contiene("Importazione configurazione completata!", Blu));
+      EXPECT_FALSE(vista.Contiene("Ricezione configurazione completata!", Blu));
+    }
+  }
 }
 
 TEST_F(ConfigurazioneVeloce, ImportOfAReceiveArchiveWithBlankLines) {

@@ -111,6 +111,35 @@ TEST_F(FirmwareFile, ValidFileGivesAStrippedCopyOutsideTheDataFolder) {
   EXPECT_FALSE(fs::exists(fs::path(copia).parent_path()));
 }
 
+// Removing the work copy, called directly with any other path, deletes
+// nothing outside a private copy folder of its own.
+TEST_F(FirmwareFile, RemovingTheWorkCopyTouchesNothingElse) {
+  const std::string t = temporanea;
+  const std::string casi[] = {
+      dati + "/Fw.srec",                              // the data folder
+      t + "/altro-XXXX/Fw.srec",                      // a temporary folder of someone else
+      t + "/sotto/brelto-fw-abc/Fw.srec",             // a copy-like folder not in the temporary folder
+      t + "/brelto-fw-abc/../vittima/Fw.srec",        // a way out of a copy folder
+      t + "/brelto-fw-abc/sotto/Fw.srec",             // below a copy folder
+      t + "/Fw.srec",                                  // the temporary folder itself
+      radice + "/brelto-fw-abc/Fw.srec",              // a copy-like folder elsewhere
+  };
+  for (const std::string& percorso : casi) {
+    SCOPED_TRACE(percorso);
+    fs::create_directories(fs::path(percorso).parent_path());
+    ScriviFile(percorso, "da tenere");
+    EliminaCopiaFirmware(percorso);
+    EXPECT_EQ(LeggiFile(percorso), "da tenere");
+    EXPECT_TRUE(fs::is_directory(fs::path(percorso).parent_path()));
+  }
+  EXPECT_EQ(LeggiFile(t + "/vittima/Fw.srec"), "da tenere");
+  EliminaCopiaFirmware("");
+  EliminaCopiaFirmware(t);
+  EXPECT_TRUE(fs::is_directory(t));
+  EliminaCopiaFirmware(dati);
+  EXPECT_TRUE(fs::is_directory(dati));
+}
+
 TEST_F(FirmwareFile, CheckLineCases) {
   const std::string controllo = RigaControllo(Record, "Fw");
   struct Caso {

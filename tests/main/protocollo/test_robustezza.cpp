@@ -113,13 +113,8 @@ class Robustezza : public ::testing::Test {
   }
   static StatoProtocolloT& Sp() { return G().StatoProtocollo; }
   // Link up, identified, version and GSM data asked and answered, nothing due.
-  static bool Pronto() {
-    const auto& sp = Sp();
-    const auto& c = G().Celle;
-    return sp.CollegamentoAttivo == 1 && sp.StatoIdentificazione == 2 && sp.ComandoPendente == 0 &&
-           c.RichiestaVersione == 0 && c.RichiestaDatiGSM == 0 && sp.RispostaDovuta == 0 && sp.Tentativi == 0;
-  }
-  static bool Fermo() { return Sp().CodiceTrasferimento == 0 && Sp().ModoTrasferimento == 0; }
+  static bool Pronto() { return CollegamentoPronto(); }
+  static bool Fermo() { return TrasferimentoFermo(); }
   bool Connetti() {
     banco->Connetti();
     return banco->AvanzaFinche(Pronto, 5 * Minuto);
@@ -520,6 +515,7 @@ TEST_F(RisposteInPiu, NonContanoENonFannoRipetereLaTrama) {
     std::function<void(MotoreProtocollo&)> scambio;
     uint8_t tentativi;
     bool trama_nuova;  // the next tick builds a new frame (else repeats the last)
+    int ignorata = -1;  // the last frame was dropped as no answer (1), taken (0); -1 no frame
   };
   const Caso casi[] = {
       {"risposta doppia",
@@ -528,21 +524,21 @@ TEST_F(RisposteInPiu, NonContanoENonFannoRipetereLaTrama) {
          m.RiceviRisposta(nuova);
          m.RiceviRisposta(nuova);
        },
-       0, true},
+       0, true, 1},
       {"copia corrotta dopo la risposta",
        [&](MotoreProtocollo& m) {
          m.Tick();
          m.RiceviRisposta(nuova);
          m.RiceviRisposta(corrotta);
        },
-       0, true},
+       0, true, 1},
       {"risposta in ritardo prima della ripetizione",
        [&](MotoreProtocollo& m) {
          m.Tick();
          m.ScadenzaTimeOut();
          m.RiceviRisposta(nuova);
        },
-       0, true},
+       0, true, 0},
       {"risposta in ritardo e la risposta alla ripetizione",
        [&](MotoreProtocollo& m) {
          m.Tick();
@@ -551,14 +547,14 @@ TEST_F(RisposteInPiu, NonContanoENonFannoRipetereLaTrama) {
          m.RiceviRisposta(nuova);
          m.RiceviRisposta(nuova);
        },
-       0, true},
+       0, true, 1},
       {"risposta in ritardo rovinata",
        [&](MotoreProtocollo& m) {
          m.Tick();
          m.ScadenzaTimeOut();
          m.RiceviRisposta(corrotta);
        },
-       1, false},
+       1, false, 1},
       {"due scadenze per la stessa trama",
        [&](MotoreProtocollo& m) {
          m.Tick();
@@ -572,14 +568,14 @@ TEST_F(RisposteInPiu, NonContanoENonFannoRipetereLaTrama) {
          m.RiceviRisposta(corrotta);
          m.RiceviRisposta(nuova);
        },
-       0, true},
+       0, true, 0},
       // Still a failure: the answer to a new frame that repeats the previous one.
       {"risposta vecchia alla trama nuova",
        [&](MotoreProtocollo& m) {
          m.Tick();
          m.RiceviRisposta(vecchia);
        },
-       1, false},
+       1, false, 0},
   };
   for (const auto& k : casi) {
     SCOPED_TRACE(k.nome);
@@ -587,6 +583,8 @@ TEST_F(RisposteInPiu, NonContanoENonFannoRipetereLaTrama) {
     k.scambio(M());
     EXPECT_EQ(Sp().Tentativi, k.tentativi);
     EXPECT_EQ(Sp().CollegamentoAttivo, 1);
+    // A dropped frame changes no timer: the caller is told so.
+    if (k.ignorata >= 0) EXPECT_EQ(M().UltimaRispostaIgnorata(), k.ignorata == 1);
     const std::string prima = Sp().TramaTx;
     M().Tick();
     EXPECT_EQ(Sp().TramaTx != prima, k.trama_nuova);

@@ -349,11 +349,29 @@ TEST_F(LivelloSessione, ScambioChiaviIdentificazioneEDatiCifrati) {
 
 TEST_F(LivelloSessione, MessaggioCifratoSenzaSpazioPerIlCodiceFallisce) {
   Prepara(2);
-  ScambioEIdentificazione();
+  const Chiave k = ScambioEIdentificazione();
   Invia();
   Rispondi(H(0x40) + Byte({1, 2, 3, 4}));
   EXPECT_EQ(Sp().Tentativi, 1);
   EXPECT_TRUE(app.ricevuti.empty());
+
+  // A body of the code alone carries no message: refused even with the code
+  // an empty message would get (zero, or whatever the cipher gives it).
+  for (bool zero : {true, false}) {
+    SCOPED_TRACE(zero);
+    Invia();
+    Rispondi(H(0x40));
+    ASSERT_EQ(Sp().Tentativi, 0);
+    app.ricevuti.clear();
+    Invia();
+    const std::string h = H(0x40);
+    Feal f;
+    f.PreparaChiave(k);
+    (void)f.DecriptaMessaggio("", B(h[6]), B(h[7]));
+    Rispondi(h + (zero ? std::string(4, '\0') : f.FirmaMessaggioTesto()));
+    EXPECT_EQ(Sp().Tentativi, 1);
+    EXPECT_TRUE(app.ricevuti.empty());
+  }
 }
 
 TEST_F(LivelloSessione, ConfermaDellaChiaveErrataLasciaLoStato) {

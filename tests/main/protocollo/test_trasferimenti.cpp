@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "main/protocollo/configurazione_veloce.h"
 #include "main/protocollo/firmware.h"
 #include "main/protocollo/md5.h"
 #include "main/protocollo/trasferimenti.h"
@@ -108,9 +110,18 @@ OperazioneTrasferimento Scaricamento(const std::string& locale, uint32_t coloreF
   return op;
 }
 
+// The transfer step run to its end (the fake platform runs each step at once).
+bool Trasferisci(const OperazioneTrasferimento& op) {
+  std::optional<bool> esito;
+  EseguiTrasferimento(op, [&](bool ok) { esito = ok; });
+  EXPECT_TRUE(esito.has_value());
+  EXPECT_FALSE(TrasferimentoInCorso());
+  return esito.value_or(false);
+}
+
 TEST_F(Trasferimenti, FtpFromFirmware310) {
   FileCentrale("BlackBoxRic.txt", "riga\r\n");
-  ASSERT_TRUE(EseguiTrasferimento(Scaricamento(dati + "/a.txt")));
+  ASSERT_TRUE(Trasferisci(Scaricamento(dati + "/a.txt")));
   EXPECT_EQ(vista.righe, (std::vector<Riga>{{"connessione alla KADO in corso...[10.0.0.7]", Blu},
                                              {"ricezione in corso...", Blu},
                                              {"Fine trasferimento", Blu}}));
@@ -122,12 +133,12 @@ TEST_F(Trasferimenti, FtpFromFirmware310) {
 
   // The local file exists now: a second download of it fails.
   vista.righe.clear();
-  EXPECT_FALSE(EseguiTrasferimento(Scaricamento(dati + "/a.txt", Blu)));
+  EXPECT_FALSE(Trasferisci(Scaricamento(dati + "/a.txt", Blu)));
   EXPECT_EQ(vista.righe.back(), (Riga{"ricezione fallita BlackBoxRic.txt", Blu}));
 
   vista.righe.clear();
   piattaforma.ftp.connessioneRiuscita = false;
-  EXPECT_FALSE(EseguiTrasferimento(Scaricamento(dati + "/b.txt")));
+  EXPECT_FALSE(Trasferisci(Scaricamento(dati + "/b.txt")));
   EXPECT_EQ(vista.righe, (std::vector<Riga>{{"connessione alla KADO in corso...[10.0.0.7]", Blu},
                                              {"connessione alla KADO fallita 10.0.0.7", Rosso}}));
 }
@@ -136,7 +147,7 @@ TEST_F(Trasferimenti, TftpBelowFirmware310) {
   G().VersioneFirmware = 309;
   std::string log = dati + "/log_r.txt";
   piattaforma.tftp.log = "Connecting\r\nSending request\r\nFile transferred successfully\r\n";
-  ASSERT_TRUE(EseguiTrasferimento(Scaricamento(dati + "/a.txt")));
+  ASSERT_TRUE(Trasferisci(Scaricamento(dati + "/a.txt")));
   EXPECT_TRUE(piattaforma.ftp.chiamate.empty());
   ASSERT_EQ(piattaforma.tftp.argomenti.size(), 1u);
   EXPECT_EQ(piattaforma.tftp.argomenti[0],
@@ -185,7 +196,7 @@ TEST_F(Trasferimenti, TftpReportDecidesTheOutcome) {
     piattaforma.tftp.esito = c.esito;
     piattaforma.tftp.scriviLog = c.scriviLog;
     piattaforma.tftp.log = c.testoLog;
-    EXPECT_EQ(EseguiTrasferimento(Scaricamento(dati + "/x.txt", Blu)), c.riuscito) << c.nome;
+    EXPECT_EQ(Trasferisci(Scaricamento(dati + "/x.txt", Blu)), c.riuscito) << c.nome;
     EXPECT_EQ(vista.righe, c.righe) << c.nome;
   }
 }
@@ -327,6 +338,82 @@ TEST_F(Trasferimenti, NewBlackBoxReplacesTheOneBeingShown) {
   EXPECT_EQ(vista.finestraBlackBoxPreparata, 2);
   TickFinoAllaFine();
   EXPECT_EQ(vista.righeBlackBox, (std::vector<std::string>{"nuovo", "Fine lista"}));
+}
+
+TEST_F(Trasferimenti, ATransferGoesOnInStepsAndRefusesAnotherMeanwhile) {
+  piattaforma.differito = true;
+  G().Celle.RichiestaRxBlackBox = -1;
+  FileCentrale("BlackBoxRic.txt", "uno\r\n");
+  RiceviBlackBoxVeloce();
+  ASSERT_TRUE(TrasferimentoInCorso()) << "the operation returns while its steps are held";
+  EXPECT_TRUE(piattaforma.ftp.chiamate.empty()) << "the connection is a step of its own";
+
+  // Whatever is asked meanwhile is refused before it touches a file.
+  ScriviFile(dati + "/CfgKadoRic.txt", "in arrivo");
+  G().Celle.FileFirmware = dati + "/Fw.xrec";
+  vista.righe.clear();
+  RiceviConfigurazioneVeloce();
+  InviaConfigurazioneVeloce();
+  AggiornaFirmwareCentrale();
+  RiceviBlackBoxVeloce();
+  Invioconfigurazioneveloce1Click();
+  SelezionaFirmwareCentrale();
+  EXPECT_EQ(vista.righe, std::vector<Riga>(6, {"Trasferimento file già in corso: attendere la fine", Rosso}));
+  EXPECT_TRUE(prompt->domande.empty()) << "refused before asking anything";
+  EXPECT_EQ(LeggiFile(dati + "/CfgKadoRic.txt"), "in arrivo");
+  EXPECT_FALSE(fs::exists(dati + "/CfgTrasf.txt"));
+  EXPECT_EQ(piattaforma.passi.size(), 1u);
+
+  vista.righe.clear();
+  piattaforma.CompletaPassi();
+  EXPECT_FALSE(TrasferimentoInCorso());
+  EXPECT_EQ(G().Celle.RichiestaRxBlackBox, 0);
+  EXPECT_EQ(vista.righe.front(), (Riga{"ricezione della BlackBox in corso...", Blu}));
+  EXPECT_EQ(vista.righe.back(), (Riga{"", Nero}));
+  EXPECT_EQ(piattaforma.avanzamento, (std::vector<std::string>{"+connessione alla KADO in corso...[10.0.0.7]",
+                                                                 "ricezione della BlackBox in corso...", "-"}));
+}
+
+TEST_F(Trasferimenti, ACancelledOrStoppedTransferEndsAsAFailedOne) {
+  using E = EsecutoreTftp::Esito;
+  const Riga annullato{"Trasferimento annullato dall'utente", Rosso};
+  const Riga problemi{"Problemi nella ricezione dello storico!", Rosso};
+  struct Caso {
+    const char* nome;
+    int versione;
+    bool connessione;  // FTP: the connection succeeds
+    E esitoTftp;
+    bool annullato;
+    std::vector<Riga> coda;  // the last lines before the closing empty one
+  } casi[] = {
+      {"FTP cancelled while connecting", 310, false, E::Terminato, true,
+       {{"connessione alla KADO fallita 10.0.0.7", Rosso}, annullato, problemi}},
+      {"FTP cancelled while the file moves", 310, true, E::Terminato, true,
+       {{"ricezione della BlackBox fallita BlackBoxRic.txt", Rosso}, annullato, problemi}},
+      {"TFTP client cancelled", 309, true, E::Annullato, true, {annullato, problemi}},
+      {"TFTP client timed out", 309, true, E::Scaduto, false, {{"Ricezione della BlackBox da KADO", Nero}, problemi}},
+  };
+  int prova = 0;
+  for (const auto& c : casi) {
+    piattaforma.ora.secondi = prova++;
+    vista.righe.clear();
+    G().VersioneFirmware = c.versione;
+    G().Celle.RichiestaRxBlackBox = -1;
+    piattaforma.annullato = c.annullato;
+    piattaforma.ftp.connessioneRiuscita = c.connessione;
+    piattaforma.ftp.trasferimentoRiuscito = false;
+    piattaforma.tftp.esito = c.esitoTftp;
+    piattaforma.tftp.parziale = "met";
+    RiceviBlackBoxVeloce();
+    EXPECT_FALSE(TrasferimentoInCorso()) << c.nome;
+    EXPECT_EQ(G().Celle.RichiestaRxBlackBox, -1) << c.nome;
+    EXPECT_FALSE(fs::exists(G().Celle.FileBlackBox)) << c.nome << ": no part of a file is left";
+    ASSERT_GE(vista.righe.size(), c.coda.size() + 1) << c.nome;
+    std::vector<Riga> coda(vista.righe.end() - static_cast<std::ptrdiff_t>(c.coda.size()) - 1, vista.righe.end() - 1);
+    EXPECT_EQ(coda, c.coda) << c.nome;
+    EXPECT_EQ(vista.righe.back(), (Riga{"", Nero})) << c.nome;
+    EXPECT_EQ(piattaforma.avanzamento.back(), "-") << c.nome;
+  }
 }
 
 TEST_F(Trasferimenti, BlackBoxMenuAsksFirst) {

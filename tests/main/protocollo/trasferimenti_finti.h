@@ -130,11 +130,13 @@ class TftpFinto : public EsecutoreTftp {
   std::vector<std::string> cartelle;
   std::vector<std::string> fileLog;
 
+  std::string parziale;  // written to the local file of a GET that does not end
   Esito Esegui(const std::vector<std::string>& a, const std::string& cartella, const std::string& fl) override {
     argomenti.push_back(a);
     cartelle.push_back(cartella);
     fileLog.push_back(fl);
     if (esito == Esito::NonAvviato) return esito;
+    if (esito != Esito::Terminato && a.size() == 4 && a[1] == "GET") ScriviFile(a[3], parziale);
     if (scriviLog) ScriviFile(fl, log);
     return esito;
   }
@@ -164,6 +166,31 @@ class PiattaformaFinta : public PiattaformaTrasferimenti {
   }
   ClienteFtp& Ftp() override { return ftp; }
   EsecutoreTftp& Tftp() override { return tftp; }
+
+  // Steps held back (differito) until the test runs them, as a worker would.
+  bool differito = false;
+  std::vector<std::pair<std::function<bool()>, std::function<void(bool)>>> passi;
+  bool annullato = false;
+  std::vector<std::string> avanzamento;  // "+phase" shown (new transfer), "phase", "-" hidden
+  void InSottofondo(std::function<bool()> lavoro, std::function<void(bool)> fatto) override {
+    if (differito)
+      passi.emplace_back(std::move(lavoro), std::move(fatto));
+    else
+      fatto(lavoro());
+  }
+  // Runs the held steps, and the ones they lead to, to the end.
+  void CompletaPassi() {
+    while (!passi.empty()) {
+      auto passo = std::move(passi.front());
+      passi.erase(passi.begin());
+      passo.second(passo.first());
+    }
+  }
+  void MostraAvanzamento(const std::string& testo, bool inizio) override {
+    avanzamento.push_back((inizio ? "+" : "") + testo);
+  }
+  void NascondiAvanzamento() override { avanzamento.push_back("-"); }
+  bool Annullato() override { return annullato; }
 };
 
 // A plant in a private temporary folder: its data folder, a "panel" folder

@@ -1,0 +1,120 @@
+#pragma once
+// The board parameters: the working copy ParametriConsole against the open
+// configuration, the parameter text the board reads (request X) and writes
+// (reply to x) by board version, the master key's place in both (to mask it
+// in every log), the page's view (texts, compare colours, enables) and the
+// page's edits with their checks.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/core/stato_console.h"
+#include "model/configurazione.h"
+
+struct Globali;
+
+inline constexpr std::string_view OrigineKado = "dati da KADO";
+inline constexpr std::string_view OrigineFile = "dati da file di configurazione";
+inline constexpr std::string_view TestoIndirizzoErrato = "Indirizzo errato";
+inline constexpr std::string_view TestoMacErrato = "MAC errato";
+inline constexpr std::string_view DomandaPrimaParteMac = "Confermi modifica prima parte del MAC?";
+inline constexpr std::string_view TestoLunghezzaErrata = "Lunghezza errata!";
+inline constexpr const char* VociProtezione[] = {"nessuno", "autenticato", "crittografato",
+                                                 "crittografato degradabile"};
+
+inline constexpr uint32_t MinimoFrequenzaRTC = 327600;
+inline constexpr uint32_t MassimoFrequenzaRTC = 327760;
+inline constexpr uint32_t MassimoCorrenteCB = 1000;
+inline constexpr int LunghezzaChiave = 16;
+
+// v as `cifre` upper-case hexadecimal digits with leading zeros (its low digits).
+std::string CifreEsa(uint32_t v, int cifre);
+
+// Field by field, only the fields the console shows.
+void CopiaParametriDaConfigurazione(const TConfigurazione& da, TParametriConsole& a);
+void CopiaParametriInConfigurazione(const TParametriConsole& da, TConfigurazione& a);
+
+// The text after the letter X: one blank before each field, one more blank
+// at the end (the checksum follows). The key is padded with blanks and cut
+// to 16 characters.
+std::string TestoParametriX(const TParametriConsole& p, int versione);
+// Where the 16 key characters stand in "X" + TestoParametriX.
+std::size_t PosizioneChiaveRichiestaX(int versione);
+// Where the 16 key characters stand in the body of the x reply.
+std::size_t PosizioneChiaveRispostaX(int versione);
+// The body of the x reply (one leading character, then the fields each
+// followed by one separator): into p only when every field converts. A key
+// read with trailing blanks (the padding of the X text) loses them.
+bool DecodificaParametri(std::string_view corpo, int versione, TParametriConsole& p);
+// The text with the characters [pos, pos + 16) that it holds replaced by '*'.
+std::string MascheraChiave(std::string_view testo, std::size_t pos);
+
+// ---- Checks shared with the system page ----
+// Four "."-separated decimal numbers 0..255: true and valore set; otherwise
+// "Indirizzo errato" is shown and false.
+bool ControllaIndirizzoIP(const std::string& testo, uint32_t& valore);
+// Six "."-separated decimal numbers 0..255: true, the first three as alto and
+// the last three as basso; otherwise "MAC errato" is shown and false.
+bool ControllaMAC(const std::string& testo, uint32_t& alto, uint32_t& basso);
+// The board's two factory MAC texts: the maker's prefix (the new-panel MAC
+// prefix of the settings) with the lowest and the highest board number.
+bool MacDiFabbrica(const std::string& testoDecimale);
+
+// ---- The page's view ----
+struct CampoVista {
+  std::string testo;
+  bool uguale = true;  // blue when the value equals the configuration's, red otherwise
+};
+struct VistaParametriConsole {
+  CampoVista mac, ip, ipEsterno, netMask, gateway, sntp1, sntp2, portaTcp, portaTcpEsterna, fisico, logico, chiave,
+      protezione, frequenzaRtc, maxCorrente, revisioneHw;
+  int indiceProtezione = 0;  // item of CB_protezione; -1 none
+  std::string testoMacEsa;   // L_MAC
+  bool revisioneHwAbilitata = true;
+  bool macAbilitato = true;
+};
+VistaParametriConsole CalcolaVista(const TParametriConsole& p, const TConfigurazione& c);
+
+// ---- Edits (each stores only into ParametriConsole; true when it stored,
+// after which DatiModificati is 1 and the caller runs its refreshes) ----
+enum class CampoNumerico { Fisico, Logico, PortaTcp, PortaTcpEsterna, FrequenzaRtc, MaxCorrente, RevisioneHw };
+enum class CampoIP { Ip, IpEsterno, NetMask, Gateway, Sntp1, Sntp2 };
+
+class ModificheParametri {
+ public:
+  explicit ModificheParametri(Globali& g) : g_(g) {}
+  // Change of a numeric control: nothing while the text is empty (or not a
+  // number); clamped to the control's limits; the addresses always store,
+  // the others only when the value differs.
+  bool Numero(CampoNumerico campo, const std::string& testo);
+  bool Protezione(int indice);
+  // The typed key, cut to 16 characters.
+  bool Chiave(const std::string& testo);
+  // Leaving the key edit: true when the trimmed text is empty or 16 long.
+  static bool ChiaveAccettabile(const std::string& testo);
+  // Key press filter of the key edit.
+  static bool CarattereChiave(char c);
+  // Leaving an address edit (message on a bad text).
+  bool IndirizzoIP(CampoIP campo, const std::string& testo);
+  // Leaving the MAC edit: the low half always, the high half only after a Yes.
+  bool Mac(const std::string& testo);
+
+ private:
+  bool Modificato();
+  Globali& g_;
+};
+
+// The record of the working copy, for the given field.
+U32& CampoIndirizzo(TParametriConsole& p, CampoIP campo);
+
+// "lettura dati da file": the working copy from the open configuration.
+void LeggiParametriDaFile(Globali& g);
+// "salva dati su file": the working copy into the configuration and the file.
+// A failed write changes nothing (the configuration's fields, DatiModificati
+// and the compare colours stay as they were) and is reported.
+bool SalvaParametriSuFile(Globali& g);
+// Edits of the working copy go into Configurazione, so that a save of the
+// configuration carries them (called before the question to save).
+void ConsegnaModificheConsole(Globali& g);

@@ -1,0 +1,678 @@
+#include "console/form_console.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "console/core/parametri_console.h"
+#include "main/collegamento_qt.h"
+#include "main/finestre.h"
+#include "main/form_main.h"
+#include "main/porta_seriale.h"
+#include "main/versione_firmware.h"
+#include "model/cp1252.h"
+#include "model/globali.h"
+#include "model/prompt.h"
+#include "model/utilita.h"
+
+namespace {
+
+QPointer<FormConsole>& Istanza() {
+  static QPointer<FormConsole> console;
+  return console;
+}
+
+QString TestoQt(std::string_view s) { return QString::fromStdString(std::string(s)); }
+
+// The pages: object name and caption, by index (= PaginaConsole).
+struct DescrizionePagina {
+  const char* nome;
+  const char* didascalia;
+};
+constexpr DescrizionePagina PagineConsole[] = {
+    {"TabConfigurazione", "Configurazione centrale"}, {"TabCaricaBatteria", "Controllo alimentazione"},
+    {"TabSensori", "Sensori base KADO"},              {"TabSens_Wrl", "Conf. sensori RF"},
+    {"TabConnessioni", "Connessioni LAN"},            {"TabAccessi", "Conf. utenti accessi"},
+    {"TabDatiLoRa", "Dati Antimalore"},               {"TabStatistiche", "Statistiche"},
+};
+constexpr int IndiceAccessi = 5;
+constexpr int IndiceLoRa = 6;
+constexpr int IndiceStatistiche = 7;
+
+constexpr uint32_t ColoreBluTesto = 0xFF0000;
+constexpr uint32_t ColoreRossoTesto = 0x0000FF;
+constexpr uint32_t ColoreLampadaSpenta = 0x00FF00;
+constexpr uint32_t ColoreLampadaAccesa = 0x0000FF;
+
+void Colora(QWidget* w, uint32_t colore) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, ColoreQt(colore));
+  p.setColor(QPalette::ButtonText, ColoreQt(colore));
+  p.setColor(QPalette::WindowText, ColoreQt(colore));
+  w->setPalette(p);
+}
+
+void Sfondo(QLabel* l, uint32_t colore) {
+  QPalette p = l->palette();
+  p.setColor(QPalette::Window, ColoreQt(colore));
+  l->setAutoFillBackground(true);
+  l->setPalette(p);
+}
+
+QLineEdit* Campo(const char* nome, QWidget* padre, const char* cifre = nullptr, int lunghezza = 0) {
+  auto* e = new QLineEdit(padre);
+  e->setObjectName(QString::fromLatin1(nome));
+  if (cifre)
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(cifre)), e));
+  if (lunghezza > 0) e->setMaxLength(lunghezza);
+  return e;
+}
+
+QLabel* Etichetta(const char* nome, const char* testo, QWidget* padre) {
+  auto* l = new QLabel(QString::fromUtf8(testo), padre);
+  l->setObjectName(QString::fromLatin1(nome));
+  return l;
+}
+
+}  // namespace
+
+FormConsole* G_FormConsole() { return Istanza().data(); }
+
+FormConsole::FormConsole(FormMain& principale)
+    : QMainWindow(&principale, Qt::Window), principale_(principale), protocollo_(G(), *this) {
+  setObjectName(QStringLiteral("G_FormConsole"));
+  setWindowTitle(QStringLiteral("Console interfaccia Kado"));
+  resize(808, 560);
+  socket_.setObjectName(QStringLiteral("SocketClient"));
+  timerTx_.setObjectName(QStringLiteral("TimerTx"));
+  timerTx_.setInterval(IntervalloTimerTx);
+  timerTout_.setObjectName(QStringLiteral("TimerTout"));
+  scadenzaConnessione_.setSingleShot(true);
+  scadenzaConnessione_.setInterval(TimeOutConnessioneTcp);
+  lampeggio_.setInterval(500);
+  CreaComponenti();
+  CollegaEventi();
+  Istanza() = this;
+
+  principale_.Collega(QStringLiteral("ConsoleDiretta3"), [this] { ConsoleTcp(false); });
+  principale_.Collega(QStringLiteral("ConsoleConrouter3"), [this] { ConsoleTcp(true); });
+  principale_.Collega(QStringLiteral("Seriale2"), [this] { ConsoleSeriale(); });
+  // Opening another configuration: the console ends at once, so that none of
+  // its parameters or saves can reach the new file.
+  connect(&principale_, &FormMain::ChiusuraCollegamentiRichiesta, this, [this] {
+    if (CollegamentoConsoleAperto())
+      ChiudiConsole();
+    else
+      hide();
+  });
+  if (CollegamentoQt* c = CollegamentoPannello())
+    c->ganci.riceviConsole = [this](std::string_view byte) { RiceviSerialeConsole(byte); };
+  G().Console.AggiornaConsole = [this] {
+    if (isVisible()) VisualizzaConfigurazione();
+  };
+  adattatore_ = AggiungiAdattatoreVersione([this](const AdattamentoVersione& a) {
+    for (QWidget* w : {static_cast<QWidget*>(lRevHw_), static_cast<QWidget*>(revHw_),
+                       static_cast<QWidget*>(lMaxCorrCb_), static_cast<QWidget*>(maxCorrCb_)})
+      w->setVisible(a.RevisioneHwVisibile);
+  });
+}
+
+FormConsole::~FormConsole() {
+  RimuoviAdattatoreVersione(adattatore_);
+  QObject::disconnect(&socket_, nullptr, this, nullptr);
+  socket_.abort();
+  if (CollegamentoQt* c = CollegamentoPannello()) c->ganci.riceviConsole = nullptr;
+  G().Console.AggiornaConsole = nullptr;
+  if (Istanza() == this) Istanza() = nullptr;
+}
+
+QWidget* FormConsole::Pagina(int indice) const { return pagine_->widget(indice); }
+
+QAction* FormConsole::Azione(const QString& nome) const { return findChild<QAction*>(nome); }
+
+// ---------------------------------------------------------------------------
+// Components
+
+void FormConsole::CreaComponenti() {
+  QMenuBar* barra = menuBar();
+  barra->setObjectName(QStringLiteral("MainMenu"));
+  menuComandi_ = barra->addMenu(QStringLiteral("Comandi"));
+  menuComandi_->setObjectName(QStringLiteral("Configurazione1"));
+  menuComandi_->menuAction()->setObjectName(QStringLiteral("Configurazione1"));
+  auto voce = [this](QMenu* m, const char* nome, const char* testo, std::function<void()> f) {
+    QAction* a = m->addAction(QString::fromUtf8(testo));
+    a->setObjectName(QString::fromLatin1(nome));
+    connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
+  };
+  voce(menuComandi_, "Setdataeora1", "Set data e ora", [this] {
+    protocollo_.SetDataEOra(
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).toStdString());
+  });
+  voce(menuComandi_, "Resetcentrale1", "Reset centrale", [this] { protocollo_.ResetCentrale(); });
+  voce(menuComandi_, "Azzeraconfigurazioni1", "Azzera configurazioni", [this] { protocollo_.AzzeraConfigurazioni(); });
+  voce(menuComandi_, "AzzeraBlackBox1", "Azzera Black Box", [this] { protocollo_.AzzeraBlackBox(); });
+  QMenu* dataScope = barra->addMenu(QStringLiteral("DataScope"));
+  dataScope->setObjectName(QStringLiteral("DataScope1"));
+  dataScope->menuAction()->setObjectName(QStringLiteral("DataScope1"));
+  voce(dataScope, "PortaConsolle1", "KADO", [this] {
+    if (ganciDataScope.mostra) ganciDataScope.mostra();
+  });
+
+  auto* centro = new QWidget(this);
+  auto* colonna = new QVBoxLayout(centro);
+  auto* testata = new QHBoxLayout;
+  lDataora_ = Etichetta("L_dataora", "", centro);
+  testata->addWidget(lDataora_);
+  testata->addWidget(Etichetta("LMDLabel24", "Versione", centro));
+  lVersione_ = Etichetta("L_versione", "", centro);
+  testata->addWidget(lVersione_);
+  testata->addWidget(Etichetta("LMDLabel34", "Tensione alimentazione: ", centro));
+  lAlim_ = Etichetta("L_alim", "", centro);
+  testata->addWidget(lAlim_);
+  lTcore_ = Etichetta("L_tcore", "Temperatura CPU: ", centro);
+  testata->addWidget(lTcore_);
+  vTcore_ = Etichetta("V_tcore", "", centro);
+  testata->addWidget(vTcore_);
+  testata->addStretch();
+  lampadaTx_ = Etichetta("ApdStatusLight2", "", centro);
+  lampadaRx_ = Etichetta("ApdStatusLight1", "", centro);
+  for (QLabel* l : {lampadaTx_, lampadaRx_}) l->setFixedSize(12, 12);
+  lTx_ = Etichetta("L_tx", "Tx", centro);
+  lRx_ = Etichetta("L_rx", "Rx", centro);
+  for (QLabel* l : {lampadaTx_, lTx_, lampadaRx_, lRx_}) testata->addWidget(l);
+  lTimeout_ = Etichetta("L_timeout", "", centro);
+  QFont grassetto = lTimeout_->font();
+  grassetto.setBold(true);
+  lTimeout_->setFont(grassetto);
+  StatoLinea("", ColoreRossoConsole, ColoreGialloConsole);
+  testata->addWidget(lTimeout_);
+  colonna->addLayout(testata);
+  lLog_ = Etichetta("L_log", "Log attivo", centro);
+  lLog_->hide();
+  colonna->addWidget(lLog_);
+
+  pagine_ = new QTabWidget(centro);
+  pagine_->setObjectName(QStringLiteral("Pagine"));
+  for (int i = 0; i < 8; ++i) {
+    QWidget* p = i == 0 ? CreaPaginaConfigurazione() : new QWidget;
+    p->setObjectName(QString::fromLatin1(PagineConsole[i].nome));
+    pagine_->addTab(p, QString::fromUtf8(PagineConsole[i].didascalia));
+  }
+  colonna->addWidget(pagine_);
+  setCentralWidget(centro);
+  for (QWidget* w : {static_cast<QWidget*>(lampadaTx_), static_cast<QWidget*>(lampadaRx_),
+                     static_cast<QWidget*>(lTx_), static_cast<QWidget*>(lRx_), static_cast<QWidget*>(lTimeout_)})
+    w->hide();
+}
+
+QWidget* FormConsole::CreaPaginaConfigurazione() {
+  auto* pagina = new QWidget;
+  auto* griglia = new QGridLayout(pagina);
+  int riga = 0;
+  auto aggiungi = [&](const char* testo, QWidget* w, QWidget* accanto = nullptr) {
+    griglia->addWidget(new QLabel(QString::fromUtf8(testo), pagina), riga, 0);
+    griglia->addWidget(w, riga, 1);
+    if (accanto) griglia->addWidget(accanto, riga, 2);
+    ++riga;
+  };
+  const char* ottetti = "[0-9.]{0,23}";
+  eMac_ = Campo("E_MAC_address", pagina, ottetti, 23);
+  lMac_ = Etichetta("L_MAC", "", pagina);
+  aggiungi("MAC", eMac_, lMac_);
+  eIp_ = Campo("E_indirizzo_IP", pagina, ottetti, 15);
+  aggiungi("ind. IP interno", eIp_);
+  eIpEst_ = Campo("E_indirizzo_IP_est", pagina, ottetti, 15);
+  aggiungi("ind. IP esterno", eIpEst_);
+  eNetMask_ = Campo("E_net_mask_IP", pagina, ottetti, 15);
+  aggiungi("net mask", eNetMask_);
+  eGateway_ = Campo("E_gateway_IP", pagina, ottetti, 15);
+  aggiungi("gateway", eGateway_);
+  ePorta_ = Campo("E_porta_TCP", pagina, "[0-9]{0,5}");
+  aggiungi("porta TCP int.", ePorta_);
+  ePortaEst_ = Campo("E_porta_TCP_est", pagina, "[0-9]{0,5}");
+  aggiungi("porta TCP est.", ePortaEst_);
+  seFisico_ = Campo("SE_fisico", pagina, "[0-9]{0,5}");
+  aggiungi("indirizzo fisico", seFisico_);
+  seLogico_ = Campo("SE_logico", pagina, "[0-9]{0,5}");
+  aggiungi("indirizzo logico", seLogico_);
+  cbProtezione_ = new QComboBox(pagina);
+  cbProtezione_->setObjectName(QStringLiteral("CB_protezione"));
+  for (const char* v : VociProtezione) cbProtezione_->addItem(QString::fromLatin1(v));
+  aggiungi("livello di protezione", cbProtezione_);
+  eChiave_ = Campo("E_codice_chiave_crypto", pagina, "[0-9A-F]{0,16}", LunghezzaChiave);
+  lErrChiave_ = Etichetta("L_ErrChiave", "Lunghezza errata!", pagina);
+  Colora(lErrChiave_, ColoreRossoTesto);
+  lErrChiave_->hide();
+  aggiungi("chiave di criptografia", eChiave_, lErrChiave_);
+
+  panelSntp_ = new QGroupBox(QStringLiteral("SNTP"), pagina);
+  panelSntp_->setObjectName(QStringLiteral("Panel_SNTP"));
+  auto* sntp = new QGridLayout(panelSntp_);
+  eSntp1_ = Campo("E_indirizzo_SNTP_1", panelSntp_, ottetti, 15);
+  eSntp2_ = Campo("E_indirizzo_SNTP_2", panelSntp_, ottetti, 15);
+  sntp->addWidget(new QLabel(QStringLiteral("primo server"), panelSntp_), 0, 0);
+  sntp->addWidget(eSntp1_, 0, 1);
+  sntp->addWidget(new QLabel(QStringLiteral("secondo server"), panelSntp_), 1, 0);
+  sntp->addWidget(eSntp2_, 1, 1);
+  griglia->addWidget(panelSntp_, riga++, 0, 1, 3);
+
+  frequenzaRtc_ = Campo("frequenza_RTC", pagina, "[0-9]{0,6}");
+  aggiungi("Frequenza RTC\n(Hz * 10)", frequenzaRtc_);
+  maxCorrCb_ = Campo("max_corr_CB", pagina, "[0-9]{0,4}");
+  lMaxCorrCb_ = Etichetta("L_max_corr_CB", "Max corr. c.b. (mA)", pagina);
+  griglia->addWidget(lMaxCorrCb_, riga, 0);
+  griglia->addWidget(maxCorrCb_, riga++, 1);
+  revHw_ = Campo("rev_hw", pagina, "[0-9]{0,3}");
+  lRevHw_ = Etichetta("L_rev_hw", "Revisione HW", pagina);
+  griglia->addWidget(lRevHw_, riga, 0);
+  griglia->addWidget(revHw_, riga++, 1);
+
+  lOrigine_ = Etichetta("L_origine", "", pagina);
+  griglia->addWidget(lOrigine_, riga++, 0, 1, 3);
+  lFlashAzz_ = Etichetta("L_flash_azz", "Memoria flash seriale non azzerata!", pagina);
+  Colora(lFlashAzz_, ColoreRossoTesto);
+  lFlashAzz_->hide();
+  griglia->addWidget(lFlashAzz_, riga++, 0, 1, 3);
+  auto* pulsanti = new QHBoxLayout;
+  auto pulsante = [&](const char* nome, const char* testo) {
+    auto* b = new QPushButton(QString::fromUtf8(testo), pagina);
+    b->setObjectName(QString::fromLatin1(nome));
+    pulsanti->addWidget(b);
+    return b;
+  };
+  bRdConf_ = pulsante("B_rd_conf", "lettura dati da KADO");
+  bTxConf_ = pulsante("B_tx_conf", "invio dati a KADO");
+  bLeggi_ = pulsante("B_leggi", "lettura dati da file");
+  bSalva_ = pulsante("B_salva", "salva dati su file");
+  griglia->addLayout(pulsanti, riga++, 0, 1, 3);
+  griglia->setRowStretch(riga, 1);
+  return pagina;
+}
+
+void FormConsole::CollegaEventi() {
+  connect(&timerTx_, &QTimer::timeout, this, [this] { TimerTxTimer(); });
+  connect(&timerTout_, &QTimer::timeout, this, [this] { TimerToutTimer(); });
+  connect(&lampeggio_, &QTimer::timeout, this, [this] {
+    accesi_ = !accesi_;
+    for (QLabel* l : {lErrChiave_, lFlashAzz_}) {
+      QPalette p = l->palette();
+      p.setColor(QPalette::WindowText, accesi_ ? ColoreQt(ColoreRossoTesto) : p.color(QPalette::Window));
+      l->setPalette(p);
+    }
+  });
+  connect(pagine_, &QTabWidget::currentChanged, this, [this](int i) { PaginaMostrata(i); });
+
+  // The TCP client.
+  connect(&socket_, &QTcpSocket::connected, this, [this] {
+    scadenzaConnessione_.stop();
+    tentativoRiuscito_ = true;
+    protocollo_.Connessa(2);
+    principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), false);
+    show();
+    raise();
+  });
+  connect(&socket_, &QTcpSocket::readyRead, this, [this] {
+    const QByteArray dati = socket_.readAll();
+    protocollo_.Ricevi(std::string_view(dati.constData(), static_cast<std::size_t>(dati.size())), false);
+  });
+  connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError errore) {
+    scadenzaConnessione_.stop();
+    if (!tentativoRiuscito_) {
+      principale_.GestisciEccezione("Socket Error: " + socket_.errorString().toStdString());
+      return;
+    }
+    // A failure while reading: the cycle stops and the link is dropped (the
+    // disconnection handling follows); a close by the board disconnects anyway.
+    if (errore == QAbstractSocket::RemoteHostClosedError) return;
+    timerTx_.stop();
+    timerTout_.stop();
+    socket_.abort();
+  });
+  connect(&socket_, &QTcpSocket::disconnected, this, [this] {
+    if (!tentativoRiuscito_) return;
+    tentativoRiuscito_ = false;
+    protocollo_.SocketClientDisconnected();
+    principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), true);
+  });
+  connect(&scadenzaConnessione_, &QTimer::timeout, this, [this] {
+    if (socket_.state() == QAbstractSocket::ConnectedState) return;
+    socket_.abort();
+    principale_.GestisciEccezione("Socket Error: Connection timed out.");
+  });
+
+  // The board parameters page: each store refreshes what depends on it.
+  auto dopo = [this](bool memorizzato) {
+    if (!memorizzato) return;
+    ColoraCampi();
+    ConfigurazioneModificata();
+  };
+  auto numero = [this, dopo](QLineEdit* e, CampoNumerico campo) {
+    connect(e, &QLineEdit::textChanged, this, [dopo, campo](const QString& t) {
+      dopo(ModificheParametri(G()).Numero(campo, t.toStdString()));
+    });
+  };
+  numero(seFisico_, CampoNumerico::Fisico);
+  numero(seLogico_, CampoNumerico::Logico);
+  numero(ePorta_, CampoNumerico::PortaTcp);
+  numero(ePortaEst_, CampoNumerico::PortaTcpEsterna);
+  numero(frequenzaRtc_, CampoNumerico::FrequenzaRtc);
+  numero(maxCorrCb_, CampoNumerico::MaxCorrente);
+  numero(revHw_, CampoNumerico::RevisioneHw);
+  connect(cbProtezione_, &QComboBox::currentIndexChanged, this,
+          [dopo](int i) { dopo(ModificheParametri(G()).Protezione(i)); });
+  connect(eChiave_, &QLineEdit::textChanged, this,
+          [dopo](const QString& t) { dopo(ModificheParametri(G()).Chiave(t.toStdString())); });
+  connect(eChiave_, &QLineEdit::editingFinished, this, [this] {
+    if (ModificheParametri::ChiaveAccettabile(eChiave_->text().toStdString())) {
+      lErrChiave_->hide();
+    } else {
+      lErrChiave_->show();
+      eChiave_->setFocus();
+    }
+  });
+  // A message box takes the focus away from the edit: that second exit is not one.
+  auto uscita = [this](QLineEdit* e, std::function<void()> f) {
+    connect(e, &QLineEdit::editingFinished, this, [this, f = std::move(f)] {
+      if (inUscita_) return;
+      inUscita_ = true;
+      f();
+      inUscita_ = false;
+    });
+  };
+  const std::pair<QLineEdit*, CampoIP> indirizzi[] = {{eIp_, CampoIP::Ip},           {eIpEst_, CampoIP::IpEsterno},
+                                                      {eNetMask_, CampoIP::NetMask}, {eGateway_, CampoIP::Gateway},
+                                                      {eSntp1_, CampoIP::Sntp1},     {eSntp2_, CampoIP::Sntp2}};
+  for (const auto& [e, campo] : indirizzi) {
+    QLineEdit* edit = e;
+    const CampoIP c = campo;
+    uscita(edit, [edit, c, dopo] { dopo(ModificheParametri(G()).IndirizzoIP(c, edit->text().toStdString())); });
+  }
+  uscita(eMac_, [this, dopo] {
+    if (!ModificheParametri(G()).Mac(eMac_->text().toStdString())) return;
+    const auto& p = G().Console.ParametriConsole;
+    eMac_->setText(QString::fromStdString(MACToStrDec(p.MAC_alto, p.MAC_basso)));
+    lMac_->setText(QString::fromStdString("(Hex: " + MACToStrHex(p.MAC_alto, p.MAC_basso) + ")"));
+    dopo(true);
+  });
+  connect(bRdConf_, &QPushButton::clicked, this, [this] { B_rd_confClick(); });
+  connect(bTxConf_, &QPushButton::clicked, this, [this] { B_tx_confClick(); });
+  connect(bLeggi_, &QPushButton::clicked, this, [this] { B_leggiClick(); });
+  connect(bSalva_, &QPushButton::clicked, this, [this] { B_salvaClick(); });
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+bool FormConsole::CollegamentoConsoleAperto() const {
+  return socket_.state() == QAbstractSocket::ConnectedState || G().TipoConnessione == 2;
+}
+
+void FormConsole::ApriConsole() {
+  protocollo_.ApriConsole();
+  lTimeout_->hide();
+  lLog_->hide();
+  pagine_->setCurrentIndex(0);
+  AbilitaComandi(false);
+  AbilitaPulsanti(false, false);
+  if (ganciDataScope.reimposta) ganciDataScope.reimposta();
+  emit Preparata();
+  pagine_->setTabVisible(IndiceLoRa, G().Console.VersioneFirmwareConsole >= 323);
+  pagine_->setEnabled(true);
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Console"));
+  // The parameters of the open configuration.
+  VisualizzaConfigurazione();
+  lOrigine_->setText(TestoQt(OrigineFile));
+}
+
+void FormConsole::ConsoleTcp(bool conRouter) {
+  ApriConsole();
+  for (QLabel* l : {lampadaTx_, lampadaRx_, lTx_, lRx_}) l->hide();
+  consoleSeriale_ = false;
+  ImpostaIndirizzoCentrale(conRouter ? 1 : 0);
+  if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
+  tentativoRiuscito_ = false;
+  socket_.connectToHost(QString::fromStdString(G().IndirizzoIP), static_cast<quint16>(G().PortaTCP + 2));
+  scadenzaConnessione_.start();
+}
+
+void FormConsole::ConsoleSeriale() {
+  ApriConsole();
+  CollegamentoQt* c = CollegamentoPannello();
+  if (!c || G().TipoConnessione != 0) return;
+  if (c->CercaPorteCOM() == 0) {
+    Prompt().Messaggio("Nessuna seriale disponibile");
+    return;
+  }
+  if (!c->SelezionaPorta() || !c->ApriPortaSeriale()) return;
+  c->Porta().readAll();  // what waited on the port is not a reply
+  consoleSeriale_ = true;
+  protocollo_.Connessa(1);
+  if (ganciDataScope.mostraCanali) ganciDataScope.mostraCanali();
+  pagine_->setCurrentIndex(0);
+  for (QLabel* l : {lampadaTx_, lampadaRx_}) Sfondo(l, ColoreLampadaSpenta);
+  for (QLabel* l : {lampadaTx_, lampadaRx_, lTx_, lRx_}) l->show();
+  principale_.Abilita(QStringLiteral("Seriale1"), false);
+  principale_.Abilita(QStringLiteral("Seriale2"), false);
+  show();
+  raise();
+}
+
+void FormConsole::RiceviSerialeConsole(std::string_view byte) {
+  Lampeggia(lampadaRx_);
+  protocollo_.Ricevi(byte, true);
+}
+
+void FormConsole::closeEvent(QCloseEvent* evento) {
+  if (CollegamentoConsoleAperto()) {
+    ChiudiSessioneConsole();
+    evento->ignore();
+    return;
+  }
+  evento->accept();
+}
+
+void FormConsole::showEvent(QShowEvent* evento) {
+  QMainWindow::showEvent(evento);
+  for (int i : {IndiceAccessi, IndiceStatistiche, IndiceLoRa}) pagine_->setTabVisible(i, false);
+  // The header shows them again by the board's version.
+  const int v = G().Console.VersioneFirmwareConsole;
+  pagine_->setTabVisible(IndiceAccessi, v >= 220);
+  pagine_->setTabVisible(IndiceStatistiche, v >= 210);
+  pagine_->setTabVisible(IndiceLoRa, v >= 323);
+  if (pagine_->currentIndex() == 0)
+    PaginaMostrata(0);
+  else
+    pagine_->setCurrentIndex(0);
+  if (protocollo_.Aperta() && !timerTout_.isActive()) timerTx_.start();
+  lFlashAzz_->hide();
+  lampeggio_.start();
+  AdattaFormSchermo(this);
+}
+
+void FormConsole::hideEvent(QHideEvent* evento) {
+  lampeggio_.stop();
+  QMainWindow::hideEvent(evento);
+}
+
+void FormConsole::PaginaMostrata(int indice) {
+  G().Console.PaginaConsole = indice;
+  if (indice == 0) VisualizzaConfigurazione();
+}
+
+void FormConsole::Lampeggia(QLabel* lampada) {
+  if (!lampada->isVisible()) return;
+  Sfondo(lampada, ColoreLampadaAccesa);
+  QTimer::singleShot(60, lampada, [lampada] { Sfondo(lampada, ColoreLampadaSpenta); });
+}
+
+// ---------------------------------------------------------------------------
+// Board parameters page
+
+void FormConsole::VisualizzaConfigurazione() {
+  auto& c = G().Console;
+  const uint8_t prima = c.AggiornamentoUI;
+  c.AggiornamentoUI = 1;
+  const VistaParametriConsole v = CalcolaVista(c.ParametriConsole, G().Configurazione);
+  auto testo = [](QLineEdit* e, const CampoVista& campo) {
+    const QString t = QString::fromStdString(Cp1252ToUtf8(campo.testo));
+    if (e->text() != t) e->setText(t);
+  };
+  testo(eMac_, v.mac);
+  lMac_->setText(QString::fromStdString(v.testoMacEsa));
+  testo(eIp_, v.ip);
+  testo(eIpEst_, v.ipEsterno);
+  testo(eNetMask_, v.netMask);
+  testo(eGateway_, v.gateway);
+  testo(eSntp1_, v.sntp1);
+  testo(eSntp2_, v.sntp2);
+  testo(ePorta_, v.portaTcp);
+  testo(ePortaEst_, v.portaTcpEsterna);
+  testo(seFisico_, v.fisico);
+  testo(seLogico_, v.logico);
+  testo(eChiave_, v.chiave);
+  cbProtezione_->setCurrentIndex(v.indiceProtezione);
+  testo(frequenzaRtc_, v.frequenzaRtc);
+  testo(maxCorrCb_, v.maxCorrente);
+  testo(revHw_, v.revisioneHw);
+  ColoraCampi();
+  revHw_->setEnabled(v.revisioneHwAbilitata);
+  eMac_->setEnabled(v.macAbilitato);
+  c.AggiornamentoUI = prima;
+}
+
+void FormConsole::ColoraCampi() {
+  const VistaParametriConsole v = CalcolaVista(G().Console.ParametriConsole, G().Configurazione);
+  const std::pair<QWidget*, const CampoVista*> campi[] = {
+      {eMac_, &v.mac},           {eIp_, &v.ip},         {eIpEst_, &v.ipEsterno},
+      {eNetMask_, &v.netMask},   {eGateway_, &v.gateway}, {eSntp1_, &v.sntp1},
+      {eSntp2_, &v.sntp2},       {ePorta_, &v.portaTcp}, {ePortaEst_, &v.portaTcpEsterna},
+      {seFisico_, &v.fisico},    {seLogico_, &v.logico}, {eChiave_, &v.chiave},
+      {cbProtezione_, &v.protezione}, {frequenzaRtc_, &v.frequenzaRtc}, {maxCorrCb_, &v.maxCorrente},
+      {revHw_, &v.revisioneHw}};
+  for (const auto& [w, campo] : campi) Colora(w, campo->uguale ? ColoreBluTesto : ColoreRossoTesto);
+}
+
+void FormConsole::ConfigurazioneModificata() {
+  if (G().Console.AggiornaPagineSistema) G().Console.AggiornaPagineSistema();
+  principale_.Abilita(QStringLiteral("PrimariaConrouter1"), G().Console.ParametriConsole.indirizzo_IP_esterno != 0);
+}
+
+void FormConsole::B_rd_confClick() { G().Console.RichiestaLetturaParametri = 1; }
+
+void FormConsole::B_tx_confClick() { G().Console.RichiestaScritturaParametri = 1; }
+
+void FormConsole::B_leggiClick() {
+  LeggiParametriDaFile(G());
+  VisualizzaConfigurazione();
+  lOrigine_->setText(TestoQt(OrigineFile));
+}
+
+void FormConsole::B_salvaClick() {
+  if (!SalvaParametriSuFile(G())) return;
+  VisualizzaConfigurazione();
+  if (G().Console.AggiornaPagineSistema) G().Console.AggiornaPagineSistema();
+}
+
+// ---------------------------------------------------------------------------
+// AmbienteConsole
+
+bool FormConsole::TcpConnesso() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+void FormConsole::InviaTcp(std::string_view byte) {
+  socket_.write(byte.data(), static_cast<qint64>(byte.size()));
+}
+
+void FormConsole::InviaSeriale(std::string_view byte) {
+  Lampeggia(lampadaTx_);
+  if (QSerialPort* p = PortaSeriale()) InviaStringaCOM(*p, byte);
+}
+
+void FormConsole::DisconnettiTcp() { socket_.disconnectFromHost(); }
+
+void FormConsole::ChiudiPortaSeriale() { ::ChiudiPortaSeriale(); }
+
+void FormConsole::LogTxRx(std::string_view prefisso, std::string_view testo) {
+  if (ganciDataScope.logTxRx) ganciDataScope.logTxRx(prefisso, testo);
+}
+
+void FormConsole::MostraTestata(const VistaTestata& v) {
+  lDataora_->setText(QString::fromStdString(v.dataOra));
+  lVersione_->setText(QString::fromStdString(Cp1252ToUtf8(v.versione)));
+  lAlim_->setText(QString::fromStdString(v.alim));
+  vTcore_->setText(QString::fromStdString(v.tcore));
+  pagine_->setTabVisible(IndiceLoRa, v.mostraLoRa);
+  pagine_->setTabVisible(IndiceStatistiche, v.mostraStatistiche);
+  panelSntp_->setVisible(v.mostraStatistiche);
+  pagine_->setTabVisible(IndiceAccessi, v.mostraAccessi);
+  lTcore_->setVisible(v.mostraAccessi);
+  vTcore_->setVisible(v.mostraAccessi);
+}
+
+void FormConsole::StatoLinea(std::string_view testo, uint32_t sfondo, uint32_t colore) {
+  lTimeout_->setText(TestoQt(testo));
+  Sfondo(lTimeout_, sfondo);
+  Colora(lTimeout_, colore);
+  lTimeout_->show();
+}
+
+void FormConsole::NascondiStatoLinea() { lTimeout_->hide(); }
+
+void FormConsole::AbilitaComandi(bool abilitati) {
+  menuComandi_->menuAction()->setEnabled(abilitati);
+  menuComandi_->setEnabled(abilitati);
+}
+
+void FormConsole::AbilitaPulsanti(bool lettura, bool scrittura) {
+  bRdConf_->setEnabled(lettura);
+  bTxConf_->setEnabled(scrittura);
+}
+
+void FormConsole::MostraFlashNonAzzerata(bool mostra) { lFlashAzz_->setVisible(mostra); }
+
+void FormConsole::ParametriLetti() {
+  VisualizzaConfigurazione();
+  lOrigine_->setText(TestoQt(OrigineKado));
+}
+
+void FormConsole::ParametriScritti() {
+  const auto& p = G().Console.ParametriConsole;
+  if (!MacDiFabbrica(MACToStrDec(p.MAC_alto, p.MAC_basso))) eMac_->setEnabled(false);
+}
+
+void FormConsole::Errore(std::string_view testo) {
+  principale_.MostraMessaggi();
+  principale_.ScriviMessaggio(std::string(testo), ColoreRosso);
+  principale_.ScriviMessaggio("", ColoreBlu);
+}
+
+void FormConsole::DataScopeSuPC() {
+  if (ganciDataScope.suPC) ganciDataScope.suPC();
+}
+
+void FormConsole::ChiudiDataScope() {
+  if (ganciDataScope.chiudi) ganciDataScope.chiudi();
+}
+
+void FormConsole::ConsoleChiusa() {
+  for (QLabel* l : {lampadaTx_, lampadaRx_}) Sfondo(l, 0xF0F0F0);
+  if (consoleSeriale_) {
+    consoleSeriale_ = false;
+    principale_.Abilita(QStringLiteral("Seriale1"), true);
+    principale_.Abilita(QStringLiteral("Seriale2"), true);
+  }
+  hide();
+}

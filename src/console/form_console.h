@@ -1,0 +1,194 @@
+#pragma once
+// The service console window (G_FormConsole): header labels, link status,
+// the eight pages, the "Comandi" and "DataScope" menus, the console's own TCP
+// client (port of the panel + 2) and the main window's serial port while the
+// console owns it, the cycle timer TimerTx and the reply time-out TimerTout,
+// and the board parameters page. The rules live in ProtocolloConsole and in
+// parametri_console.h; this class carries the platform's events to them and
+// their requests to the widgets.
+//
+// The socket is asynchronous and runs in the user-interface thread: its bytes
+// arrive in order as events and are split there by the relayed channel.
+//
+// The pages of the other console windows plug in here:
+//   - Pagina(i) is the page widget to fill (pages 1..7 are empty until then);
+//   - Protocollo().ImpostaDecodificatore(letter, decoder) takes the data of
+//     their reply letters (S, T, L, C, c, n, B, A, U, F);
+//   - G().Console holds their request inputs (CalibrazioneVisibile,
+//     ValoreCalibrazione, IndiceVarco, DatiComandoU, RichiestaAzzeraContatori);
+//   - the Preparata() signal is where they reset their labels and grids when a
+//     console connection is prepared;
+//   - the data scope window connects ganciDataScope and registers its decoders
+//     with Protocollo().ImpostaDataScope().
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <QMainWindow>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "console/core/protocollo_console.h"
+
+class FormMain;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+class FormConsole : public QMainWindow, public AmbienteConsole {
+  Q_OBJECT
+ public:
+  explicit FormConsole(FormMain& principale);
+  ~FormConsole() override;
+
+  ProtocolloConsole& Protocollo() { return protocollo_; }
+  QTcpSocket& SocketClient() { return socket_; }
+  QTimer* TimerTx() { return &timerTx_; }
+  QTimer* TimerTout() { return &timerTout_; }
+  QTabWidget* Pagine() const { return pagine_; }
+  QWidget* Pagina(int indice) const;
+  QMenu* MenuComandi() const { return menuComandi_; }
+  QLabel* L_log() const { return lLog_; }  // "Log attivo": the data scope's recording shows it
+  QAction* Azione(const QString& nome) const;
+
+  // What the data scope window does for the console; unset ones do nothing.
+  struct GanciDataScope {
+    std::function<void(std::string_view prefisso, std::string_view testo)> logTxRx;
+    std::function<void()> reimposta;  // selector on PC, Panel_tipo hidden, first concentrator
+    std::function<void()> mostraCanali;  // PanelCanali shown (serial console)
+    std::function<void()> suPC;       // selector shown on PC, without sending the selection
+    std::function<void()> chiudi;
+    std::function<void()> mostra;     // "DataScope" > "KADO"
+  } ganciDataScope;
+
+  // ---- Connection ----
+  void ApriConsole();
+  void ConsoleTcp(bool conRouter);  // "TCP" > "Diretta" / "Con router"
+  void ConsoleSeriale();            // "Seriale"
+  void ChiudiSessioneConsole() { protocollo_.ChiudiSessioneConsole(); }
+  void ChiudiConsole() { protocollo_.ChiudiConsole(); }
+  // The console holds its TCP link or the serial port.
+  bool CollegamentoConsoleAperto() const;
+  void RiceviSerialeConsole(std::string_view byte);
+
+  // ---- Board parameters page ----
+  void VisualizzaConfigurazione();
+  void ConfigurazioneModificata();
+  void B_rd_confClick();
+  void B_tx_confClick();
+  void B_leggiClick();
+  void B_salvaClick();
+
+  // ---- Timers ----
+  void TimerTxTimer() { protocollo_.TimerTxTimer(); }
+  void TimerToutTimer() { protocollo_.TimerToutTimer(); }
+
+  // ---- AmbienteConsole ----
+  bool TcpConnesso() const override;
+  void InviaTcp(std::string_view byte) override;
+  void InviaSeriale(std::string_view byte) override;
+  void DisconnettiTcp() override;
+  void ChiudiPortaSeriale() override;
+  void AvviaTimerTx() override { timerTx_.start(); }
+  void FermaTimerTx() override { timerTx_.stop(); }
+  void AvviaTimerTout(int millisecondi) override { timerTout_.start(millisecondi); }
+  void FermaTimerTout() override { timerTout_.stop(); }
+  bool TimerTxAttivo() const override { return timerTx_.isActive(); }
+  bool TimerToutAttivo() const override { return timerTout_.isActive(); }
+  void LogTxRx(std::string_view prefisso, std::string_view testo) override;
+  void MostraTestata(const VistaTestata& vista) override;
+  void StatoLinea(std::string_view testo, uint32_t sfondo, uint32_t colore) override;
+  void NascondiStatoLinea() override;
+  void AbilitaComandi(bool abilitati) override;
+  void AbilitaPulsanti(bool lettura, bool scrittura) override;
+  void MostraFlashNonAzzerata(bool mostra) override;
+  void ParametriLetti() override;
+  void ParametriScritti() override;
+  void Errore(std::string_view testo) override;
+  void DataScopeSuPC() override;
+  void ChiudiDataScope() override;
+  void ConsoleChiusa() override;
+
+ signals:
+  // A console connection is being prepared (ApriConsole).
+  void Preparata();
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
+  void hideEvent(QHideEvent* evento) override;
+
+ private:
+  void CreaComponenti();
+  QWidget* CreaPaginaConfigurazione();
+  void CollegaEventi();
+  void ColoraCampi();
+  void PaginaMostrata(int indice);
+  void Lampeggia(QLabel* lampada);
+
+  FormMain& principale_;
+  ProtocolloConsole protocollo_;
+  QTcpSocket socket_;
+  QTimer timerTx_;
+  QTimer timerTout_;
+  QTimer scadenzaConnessione_;  // a connection attempt that neither succeeds nor fails
+  QTimer lampeggio_;            // the blinking warnings L_ErrChiave and L_flash_azz
+  bool accesi_ = true;
+  bool tentativoRiuscito_ = false;
+  bool inUscita_ = false;  // an exit handler is running (its message box takes the focus)
+  bool consoleSeriale_ = false;  // the connection being closed is on the serial port
+  int adattatore_ = -1;
+
+  QMenu* menuComandi_ = nullptr;
+  QTabWidget* pagine_ = nullptr;
+  QLabel* lDataora_ = nullptr;
+  QLabel* lVersione_ = nullptr;
+  QLabel* lAlim_ = nullptr;
+  QLabel* lTcore_ = nullptr;
+  QLabel* vTcore_ = nullptr;
+  QLabel* lTimeout_ = nullptr;
+  QLabel* lLog_ = nullptr;
+  QLabel* lampadaTx_ = nullptr;
+  QLabel* lampadaRx_ = nullptr;
+  QLabel* lTx_ = nullptr;
+  QLabel* lRx_ = nullptr;
+
+  // Board parameters page.
+  QLineEdit* eMac_ = nullptr;
+  QLabel* lMac_ = nullptr;
+  QLineEdit* eIp_ = nullptr;
+  QLineEdit* eIpEst_ = nullptr;
+  QLineEdit* eNetMask_ = nullptr;
+  QLineEdit* eGateway_ = nullptr;
+  QWidget* panelSntp_ = nullptr;
+  QLineEdit* eSntp1_ = nullptr;
+  QLineEdit* eSntp2_ = nullptr;
+  QLineEdit* ePorta_ = nullptr;
+  QLineEdit* ePortaEst_ = nullptr;
+  QLineEdit* seFisico_ = nullptr;
+  QLineEdit* seLogico_ = nullptr;
+  QLineEdit* eChiave_ = nullptr;
+  QComboBox* cbProtezione_ = nullptr;
+  QLineEdit* frequenzaRtc_ = nullptr;
+  QLineEdit* maxCorrCb_ = nullptr;
+  QLineEdit* revHw_ = nullptr;
+  QLabel* lRevHw_ = nullptr;
+  QLabel* lMaxCorrCb_ = nullptr;
+  QLabel* lOrigine_ = nullptr;
+  QLabel* lFlashAzz_ = nullptr;
+  QLabel* lErrChiave_ = nullptr;
+  QPushButton* bRdConf_ = nullptr;
+  QPushButton* bTxConf_ = nullptr;
+  QPushButton* bLeggi_ = nullptr;
+  QPushButton* bSalva_ = nullptr;
+};
+
+// The console window of this run (null before it is created and after it is gone).
+FormConsole* G_FormConsole();

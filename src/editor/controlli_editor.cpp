@@ -1,0 +1,248 @@
+#include "editor/controlli_editor.h"
+
+#include <algorithm>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include "editor/core/regole_editor.h"
+#include "model/cp1252.h"
+
+// ---------------------------------------------------------------------------
+// SpinEdit
+
+SpinEdit::SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget* genitore)
+    : QAbstractSpinBox(genitore), minimo_(minimo), massimo_(massimo) {
+  setObjectName(nome);
+  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  setKeyboardTracking(true);
+  lineEdit()->setText(QString::number(minimo_));
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { TestoModificato(); });
+}
+
+void SpinEdit::ImpostaLimiti(int64_t minimo, int64_t massimo) {
+  minimo_ = minimo;
+  massimo_ = massimo < minimo ? minimo : massimo;
+}
+
+void SpinEdit::ImpostaValore(int64_t valore) { lineEdit()->setText(QString::number(valore)); }
+
+int64_t SpinEdit::Valore() const {
+  const auto v = ValoreLimitato(lineEdit()->text().toStdString(), minimo_, massimo_);
+  return v ? *v : minimo_;
+}
+
+std::optional<int64_t> SpinEdit::LimitaValore() {
+  const QString testo = lineEdit()->text();
+  const auto v = ValoreLimitato(testo.toStdString(), minimo_, massimo_);
+  if (v && testo.trimmed() != QString::number(*v)) {
+    const int cursore = lineEdit()->cursorPosition();
+    lineEdit()->setText(QString::number(*v));
+    lineEdit()->setCursorPosition(std::min<int>(cursore, static_cast<int>(lineEdit()->text().size())));
+  }
+  return v;
+}
+
+void SpinEdit::Digita(const QString& testo) {
+  lineEdit()->setText(testo);
+  TestoModificato();
+}
+
+void SpinEdit::TestoModificato() {
+  if (InRiempimento()) return;
+  const auto v = LimitaValore();
+  if (v) emit Cambiato(*v);
+}
+
+QValidator::State SpinEdit::validate(QString& testo, int&) const {
+  static const QRegularExpression numero(QStringLiteral("^\\s*[-+]?\\d*\\s*$"));
+  return numero.match(testo).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+void SpinEdit::stepBy(int passi) {
+  int64_t v = Valore() + passi;
+  if (v > massimo_) v = massimo_;
+  if (v < minimo_) v = minimo_;
+  ImpostaValore(v);
+  if (!InRiempimento()) emit Cambiato(v);
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+  StepEnabled s = StepNone;
+  const int64_t v = Valore();
+  if (v < massimo_) s |= StepUpEnabled;
+  if (v > minimo_) s |= StepDownEnabled;
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// CampoTesto
+
+CampoTesto::CampoTesto(const QString& nome, std::size_t capacita, QWidget* genitore)
+    : QLineEdit(genitore), capacita_(capacita) {
+  setObjectName(nome);
+  setMaxLength(static_cast<int>(capacita));
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (InRiempimento()) return;
+    emit Cambiato(TestoCampo());
+  });
+}
+
+void CampoTesto::ImpostaTesto(const std::string& cp1252) { setText(QString::fromStdString(Cp1252ToUtf8(cp1252))); }
+
+std::string CampoTesto::TestoCampo() const { return TestoPerCampo(text().toStdString(), capacita_); }
+
+void CampoTesto::Digita(const QString& testo) {
+  setText(testo);
+  if (InRiempimento()) return;
+  emit Cambiato(TestoCampo());
+}
+
+// ---------------------------------------------------------------------------
+// CasellaBit
+
+CasellaBit::CasellaBit(const QString& nome, const QString& testo, int bit, QWidget* genitore)
+    : QCheckBox(testo, genitore), bit_(bit) {
+  setObjectName(nome);
+  connect(this, &QCheckBox::clicked, this, [this](bool stato) {
+    if (InRiempimento()) return;
+    emit Cambiato(stato);
+  });
+}
+
+void CasellaBit::MostraDa(uint32_t parola) { setChecked(bit_ >= 0 && bit_ < 32 && ((parola >> bit_) & 1u) != 0); }
+
+void CasellaBit::Clicca() { click(); }
+
+// ---------------------------------------------------------------------------
+// ListaScelta
+
+ListaScelta::ListaScelta(const QString& nome, QWidget* genitore) : QComboBox(genitore) {
+  setObjectName(nome);
+  connect(this, &QComboBox::activated, this, [this](int i) {
+    if (InRiempimento()) return;
+    emit Cambiato(i);
+  });
+}
+
+void ListaScelta::ImpostaVoci(const std::vector<std::string>& voci) {
+  const QSignalBlocker blocco(this);
+  clear();
+  QStringList l;
+  l.reserve(static_cast<qsizetype>(voci.size()));
+  for (const auto& v : voci) l << QString::fromStdString(v);
+  addItems(l);
+  setCurrentIndex(-1);
+}
+
+void ListaScelta::MostraIndice(int64_t i) {
+  const QSignalBlocker blocco(this);
+  setCurrentIndex(i >= 0 && i < count() ? static_cast<int>(i) : -1);
+}
+
+void ListaScelta::Scegli(int i) {
+  if (i < 0 || i >= count()) return;
+  setCurrentIndex(i);
+  emit activated(i);
+}
+
+// ---------------------------------------------------------------------------
+// GruppoRadio
+
+GruppoRadio::GruppoRadio(QObject* genitore) : QObject(genitore) {}
+
+QRadioButton* GruppoRadio::Aggiungi(QRadioButton* pulsante, int64_t valore) {
+  // Exclusivity is kept here, so that no button can be shown selected.
+  pulsante->setAutoExclusive(false);
+  pulsanti_.emplace_back(pulsante, valore);
+  connect(pulsante, &QRadioButton::clicked, this, [this, valore] {
+    MostraValore(valore);
+    if (InRiempimento()) return;
+    emit Cambiato(valore);
+  });
+  return pulsante;
+}
+
+void GruppoRadio::MostraValore(int64_t valore) {
+  for (auto& [p, v] : pulsanti_) {
+    const QSignalBlocker blocco(p);
+    p->setChecked(v == valore);
+  }
+}
+
+std::optional<int64_t> GruppoRadio::Selezionato() const {
+  for (const auto& [p, v] : pulsanti_)
+    if (p->isChecked()) return v;
+  return std::nullopt;
+}
+
+void GruppoRadio::Clicca(int64_t valore) {
+  for (auto& [p, v] : pulsanti_)
+    if (v == valore) {
+      p->click();
+      return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CampoVerificato
+
+CampoVerificato::CampoVerificato(const QString& nome, QWidget* genitore) : QLineEdit(genitore) {
+  setObjectName(nome);
+  connect(this, &QLineEdit::editingFinished, this, [this] { FineModifica(); });
+}
+
+void CampoVerificato::ImpostaTesto(const QString& testo) {
+  setText(testo);
+  setModified(false);
+}
+
+void CampoVerificato::FineModifica() {
+  if (inVerifica_ || InRiempimento() || !isModified()) return;
+  inVerifica_ = true;
+  setModified(false);
+  if (verifica_) verifica_(text());
+  inVerifica_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// ListaSpunte
+
+ListaSpunte::ListaSpunte(const QString& nome, QWidget* genitore) : QListWidget(genitore) {
+  setObjectName(nome);
+  connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+    if (mostrando_ || InRiempimento()) return;
+    emit Cambiato(Maschera());
+  });
+}
+
+void ListaSpunte::ImpostaVoci(const std::vector<std::string>& voci) {
+  mostrando_ = true;
+  clear();
+  for (const std::string& v : voci) {
+    auto* voce = new QListWidgetItem(QString::fromStdString(v), this);
+    voce->setFlags(voce->flags() | Qt::ItemIsUserCheckable);
+    voce->setCheckState(Qt::Unchecked);
+  }
+  mostrando_ = false;
+}
+
+void ListaSpunte::MostraMaschera(uint32_t maschera, int quanti) {
+  mostrando_ = true;
+  for (int i = 0; i < std::min({quanti, count(), 32}); ++i)
+    item(i)->setCheckState((maschera >> i) & 1u ? Qt::Checked : Qt::Unchecked);
+  mostrando_ = false;
+}
+
+uint32_t ListaSpunte::Maschera() const {
+  uint32_t m = 0;
+  for (int i = 0; i < std::min(count(), 32); ++i)
+    if (item(i)->checkState() == Qt::Checked) m |= 1u << i;
+  return m;
+}
+
+void ListaSpunte::Spunta(int i, bool stato) {
+  if (i < 0 || i >= count()) return;
+  item(i)->setCheckState(stato ? Qt::Checked : Qt::Unchecked);
+}

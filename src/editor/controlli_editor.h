@@ -1,0 +1,194 @@
+#pragma once
+// The controls every editor page is made of. Each carries its designed
+// control name as object name, is filled by the program through a method
+// that stores nothing and emits nothing (ImpostaValore, ImpostaTesto,
+// MostraDa, MostraIndice, MostraValore), and reports a change made by the
+// user through its `Cambiato` signal only: never while a page is being
+// filled (InAggiornamento), never when the program sets it. The page's
+// handler of `Cambiato` then stores through the setters of model/campi.h and
+// editor/core/regole_editor.h, which write and set DatiModificati only when
+// the value differs and always refresh the grid row.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+
+class QRadioButton;
+
+// Numeric spin edit. Any whole number may be typed, beyond the limits too:
+// LimitaValore then clamps it (9999 in 1..512 shows 512). An empty text or a
+// lone "-" (the user is still typing) does nothing and reports nothing.
+class SpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+ public:
+  SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget* genitore = nullptr);
+
+  // Limits (MinValue, MaxValue); the shown text is not changed.
+  void ImpostaLimiti(int64_t minimo, int64_t massimo);
+  void ImpostaMassimo(int64_t massimo) { ImpostaLimiti(minimo_, massimo); }
+  int64_t Minimo() const { return minimo_; }
+  int64_t Massimo() const { return massimo_; }
+
+  // The program shows a value: no store, no signal.
+  void ImpostaValore(int64_t valore);
+  // The whole number of the text, clamped into the limits; the minimum when the text is not a number.
+  int64_t Valore() const;
+  // The clamped value of the text, shown clamped; nothing for an empty text or a lone "-".
+  std::optional<int64_t> LimitaValore();
+
+  // What a user typing `testo` does (also used by tests): the text replaced,
+  // then the same handling as a key press.
+  void Digita(const QString& testo);
+
+  // Whole numbers only (of any size); the arrows step within the limits.
+  QValidator::State validate(QString& testo, int& posizione) const override;
+  void fixup(QString&) const override {}
+  void stepBy(int passi) override;
+
+ signals:
+  // The user changed the value; already clamped.
+  void Cambiato(int64_t valore);
+
+ protected:
+  StepEnabled stepEnabled() const override;
+
+ private:
+  void TestoModificato();
+  int64_t minimo_;
+  int64_t massimo_;
+};
+
+// Text field of a record text of `capacita` bytes in Windows-1252: typing
+// stops at the capacity, trailing blanks are not stored.
+class CampoTesto : public QLineEdit {
+  Q_OBJECT
+ public:
+  CampoTesto(const QString& nome, std::size_t capacita, QWidget* genitore = nullptr);
+  std::size_t Capacita() const { return capacita_; }
+  // The program shows a record text (Windows-1252): no store, no signal.
+  void ImpostaTesto(const std::string& cp1252);
+  // The text in the record's form: Windows-1252, cut, without trailing blanks.
+  std::string TestoCampo() const;
+  // What a user typing `testo` does (also used by tests).
+  void Digita(const QString& testo);
+
+ signals:
+  // The user changed the text; in the record's form (TestoCampo).
+  void Cambiato(const std::string& cp1252);
+
+ private:
+  std::size_t capacita_;
+};
+
+// Check box of one bit of a flag byte or word.
+class CasellaBit : public QCheckBox {
+  Q_OBJECT
+ public:
+  CasellaBit(const QString& nome, const QString& testo, int bit, QWidget* genitore = nullptr);
+  int Bit() const { return bit_; }
+  // The program shows the bit of `parola`: no store, no signal.
+  void MostraDa(uint32_t parola);
+  // What a user click does (also used by tests).
+  void Clicca();
+
+ signals:
+  // The user ticked (true) or cleared (false) the box.
+  void Cambiato(bool stato);
+
+ private:
+  int bit_;
+};
+
+// Drop-down list whose item index is the stored value. For lists that choose
+// an element, item 0 is the "none" item (ElencoElementi builds the items).
+// An index outside the items shows no item rather than failing.
+class ListaScelta : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit ListaScelta(const QString& nome, QWidget* genitore = nullptr);
+  // The program replaces the items (UTF-8) and shows no item: no signal.
+  void ImpostaVoci(const std::vector<std::string>& voci);
+  // The program shows item i, or no item when i is outside the list: no signal.
+  void MostraIndice(int64_t i);
+  // What a user choosing item i does (also used by tests).
+  void Scegli(int i);
+
+ signals:
+  // The user chose item `indice`.
+  void Cambiato(int indice);
+};
+
+// Radio buttons that choose one value; shows no button when the stored
+// value matches none of them.
+class GruppoRadio : public QObject {
+  Q_OBJECT
+ public:
+  explicit GruppoRadio(QObject* genitore = nullptr);
+  // Adds a button that stands for `valore`; returns it.
+  QRadioButton* Aggiungi(QRadioButton* pulsante, int64_t valore);
+  // The program selects the button of `valore`, or none: no signal.
+  void MostraValore(int64_t valore);
+  // The value of the selected button, or nothing.
+  std::optional<int64_t> Selezionato() const;
+  // What a user click on the button of `valore` does (also used by tests).
+  void Clicca(int64_t valore);
+
+ signals:
+  void Cambiato(int64_t valore);
+
+ private:
+  std::vector<std::pair<QRadioButton*, int64_t>> pulsanti_;
+};
+
+// Field checked as a whole (an address, a key, a telephone number): checked
+// once when editing ends (Return or leaving the field) and only when its
+// text was changed, never again while its own check is showing a message, so
+// the message box and the field cannot hand the focus back and forth.
+class CampoVerificato : public QLineEdit {
+  Q_OBJECT
+ public:
+  // `verifica` checks and stores the text; false when it is refused (it has
+  // then shown its message or error label).
+  CampoVerificato(const QString& nome, QWidget* genitore = nullptr);
+  void ImpostaVerifica(std::function<bool(const QString&)> verifica) { verifica_ = std::move(verifica); }
+  // The program shows a text: no check.
+  void ImpostaTesto(const QString& testo);
+  // Editing finished (also used by tests).
+  void FineModifica();
+
+ private:
+  std::function<bool(const QString&)> verifica_;
+  bool inVerifica_ = false;
+};
+
+// Check list of the bits of a mask (areas, gates): item i stands for bit i.
+class ListaSpunte : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit ListaSpunte(const QString& nome, QWidget* genitore = nullptr);
+  // The program replaces the items (UTF-8), all unticked: no signal.
+  void ImpostaVoci(const std::vector<std::string>& voci);
+  // The program ticks the first `quanti` items from the bits of `maschera`;
+  // the items after them keep their tick: no signal.
+  void MostraMaschera(uint32_t maschera, int quanti = 32);
+  // The mask of the ticked items (the first 32).
+  uint32_t Maschera() const;
+  // What a user click on item i does (also used by tests).
+  void Spunta(int i, bool stato);
+
+ signals:
+  // The user ticked or cleared an item; the mask of all ticked items.
+  void Cambiato(uint32_t maschera);
+
+ private:
+  bool mostrando_ = false;
+};

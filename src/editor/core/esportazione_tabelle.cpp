@@ -1,0 +1,200 @@
+#include "editor/core/esportazione_tabelle.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "main/protocollo/trasferimenti.h"
+#include "model/campi_elemento.h"
+#include "model/codec.h"
+#include "model/costanti.h"
+#include "model/esportazione.h"
+#include "model/file_configurazione.h"
+#include "model/globali.h"
+#include "model/prompt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* FineRiga = "\r\n";
+
+std::string Nome(int32_t t) { return std::string(NomiTabelle[static_cast<std::size_t>(t)]); }
+
+// The system table (master key), the passwords and the users (PINs) are
+// readable by their owner only.
+bool Riservata(int32_t t) { return t == 9 || t == 10 || t == 18; }
+
+// A line of blanks only: nothing to import, nothing to report.
+bool Vuota(const std::string& riga) {
+  for (char c : riga)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
+
+std::vector<std::string> Taglia(const std::string& riga) {
+  std::vector<std::string> parti;
+  std::size_t inizio = 0;
+  for (;;) {
+    const std::size_t p = riga.find(';', inizio);
+    if (p == std::string::npos) {
+      parti.push_back(riga.substr(inizio));
+      break;
+    }
+    parti.push_back(riga.substr(inizio, p - inizio));
+    inizio = p + 1;
+  }
+  // Every value is followed by ";": what follows the last one is no value.
+  if (parti.size() > 1 && parti.back().empty()) parti.pop_back();
+  return parti;
+}
+
+// 1..massimo from a text of decimal digits with blanks around; 0 otherwise.
+int32_t NumeroElemento(const std::string& testo, int32_t massimo) {
+  std::size_t a = 0, b = testo.size();
+  while (a < b && testo[a] == ' ') ++a;
+  while (b > a && testo[b - 1] == ' ') --b;
+  if (a == b || b - a > 9) return 0;
+  int32_t n = 0;
+  for (std::size_t i = a; i < b; ++i) {
+    if (testo[i] < '0' || testo[i] > '9') return 0;
+    n = n * 10 + (testo[i] - '0');
+  }
+  return n >= 1 && n <= massimo ? n : 0;
+}
+
+// The reception mode of the import, cleared whatever way the import ends.
+class ModoImportazioneAttivo {
+ public:
+  explicit ModoImportazioneAttivo(EffettiTrasferimento& effetti) : effetti_(effetti) {
+    G().StatoProtocollo.ModoTrasferimento = ModoImportazione;
+  }
+  ~ModoImportazioneAttivo() {
+    G().StatoProtocollo.ModoTrasferimento = 0;
+    // The decoder restarts the end-of-reception timer for every line; no
+    // reception is left for it to end.
+    effetti_.FermaTimerChiusuraCfg();
+  }
+  ModoImportazioneAttivo(const ModoImportazioneAttivo&) = delete;
+  ModoImportazioneAttivo& operator=(const ModoImportazioneAttivo&) = delete;
+
+ private:
+  EffettiTrasferimento& effetti_;
+};
+
+}  // namespace
+
+std::string NomeFileEsportazione(int32_t tabella) {
+  return PercorsoDati(G().NomeImpianto + "_" + Nome(tabella) + "_cod.csv");
+}
+
+std::string TestoEsportazioneTabella(int32_t tabella) {
+  const int32_t codice = 50 + tabella;
+  std::string testo, riga;
+  if (!IntestazioneEsportazione(codice, riga)) return testo;
+  testo += riga;
+  testo += FineRiga;
+  const int32_t elementi = ElementiTrasferimento(tabella);
+  for (int32_t n = 1; n <= elementi; ++n) {
+    if (!RigaEsportazione(codice, n, riga)) break;
+    testo += riga;
+    testo += FineRiga;
+  }
+  return testo;
+}
+
+bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore) {
+  const int32_t elementi = ElementiTrasferimento(tabella);
+  if (elementi <= 0) {
+    errore = "tabella sconosciuta";
+    return false;
+  }
+  std::vector<std::string> valori = Taglia(riga);
+  const int32_t n = NumeroElemento(valori.front(), elementi);
+  if (n == 0) {
+    errore = "numero di elemento non valido (1.." + std::to_string(elementi) + ")";
+    return false;
+  }
+  valori.erase(valori.begin());
+  errore = ErroreCampiEsportazione(tabella, valori);
+  if (!errore.empty()) return false;
+  // A PLC line stores its own instruction only: the mnemonic, the operand
+  // repeated and the description that follow are for the reader.
+  if (tabella == 13) valori.resize(2);
+
+  char testa[16];
+  std::snprintf(testa, sizeof testa, "%.2d%04X", static_cast<int>(CodiciRx[static_cast<std::size_t>(tabella)]),
+                static_cast<unsigned>(n));
+  messaggio = testa;
+  for (const auto& v : valori) {
+    messaggio += v;
+    messaggio += '|';
+  }
+  return true;
+}
+
+bool EsportaTabella(EffettiTrasferimento& /*effetti*/) {
+  if (TrasferimentoTabellaInCorso()) {
+    Prompt().Messaggio(TestoEsportazioneRifiutata);
+    return false;
+  }
+  const int32_t t = TabellaTrasferimento();
+  if (t == 0) return false;
+  const std::string testo = TestoEsportazioneTabella(t);
+  const std::string file = NomeFileEsportazione(t);
+  const bool scritto = Riservata(t) ? ScriviFileAtomicoPrivato(file, testo.data(), testo.size())
+                                    : ScriviFileAtomico(file, testo.data(), testo.size());
+  if (!scritto) {
+    Prompt().Messaggio("Errore scrittura file di esportazione (" + Nome(t) + ")");
+    return false;
+  }
+  Prompt().Messaggio("Esportazione tabella " + Nome(t) + " completata!");
+  return true;
+}
+
+bool ImportaTabella(EffettiTrasferimento& effetti) {
+  if (TrasferimentoTabellaInCorso()) {
+    Prompt().Messaggio(TestoImportazioneRifiutata);
+    return false;
+  }
+  const int32_t t = TabellaTrasferimento();
+  if (t == 0) return false;
+  const std::string file = NomeFileEsportazione(t);
+
+  // The whole file is read before anything changes.
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    Prompt().Messaggio("Il file di importazione < " + file + " > non esiste!");
+    return false;
+  }
+  std::vector<std::string> righe;
+  if (!fs::is_regular_file(file, ec) || !LeggiRigheFile(file, righe)) {
+    Prompt().Messaggio("Errore lettura file di importazione (" + Nome(t) + ")");
+    return false;
+  }
+
+  std::memset(G().FlagDifferenze[t], 0, sizeof G().FlagDifferenze[t]);
+  effetti.RidisegnaGriglia();
+  effetti.CopiaGrigliaSalva();
+
+  std::vector<std::string> scartate;
+  {
+    ModoImportazioneAttivo modo(effetti);
+    // The first line is the title line, whatever it holds.
+    for (std::size_t i = 1; i < righe.size(); ++i) {
+      if (Vuota(righe[i])) continue;
+      std::string messaggio, errore;
+      if (MessaggioImportazione(t, righe[i], messaggio, errore)) {
+        const EsitoElemento esito = DecodificaElementoCfg(messaggio, "");
+        if (esito.esito == EsitoDecodifica::Memorizzato) continue;
+        errore = esito.errore.empty() ? "non memorizzata" : esito.errore;
+      }
+      scartate.push_back("Importazione tabella " + Nome(t) + ", riga " + std::to_string(i + 1) + ": " + errore +
+                         " - riga scartata");
+    }
+  }
+  if (!scartate.empty()) effetti.Errori(scartate);
+  Prompt().Messaggio("Importazione tabella " + Nome(t) + " completata!");
+  return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The editor's "esporta (cod)" and "importa (cod)": the current table
+// (TabellaTrasferimento(), so the date and time page works on the system
+// table) written to, and read back from, the text file
+// <data folder>/<plant>_<table name>_cod.csv. The file holds the title line
+// and one line per element (esportazione.h), Windows-1252, CR LF; the import
+// reads CR LF or LF, skips the first line and stores every other line through
+// the element decoder, so that an imported table is marked like a received one.
+// Messages go through the prompt service, red lines through the effects.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/core/trasferimenti_editor.h"
+
+// Messages shown when export or import is asked while a transfer with the
+// panel is armed or running.
+inline constexpr const char* TestoEsportazioneRifiutata =
+    "Esportazione non consentita durante un trasferimento con la centrale";
+inline constexpr const char* TestoImportazioneRifiutata =
+    "Importazione non consentita durante un trasferimento con la centrale";
+
+// CartellaConfigurazioni + "/" + NomeImpianto + "_" + the table's name + "_cod.csv" (UTF-8).
+std::string NomeFileEsportazione(int32_t tabella);
+
+// The whole export file of table t as it is written: the title line and the
+// line of every element 1..ElementiTrasferimento(t), each ended by CR LF.
+std::string TestoEsportazioneTabella(int32_t tabella);
+
+// The element message an import line of table t becomes: request code,
+// element number in four hexadecimal digits, the values separated by "|".
+// False with the reason in `errore` when the element number is not 1..the
+// table's element count or the values do not fit what the decoder reads.
+// Table 13 keeps only the operation and the operand of the line's own instruction.
+bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore);
+
+// "esporta (cod)": writes the file (owner-only for the system table, the
+// passwords and the access-control users), then "Esportazione tabella <name>
+// completata!"; on failure "Errore scrittura file di esportazione (<name>)"
+// and the previous file, if any, stays as it was. Refused while a transfer
+// runs. True when the file was written.
+bool EsportaTabella(EffettiTrasferimento& effetti);
+
+// "importa (cod)": refused while a transfer runs; a missing file gives
+// "Il file di importazione < <file> > non esiste!", an unreadable one
+// "Errore lettura file di importazione (<name>)", and then nothing changes.
+// Otherwise the table's difference marks are cleared, the grid snapshot is
+// taken and every line after the first is stored in the import's own
+// reception mode, which ends with the import; a line with a bad element
+// number or bad values is reported in red (table, line number) and skipped.
+// Ends with "Importazione tabella <name> completata!". True when the file was read.
+bool ImportaTabella(EffettiTrasferimento& effetti);

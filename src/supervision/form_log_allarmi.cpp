@@ -1,0 +1,48 @@
+#include "supervision/form_log_allarmi.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "main/finestre.h"
+#include "main/protocollo/comandi_menu.h"
+#include "model/globali.h"
+#include "supervision/modello_allarmi.h"
+
+FormLogAllarmi::FormLogAllarmi(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("FormLogAllarmi"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  modello_ = new ModelloAllarmi(MassimoRigheAllarmi, this);
+  auto* colonna = new QVBoxLayout(this);
+  lista_ = CreaListaAllarmi(this, modello_);
+  colonna->addWidget(lista_, 1);
+  auto* pulsanti = new QHBoxLayout();
+  auto* cancella = new QPushButton(QStringLiteral("Cancella lista"), this);
+  cancella->setObjectName(QStringLiteral("B_cancella"));
+  auto* ack = new QPushButton(QStringLiteral("Ripristino impianto"), this);
+  ack->setObjectName(QStringLiteral("B_ack"));
+  connect(cancella, &QPushButton::clicked, this, [this] { B_cancellaClick(); });
+  connect(ack, &QPushButton::clicked, this, [this] { B_ackClick(); });
+  pulsanti->addWidget(cancella);
+  pulsanti->addStretch(1);
+  pulsanti->addWidget(ack);
+  colonna->addLayout(pulsanti);
+  setFixedSize(640, 535);
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Lista allarmi"));
+}
+
+void FormLogAllarmi::AggiungiRiga(const RigaAllarme& riga) { modello_->Aggiungi(riga); }
+
+void FormLogAllarmi::Svuota() { modello_->Svuota(); }
+
+void FormLogAllarmi::B_cancellaClick() { Svuota(); }
+
+void FormLogAllarmi::B_ackClick() { Resetimpianto1Click(); }
+
+void FormLogAllarmi::showEvent(QShowEvent* evento) {
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Lista allarmi"));
+  AdattaFormSchermo(this);
+  QWidget::showEvent(evento);
+}

@@ -1,0 +1,389 @@
+#include "supervision/form_stati.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "main/collegamento_qt.h"
+#include "main/finestre.h"
+#include "main/form_main.h"
+#include "model/cp1252.h"
+#include "model/globali.h"
+
+namespace {
+
+constexpr int LarghezzaColonna = 57;
+constexpr int Linea = 2;  // grid lines of 2 pixels
+constexpr int AltezzaRigaIngressi = 62;
+constexpr int AltezzaTab = 620;
+constexpr int LarghezzaTab = 968;
+constexpr int AltoGriglia = 28;  // below the tab bar
+
+QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+QFont FontGriglia() {
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setBold(true);
+  f.setPixelSize(11);
+  return f;
+}
+
+// Paints one cell from the core's look: fill inside the grid lines, then the
+// lines of text from the cell's top left.
+class DelegatoStati : public QStyledItemDelegate {
+ public:
+  DelegatoStati(bool ingressi, QObject* parent) : QStyledItemDelegate(parent), ingressi_(ingressi) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& opzione, const QModelIndex& indice) const override {
+    const QRect r = opzione.rect.adjusted(Linea / 2, Linea / 2, -Linea / 2, -Linea / 2);
+    uint32_t sfondo, testo;
+    const std::string* righe[4] = {};
+    int numero = 0;
+    int passo = 14;
+    AspettoCellaStati a;
+    AspettoCellaIngresso b;
+    if (ingressi_) {
+      b = CellaIngresso(indice.row(), indice.column());
+      sfondo = b.sfondo;
+      testo = b.testo;
+      for (auto& riga : b.righe) righe[numero++] = &riga;
+    } else {
+      a = CellaStati(G().PaginaStati.Scheda, indice.row(), indice.column());
+      sfondo = a.sfondo;
+      testo = a.testo;
+      righe[numero++] = &a.riga1;
+      righe[numero++] = &a.riga2;
+      passo = 12;
+    }
+    p->fillRect(r, ColoreQt(sfondo));
+    p->setPen(ColoreQt(testo));
+    p->setFont(FontGriglia());
+    for (int i = 0; i < numero; ++i) {
+      if (righe[i]->empty()) continue;
+      const QRect riga(r.left() + 1, r.top() + 4 + i * passo, r.width() - 1, passo);
+      p->drawText(riga, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(*righe[i]));
+    }
+  }
+
+ private:
+  bool ingressi_;
+};
+
+QTableView* CreaGriglia(QWidget* parent, const char* nome, ModelloStati* modello, bool ingressi) {
+  auto* g = new QTableView(parent);
+  g->setObjectName(QString::fromLatin1(nome));
+  g->setModel(modello);
+  g->setItemDelegate(new DelegatoStati(ingressi, g));
+  g->horizontalHeader()->hide();
+  g->verticalHeader()->hide();
+  g->setShowGrid(false);
+  g->setSelectionMode(QAbstractItemView::NoSelection);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setFocusPolicy(Qt::NoFocus);
+  g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g->horizontalHeader()->setMinimumSectionSize(1);
+  g->verticalHeader()->setMinimumSectionSize(1);
+  g->horizontalHeader()->setDefaultSectionSize(LarghezzaColonna + Linea);
+  g->setFrameShape(QFrame::NoFrame);
+  g->setStyleSheet(QStringLiteral("QTableView { background: #c0c0c0; }"));
+  return g;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+int ModelloStati::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  const auto& p = G().PaginaStati;
+  if (ingressi_) return p.Vista.ingressiVisibile ? p.Vista.ingressiRighe : 0;
+  return RigheScheda(p.Scheda);
+}
+
+int ModelloStati::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  if (ingressi_) return 16;
+  const int s = G().PaginaStati.Scheda;
+  return s >= 0 && s < scheda::Numero ? SchedePaginaStati[static_cast<std::size_t>(s)].colonne : 0;
+}
+
+QVariant ModelloStati::data(const QModelIndex& indice, int ruolo) const {
+  if (ruolo != Qt::ToolTipRole || !indice.isValid()) return {};
+  const std::string h = ingressi_ ? SuggerimentoIngresso(indice.row(), indice.column())
+                                  : SuggerimentoStati(G().PaginaStati.Scheda, indice.row(), indice.column());
+  if (h.empty()) return {};
+  QString t = Q(h);
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+void ModelloStati::Ricarica() {
+  beginResetModel();
+  endResetModel();
+}
+
+// ---------------------------------------------------------------------------
+
+QMenu* FormStati::CreaMenu(const char* nome, const char* nomeTitolo, const char* titolo, const char* nome1,
+                           const char* testo1, const char* nome2, const char* testo2) {
+  auto* m = new QMenu(this);
+  m->setObjectName(QString::fromLatin1(nome));
+  auto* t = m->addAction(QString::fromLatin1(titolo));
+  t->setObjectName(QString::fromLatin1(nomeTitolo));
+  m->addSeparator();
+  for (auto [n, testo, voce] : {std::tuple{nome1, testo1, 0}, std::tuple{nome2, testo2, 1}}) {
+    auto* a = m->addAction(QString::fromLatin1(testo));
+    a->setObjectName(QString::fromLatin1(n));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [voce] { ComandoStati(G().PaginaStati.Scheda, voce); });
+  }
+  return m;
+}
+
+FormStati::FormStati(FormMain* principale)
+    : QWidget(principale, Qt::Window), principale_(principale) {
+  setObjectName(QStringLiteral("FormStati"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  setFont(f);
+  setFixedSize(972, 669);
+
+  pannello_ = new QWidget(this);
+  pannello_->setObjectName(QStringLiteral("TabStati"));
+  pannello_->setGeometry(2, 2, LarghezzaTab, AltezzaTab);
+  tab_ = new QTabBar(pannello_);
+  tab_->setObjectName(QStringLiteral("TabStatiSchede"));
+  for (const auto& s : SchedePaginaStati) tab_->addTab(QString::fromLatin1(s.titolo.data(), static_cast<int>(s.titolo.size())));
+  tab_->setGeometry(0, 0, LarghezzaTab, 24);
+  connect(tab_, &QTabBar::currentChanged, this, [this](int i) {
+    if (!inAggiornamento_) TabStatiChange(i);
+  });
+
+  modello_ = new ModelloStati(false, this);
+  griglia_ = CreaGriglia(pannello_, "GrigliaStati", modello_, false);
+  griglia_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(griglia_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    const QModelIndex i = griglia_->indexAt(pos);
+    if (!i.isValid()) return;
+    if (QMenu* m = GrigliaStatiContextPopup(i.row(), i.column())) m->popup(griglia_->viewport()->mapToGlobal(pos));
+  });
+  connect(griglia_, &QTableView::clicked, this,
+          [this](const QModelIndex& i) { GrigliaStatiClick(i.row(), i.column()); });
+
+  lConc_ = new QLabel(pannello_);
+  lConc_->setObjectName(QStringLiteral("L_Conc"));
+  lConc_->setGeometry(11, 190, 940, 18);
+  modelloIngressi_ = new ModelloStati(true, this);
+  ingressi_ = CreaGriglia(pannello_, "GrigliaIngressiRemoto", modelloIngressi_, true);
+  ingressi_->verticalHeader()->setDefaultSectionSize(AltezzaRigaIngressi + Linea);
+  ingressi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lDati_ = new QLabel(pannello_);
+  lDati_->setObjectName(QStringLiteral("L_dati_conc"));
+  lDati_->setGeometry(11, 350, 940, 60);
+  lDati_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  cbValori_ = new QCheckBox(QStringLiteral("Aggiornamento dati concentratore"), pannello_);
+  cbValori_->setObjectName(QStringLiteral("CB_valori_concentratore"));
+  cbValori_->setGeometry(11, 420, 360, 22);
+  connect(cbValori_, &QCheckBox::toggled, this, [this](bool spuntato) {
+    if (inAggiornamento_) return;
+    G().PaginaStati.ValoriConcentratore = spuntato;
+    ingressi_->viewport()->update();
+  });
+  bAggiornaConc_ = new QPushButton(QStringLiteral("Aggiornamento FW"), pannello_);
+  bAggiornaConc_->setObjectName(QStringLiteral("B_aggiorna_conc"));
+  bAggiornaConc_->setGeometry(400, 418, 160, 26);
+  connect(bAggiornaConc_, &QPushButton::clicked, this, [this] { B_aggiorna_concClick(); });
+  gbTrasf_ = new QGroupBox(pannello_);
+  gbTrasf_->setObjectName(QStringLiteral("GB_Trasf"));
+  gbTrasf_->setGeometry(11, 450, 940, 90);
+  lTrasf_ = new QLabel(gbTrasf_);
+  lTrasf_->setObjectName(QStringLiteral("L_trasf_FW"));
+  lTrasf_->setGeometry(10, 10, 900, 18);
+  barra_ = new QProgressBar(gbTrasf_);
+  barra_->setObjectName(QStringLiteral("Barra_trasf_FW"));
+  barra_->setGeometry(10, 32, 900, 20);
+  barra_->setTextVisible(false);
+  lPerc_ = new QLabel(gbTrasf_);
+  lPerc_->setObjectName(QStringLiteral("L_perc_trasf"));
+  lPerc_->setGeometry(10, 58, 900, 18);
+
+  bAggiorna_ = new QPushButton(QStringLiteral("Aggiorna"), this);
+  bAggiorna_->setObjectName(QStringLiteral("B_Aggiorna"));
+  bAggiorna_->setGeometry(11, 632, 100, 28);
+  connect(bAggiorna_, &QPushButton::clicked, this, [this] { B_AggiornaClick(); });
+  cbRichiesta_ = new QCheckBox(QStringLiteral("Rinfresco automatico"), this);
+  cbRichiesta_->setObjectName(QStringLiteral("CB_RichestaStato"));
+  cbRichiesta_->setGeometry(130, 635, 240, 22);
+  connect(cbRichiesta_, &QCheckBox::clicked, this, [this] { CB_RichestaStatoClick(); });
+
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("Timer1"));
+  timer_->setInterval(250);
+  connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  menuSensori_ = CreaMenu("PopupMenuSensori", "MenuItem2", "Sensore", "IncludiSensore", "Includi", "EscludiSensore",
+                          "Escludi");
+  menuUscite_ = CreaMenu("PopupMenuUscite", "MenuItem1", "Uscita", "AttivaUscita", "Attiva", "DisattivaUscita",
+                         "Disattiva");
+  menuAree_ =
+      CreaMenu("PopupMenuAree", "Area1", "Area", "InserisciArea", "Inserisci", "DisinserisciArea", "Disinserisci");
+
+  ImpostaEffettiPaginaStati(this);
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Pagina stati"));
+  Rifletti();
+
+  if (principale_) {
+    principale_->Collega(QStringLiteral("Stati1"), [this] {
+      show();
+      raise();
+    });
+    if (CollegamentoQt* c = CollegamentoPannello()) {
+      c->ganci.chiudiStatiEAllarmi = [prima = std::move(c->ganci.chiudiStatiEAllarmi), this] {
+        if (prima) prima();
+        close();
+      };
+    }
+  }
+}
+
+FormStati::~FormStati() {
+  if (&EffettiStati() == this) ImpostaEffettiPaginaStati(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+void FormStati::showEvent(QShowEvent* evento) {
+  AdattaFormSchermo(this);
+  inAggiornamento_ = true;
+  tab_->setCurrentIndex(0);
+  inAggiornamento_ = false;
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Pagina stati"));
+  QToolTip::hideText();
+  MostraPaginaStati();
+  modello_->Ricarica();
+  DisponiGriglia();
+  Rifletti();
+  timer_->start();
+  QWidget::showEvent(evento);
+}
+
+void FormStati::closeEvent(QCloseEvent* evento) {
+  timer_->stop();
+  ChiudiPaginaStati();
+  Rifletti();
+  QWidget::closeEvent(evento);
+}
+
+void FormStati::TabStatiChange(int scheda) {
+  QToolTip::hideText();
+  if (menuMostrato_) menuMostrato_->hide();
+  CambiaSchedaStati(scheda);
+  modello_->Ricarica();
+  DisponiGriglia();
+  Rifletti();
+}
+
+void FormStati::DisponiGriglia() {
+  const int s = G().PaginaStati.Scheda;
+  if (s < 0 || s >= scheda::Numero) return;
+  const auto& d = SchedePaginaStati[static_cast<std::size_t>(s)];
+  griglia_->verticalHeader()->setDefaultSectionSize(d.altezzaRiga + Linea);
+  griglia_->horizontalHeader()->setDefaultSectionSize(LarghezzaColonna + Linea);
+  const int righe = RigheScheda(s);
+  const int altezza = righe * (d.altezzaRiga + Linea) + Linea;
+  if (altezza < AltezzaTab - 48) {
+    griglia_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    griglia_->setGeometry(11, AltoGriglia, d.colonne * (LarghezzaColonna + Linea) + Linea, altezza);
+  } else {
+    griglia_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    griglia_->setGeometry(2, AltoGriglia, 964, AltezzaTab - 48);
+  }
+}
+
+void FormStati::Rifletti() {
+  const auto& p = G().PaginaStati;
+  const auto& v = p.Vista;
+  inAggiornamento_ = true;
+  bAggiorna_->setEnabled(v.aggiornaAbilitato);
+  cbValori_->setText(QString::fromStdString(v.valoriTitolo));
+  cbValori_->setChecked(p.ValoriConcentratore);
+  cbValori_->setVisible(v.valoriVisibile);
+  bAggiornaConc_->setVisible(v.aggiornaFwVisibile);
+  bAggiornaConc_->setEnabled(v.aggiornaFwAbilitato);
+  lDati_->setText(Q(v.datiTesto));
+  lDati_->setVisible(v.datiVisibile);
+  lConc_->setText(Q(v.concTesto));
+  lConc_->setVisible(v.concVisibile);
+  if (ingressi_->isHidden() == v.ingressiVisibile || modelloIngressi_->rowCount() != v.ingressiRighe) {
+    modelloIngressi_->Ricarica();
+    const int top = griglia_->geometry().bottom() + 34;
+    ingressi_->setGeometry(11, std::min(top, 210), 16 * (LarghezzaColonna + Linea) + Linea,
+                           v.ingressiRighe * (AltezzaRigaIngressi + Linea) + Linea);
+  }
+  ingressi_->setVisible(v.ingressiVisibile);
+  gbTrasf_->setVisible(v.trasfVisibile);
+  lTrasf_->setText(QString::fromStdString(v.trasfTesto));
+  lPerc_->setText(QString::fromStdString(v.percTesto));
+  auto limita = [](int64_t x) { return static_cast<int>(std::clamp<int64_t>(x, 0, INT32_MAX)); };
+  barra_->setMaximum(std::max(1, limita(v.barraMassimo)));
+  barra_->setValue(std::min(limita(v.barraPosizione), barra_->maximum()));
+  inAggiornamento_ = false;
+  griglia_->viewport()->update();
+  ingressi_->viewport()->update();
+}
+
+void FormStati::B_AggiornaClick() { AggiornaStatiClick(); }
+
+void FormStati::CB_RichestaStatoClick() { RinfrescoAutomaticoClick(cbRichiesta_->isChecked()); }
+
+void FormStati::Timer1Timer() {
+  AvanzaLampeggio();
+  griglia_->viewport()->update();
+  ingressi_->viewport()->update();
+}
+
+QMenu* FormStati::GrigliaStatiContextPopup(int riga, int colonna) {
+  const int s = G().PaginaStati.Scheda;
+  const MenuComandoStati m = MenuStati(s, riga, colonna);
+  if (!m.mostra) return nullptr;
+  QMenu* menu = s == scheda::Sensori ? menuSensori_ : s == scheda::Uscite ? menuUscite_ : menuAree_;
+  const auto azioni = menu->actions();
+  // The caption item, a separator, the two command items.
+  azioni[0]->setText(Q(m.titolo));
+  for (int i = 0; i < 2; ++i) azioni[2 + i]->setChecked(m.spuntata[static_cast<std::size_t>(i)]);
+  menu->setDefaultAction(azioni[2 + m.predefinita]);
+  menuMostrato_ = menu;
+  return menu;
+}
+
+void FormStati::GrigliaStatiClick(int riga, int colonna) { SelezionaCellaStati(riga, colonna); }
+
+void FormStati::B_aggiorna_concClick() { AggiornamentoFirmwareDispositivi(); }
+
+// ---------------------------------------------------------------------------
+
+void FormStati::Aggiorna() { Rifletti(); }
+
+void FormStati::TestoAggiornamentoFw(const std::string& testo) {
+  if (principale_) principale_->L_agg_fw_conc()->setText(QString::fromStdString(testo));
+}
+
+void FormStati::TestoCompilazione(const std::string& testo) {
+  if (principale_) principale_->SB2_P1()->setText(Q(testo));
+}

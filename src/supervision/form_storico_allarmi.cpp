@@ -1,0 +1,83 @@
+#include "supervision/form_storico_allarmi.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QThread>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "main/finestre.h"
+#include "model/globali.h"
+#include "model/prompt.h"
+#include "supervision/modello_allarmi.h"
+
+FormStoricoAllarmi::FormStoricoAllarmi(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("FormStoricoAllarmi"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  modello_ = new ModelloAllarmi(0, this);
+  auto* colonna = new QVBoxLayout(this);
+  colonna->setContentsMargins(0, 0, 0, 0);
+  lista_ = CreaListaAllarmi(this, modello_);
+  colonna->addWidget(lista_, 1);
+  stato_ = new QLabel(QStringLiteral("Lettura del file storico allarmi in corso..."), this);
+  stato_->setObjectName(QStringLiteral("L_lettura"));
+  stato_->hide();
+  colonna->addWidget(stato_);
+  resize(640, 481);
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Storico Allarmi"));
+}
+
+FormStoricoAllarmi::~FormStoricoAllarmi() { Annulla(); }
+
+void FormStoricoAllarmi::Annulla() {
+  if (lettura_) lettura_->annulla = true;
+  lettura_.reset();
+  stato_->hide();
+}
+
+void FormStoricoAllarmi::AggiungiRigaStorico(const RigaAllarme& riga) { modello_->Aggiungi(riga); }
+
+void FormStoricoAllarmi::StoricoAllarmi1Click() {
+  const auto& g = G();
+  Annulla();
+  modello_->Svuota();
+  const std::string file = g.CartellaConfigurazioni + "/" + g.FileStoricoAllarmi;
+  std::error_code ec;
+  if (g.FileStoricoAllarmi.empty() || !std::filesystem::is_regular_file(file, ec)) {
+    Prompt().Messaggio("File storico allarmi non trovato!");
+    return;
+  }
+  auto lettura = std::make_shared<Lettura>();
+  lettura_ = lettura;
+  stato_->show();
+  QThread* lavoro =
+      QThread::create([lettura, file] { lettura->letto = LeggiStoricoAllarmi(file, lettura->righe, &lettura->annulla); });
+  connect(lavoro, &QThread::finished, lavoro, &QObject::deleteLater);
+  connect(lavoro, &QThread::finished, this, [this, lettura] {
+    if (lettura != lettura_) return;  // cancelled or replaced by a newer reading
+    lettura_.reset();
+    stato_->hide();
+    if (!lettura->letto) {
+      Prompt().Messaggio("File storico allarmi non trovato!");
+    } else {
+      modello_->Imposta(std::move(lettura->righe));
+    }
+    emit LetturaFinita();
+  });
+  lavoro->start();
+  show();
+  raise();
+}
+
+void FormStoricoAllarmi::showEvent(QShowEvent* evento) {
+  setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Storico Allarmi"));
+  AdattaFormSchermo(this);
+  QWidget::showEvent(evento);
+}
+
+void FormStoricoAllarmi::closeEvent(QCloseEvent* evento) {
+  Annulla();
+  QWidget::closeEvent(evento);
+}

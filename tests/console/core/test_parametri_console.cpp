@@ -1,0 +1,252 @@
+// The board parameters page: the working copy against the configuration
+// (compare colours, enables), the edits and their checks, the parameter text
+// of the x reply, and the saves (a failed one changes nothing; console edits
+// reach the file through the main window's save question too).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "console/core/parametri_console.h"
+#include "model/default.h"
+#include "model/file_configurazione.h"
+#include "model/globali.h"
+#include "model/prompt.h"
+#include "model/utilita.h"
+
+namespace {
+
+class ParametriConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NuoviGlobali();
+    auto& c = G().Configurazione;
+    ConfigurazioneDefault(c);
+    c.indirizzo_IP = 0xC0A80164;
+    c.MAC_alto = 0x0A0B0C;
+    c.MAC_basso = 0x010203;
+    c.chiave_crypto = "0123456789ABCDEF";
+    c.revisione_HW = 2;
+    c.frequenza_RTC = 327680;
+    prompt = std::make_shared<PromptScriptato>();
+    ImpostaPrompt(prompt);
+    LeggiParametriDaFile(G());
+    G().DatiModificati = 0;
+  }
+  void TearDown() override {
+    ImpostaPrompt(nullptr);
+    std::error_code ec;
+    if (!cartella.empty()) std::filesystem::remove_all(cartella, ec);
+  }
+  TParametriConsole& P() { return G().Console.ParametriConsole; }
+  std::string Cartella() {
+    cartella = std::filesystem::temp_directory_path() / ("brelto_console_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(cartella);
+    return cartella.string();
+  }
+
+  std::shared_ptr<PromptScriptato> prompt;
+  std::filesystem::path cartella;
+};
+
+TEST_F(ParametriConsoleTest, ViewComparesWithTheConfiguration) {
+  auto v = CalcolaVista(P(), G().Configurazione);
+  for (const CampoVista* campo : {&v.mac, &v.ip, &v.chiave, &v.frequenzaRtc, &v.revisioneHw, &v.protezione})
+    EXPECT_TRUE(campo->uguale) << campo->testo;
+  EXPECT_EQ(v.mac.testo, "10.11.12.1.2.3");
+  EXPECT_EQ(v.testoMacEsa, "(Hex: 0A.0B.0C.01.02.03)");
+  EXPECT_EQ(v.ip.testo, "192.168.1.100");
+  EXPECT_TRUE(v.revisioneHwAbilitata);
+  EXPECT_FALSE(v.macAbilitato) << "a MAC already given";
+
+  P().MAC_basso = 0x010204;
+  P().indirizzo_IP = 0x0A000001;
+  P().chiave_crypto = "0123456789ABCDEF";
+  P().revisione_HW = 3;
+  v = CalcolaVista(P(), G().Configurazione);
+  EXPECT_FALSE(v.mac.uguale);
+  EXPECT_FALSE(v.ip.uguale);
+  EXPECT_TRUE(v.chiave.uguale);
+  EXPECT_FALSE(v.revisioneHwAbilitata);
+  EXPECT_TRUE(v.gateway.uguale);
+  // The key compares as stored, length included, and shows without trailing blanks.
+  G().Configurazione.chiave_crypto = "AB";
+  P().chiave_crypto = "AB  ";
+  v = CalcolaVista(P(), G().Configurazione);
+  EXPECT_FALSE(v.chiave.uguale);
+  EXPECT_EQ(v.chiave.testo, "AB");
+  // A MAC still unset or a factory one can be typed.
+  P().MAC_alto = 0;
+  P().MAC_basso = 0;
+  EXPECT_TRUE(CalcolaVista(P(), G().Configurazione).macAbilitato);
+  P().MAC_alto = ParametriDefaultCorrenti().MAC_alto;
+  EXPECT_TRUE(CalcolaVista(P(), G().Configurazione).macAbilitato);
+  P().MAC_basso = 0xFFFFFF;
+  EXPECT_TRUE(CalcolaVista(P(), G().Configurazione).macAbilitato);
+  P().MAC_basso = 5;
+  EXPECT_FALSE(CalcolaVista(P(), G().Configurazione).macAbilitato);
+}
+
+TEST_F(ParametriConsoleTest, EditsCheckClampAndStoreOnlyInTheWorkingCopy) {
+  ModificheParametri m(G());
+  struct Caso {
+    CampoNumerico campo;
+    const char* testo;
+    bool memorizza;
+    uint32_t valore;
+  };
+  auto leggi = [&](CampoNumerico c) -> uint32_t {
+    switch (c) {
+      case CampoNumerico::Fisico: return P().indirizzo_fisico;
+      case CampoNumerico::Logico: return P().indirizzo_logico;
+      case CampoNumerico::PortaTcp: return P().porta_TCP;
+      case CampoNumerico::PortaTcpEsterna: return P().porta_TCP_esterna;
+      case CampoNumerico::FrequenzaRtc: return P().frequenza_RTC;
+      case CampoNumerico::MaxCorrente: return P().max_corrente_CB;
+      case CampoNumerico::RevisioneHw: return P().revisione_HW;
+    }
+    return 0;
+  };
+  const Caso casi[] = {
+      {CampoNumerico::FrequenzaRtc, "300000", true, MinimoFrequenzaRTC},
+      {CampoNumerico::FrequenzaRtc, "327700", true, 327700},
+      {CampoNumerico::FrequenzaRtc, "999999", true, MassimoFrequenzaRTC},
+      {CampoNumerico::FrequenzaRtc, "327760", false, MassimoFrequenzaRTC},
+      {CampoNumerico::FrequenzaRtc, "", false, MassimoFrequenzaRTC},
+      {CampoNumerico::MaxCorrente, "400", true, 400},
+      {CampoNumerico::MaxCorrente, "1500", true, 1000},
+      {CampoNumerico::MaxCorrente, "abc", false, 1000},
+      {CampoNumerico::RevisioneHw, "300", true, 255},
+      {CampoNumerico::PortaTcp, "70000", true, 65535},
+      {CampoNumerico::PortaTcpEsterna, "3003", true, 3003},
+      {CampoNumerico::Fisico, "12", true, 12},
+      {CampoNumerico::Fisico, "12", true, 12},
+      {CampoNumerico::Logico, "-4", true, 0},
+  };
+  for (const auto& caso : casi) {
+    EXPECT_EQ(m.Numero(caso.campo, caso.testo), caso.memorizza) << caso.testo;
+    EXPECT_EQ(leggi(caso.campo), caso.valore) << caso.testo;
+  }
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(G().Console.ModificheConsole, 1);
+  EXPECT_EQ(static_cast<uint32_t>(G().Configurazione.frequenza_RTC), 327680u) << "the record is not touched";
+
+  // While the page is filled, nothing is stored.
+  G().Console.AggiornamentoUI = 1;
+  EXPECT_FALSE(m.Numero(CampoNumerico::Fisico, "99"));
+  EXPECT_FALSE(m.Protezione(1));
+  EXPECT_FALSE(m.Chiave("AB"));
+  EXPECT_FALSE(m.IndirizzoIP(CampoIP::NetMask, "255.0.0.0"));
+  EXPECT_TRUE(m.IndirizzoIP(CampoIP::Ip, "10.0.0.9"));
+  G().Console.AggiornamentoUI = 0;
+
+  // The key: cut to 16, its length checked on leaving, its characters filtered.
+  EXPECT_TRUE(m.Chiave("0123456789ABCDEF99"));
+  EXPECT_EQ(P().chiave_crypto.str(), "0123456789ABCDEF");
+  EXPECT_FALSE(ModificheParametri::ChiaveAccettabile("ABCD"));
+  EXPECT_TRUE(ModificheParametri::ChiaveAccettabile(""));
+  EXPECT_TRUE(ModificheParametri::ChiaveAccettabile("  "));
+  EXPECT_TRUE(ModificheParametri::ChiaveAccettabile("0123456789ABCDEF"));
+  EXPECT_TRUE(ModificheParametri::CarattereChiave('F'));
+  EXPECT_TRUE(ModificheParametri::CarattereChiave('\b'));
+  EXPECT_FALSE(ModificheParametri::CarattereChiave('f'));
+  EXPECT_FALSE(ModificheParametri::CarattereChiave('G'));
+
+  // Addresses.
+  for (const char* errato : {"1.2.3", "1.2.3.256", "1.2.3.4.5", "a.b.c.d", "1..2.3", ""}) {
+    prompt->messaggi.clear();
+    EXPECT_FALSE(m.IndirizzoIP(CampoIP::Gateway, errato)) << errato;
+    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Indirizzo errato"}) << errato;
+  }
+  EXPECT_TRUE(m.IndirizzoIP(CampoIP::IpEsterno, "0.0.0.0"));
+  EXPECT_EQ(static_cast<uint32_t>(P().indirizzo_IP_esterno), 0u);
+  EXPECT_TRUE(m.IndirizzoIP(CampoIP::Sntp2, "1.2.3.4"));
+  EXPECT_EQ(static_cast<uint32_t>(P().indirizzo_SNTP_2), 0x01020304u);
+
+  // The MAC: the low half without a question, the high half only after a Yes.
+  prompt->domande.clear();
+  EXPECT_TRUE(m.Mac("10.11.12.7.8.9"));
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_EQ(static_cast<uint32_t>(P().MAC_basso), 0x070809u);
+  prompt->risposte = {Risposta::No};
+  EXPECT_TRUE(m.Mac("1.2.3.4.5.6"));
+  EXPECT_EQ(prompt->domande.back(), "Confermi modifica prima parte del MAC?");
+  EXPECT_EQ(static_cast<uint32_t>(P().MAC_alto), 0x0A0B0Cu);
+  EXPECT_EQ(static_cast<uint32_t>(P().MAC_basso), 0x040506u);
+  prompt->risposte = {Risposta::Si};
+  EXPECT_TRUE(m.Mac("1.2.3.4.5.6"));
+  EXPECT_EQ(static_cast<uint32_t>(P().MAC_alto), 0x010203u);
+  prompt->messaggi.clear();
+  EXPECT_FALSE(m.Mac("1.2.3.4.5.300"));
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"MAC errato"});
+}
+
+TEST_F(ParametriConsoleTest, ReplyTextOfXIsReadWholeOrNotAtAll) {
+  // 220: every field, each followed by a separator but the last.
+  const std::string corpo =
+      "x000A0B0C|00010203|C0A80164|FFFFFF00|C0A80101|0BB9|0A000001|0A000002|0007|0009|2|AB              |00050000|01F4|04";
+  TParametriConsole p{};
+  ASSERT_TRUE(DecodificaParametri(corpo, 220, p));
+  EXPECT_EQ(p.chiave_crypto.str(), "AB") << "the padding of the key is not part of it";
+  EXPECT_EQ(static_cast<uint32_t>(p.indirizzo_SNTP_2), 0x0A000002u);
+  EXPECT_EQ(p.revisione_HW, 4);
+  EXPECT_EQ(corpo.substr(PosizioneChiaveRispostaX(220), 2), "AB");
+  EXPECT_EQ(("X" + TestoParametriX(p, 220)).substr(PosizioneChiaveRichiestaX(220), 3), "AB ");
+  EXPECT_EQ(("X" + TestoParametriX(p, 100)).substr(PosizioneChiaveRichiestaX(100), 3), "AB ");
+  EXPECT_EQ(corpo.size(), TestoParametriX(p, 220).size() - 1);
+  // A field that is not hexadecimal, or a text cut short: nothing is taken.
+  TParametriConsole q{};
+  q.indirizzo_IP = 5;
+  for (std::string errato : {std::string(corpo).replace(1, 1, "G"), corpo.substr(0, corpo.size() - 1),
+                             std::string(corpo).replace(corpo.size() - 6, 1, " ")}) {
+    EXPECT_FALSE(DecodificaParametri(errato, 220, q)) << errato;
+    EXPECT_EQ(static_cast<uint32_t>(q.indirizzo_IP), 5u);
+  }
+  EXPECT_EQ(MascheraChiave("abcdefghijklmnopqrstu", 3), "abc****************tu");
+  EXPECT_EQ(MascheraChiave("abcde", 3), "abc**");
+}
+
+TEST_F(ParametriConsoleTest, SaveFailingChangesNothingAndSucceedingClearsTheMarks) {
+  ModificheParametri m(G());
+  ASSERT_TRUE(m.IndirizzoIP(CampoIP::Ip, "10.0.0.1"));
+  G().FlagDifferenze[9][0] = 1;
+  G().NomeFileConfigurazione = "/nonexistent_folder_brelto/impianto.fc5";
+  EXPECT_FALSE(SalvaParametriSuFile(G()));
+  EXPECT_EQ(prompt->messaggi.back(), "Impossibile salvare il file di configurazione: " + G().NomeFileConfigurazione);
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(static_cast<uint32_t>(G().Configurazione.indirizzo_IP), 0xC0A80164u);
+  EXPECT_FALSE(CalcolaVista(P(), G().Configurazione).ip.uguale) << "the red mark stays";
+  EXPECT_EQ(G().FlagDifferenze[9][0], 1);
+
+  G().NomeFileConfigurazione = Cartella() + "/impianto.fc5";
+  ASSERT_TRUE(SalvaParametriSuFile(G()));
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(G().Console.ModificheConsole, 0);
+  EXPECT_EQ(G().FlagDifferenze[9][0], 0);
+  EXPECT_TRUE(CalcolaVista(P(), G().Configurazione).ip.uguale);
+  auto letto = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+  EXPECT_EQ(static_cast<uint32_t>(letto->indirizzo_IP), 0x0A000001u);
+}
+
+TEST_F(ParametriConsoleTest, TheMainWindowsSaveQuestionCarriesConsoleEdits) {
+  G().NomeFileConfigurazione = Cartella() + "/impianto.fc5";
+  ModificheParametri m(G());
+  ASSERT_TRUE(m.Numero(CampoNumerico::Logico, "321"));
+  prompt->risposte = {Risposta::Si};
+  ASSERT_TRUE(ChiediSalvataggioModifiche());
+  auto letto = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+  EXPECT_EQ(static_cast<uint16_t>(letto->indirizzo_logico), 321);
+  EXPECT_EQ(G().Console.ModificheConsole, 0);
+  // Values read from the board but not edited are not put into the record.
+  P().indirizzo_logico = 555;
+  G().DatiModificati = 1;
+  prompt->risposte = {Risposta::No};
+  ASSERT_TRUE(ChiediSalvataggioModifiche());
+  EXPECT_EQ(static_cast<uint16_t>(G().Configurazione.indirizzo_logico), 321);
+}
+
+}  // namespace

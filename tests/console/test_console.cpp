@@ -1,0 +1,232 @@
+// The console window against the board peer, on TCP (127.0.0.1, the panel's
+// port + 2) and on a pseudo-terminal pair: the header and the page polling, a
+// lost reply, a dropped connection, closes that always end, a parameters
+// round trip with the key kept out of every log line, and the console ending
+// at once when another configuration is opened.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QMenu>
+
+#include "banco_scheda.h"
+#include "main/porta_seriale.h"
+#include "model/globali.h"
+
+namespace {
+
+TEST_F(ConsoleTest, TcpHeaderPollingLostReplyRoundTripAndDrop) {
+  for (const char* versione : {"220", "300", "200"}) {
+    SCOPED_TRACE(versione);
+    banco::ServerScheda server;
+    ASSERT_TRUE(server.Ascolta());
+    server.scheda.versione = versione;
+    FormConsole& c = Prepara(server.PortaCentrale());
+    G().Console.VersioneFirmwareConsole = 0;  // a board not yet heard in this run
+    EXPECT_TRUE(Abilitata("ConsoleDiretta3"));
+    finestra->Azione("ConsoleDiretta3")->trigger();
+    ASSERT_TRUE(banco::AttendiFinche([&] { return c.isVisible(); }, 3000));
+    EXPECT_EQ(c.windowTitle().toStdString(), G().TitoloPrincipale + " - Console");
+    EXPECT_FALSE(Abilitata("CollegamentoaConsoleKADO1"));
+    ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+    const int v = G().Console.VersioneFirmwareConsole;
+    EXPECT_EQ(v, std::string(versione) == "300" ? 100 : std::stoi(versione));
+    EXPECT_EQ(server.scheda.richieste.front(), "R0");
+    EXPECT_EQ(c.TimerTout()->interval(), 10000);
+    EXPECT_EQ(c.Pagine()->isTabVisible(5), v >= 220);
+    EXPECT_EQ(c.Pagine()->isTabVisible(7), v >= 210);
+    EXPECT_EQ(c.MenuComandi()->isEnabled(), v >= 107) << "the panel's flags 0x03 enable the commands on TCP";
+
+    // Page polling follows the page shown.
+    c.Pagine()->setCurrentIndex(2);
+    ASSERT_TRUE(banco::AttendiFinche([&] { return server.scheda.Conta('T') >= 2; }, 3000));
+
+    // A lost reply: the time-out shows it and the cycle goes on.
+    const std::size_t prima = server.scheda.richieste.size();
+    server.scheda.rispostePerse = 1;
+    ASSERT_TRUE(banco::AttendiFinche(
+        [&] { return server.scheda.richieste.size() > prima && server.scheda.rispostePerse == 0; }, 3000));
+    ASSERT_TRUE(c.TimerTout()->isActive());
+    EXPECT_FALSE(c.TimerTx()->isActive());
+    c.TimerToutTimer();  // the time-out, without waiting 10 s for it
+    EXPECT_EQ(TestoDi("L_timeout"), "Rx time out");
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "Rx: ") != log.end());
+    ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+    EXPECT_GT(server.scheda.richieste.size(), prima + 1);
+
+    c.Pagine()->setCurrentIndex(0);
+    AndataERitorno(server.scheda);
+    NessunaChiave({"0123456789ABCDEF"});
+
+    // The board drops the link: the window stays with its message, and then closes at once.
+    server.ChiudiCliente();
+    ASSERT_TRUE(Connessa("Caduta socket TCP"));
+    EXPECT_FALSE(c.TimerTx()->isActive());
+    EXPECT_FALSE(c.TimerTout()->isActive());
+    EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+    EXPECT_TRUE(c.isVisible());
+    c.close();
+    EXPECT_FALSE(c.isVisible());
+    delete console.data();
+    log.clear();
+    finestra.reset();
+    NuoviGlobali();
+  }
+}
+
+TEST_F(ConsoleTest, CloseWithoutAnyReplyStillCloses) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  server.scheda.muta = true;
+  ASSERT_TRUE(banco::AttendiFinche([&] { return c.TimerTout()->isActive(); }, 3000));
+  c.close();
+  EXPECT_TRUE(c.isVisible()) << "the close waits for the cycle";
+  EXPECT_EQ(G().Console.ContatoreChiusuraConsole, 1);
+  c.TimerToutTimer();  // no reply comes: the time-out
+  ASSERT_TRUE(banco::AttendiFinche([&] { return !c.isVisible(); }, 3000));
+  EXPECT_EQ(G().Console.TipoConnessioneConsole, 0);
+  EXPECT_TRUE(banco::AttendiFinche([&] { return c.SocketClient().state() == QAbstractSocket::UnconnectedState; }, 3000));
+  EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+}
+
+TEST_F(ConsoleTest, OpeningAnotherConfigurationClosesTheConsoleFirstAndSavesItsEdits) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  const std::string vecchio = G().NomeFileConfigurazione;
+  const std::string nuovo = ScriviCentrale(Dati("altra.fc5"), 310, 1, "Altra centrale");
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  Controllo<QLineEdit>("SE_fisico")->setText(QStringLiteral("77"));
+  EXPECT_TRUE(Rosso("SE_fisico"));
+  EXPECT_TRUE(Blu("SE_logico"));
+  EXPECT_EQ(G().DatiModificati, 1);
+
+  prompt->risposte = {Risposta::Si};
+  prompt->file = {nuovo};
+  bool chiusaPrimaDellaDomanda = false;
+  QObject::connect(finestra.get(), &FormMain::ChiusuraCollegamentiRichiesta, &c, [&] {
+    chiusaPrimaDellaDomanda = !c.isVisible() && G().Console.TipoConnessioneConsole == 0;
+  });
+  finestra->Apri1Click();
+  EXPECT_TRUE(chiusaPrimaDellaDomanda);
+  EXPECT_FALSE(c.isVisible());
+  EXPECT_EQ(G().NomeFileConfigurazione, nuovo);
+  auto r = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(vecchio, *r));
+  EXPECT_EQ(static_cast<uint16_t>(r->indirizzo_fisico), 77) << "the console's edit went into the old file";
+  ASSERT_TRUE(CaricaConfigurazione(nuovo, *r));
+  EXPECT_NE(static_cast<uint16_t>(r->indirizzo_fisico), 77);
+}
+
+TEST_F(ConsoleTest, PageChecksColoursSaveAndTheRouterItem) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  G().Configurazione.indirizzo_IP_esterno = 0x01020304;
+  c.ApriConsole();
+  c.show();
+  EXPECT_EQ(TestoDi("L_origine"), "dati da file di configurazione");
+  EXPECT_TRUE(Blu("E_indirizzo_IP"));
+  EXPECT_EQ(TestoDi("E_indirizzo_IP_est"), "1.2.3.4");
+
+  // A bad address: message, nothing stored, the text kept.
+  Esci("E_gateway_IP", "10.0.0");
+  EXPECT_EQ(prompt->messaggi.back(), "Indirizzo errato");
+  EXPECT_EQ(TestoDi("E_gateway_IP"), "10.0.0");
+  // The external address to 0 disables the primary "Con router" item.
+  Esci("E_indirizzo_IP_est", "0.0.0.0");
+  EXPECT_FALSE(Richiesta("PrimariaConrouter1"));
+  EXPECT_TRUE(Rosso("E_indirizzo_IP_est"));
+  // Typing 300000 into the RTC frequency stores 327600.
+  Controllo<QLineEdit>("frequenza_RTC")->setText(QStringLiteral("300000"));
+  EXPECT_EQ(static_cast<uint32_t>(G().Console.ParametriConsole.frequenza_RTC), 327600u);
+  // A key of four characters keeps "Lunghezza errata!" shown.
+  Esci("E_codice_chiave_crypto", "ABCD");
+  EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isHidden());
+  Esci("E_codice_chiave_crypto", "");
+  EXPECT_TRUE(Controllo<QLabel>("L_ErrChiave")->isHidden());
+
+  // A failed save says so and keeps the marks; a good one clears them.
+  const std::string file = G().NomeFileConfigurazione;
+  G().NomeFileConfigurazione = "/nonexistent_folder_brelto/x.fc5";
+  Controllo<QPushButton>("B_salva")->click();
+  EXPECT_EQ(prompt->messaggi.back(), "Impossibile salvare il file di configurazione: /nonexistent_folder_brelto/x.fc5");
+  EXPECT_TRUE(Rosso("E_indirizzo_IP_est"));
+  EXPECT_EQ(G().DatiModificati, 1);
+  G().NomeFileConfigurazione = file;
+  int sistemaAggiornato = 0;
+  G().Console.AggiornaPagineSistema = [&] { ++sistemaAggiornato; };
+  Controllo<QPushButton>("B_salva")->click();
+  EXPECT_TRUE(Blu("E_indirizzo_IP_est"));
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(sistemaAggiornato, 1);
+  c.hide();
+}
+
+class ConsoleSerialeTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    if (!pty.Avvia()) GTEST_SKIP() << "socat could not make a pseudo-terminal pair";
+  }
+  void RispondiDialogo(const std::string& nome, int tentativi = 50) {
+    QTimer::singleShot(10, finestra.get(), [this, nome, tentativi] {
+      FormSelezionePortaSeriale* d = FormSelezionePorta();
+      if (!d || !d->isVisible()) {
+        if (tentativi > 0) RispondiDialogo(nome, tentativi - 1);
+        return;
+      }
+      const int i = d->E_SelezionePorta()->findText(QString::fromStdString(nome));
+      if (i >= 0) d->E_SelezionePorta()->setCurrentIndex(i);
+      d->Btn_ok()->click();
+    });
+  }
+  banco::CoppiaPty pty;
+};
+
+TEST_F(ConsoleSerialeTest, SerialHeaderRoundTripTimeOutAndClose) {
+  FormConsole& c = Prepara(3001);
+  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+  ini.sync();
+  banco::SchedaSeriale scheda;
+  scheda.scheda.versione = "200";
+  ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
+  G().Console.VersioneFirmwareConsole = 0;
+
+  RispondiDialogo(pty.LatoProgramma());
+  finestra->Azione("Seriale2")->trigger();
+  ASSERT_TRUE(c.isVisible());
+  EXPECT_EQ(G().TipoConnessione, 2);
+  EXPECT_FALSE(Abilitata("Seriale1"));
+  EXPECT_FALSE(Abilitata("Seriale2"));
+  ASSERT_TRUE(Connessa("Kado connessa in seriale"));
+  EXPECT_EQ(G().Console.VersioneFirmwareConsole, 200);
+  EXPECT_EQ(c.TimerTout()->interval(), 1000);
+  EXPECT_TRUE(c.MenuComandi()->isEnabled()) << "on the serial line the commands are always offered";
+
+  AndataERitorno(scheda.scheda);
+  NessunaChiave({"0123456789ABCDEF"});
+
+  // A lost reply on the line.
+  scheda.scheda.rispostePerse = 1;
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.scheda.rispostePerse == 0 && c.TimerTout()->isActive(); }, 3000));
+  c.TimerToutTimer();
+  EXPECT_EQ(TestoDi("L_timeout"), "Rx time out");
+  ASSERT_TRUE(Connessa("Kado connessa in seriale"));
+
+  // Close: the port goes back to nobody.
+  c.close();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return !c.isVisible(); }, 3000));
+  EXPECT_EQ(G().TipoConnessione, 0);
+  EXPECT_FALSE(PortaSeriale()->isOpen());
+  EXPECT_TRUE(Abilitata("Seriale1") || !Richiesta("Seriale1"));
+  EXPECT_TRUE(Richiesta("Seriale2"));
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The console's measuring pages against the board peer over TCP: power,
+// inputs and connections filled from the board's replies, and the
+// calibration flow (CALIBRA -> one B request -> n again).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QDoubleSpinBox>
+#include <QTreeWidget>
+
+#include "banco_scheda.h"
+#include "console/pagine_misure_console.h"
+#include "model/globali.h"
+
+namespace {
+
+TEST_F(ConsoleTest, PagineMisureECalibrazione) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  server.scheda.datiS = "1385 0000 1370 1360 1350 1340 1330 0125 0050 ON   0064 FFFF 000A 0000 0190 NA.....A";
+  server.scheda.datiT = "40010 40002 20483 00004 12347 99998 00009 10241 ";
+  FormConsole& c = Prepara(server.PortaCentrale());
+  auto* pagine = new PagineMisureConsole(c);
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  const uint16_t porta = G().Console.ParametriConsole.porta_TCP;
+  char l[80];
+  std::snprintf(l, sizeof l, "%X|0100A8C0|4|%X|0200A8C0|1|", porta + 2u, porta + 3u);
+  server.scheda.datiL = l;
+
+  c.Pagine()->setCurrentIndex(1);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("L_cbat") == "13.85"; }, 3000));
+  EXPECT_EQ(TestoDi("L_icbat"), "0.125");
+  EXPECT_EQ(TestoDi("L_inibtb"), " -1.00");
+  EXPECT_EQ(TestoDi("l_statovalim"), "ON  ");
+  EXPECT_TRUE(TestoDi("L_s6").rfind("Temperatura CPU: ", 0) == 0);
+
+  c.Pagine()->setCurrentIndex(2);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return !TestoDi("STAT_3").empty(); }, 3000));
+  EXPECT_EQ(TestoDi("STAT_1"), "RIP\r\nMis: 4001\r\n(R: aperto)");
+  EXPECT_EQ(TestoDi("STAT_3"), "???\r\nMis: 2048\r\n(R: 3900)");
+
+  c.Pagine()->setCurrentIndex(4);
+  auto* lista = Controllo<QTreeWidget>("ListaConnessioni");
+  ASSERT_TRUE(banco::AttendiFinche([&] { return lista->topLevelItemCount() == 3 && !lista->topLevelItem(2)->text(1).isEmpty(); }, 3000));
+  EXPECT_EQ(lista->topLevelItem(2)->text(2).toStdString(), "192.168.0.1");
+  EXPECT_EQ(lista->topLevelItem(2)->text(3).toStdString(), "ESTABLISHED");
+  EXPECT_TRUE(lista->topLevelItem(0)->text(1).isEmpty()) << "port + 3 selects no row";
+
+  // Calibration: the dialog shown (not modally, so the test goes on), a value
+  // in range confirmed, one B with it, then n again; a refusal sends nothing.
+  c.Pagine()->setCurrentIndex(1);
+  FormCalibrazione* cal = pagine->Calibrazione();
+  cal->Riferimento()->setValue(PresetCalibrazione);
+  EXPECT_DOUBLE_EQ(cal->Riferimento()->value(), 14.10) << "the preset is held to the field's range";
+  cal->show();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return server.scheda.Conta('n') >= 1; }, 3000));
+  ASSERT_TRUE(banco::AttendiFinche([&] { return cal->findChild<QLabel*>("L_cbat")->text() == "13.85"; }, 3000));
+  prompt->risposte = {Risposta::No};
+  cal->Riferimento()->setValue(14.25);
+  cal->Btn_okClick();
+  EXPECT_EQ(G().Console.ValoreCalibrazione, 0);
+  prompt->risposte = {Risposta::Si};
+  cal->Btn_okClick();
+  EXPECT_EQ(G().Console.ValoreCalibrazione, 1425);
+  const auto& r = server.scheda.richieste;
+  auto calibra = [](const std::string& q) { return q.rfind("B1425", 0) == 0; };  // its checksum follows
+  ASSERT_TRUE(banco::AttendiFinche([&] { return std::find_if(r.begin(), r.end(), calibra) != r.end(); }, 3000));
+  const std::size_t b = static_cast<std::size_t>(std::find_if(r.begin(), r.end(), calibra) - r.begin());
+  ASSERT_TRUE(banco::AttendiFinche([&] { return r.size() > b + 1; }, 3000));
+  EXPECT_EQ(r[b + 1], "n");
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), calibra), 1);
+  cal->findChild<QPushButton*>("Btn_chiudi")->click();
+  EXPECT_FALSE(G().Console.CalibrazioneVisibile);
+}
+
+}  // namespace

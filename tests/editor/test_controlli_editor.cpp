@@ -1,0 +1,152 @@
+// The page toolkit: a control reports what the user does, never what the
+// program sets, and never while a page is being filled.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QRadioButton>
+#include <QWidget>
+
+#include "../main/app_test.h"
+#include "editor/controlli_editor.h"
+#include "editor/core/regole_editor.h"
+#include "model/globali.h"
+
+namespace {
+
+class ControlliEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ApplicazioneTest();
+    NuoviGlobali();
+    finestra = std::make_unique<QWidget>();
+  }
+  std::unique_ptr<QWidget> finestra;
+};
+
+TEST_F(ControlliEditor, SpinEditLimitaIlTestoDigitato) {
+  SpinEdit s(QStringLiteral("SE_prova"), 0, 65535, finestra.get());
+  std::vector<int64_t> cambi;
+  QObject::connect(&s, &SpinEdit::Cambiato, [&](int64_t v) { cambi.push_back(v); });
+  struct Caso {
+    const char* digitato;
+    const char* mostrato;
+    std::optional<int64_t> cambio;
+  };
+  const Caso casi[] = {
+      {"70000", "65535", 65535}, {"12", "12", 12},   {"", "", std::nullopt}, {"-", "-", std::nullopt},
+      {"-3", "0", 0},            {"007", "7", 7},
+  };
+  for (const auto& c : casi) {
+    cambi.clear();
+    s.Digita(QString::fromLatin1(c.digitato));
+    EXPECT_EQ(s.text().toStdString(), c.mostrato) << c.digitato;
+    if (c.cambio) {
+      EXPECT_EQ(cambi, std::vector<int64_t>{*c.cambio}) << c.digitato;
+    } else {
+      EXPECT_TRUE(cambi.empty()) << c.digitato;
+    }
+  }
+  cambi.clear();
+  s.ImpostaValore(99);
+  {
+    GuardiaAggiornamento guardia;
+    s.Digita(QStringLiteral("5"));
+  }
+  EXPECT_TRUE(cambi.empty());
+  // Letters cannot be typed.
+  QString lettere = QStringLiteral("1a");
+  int posizione = 2;
+  EXPECT_EQ(s.validate(lettere, posizione), QValidator::Invalid);
+  // Arrows step within the limits and count as the user's change.
+  s.ImpostaLimiti(1, 512);
+  s.ImpostaValore(512);
+  s.stepBy(1);
+  EXPECT_EQ(s.Valore(), 512);
+  s.stepBy(-2);
+  EXPECT_EQ(s.Valore(), 510);
+  EXPECT_EQ(cambi, (std::vector<int64_t>{512, 510}));
+}
+
+TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
+  CampoTesto t(QStringLiteral("E_prova"), 16, finestra.get());
+  EXPECT_EQ(t.maxLength(), 16);
+  std::vector<std::string> cambi;
+  QObject::connect(&t, &CampoTesto::Cambiato, [&](const std::string& s) { cambi.push_back(s); });
+  t.ImpostaTesto("caf\xE9");
+  EXPECT_EQ(t.text(), QStringLiteral("café"));
+  EXPECT_TRUE(cambi.empty());
+  t.Digita(QStringLiteral("però   "));
+  ASSERT_EQ(cambi.size(), 1u);
+  EXPECT_EQ(cambi[0], "per\xF2");
+}
+
+TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {
+  CasellaBit c(QStringLiteral("CB_prova"), QStringLiteral("prova"), 6, finestra.get());
+  ListaScelta l(QStringLiteral("E_lista"), finestra.get());
+  GruppoRadio r;
+  auto* a = r.Aggiungi(new QRadioButton(QStringLiteral("A"), finestra.get()), 0xC);
+  auto* b = r.Aggiungi(new QRadioButton(QStringLiteral("B"), finestra.get()), 0xD);
+  std::vector<std::string> eventi;
+  QObject::connect(&c, &CasellaBit::Cambiato, [&](bool s) { eventi.push_back(s ? "c1" : "c0"); });
+  QObject::connect(&l, &ListaScelta::Cambiato, [&](int i) { eventi.push_back("l" + std::to_string(i)); });
+  QObject::connect(&r, &GruppoRadio::Cambiato, [&](int64_t v) { eventi.push_back("r" + std::to_string(v)); });
+
+  c.MostraDa(0x40);
+  EXPECT_TRUE(c.isChecked());
+  c.MostraDa(0xBF);
+  EXPECT_FALSE(c.isChecked());
+  l.ImpostaVoci({"0 - Non associata", "1 - uno", "2 - due"});
+  l.MostraIndice(2);
+  EXPECT_EQ(l.currentIndex(), 2);
+  l.MostraIndice(255);  // a stored number beyond the list shows no item
+  EXPECT_EQ(l.currentIndex(), -1);
+  r.MostraValore(0xD);
+  EXPECT_TRUE(b->isChecked());
+  r.MostraValore(0x3);  // no button stands for it: none selected
+  EXPECT_FALSE(a->isChecked());
+  EXPECT_FALSE(b->isChecked());
+  EXPECT_FALSE(r.Selezionato().has_value());
+  EXPECT_TRUE(eventi.empty());
+
+  c.Clicca();
+  l.Scegli(1);
+  r.Clicca(0xC);
+  EXPECT_EQ(eventi, (std::vector<std::string>{"c1", "l1", "r12"}));
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_FALSE(b->isChecked());
+  {
+    GuardiaAggiornamento guardia;
+    c.Clicca();
+    l.Scegli(2);
+    r.Clicca(0xD);
+  }
+  EXPECT_EQ(eventi.size(), 3u);
+}
+
+TEST_F(ControlliEditor, CampoVerificatoUnaVoltaPerModifica) {
+  CampoVerificato f(QStringLiteral("E_ind_IP"), finestra.get());
+  int verifiche = 0;
+  f.ImpostaVerifica([&](const QString&) {
+    ++verifiche;
+    // The message box of a refused text takes the focus: the field's end of
+    // editing comes again while its check is running.
+    f.FineModifica();
+    return false;
+  });
+  f.ImpostaTesto(QStringLiteral("10.0.0.1"));
+  f.FineModifica();
+  EXPECT_EQ(verifiche, 0);  // set by the program: nothing to check
+  f.setText(QStringLiteral("10.0.0.300"));
+  f.setModified(true);
+  f.FineModifica();
+  EXPECT_EQ(verifiche, 1);
+  f.FineModifica();  // focus back and away again without typing
+  EXPECT_EQ(verifiche, 1);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The system and date-time pages driven by their control names through the
+// editor window: packed bytes, key field, address fields, flags, threshold
+// panel, version visibility, time zone and the stores at the record offsets.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "editor/core/calendario_editor.h"
+#include "editor/core/regole_editor.h"
+#include "fixture_editor.h"
+#include "model/default.h"
+
+namespace {
+
+const std::vector<FabbricaPagina> Pagine = {&CreaPaginaSistema, &CreaPaginaDataOra};
+
+class PaginaSistemaTest : public EditorTest {
+ protected:
+  void TearDown() override {
+    ImpostaFonteAnno(nullptr);
+    EditorTest::TearDown();
+  }
+  // Opens a new-panel configuration of firmware `versione` on the system sheet.
+  void Apri(uint32_t versione = 310, int tabella = 9) {
+    Editor(Pagine);
+    ASSERT_TRUE(finestra->ApriFileCentrale(ScriviCentrale(Dati("sistema.fc5"), versione, 2, "prova")));
+    editor->MostraScheda(tabella);
+    G().Console.AggiornaConsole = [this] { ++console; };
+  }
+  const uint8_t* Byte() const { return reinterpret_cast<const uint8_t*>(&G().Configurazione); }
+  uint16_t Parola(std::size_t o) const { return static_cast<uint16_t>(Byte()[o] | (Byte()[o + 1] << 8)); }
+  bool Mostrato(const char* nome) const { return !Trova<QWidget>(nome)->isHidden(); }
+  void Tasto(QWidget* w, Qt::Key k, const QString& t) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, t);
+    QApplication::sendEvent(w, &e);
+  }
+  void Lascia(const char* nome, const QString& testo) {
+    auto* c = Trova<CampoVerificato>(nome);
+    c->setText(testo);
+    c->setModified(true);
+    c->FineModifica();
+  }
+  int console = 0;
+};
+
+TEST_F(PaginaSistemaTest, CampiNumericiEByteImpaccatiAgliOffsetDelRecord) {
+  Apri();
+  struct Caso {
+    const char* controllo;
+    const char* testo;
+    std::size_t offset;
+    int dimensione;
+    uint32_t atteso;
+    bool console;
+  };
+  // Offsets of the system block (little-endian words).
+  const Caso casi[] = {
+      {"E_codice_indirizzo_fisico", "1234", 144, 2, 1234, true},
+      {"E_codice_indirizzo_logico", "70000", 146, 2, 65535, true},
+      {"E_porta_TCP", "502", 140, 2, 502, true},
+      {"E_porta_TCP_est", "8080", 142, 2, 8080, true},
+      {"E_codice_offset_alieno", "600", 170, 2, 512, false},
+      {"E_codice_numero_alieno", "17", 172, 2, 17, false},
+      {"E_max_sens_escl", "9999", 182, 2, 512, false},
+      {"E_max_segn_BB", "11", 184, 1, 10, false},
+      {"E_sistema_soglia_corto", "5000", 186, 2, 4095, false},
+      {"E_sistema_soglia_taglio", "7", 188, 2, 7, false},
+      {"E_sistema_soglia_rip_inf", "8", 190, 2, 8, false},
+      {"E_sistema_soglia_rip_sup", "9", 192, 2, 9, false},
+      {"E_sistema_soglia_all_inf", "10", 194, 2, 10, false},
+      {"E_sistema_soglia_all_sup", "11", 196, 2, 11, false},
+      {"E_sistema_soglia_gua_inf", "12", 198, 2, 12, false},
+      {"E_sistema_soglia_gua_sup", "13", 200, 2, 13, false},
+  };
+  for (const Caso& c : casi) {
+    console = 0;
+    Trova<SpinEdit>(c.controllo)->Digita(QString::fromLatin1(c.testo));
+    const uint32_t v = c.dimensione == 1 ? Byte()[c.offset] : Parola(c.offset);
+    EXPECT_EQ(v, c.atteso) << c.controllo;
+    EXPECT_EQ(console, c.console ? 1 : 0) << c.controllo;
+  }
+  // The read-only fields are not editable.
+  for (const char* nome : {"E_MAC_address", "E_sistema_frequenza_RTC", "E_max_corr_cb", "E_rev_hw"})
+    EXPECT_FALSE(Trova<QWidget>(nome)->isEnabled()) << nome;
+
+  // Packed bytes: connessione_alieno at 167, baud_rate at 168.
+  G().Configurazione.connessione_alieno = 10;  // Modbus 5, RS422
+  Trova<ListaScelta>("E_codice_tipo_conn_aliena")->Scegli(1);
+  EXPECT_EQ(Byte()[167], 11);
+  Trova<SpinEdit>("E_codice_ind_modbus")->Digita("6");
+  EXPECT_EQ(Byte()[167], 13);
+  G().Configurazione.baud_rate = 0;
+  Trova<ListaScelta>("E_baud_rate_tlk")->Scegli(2);
+  Trova<ListaScelta>("E_codice_baud_rate_aliena")->Scegli(3);
+  EXPECT_EQ(Byte()[168], 35);
+  console = 0;
+  Trova<ListaScelta>("E_codice_livello_protezione")->Scegli(2);
+  EXPECT_EQ(Byte()[165], 2);
+  EXPECT_EQ(console, 1);
+
+  // The Modbus address only for foreign-system type 2.
+  EXPECT_FALSE(Mostrato("E_codice_ind_modbus"));
+  G().Configurazione.tipo_alieno = 2;
+  editor->MostraElemento(9, 1);
+  EXPECT_TRUE(Mostrato("E_codice_ind_modbus"));
+  EXPECT_TRUE(Mostrato("L_modbus"));
+  EXPECT_EQ(Trova<ListaScelta>("E_codice_tipo_alieno")->currentIndex(), -1);
+  Trova<ListaScelta>("E_codice_tipo_alieno")->Scegli(1);
+  EXPECT_EQ(Byte()[166], 1);
+  EXPECT_FALSE(Mostrato("E_codice_ind_modbus"));
+  const auto riga = editor->Pagina(9)->RigaReport(1);
+  EXPECT_EQ(riga.at("aliena_conn"), "RS485");
+  EXPECT_EQ(riga.at("aliena_baud"), "9600");
+}
+
+TEST_F(PaginaSistemaTest, CaselleBilanciamentoERidottaSicurezza) {
+  Apri();
+  auto& c = G().Configurazione;
+  c.flags_sistema = 0;
+  editor->MostraElemento(9, 1);
+  EXPECT_TRUE(Mostrato("Panel_bilanciamenti_base"));
+  EXPECT_FALSE(Mostrato("L_cfg_abil"));
+  struct Caso {
+    const char* casella;
+    uint16_t flags;
+    bool soglie, ridotta;
+  };
+  const Caso casi[] = {
+      {"CB_sistema_bil_base", 2, false, false},  {"CB_cfg_sempre_abil", 18, false, true},
+      {"CB_sistema_ripri_auto", 19, false, true}, {"CB_regisra_temperatura", 23, false, true},
+      {"CB_sistema_bil_base", 21, true, true},    {"CB_cfg_sempre_abil", 5, true, false},
+  };
+  for (const Caso& k : casi) {
+    G().DatiModificati = 0;
+    Trova<CasellaBit>(k.casella)->Clicca();
+    EXPECT_EQ(Parola(104), k.flags) << k.casella;
+    EXPECT_EQ(Mostrato("Panel_bilanciamenti_base"), k.soglie) << k.casella;
+    EXPECT_EQ(Mostrato("L_cfg_abil"), k.ridotta) << k.casella;
+    EXPECT_EQ(G().DatiModificati, 1) << k.casella;
+  }
+  // With standard balance the report's thresholds are blank.
+  Trova<CasellaBit>("CB_sistema_bil_base")->Clicca();
+  const auto riga = editor->Pagina(9)->RigaReport(1);
+  for (const char* p : {"bil_corto", "bil_taglio", "bil_riposo", "bil_allarme", "bil_guasto"}) EXPECT_EQ(riga.at(p), "") << p;
+}
+
+TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
+  Apri();
+  auto* chiave = Trova<CampoVerificato>("E_codice_chiave_crypto");
+  auto* errore = Trova<QLabel>("L_ErrChiave");
+  // The key is shown in its own field.
+  EXPECT_EQ(chiave->text().toStdString(), ParametriDefaultCorrenti().chiave_crypto);
+  chiave->selectAll();
+  Tasto(chiave, Qt::Key_Backspace, QString());
+  EXPECT_EQ(chiave->text(), "");
+  EXPECT_EQ(Byte()[148], 0);
+  G().DatiModificati = 0;
+  Tasto(chiave, Qt::Key_A, "a");
+  EXPECT_EQ(chiave->text(), "");
+  Tasto(chiave, Qt::Key_A, "A");
+  Tasto(chiave, Qt::Key_G, "G");
+  Tasto(chiave, Qt::Key_1, "1");
+  EXPECT_EQ(chiave->text(), "A1");
+  EXPECT_EQ(Byte()[148], 2);
+  EXPECT_EQ(Byte()[149], 'A');
+  EXPECT_EQ(G().DatiModificati, 1);
+  // A paste keeps the allowed characters only.
+  QGuiApplication::clipboard()->setText(QStringLiteral("b2c3-D4 E5"));
+  chiave->paste();
+  EXPECT_EQ(chiave->text(), "A123D4E5");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Byte() + 149), Byte()[148]), "A123D4E5");
+
+  // 8 characters: leaving is refused, with the label and no message; leaving
+  // again checks again and still shows no message box.
+  editor->show();  // the page show fills the field again
+  QApplication::setActiveWindow(editor.get());
+  EXPECT_EQ(chiave->text(), "A123D4E5");
+  Tasto(chiave, Qt::Key_9, "9");
+  chiave->setFocus();
+  auto* porta = Trova<SpinEdit>("E_porta_TCP");
+  for (int volta = 0; volta < 3; ++volta) {
+    porta->setFocus();  // leaving the field ends the editing
+    chiave->FineModifica();
+    EXPECT_FALSE(errore->isHidden()) << volta;
+    EXPECT_TRUE(chiave->isModified()) << volta;
+    EXPECT_TRUE(chiave->hasFocus()) << volta;
+  }
+  EXPECT_TRUE(prompt->messaggi.empty());
+  Tasto(chiave, Qt::Key_F, "F");
+  for (int i = 0; i < 9; ++i) Tasto(chiave, Qt::Key_0, "0");
+  EXPECT_EQ(chiave->text().size(), 16);
+  chiave->FineModifica();
+  EXPECT_TRUE(errore->isHidden());
+  // An emptied key may be left.
+  chiave->selectAll();
+  Tasto(chiave, Qt::Key_Backspace, QString());
+  chiave->FineModifica();
+  EXPECT_TRUE(errore->isHidden());
+  // The report never shows the key.
+  EXPECT_EQ(editor->Pagina(9)->RigaReport(1).at("chiave"), "");
+  editor->hide();
+}
+
+TEST_F(PaginaSistemaTest, IndirizziConRouterEConsole) {
+  Apri();
+  Lascia("E_indirizzo_IP_est", "0.0.0.0");
+  EXPECT_FALSE(finestra->AbilitazioneRichiesta(QStringLiteral("PrimariaConrouter1")));
+  Lascia("E_indirizzo_IP_est", "10.1.2.3");
+  EXPECT_EQ(Byte()[123], 10);
+  EXPECT_EQ(Byte()[120], 3);
+  EXPECT_TRUE(finestra->AbilitazioneRichiesta(QStringLiteral("PrimariaConrouter1")));
+  console = 0;
+  Lascia("E_indirizzo_IP", "192.168.1");
+  Lascia("E_MAC_address", "1.2.3");
+  EXPECT_EQ(prompt->messaggi, (std::vector<std::string>{"Indirizzo errato", "MAC errato"}));
+  EXPECT_EQ(Trova<CampoVerificato>("E_indirizzo_IP")->text(), "192.168.1");
+  EXPECT_EQ(Byte()[119], 192);
+  EXPECT_EQ(Byte()[116], 100);
+  EXPECT_EQ(console, 0);
+  Lascia("E_MAC_address", "2.0.0.0.0.9");
+  EXPECT_EQ(Byte()[112], 9);
+  EXPECT_EQ(Trova<QLabel>("L_MAC")->text(), "(Hex: 02.00.00.00.00.09)");
+  EXPECT_EQ(console, 1);
+
+  // The service console's changes are shown on both pages.
+  ASSERT_TRUE(G().Console.AggiornaPagineSistema);
+  G().Configurazione.indirizzo_logico = 4321;
+  G().Configurazione.indirizzo_SNTP_1 = 0x01020304;
+  G().Console.AggiornaPagineSistema();
+  EXPECT_EQ(Trova<SpinEdit>("E_codice_indirizzo_logico")->text(), "4321");
+  EXPECT_EQ(Trova<CampoVerificato>("E_ind_SNTP_1")->text(), "1.2.3.4");
+}
+
+TEST_F(PaginaSistemaTest, VisibilitaPerVersione) {
+  struct Caso {
+    uint32_t versione;
+    bool revisione, oraConnessione;
+  };
+  const Caso casi[] = {{100, false, false}, {300, true, false}, {310, true, true}};
+  for (const Caso& c : casi) {
+    Apri(c.versione, 21);
+    EXPECT_EQ(Mostrato("E_rev_hw"), c.revisione) << c.versione;
+    EXPECT_EQ(Mostrato("L_rev_hw"), c.revisione) << c.versione;
+    EXPECT_EQ(Mostrato("P_ocs"), c.oraConnessione) << c.versione;
+    EXPECT_EQ(Mostrato("GB_gol"), c.oraConnessione) << c.versione;
+    EXPECT_TRUE(Mostrato("E_ind_SNTP_1")) << c.versione;
+    editor.reset();
+  }
+}
+
+TEST_F(PaginaSistemaTest, DataOraFusoOraLegaleEMesi) {
+  ImpostaFonteAnno([] { return 2027; });
+  Apri(310, 21);
+  auto& c = G().Configurazione;
+  struct Caso {
+    const char* controllo;
+    const char* testo;
+    std::size_t offset;
+    uint8_t atteso;
+  };
+  const Caso casi[] = {
+      {"E_ora_ntp", "30", 202, 23}, {"E_min_ntp", "45", 203, 45},  {"E_fuso_orario", "-1", 204, 255},
+      {"E_fuso_orario", "-20", 204, 244}, {"E_fuso_orario", "14", 204, 14}, {"E_fuso_orario", "-1", 204, 255},
+  };
+  for (const Caso& k : casi) {
+    Trova<SpinEdit>(k.controllo)->Digita(QString::fromLatin1(k.testo));
+    EXPECT_EQ(Byte()[k.offset], k.atteso) << k.controllo << " " << k.testo;
+  }
+  editor->MostraElemento(21, 1);
+  EXPECT_EQ(Trova<SpinEdit>("E_fuso_orario")->text(), "-1");
+
+  // The default has automatic daylight saving (bit 3): the date groups hidden.
+  EXPECT_FALSE(Mostrato("GB_inizio_oraleg"));
+  Trova<CasellaBit>("CB_oraleg_auto")->Clicca();
+  EXPECT_EQ(Parola(104), 3);
+  EXPECT_TRUE(Mostrato("GB_inizio_oraleg"));
+  EXPECT_TRUE(Mostrato("GB_fine_oraleg"));
+  Trova<CasellaBit>("CB_oraleg_auto")->Clicca();
+  EXPECT_EQ(Parola(104), 11);
+  EXPECT_FALSE(Mostrato("GB_fine_oraleg"));
+
+  auto* giorno = Trova<SpinEdit>("E_giorno_ini_oraleg");
+  Trova<ListaScelta>("E_mese_ini_oraleg")->Scegli(2);
+  EXPECT_EQ(Byte()[205], 2);
+  EXPECT_EQ(giorno->Massimo(), 28);
+  giorno->Digita("31");
+  EXPECT_EQ(Byte()[206], 28);
+  Trova<ListaScelta>("E_mese_fin_oraleg")->Scegli(10);
+  Trova<SpinEdit>("E_giorno_fin_oraleg")->Digita("31");
+  EXPECT_EQ(Byte()[207], 10);
+  EXPECT_EQ(Byte()[208], 31);
+  // Shown again, February allows 29 until the month is chosen again.
+  editor->MostraElemento(21, 1);
+  EXPECT_EQ(giorno->Massimo(), 29);
+  Lascia("E_ind_SNTP_2", "9.8.7.6");
+  EXPECT_EQ(c.indirizzo_SNTP_2, 0x09080706u);
+  EXPECT_EQ(Byte()[139], 9);
+  EXPECT_EQ(editor->Pagina(21)->RigaReport(1), editor->Pagina(9)->RigaReport(1));
+}
+
+TEST_F(PaginaSistemaTest, RecordTuttoFFSuEntrambeLePagine) {
+  Apri();
+  std::memset(static_cast<void*>(&G().Configurazione), 0xFF, sizeof(TConfigurazione));
+  for (int t : {9, 21}) {
+    editor->MostraScheda(t);
+    editor->MostraElemento(t, 1);
+    const auto riga = editor->Pagina(t)->RigaReport(1);
+    EXPECT_EQ(riga.at("protezione"), "");
+    EXPECT_EQ(riga.at("aliena_tipo"), "");
+    EXPECT_EQ(riga.at("chiave"), "*******");
+  }
+  EXPECT_EQ(Trova<SpinEdit>("E_fuso_orario")->text(), "-1");
+  EXPECT_EQ(Trova<CampoVerificato>("E_ind_SNTP_1")->text(), "255.255.255.255");
+}
+
+}  // namespace

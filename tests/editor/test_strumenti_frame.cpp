@@ -1,0 +1,109 @@
+// The tools connected to the editor frame: the popup's copy and paste items
+// on the sheets, and "stampa tabella" printing a page's rows.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/pagina_editor.h"
+#include "editor/stampa_report.h"
+#include "editor/strumenti_editor.h"
+#include "fixture_editor.h"
+#include "model/cp1252.h"
+#include "prova_strumenti.h"
+
+namespace {
+
+// An outputs page that gives only its report rows.
+class PaginaUsciteProva : public PaginaEditor {
+ public:
+  int Tabella() const override { return 2; }
+  void Crea(QWidget*, SpinEdit*, FormProgrammazioneCentrali&) override {}
+  void Mostra(int) override {}
+  std::map<std::string, std::string> RigaReport(int n) const override {
+    const TUscita& u = G().Configurazione.Uscite[static_cast<size_t>(n)];
+    return {{"nome", std::to_string(n)}, {"descr", Cp1252ToUtf8(u.descrizione.str())}};
+  }
+};
+std::unique_ptr<PaginaEditor> CreaPaginaUsciteProva() { return std::make_unique<PaginaUsciteProva>(); }
+
+class StrumentiFrame : public EditorTest {
+ protected:
+  FormProgrammazioneCentrali& Prepara() {
+    auto& e = Editor({&CreaPaginaUsciteProva});
+    ApriPopolata();
+    strumenti = CollegaStrumentiEditor(e);
+    for (int n = 1; n <= 512; ++n) G().Configurazione.Sensori[n].integrazione = n;
+    return e;
+  }
+  bool Abilitata(const char* nome) const { return editor->Voce(QString::fromLatin1(nome))->isEnabled(); }
+  StrumentiEditor* strumenti = nullptr;
+};
+
+TEST_F(StrumentiFrame, CopiaEIncollaDalPopup) {
+  auto& e = Prepara();
+  EXPECT_EQ(StrumentiEditorCorrenti(), strumenti);
+  e.MostraScheda(1);
+  EXPECT_TRUE(Abilitata("Copia1"));
+  EXPECT_FALSE(Abilitata("Incolla1"));
+
+  e.Selettore(1)->ImpostaValore(10);
+  e.Voce(QStringLiteral("CopiaSingolo"))->trigger();
+  for (const char* v : {"Incolla1", "singolo1", "multiplo1", "singolo2", "multiplo2"}) EXPECT_TRUE(Abilitata(v)) << v;
+
+  e.Selettore(1)->ImpostaValore(20);
+  G().DatiModificati = 0;
+  prompt->input = {"3"};
+  e.Voce(QStringLiteral("multiplo1"))->trigger();
+  EXPECT_EQ(prompt->domande.back(), "Impostare le copie richieste (max. 493)");
+  for (int n = 20; n <= 22; ++n) EXPECT_EQ(G().Configurazione.Sensori[n].integrazione, 10) << n;
+  EXPECT_EQ(G().Configurazione.Sensori[23].integrazione, 23);
+  EXPECT_EQ(G().DatiModificati, 1);
+
+  // A block disables the "multiplo" items.
+  prompt->input = {"4"};
+  e.Voce(QStringLiteral("CopiaMultiplo"))->trigger();
+  EXPECT_TRUE(Abilitata("singolo2"));
+  EXPECT_FALSE(Abilitata("multiplo2"));
+
+  // Another page disables "Incolla", the telephones page too.
+  e.MostraScheda(2);
+  EXPECT_FALSE(Abilitata("Incolla1"));
+  e.MostraScheda(1);
+  e.Voce(QStringLiteral("CopiaSingolo"))->trigger();
+  EXPECT_TRUE(Abilitata("Incolla1"));
+  e.MostraScheda(15);
+  EXPECT_FALSE(Abilitata("Incolla1"));
+  // A copy made there is offered there.
+  e.Selettore(15)->ImpostaValore(2);
+  e.Voce(QStringLiteral("CopiaSingolo"))->trigger();
+  EXPECT_TRUE(Abilitata("Incolla1"));
+}
+
+TEST_F(StrumentiFrame, StampaTabellaDallaPagina) {
+  auto& e = Prepara();
+  for (int n = 1; n <= 256; ++n) G().Configurazione.Uscite[n].descrizione = "Uscita-" + std::to_string(n);
+  e.MostraScheda(2);
+  QPushButton* stampa = Bottone("B_Stampa");
+  ASSERT_NE(stampa, nullptr);
+  EXPECT_TRUE(stampa->isEnabled());
+  strumenti->Stampa().ScegliUscita = [] { return UscitaReport::Pdf; };
+  const std::string file = cartella / "uscite.pdf";
+  prompt->file = {file};
+  stampa->click();
+  const auto righe = RigheElementi(TestoPdf(file));
+  ASSERT_EQ(righe.size(), 256u);
+  EXPECT_EQ(righe[255], (std::vector<std::string>{"256", "Uscita-256"}));
+
+  // A sheet without a page has no rows to print: the error reaches the
+  // message list, nothing is asked.
+  e.MostraScheda(21);
+  const int messaggi = finestra->NumeroMessaggi();
+  prompt->file = {cartella / "sistema.pdf"};
+  stampa->click();
+  ASSERT_GT(finestra->NumeroMessaggi(), messaggi);
+  EXPECT_EQ(finestra->TestoMessaggio(messaggi), "Report ReportSistema: righe della tabella non disponibili");
+  EXPECT_EQ(prompt->file.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// The states page window, headless: the "Stati" item shows it, each tab sets
+// its request and its grid's geometry, a right click shows the popup with the
+// live state and its item sets the command cell, the device firmware update
+// runs its dialogs through the prompt service. Then the page on the real
+// panel link against the test panel: its states reach the arrays, the
+// automatic refresh asks again, and a popup command reaches the panel.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include "main/banco_collegamento.h"
+#include "main/protocollo/destinatari_pannello.h"
+#include "peer/centrale_applicativa.h"
+#include "supervision/form_stati.h"
+#include "supervision/sorveglianza_eventi.h"
+
+namespace {
+
+using CA = CentraleApplicativa;
+using SC = StatiCentrale;
+
+template <typename T>
+T* Figlio(QWidget* w, const char* nome) {
+  return w->findChild<T*>(QString::fromLatin1(nome));
+}
+
+QAction* Voce(QMenu* m, const char* nome) {
+  for (QAction* a : m->actions())
+    if (a->objectName() == QLatin1String(nome)) return a;
+  return nullptr;
+}
+
+class FormStatiTest : public CollegamentoTest {
+ protected:
+  FormStati& Apri(FormMain& f) {
+    stati = new FormStati(&f);
+    // The item is usable while the panel link is up; without it the page is shown directly.
+    if (f.Azione("Stati1")->isEnabled())
+      f.Azione("Stati1")->trigger();
+    else
+      stati->show();
+    EXPECT_TRUE(stati->isVisible());
+    return *stati;
+  }
+  FormStati* stati = nullptr;
+};
+
+TEST_F(FormStatiTest, EachTabSetsItsRequestAndItsGridGeometry) {
+  FormMain& f = Finestra();
+  G().NumAree = 16;
+  FormStati& s = Apri(f);
+  EXPECT_EQ(s.windowTitle().toStdString(), G().TitoloPrincipale + " - Pagina stati");
+  EXPECT_TRUE(s.Timer1()->isActive());
+  struct Caso {
+    int scheda;
+    int righe, colonne, altezzaRiga;
+    bool scorre;
+    QRect geometria;
+  };
+  const Caso casi[] = {
+      {scheda::Uscite, 16, 16, 25, false, QRect(11, 28, 946, 402)},
+      {scheda::Concentratori, 4, 16, 36, false, QRect(11, 28, 946, 146)},
+      {scheda::Aree, 1, 16, 25, false, QRect(11, 28, 946, 27)},
+      {scheda::ProgrammiOrari, 2, 16, 25, false, QRect(11, 28, 946, 52)},
+      {scheda::Timer, 16, 16, 36, true, QRect(2, 28, 964, 572)},
+      {scheda::Registri, 16, 16, 25, false, QRect(11, 28, 946, 402)},
+      {scheda::Terminali, 1, 8, 36, false, QRect(11, 28, 474, 38)},
+      {scheda::Sensori, 32, 16, 36, true, QRect(2, 28, 964, 572)},
+  };
+  auto* aggiorna = Figlio<QPushButton>(&s, "B_Aggiorna");
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.scheda);
+    G().Celle.PaginaStatiRichiesta = 0;
+    s.TabStati()->setCurrentIndex(c.scheda);
+    EXPECT_EQ(G().Celle.PaginaStatiRichiesta, c.scheda + 1);
+    EXPECT_FALSE(aggiorna->isEnabled());
+    EXPECT_EQ(s.Modello()->rowCount(), c.righe);
+    EXPECT_EQ(s.Modello()->columnCount(), c.colonne);
+    EXPECT_EQ(s.GrigliaStati()->rowHeight(0), c.altezzaRiga);
+    EXPECT_EQ(s.GrigliaStati()->columnWidth(0), 59);
+    EXPECT_EQ(s.GrigliaStati()->geometry(), c.geometria);
+    EXPECT_EQ(s.GrigliaStati()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.scorre);
+    EXPECT_EQ(s.GrigliaIngressiRemoto()->isVisible(), c.scheda == scheda::Concentratori);
+    // The cells paint without fault (the delegate reads the core's looks).
+    s.GrigliaStati()->grab();
+  }
+  // The end of a request enables "Aggiorna"; closing ends every request.
+  FineRichiestaStati();
+  EXPECT_TRUE(aggiorna->isEnabled());
+  aggiorna->click();
+  EXPECT_EQ(G().Celle.PaginaStatiRichiesta, 1);
+  s.close();
+  EXPECT_EQ(G().Celle.PaginaStatiRichiesta, 0);
+  EXPECT_EQ(G().PaginaStati.Scheda, -1);
+  EXPECT_FALSE(s.Timer1()->isActive());
+}
+
+TEST_F(FormStatiTest, RightClickShowsTheLiveStateAndTheItemSetsTheCommand) {
+  FormMain& f = Finestra();
+  G().StatoAbilitazioni = 0x03;
+  G().Configurazione.Sensori[37].descrizione = "Garage";
+  FormStati& s = Apri(f);
+  G().Sorveglianza.StatiSensori[37] = 15;  // "ESCL." active
+  QTableView* g = s.GrigliaStati();
+  const QPoint punto = g->visualRect(g->model()->index(2, 4)).center();
+  emit g->customContextMenuRequested(punto);
+  QMenu* m = s.MenuMostrato();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->objectName(), "PopupMenuSensori");
+  EXPECT_EQ(Voce(m, "MenuItem2")->text(), "Comando Sensore 37 - Garage");
+  EXPECT_FALSE(Voce(m, "IncludiSensore")->isChecked());
+  EXPECT_TRUE(Voce(m, "EscludiSensore")->isChecked());
+  EXPECT_EQ(m->defaultAction(), Voce(m, "IncludiSensore"));
+  Voce(m, "IncludiSensore")->trigger();
+  EXPECT_EQ(G().Celle.ComandoSensore, 74);
+  m->hide();
+
+  struct Caso {
+    int scheda, riga, colonna;
+    const char* menu;
+    const char* voce;
+    int32_t CelleRichieste::*cella;
+    int32_t valore;
+  };
+  const Caso casi[] = {
+      {scheda::Uscite, 0, 1, "PopupMenuUscite", "DisattivaUscita", &CelleRichieste::ComandoUscita, 5},
+      {scheda::Aree, 0, 2, "PopupMenuAree", "DisinserisciArea", &CelleRichieste::ComandoArea, 7},
+      {scheda::Sensori, 0, 0, "PopupMenuSensori", "EscludiSensore", &CelleRichieste::ComandoSensore, 3},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.menu);
+    s.TabStati()->setCurrentIndex(c.scheda);
+    QMenu* menu = s.GrigliaStatiContextPopup(c.riga, c.colonna);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), c.menu);
+    Voce(menu, c.voce)->trigger();
+    EXPECT_EQ(G().Celle.*c.cella, c.valore);
+  }
+  // Without both enables, and on other tabs, no menu.
+  s.TabStati()->setCurrentIndex(scheda::Timer);
+  EXPECT_EQ(s.GrigliaStatiContextPopup(0, 0), nullptr);
+  G().StatoAbilitazioni = 0x01;
+  s.TabStati()->setCurrentIndex(scheda::Sensori);
+  EXPECT_EQ(s.GrigliaStatiContextPopup(0, 0), nullptr);
+}
+
+TEST_F(FormStatiTest, SelectingAConcentratorAndTheFirmwareUpdateWithScriptedDialogs) {
+  FormMain& f = FinestraConCollegamento(1);  // a configuration open; the link stays down
+  G().StatoAbilitazioni = 0x03;
+  G().VersioneFirmware = 310;
+  auto& k = G().Configurazione.Concentratori[2];
+  k.tipo = 3;
+  k.primosensore = 17;
+  k.descrizione = "Piano terra";
+  FormStati& s = Apri(f);
+  s.TabStati()->setCurrentIndex(scheda::Concentratori);
+  s.GrigliaStatiClick(0, 1);
+  EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 2);
+  EXPECT_EQ(G().Celle.RichiestaBloccoStati1, 0xA011);
+  EXPECT_EQ(Figlio<QLabel>(&s, "L_Conc")->text(), "Concentratore 2 - Piano terra - ZORODAD Indirizzo 1");
+  EXPECT_TRUE(s.GrigliaIngressiRemoto()->isVisible());
+  EXPECT_EQ(s.GrigliaIngressiRemoto()->model()->rowCount(), 1);
+  auto* valori = Figlio<QCheckBox>(&s, "CB_valori_concentratore");
+  auto* fw = Figlio<QPushButton>(&s, "B_aggiorna_conc");
+  EXPECT_TRUE(valori->isVisible());
+  EXPECT_TRUE(fw->isVisible());
+  EXPECT_TRUE(fw->isEnabled());
+  valori->setChecked(true);
+  EXPECT_TRUE(G().PaginaStati.ValoriConcentratore);
+  s.GrigliaIngressiRemoto()->grab();
+  // Blink: the counter advances with the timer.
+  const uint16_t prima = G().PaginaStati.ContatoreLampeggio;
+  s.Timer1Timer();
+  EXPECT_EQ(G().PaginaStati.ContatoreLampeggio, prima + 1);
+
+  // The update: confirm, choose the file, confirm again; the file is not a
+  // valid ".xrec", so it is refused before any upload.
+  const std::string file = Dati("zrd.xrec");
+  std::ofstream(file, std::ios::binary) << std::string(300, 'x');
+  prompt->risposte = {Risposta::Si, Risposta::Si};
+  prompt->file = {file};
+  fw->click();
+  ASSERT_GE(prompt->domande.size(), 3u);
+  EXPECT_EQ(prompt->domande[0], "Confermi aggiornamento dei concentratori tipo ZORODAD?");
+  EXPECT_EQ(prompt->domande[1], "Ricerca file FW da trasferire");
+  EXPECT_EQ(prompt->domande[2], "Confermi l'invio di <" + file + ">\r\n ai concentratori tipo ZORODAD?");
+  EXPECT_EQ(G().Celle.NomeFirmwareCentrale, "ZORODAD_FW.txt");
+  EXPECT_EQ(G().Celle.DimensioneFwConcentratori, 300);
+  EXPECT_EQ(G().Celle.ConcentratoreInAggiornamento, 2);
+  EXPECT_FALSE(fw->isVisible());
+  EXPECT_FALSE(valori->isVisible());
+  EXPECT_EQ(Figlio<QLabel>(&s, "L_trasf_FW")->text(), "Trasferimento FW ai concentratori");
+  EXPECT_EQ(Figlio<QProgressBar>(&s, "Barra_trasf_FW")->maximum(), 300);
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"File FW non valido"});
+  // The panel's progress then reaches the page and the main window.
+  G().StatoAbilitazioni = 0x0B;
+  s.GrigliaStatiClick(0, 1);
+  EXPECT_TRUE(Figlio<QGroupBox>(&s, "GB_Trasf")->isVisible());
+  G().Celle.InizioTrasferimento = 0;
+  ElaboraDatiConcentratore(std::string("\x08\x04\x04\x09", 4) + "00000096");
+  EXPECT_EQ(Figlio<QLabel>(&s, "L_perc_trasf")->text(), "Trasmessi 150 byte");
+  EXPECT_EQ(f.L_agg_fw_conc()->text(), "Aggiornamento fw concentratori in corso");
+  // Closing with the device data stored saves the file without asking.
+  const std::string dati = std::string("C31") + "ZRD-16  " + "Mar  3 2022 11:22:33" + "0564" +
+                           std::string(32, '0') + std::string(20, '0');
+  G().StatoAbilitazioni = 0x03;
+  s.GrigliaStatiClick(0, 1);
+  G().DatiModificati = 0;
+  ElaboraDatiConcentratore(std::string("\x08\x04\x04\x09", 4) + dati);
+  EXPECT_EQ(Figlio<QLabel>(&s, "L_dati_conc")->text().left(36).toStdString(), "ZRD-16 Rev HW: C - Rev SW: 3.1 - Mar");
+  prompt->domande.clear();
+  s.close();
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_EQ(G().DatiModificati, 0);
+  auto letto = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+  EXPECT_EQ(letto->Concentratori[2].revisione_HW, 'C');
+}
+
+// ---------------------------------------------------------------------------
+// On the real link
+
+class StatiCollegamento : public FormStatiTest {
+ protected:
+  void Prepara(banco::ServerCentrale& server) {
+    server.prepara = [this](CentraleSimulata& c) {
+      c.GestoreApplicazione = [this](std::string_view m) -> std::string {
+        if (m == banco::ComandoVersione) return CA::EventoVersione(31, 0, 4);
+        return pannello.Rispondi(m);
+      };
+      c.AccodaMessaggioSpontaneo(CA::ListaEventi({CA::RecordSistema(100, 187, 1, 0x03, 0)}));
+    };
+  }
+  int Richieste(uint16_t rif) const {
+    return static_cast<int>(std::count(pannello.richieste.begin(), pannello.richieste.end(), rif));
+  }
+  SC pannello;
+  DestinatariPannello reali;
+};
+
+TEST_F(StatiCollegamento, TheTabAsksThePanelItsStatesArriveRefreshRepeatsAndCommandsReachIt) {
+  banco::ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  Prepara(server);
+  pannello.stati[{10, 5}] = {10, 1};   // sensor 5 excluded
+  pannello.stati[{10, 9}] = {2, 1};    // sensor 9 in alarm
+  pannello.stati[{10, 600}] = {2, 1};  // no such sensor: skipped
+  pannello.misure = {SC::RecordMisura(1, 11, 3000, 0x007B0000)};
+  destinatariUsati = &reali;
+  FormMain& f = FinestraConCollegamento(server.Porta(), 0);
+  new SorveglianzaEventi(f);
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoAbilitazioni == 0x03; }, 10000));
+
+  FormStati& s = Apri(f);
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().Sorveglianza.StatiSensori[5] == 15; }, 10000));
+  EXPECT_EQ(G().Sorveglianza.StatiSensori[9], 5);
+  EXPECT_EQ(Richieste(0xA000), 1);
+  // Without automatic refresh the request ends and "Aggiorna" is usable again.
+  auto* aggiorna = Figlio<QPushButton>(&s, "B_Aggiorna");
+  ASSERT_TRUE(banco::AttendiFinche([&] { return aggiorna->isEnabled(); }, 10000));
+  EXPECT_EQ(G().Celle.PaginaStatiRichiesta, 0);
+
+  // Automatic refresh: the tab is asked again and again.
+  Figlio<QCheckBox>(&s, "CB_RichestaStato")->click();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Richieste(0xA000) >= 4; }, 15000));
+
+  // A command from the popup reaches the panel, and the refresh shows its effect.
+  QMenu* m = s.GrigliaStatiContextPopup(0, 4);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->defaultAction(), Voce(m, "IncludiSensore"));
+  Voce(m, "IncludiSensore")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return !pannello.comandi.empty(); }, 10000));
+  EXPECT_EQ(pannello.comandi[0], std::string("\x08\x01\x03\x01\x03\xA0\x05", 7));
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().Sorveglianza.StatiSensori[5] == 14; }, 10000));
+
+  // The PLC timers tab: measure records.
+  s.TabStati()->setCurrentIndex(scheda::Timer);
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().Sorveglianza.ValoriTimer[1] == 123; }, 10000));
+  EXPECT_GE(Richieste(0xAFF0), 1);
+  s.close();
+}
+
+}  // namespace
