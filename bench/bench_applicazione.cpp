@@ -11,38 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "interfacce_mute.h"
 #include "main/protocollo/aiuti.h"
 #include "main/protocollo/applicazione_centrale.h"
 #include "main/protocollo/motore.h"
 #include "model/globali.h"
+#include "peer/banco_prova.h"
 #include "peer/centrale_applicativa.h"
 
 namespace {
 
 // The engine and its application layer with silent windows and timers.
-struct Programma : VistaProtocollo, TrasportoProtocollo, TimerProtocollo {
-  void StatoCollegamento(std::string_view, uint32_t) override {}
-  void MostraErroreIndirizzo(std::string_view) override {}
-  void NascondiErroreIndirizzo() override {}
-  void Traccia(std::string_view, std::string_view) override {}
-  void AggiornaComandi() override {}
-  void NascondiProgresso() override {}
-  void DisabilitaTrasferimenti() override {}
-  void Ridisegna() override {}
-  void Errore(std::string_view) override { ++errori; }
-  void Invia(std::string_view byte) override { inviato.assign(byte); }
-  void AvviaTimeOut(int) override {}
-  void FermaTimeOut() override {}
-  void RiavviaChiusuraCfgSeAttivo() override {}
-  void FermaChiusuraCfg() override {}
-
+struct Programma : InterfacceMute {
   prova::SorgenteContatore casuale;
   DestinatariApplicazione destinatari;
   MotoreProtocollo motore{*this, *this, *this, nullptr, &casuale};
   ApplicazioneCentrale applicazione{*this, *this, &destinatari};
-  std::string inviato;
-  int errori = 0;
-
   Programma() { motore.ImpostaApplicazione(&applicazione); }
   // One cycle: tick, then the answer as the reader hands it over (without ETX).
   void Ciclo(const std::string& risposta) {
@@ -149,5 +133,48 @@ void BM_CicloRicezioneTabellaSensori(benchmark::State& state) {
       [] { return G().StatoProtocollo.ModoTrasferimento == 0 && G().StatoProtocollo.CodiceTrasferimento == 0; });
 }
 BENCHMARK(BM_CicloRicezioneTabellaSensori)->Unit(benchmark::kMicrosecond);
+
+// The pacing of a whole-table send on the simulated clock: the opening
+// message, every element and the closing message, each answered after the
+// panel's latency and followed by the short pause. "rapporto" is the
+// simulated time taken over (elements + 2) x (pause + answer time): 1 means
+// the link adds nothing to the protocol's own pacing.
+void BM_CadenzaInvioTabellaSensori(benchmark::State& state) {
+  constexpr int Elementi = 512;
+  double rapporto = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    NuovaCentrale();
+    prova::SorgenteContatore casuale;
+    DestinatariApplicazione destinatari;
+    CentraleApplicativa centrale;
+    BancoProva banco(centrale, nullptr, &casuale);
+    ApplicazioneCentrale app(banco, banco, &destinatari);
+    banco.Motore().ImpostaApplicazione(&app);
+    banco.ConnettiTcp();
+    auto& sp = G().StatoProtocollo;
+    if (!banco.AvanzaFinche([&] { return Pronto() && centrale.Identificato(); }, 20000)) {
+      state.SkipWithError("collegamento non salito");
+      return;
+    }
+    // Starts on a frame boundary, as the send button does between two polls.
+    banco.AvanzaFinche([&] { return false; }, PausaLunga);
+    state.ResumeTiming();
+    const int64_t inizio = banco.Ora();
+    sp.CodiceTrasferimento = sp.ModoTrasferimento = 51;
+    sp.ElementoTrasferimento = 1;
+    sp.UltimoElemento = Elementi;
+    sp.ElementiDaInviare = Elementi;
+    sp.PassoInvio = 1;
+    if (!banco.AvanzaFinche([&] { return sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0; }, 600000)) {
+      state.SkipWithError("invio non concluso");
+      return;
+    }
+    const double atteso = static_cast<double>(Elementi + 2) * (PausaBreve + banco.Latenza());
+    rapporto = static_cast<double>(banco.Ora() - inizio) / atteso;
+  }
+  state.counters["rapporto"] = rapporto;
+}
+BENCHMARK(BM_CadenzaInvioTabellaSensori)->Unit(benchmark::kMillisecond);
 
 }  // namespace

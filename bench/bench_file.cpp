@@ -3,6 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -76,6 +81,50 @@ void BM_CaricaConfigurazione(benchmark::State& stato) {
   stato.SetBytesProcessed(static_cast<int64_t>(stato.iterations()) * static_cast<int64_t>(DimensioneConfigurazione));
 }
 BENCHMARK(BM_CaricaConfigurazione)->Unit(benchmark::kMillisecond);
+
+// Copying a file the way a careful copy does: read it whole, write it to a
+// new file and flush that to disk.
+bool CopiaConFlush(const std::string& da, const std::string& a) {
+  std::ifstream in(da, std::ios::binary);
+  std::vector<char> b(DimensioneConfigurazione);
+  in.read(b.data(), static_cast<std::streamsize>(b.size()));
+  if (static_cast<std::size_t>(in.gcount()) != b.size()) return false;
+  const int fd = ::open(a.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, b.data(), b.size()) == static_cast<ssize_t>(b.size()) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// Opening and saving a .fc5 inside the program against copying the same file
+// with a flush, alternated in one run so that both meet the same disk and
+// load; "rapporto" is the program's time over the copy's.
+void BM_CaricaSalvaRispettoCopia(benchmark::State& stato) {
+  auto r = std::make_unique<TConfigurazione>();
+  ConfigurazioneDefault(*r);
+  const std::string file = (Cartella() / "apri.fc5").string();
+  const std::string salvato = (Cartella() / "salvato.fc5").string();
+  const std::string copia = (Cartella() / "copia.fc5").string();
+  SalvaConfigurazione(file, *r);
+  auto& g = G();
+  using Orologio = std::chrono::steady_clock;
+  Orologio::duration programma{}, copiatura{};
+  for (auto _ : stato) {
+    auto t0 = Orologio::now();
+    if (!CaricaConfigurazione(file, g.Configurazione) || !SalvaConfigurazione(salvato, g.Configurazione))
+      stato.SkipWithError("load or save failed");
+    auto t1 = Orologio::now();
+    if (!CopiaConFlush(file, copia)) stato.SkipWithError("copy failed");
+    auto t2 = Orologio::now();
+    programma += t1 - t0;
+    copiatura += t2 - t1;
+  }
+  const double n = static_cast<double>(stato.iterations());
+  stato.counters["programma_ms"] = std::chrono::duration<double, std::milli>(programma).count() / n;
+  stato.counters["copia_ms"] = std::chrono::duration<double, std::milli>(copiatura).count() / n;
+  stato.counters["rapporto"] = std::chrono::duration<double>(programma).count() /
+                               std::chrono::duration<double>(copiatura).count();
+}
+BENCHMARK(BM_CaricaSalvaRispettoCopia)->Unit(benchmark::kMillisecond);
 
 // ".fc2", ".fc3", ".fc4": read the old file, convert, write the ".fc5".
 void BM_ConvertiVecchio(benchmark::State& stato, const char* estensione, std::size_t dimensione) {

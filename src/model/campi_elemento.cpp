@@ -1,5 +1,6 @@
 #include "model/campi_elemento.h"
 
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -10,8 +11,6 @@
 #include "model/utilita.h"
 
 namespace {
-
-using codec_dettaglio::Trim;
 
 constexpr int32_t Capacita[21] = {0, 512, 256, 64, 32, 32, 1, 32, 16, 1, 16, 32, 256, 1000, 256, 7, 3, 32, 6000, 32, 1};
 static_assert(Capacita[1] == decltype(TConfigurazione::Sensori)::capacita);
@@ -34,22 +33,13 @@ static_assert(Capacita[19] == decltype(TConfigurazione::ProgrammiOrariTemporanei
 
 bool ElementoValido(int32_t t, int32_t n) { return t >= 1 && t <= 20 && n >= 1 && n <= Capacita[t]; }
 
-// Upper-case hexadecimal without leading zeros; 0 is the empty field.
-std::string Esa(uint64_t v) {
-  if (v == 0) return {};
-  char b[24];
-  std::snprintf(b, sizeof b, "%llX", static_cast<unsigned long long>(v));
-  return b;
-}
-
 // Exactly 16 hexadecimal digits -> 8 bytes.
-bool LeggiEsa16(const std::string& campo, std::string& byte) {
+bool LeggiEsa16(std::string_view campo, char byte[8]) {
   if (campo.size() != 16) return false;
-  byte.clear();
-  for (size_t i = 0; i < 16; i += 2) {
-    int a = ValoreCifraEsa(campo[i]), b = ValoreCifraEsa(campo[i + 1]);
+  for (size_t i = 0; i < 8; ++i) {
+    int a = ValoreCifraEsa(campo[2 * i]), b = ValoreCifraEsa(campo[2 * i + 1]);
     if (a < 0 || b < 0) return false;
-    byte += static_cast<char>(a * 16 + b);
+    byte[i] = static_cast<char>(a * 16 + b);
   }
   return true;
 }
@@ -57,18 +47,27 @@ bool LeggiEsa16(const std::string& campo, std::string& byte) {
 // A text must not carry the separator of the form it travels in: "/" takes
 // the place of "|" and, in export lines, "," that of ";" and a blank that of
 // a line end, so that no text can shift the fields behind it.
-std::string Ripulisci(std::string s, bool esportazione) {
-  for (char& c : s) {
+void AppendiRipulito(std::string& out, std::string_view s, bool esportazione) {
+  const std::size_t inizio = out.size();
+  out += s;
+  for (auto i = out.begin() + static_cast<std::ptrdiff_t>(inizio); i != out.end(); ++i) {
+    char& c = *i;
     if (c == '|') c = '/';
     else if (esportazione && c == ';') c = ',';
     else if (esportazione && (c == '\r' || c == '\n')) c = ' ';
   }
-  return s;
+}
+
+// The key travels as exactly 16 characters, blank-padded.
+void AppendiChiave(std::string& out, const Testo<16>& x, bool esportazione) {
+  const std::string_view s = x.vista();
+  AppendiRipulito(out, s, esportazione);
+  out.append(16 - s.size(), ' ');
 }
 
 // Value of a text of decimal digits. valido is false when the text holds
 // anything else or overflows 64 bits; the value is then that of its leading digits.
-uint64_t ValoreDecimale(const std::string& testo, bool& valido) {
+uint64_t ValoreDecimale(std::string_view testo, bool& valido) {
   uint64_t v = 0;
   valido = true;
   for (char c : testo) {
@@ -88,11 +87,11 @@ uint64_t ValoreDecimale(const std::string& testo, bool& valido) {
 
 // Reads a whole field as an unsigned 64-bit number in the form of prefisso;
 // 0 when empty or not a number.
-uint64_t Leggi64(const std::string& prefisso, std::string campo) {
+uint64_t Leggi64(std::string_view prefisso, std::string_view campo) {
   bool esa = prefisso == "$";
   if (!esa && campo.size() > 1 && campo[0] == '$') {
     esa = true;
-    campo.erase(0, 1);
+    campo.remove_prefix(1);
   }
   if (campo.empty()) return 0;
   if (!esa) {
@@ -110,11 +109,21 @@ uint64_t Leggi64(const std::string& prefisso, std::string campo) {
   return v;
 }
 
+// The plain text of a stored code, with its padding blanks removed, into chiaro.
+std::string_view CodiceInChiaro(const Testo<8>& x, int32_t k, std::string& chiaro) {
+  chiaro = DecodificaPassword(x.str(), k);
+  return TogliSpazi(std::string_view(chiaro));
+}
+
 void Segnala(const std::string& testo) { VistaDelCodec().MessaggioErrore(testo); }
+
+void SegnalaPinNonNumerico(int32_t k) {
+  Segnala("Utente " + std::to_string(k) + ": PIN non numerico, trasmesso il valore delle sole cifre iniziali");
+}
 
 // ---- The three users of the field lists ----
 
-// The element message the program sends.
+// The element message the program sends, written straight into its buffer.
 struct Scrittore {
   std::string& out;
   uint32_t fw;
@@ -122,87 +131,101 @@ struct Scrittore {
   static constexpr bool conRicevuti = false;  // the fields only the panel reports
   static constexpr bool formaFile = false;
 
-  void Campo(const std::string& s) {
+  void Fine() { out += '|'; }
+  void Campo(std::string_view s) {
     out += s;
-    out += '|';
+    Fine();
   }
-  void Num(uint8_t& x) { Campo(Esa(x)); }
-  void Num(int8_t& x) { Campo(Esa(static_cast<uint8_t>(x))); }
-  void Num(U16& x) { Campo(Esa(static_cast<uint16_t>(x))); }
-  void Num32(U32& x) { Campo(Esa(static_cast<uint32_t>(x))); }
+  // Upper-case hexadecimal without leading zeros; 0 is the empty field.
+  void Esa(uint64_t v) {
+    AppendiEsa(out, v);
+    Fine();
+  }
+  void Num(uint8_t& x) { Esa(x); }
+  void Num(int8_t& x) { Esa(static_cast<uint8_t>(x)); }
+  void Num(U16& x) { Esa(static_cast<uint16_t>(x)); }
+  void Num32(U32& x) { Esa(static_cast<uint32_t>(x)); }
   void IP(U32& x) {
-    char b[12];
-    std::snprintf(b, sizeof b, "%08X", static_cast<unsigned>(static_cast<uint32_t>(x)));
-    Campo(b);
+    AppendiEsa(out, static_cast<uint32_t>(x), 8);
+    Fine();
   }
   template <std::size_t N>
-  void Descr(Testo<N>& x) { Campo(Ripulisci(Trim(x.str()), false)); }
+  void Descr(Testo<N>& x) {
+    AppendiRipulito(out, TogliSpazi(x.vista()), false);
+    Fine();
+  }
   template <std::size_t N>
-  void Grezzo(Testo<N>& x) { Campo(Ripulisci(x.str(), false)); }
+  void Grezzo(Testo<N>& x) {
+    AppendiRipulito(out, x.vista(), false);
+    Fine();
+  }
   void Chiave(Testo<16>& x) {
-    std::string s = x.str();
-    s.resize(16, ' ');
-    Campo(Ripulisci(s, false));
+    AppendiChiave(out, x, false);
+    Fine();
   }
   // The access code in the form the firmware reads.
   void Codice(Testo<8>& x) {
+    if (fw >= 310) {
+      AppendiEsaDeiByte(out, x.vista());
+      Fine();
+      return;
+    }
     const std::string memorizzato = x.str();
-    if (fw >= 310) Campo(EsaDeiByte(memorizzato));
-    else if (fw >= 231) Campo(memorizzato);  // read by position: sent byte for byte
+    if (fw >= 231) Campo(memorizzato);  // read by position: sent byte for byte
     else if (fw >= 211) Campo(CodificaPasswordTrasmissione(DecodificaPassword(memorizzato, k)));
-    else Campo(Ripulisci(DecodificaPassword(memorizzato, k), false));
+    else {
+      AppendiRipulito(out, DecodificaPassword(memorizzato, k), false);
+      Fine();
+    }
   }
   // The PIN as a number (firmware below 310).
   void PinNumero(Testo<8>& x) {
-    std::string chiaro = Trim(DecodificaPassword(x.str(), k));
+    std::string chiaro;
     bool valido;
-    uint64_t v = ValoreDecimale(chiaro, valido);
+    uint64_t v = ValoreDecimale(CodiceInChiaro(x, k, chiaro), valido);
     if (!valido || v > 0xFFFFFFFFull) {
-      Segnala("Utente " + std::to_string(k) + ": PIN non numerico, trasmesso il valore delle sole cifre iniziali");
+      SegnalaPinNonNumerico(k);
       if (v > 0xFFFFFFFFull) v = 0;
     }
-    Campo(Esa(v));
+    Esa(v);
   }
   // The PIN in its hexadecimal form (firmware 310 and later).
   void PinEsa(Testo<8>& x) {
-    if (!x.empty()) {
-      bool valido;
-      ValoreDecimale(Trim(DecodificaPassword(x.str(), k)), valido);
-      if (!valido)
-        Segnala("Utente " + std::to_string(k) + ": PIN non numerico, trasmesso il valore delle sole cifre iniziali");
-    }
-    Campo(PasswordToHex(x.str(), k));
+    if (!AppendiPasswordHex(out, x.vista(), k)) SegnalaPinNonNumerico(k);
+    Fine();
   }
   void Tessera(Testo<16>& x) {
     bool valido;
-    uint64_t v = ValoreDecimale(Trim(x.str()), valido);
+    uint64_t v = ValoreDecimale(TogliSpazi(x.vista()), valido);
     if (!valido)
       Segnala("Utente " + std::to_string(k) +
               ": numero di tessera non numerico, trasmesso il valore delle sole cifre iniziali");
-    Campo(Esa(v));
+    Esa(v);
   }
 };
 
-// The element message the program receives (or imports).
+// The element message the program receives (or imports), read from a view
+// that loses each field as it is read.
 struct Lettore {
-  std::string& s;
-  const std::string& prefisso;
+  std::string_view& s;
+  std::string_view prefisso;
   uint32_t fw;
   int32_t k;
   bool formaFile;
   static constexpr bool conRicevuti = true;
 
   int32_t Intero() { return EstraiCampoIntero(prefisso, '|', s); }
+  std::string_view Campo() { return EstraiCampo('|', s); }
   void Num(uint8_t& x) { AggiornaByteCfg(k, x, Intero()); }
   void Num(int8_t& x) { AggiornaByteCfg(k, x, Intero()); }
   void Num(U16& x) { AggiornaWordCfg(k, x, Intero()); }
   void Num32(U32& x) { AggiornaDWordCfg(k, x, EstraiCampoInt64(prefisso, '|', s)); }
   void IP(U32& x) { Num32(x); }
   template <std::size_t N>
-  void Descr(Testo<N>& x) { AggiornaStringaTrimCfg(k, x, EstraiCampo('|', s)); }
+  void Descr(Testo<N>& x) { AggiornaStringaTrimCfg(k, x, Campo()); }
   template <std::size_t N>
-  void Grezzo(Testo<N>& x) { AggiornaStringaTrimCfg(k, x, EstraiCampo('|', s)); }
-  void Chiave(Testo<16>& x) { AggiornaStringaTrimCfg(k, x, EstraiCampo('|', s)); }
+  void Grezzo(Testo<N>& x) { AggiornaStringaTrimCfg(k, x, Campo()); }
+  void Chiave(Testo<16>& x) { AggiornaStringaTrimCfg(k, x, Campo()); }
 
   void CodiceNonValido() {
     Segnala("Password " + std::to_string(k) + ": codice ricevuto non valido, non memorizzato");
@@ -211,30 +234,31 @@ struct Lettore {
   void Codice(Testo<8>& x) {
     if (formaFile || fw >= 300) {
       // 16 hexadecimal digits, two per byte of the stored form.
-      std::string campo = EstraiCampo('|', s), byte;
+      const std::string_view campo = Campo();
+      char byte[8];
       if (campo.empty()) AggiornaStringaCfg(k, x, "");
-      else if (LeggiEsa16(campo, byte)) AggiornaStringaCfg(k, x, byte);
+      else if (LeggiEsa16(campo, byte)) AggiornaStringaCfg(k, x, std::string_view(byte, 8));
       else CodiceNonValido();
       return;
     }
     if (fw < 211) {
-      AggiornaStringaCfg(k, x, CodificaPassword(Trim(EstraiCampo('|', s)), k));
+      AggiornaStringaCfg(k, x, CodificaPassword(std::string(TogliSpazi(Campo())), k));
       return;
     }
     // 211..299: 8 characters read by position, since scrambled bytes may be any value.
     if (s.empty() || s[0] == '|') {
-      if (!s.empty()) s.erase(0, 1);
+      if (!s.empty()) s.remove_prefix(1);
       AggiornaStringaCfg(k, x, "");
       return;
     }
     if (s.size() < 8 || (s.size() > 8 && s[8] != '|')) {
       auto p = s.find('|', s.size() < 8 ? 0 : 8);
-      s.erase(0, p == std::string::npos ? s.size() : p + 1);
+      s.remove_prefix(p == std::string_view::npos ? s.size() : p + 1);
       CodiceNonValido();
       return;
     }
-    std::string grezzo = s.substr(0, 8);
-    s.erase(0, s.size() > 8 ? 9 : 8);
+    std::string grezzo(s.substr(0, 8));
+    s.remove_prefix(s.size() > 8 ? 9 : 8);
     if (fw >= 231) AggiornaStringaCfg(k, x, grezzo);
     else AggiornaStringaCfg(k, x, CodificaPassword(DecodificaPasswordRicezione(grezzo), k));
   }
@@ -243,23 +267,22 @@ struct Lettore {
     AggiornaStringaCfg(k, x, CodificaPassword(std::to_string(v), k));
   }
   void PinEsa(Testo<8>& x) {
-    std::string campo = EstraiCampo('|', s), byte;
+    const std::string_view campo = Campo();
     if (campo.empty()) {
       AggiornaStringaCfg(k, x, "");
       return;
     }
-    if (LeggiEsa16(campo, byte)) {
-      std::string resto = campo + "|";
-      std::string memorizzato = HexToPassword(resto, k);
-      if (!memorizzato.empty()) {
-        AggiornaStringaCfg(k, x, memorizzato);
-        return;
-      }
+    std::string memorizzato;
+    if (campo.size() == 16 && HexToPassword(campo, k, memorizzato)) {
+      AggiornaStringaCfg(k, x, memorizzato);
+      return;
     }
     Segnala("Utente " + std::to_string(k) + ": PIN ricevuto non valido, non memorizzato");
   }
   void Tessera(Testo<16>& x) {
-    AggiornaStringaTrimCfg(k, x, std::to_string(Leggi64(prefisso, EstraiCampo('|', s))));
+    char b[24];
+    const auto fine = std::to_chars(b, b + sizeof b, Leggi64(prefisso, Campo())).ptr;
+    AggiornaStringaTrimCfg(k, x, std::string_view(b, static_cast<std::size_t>(fine - b)));
   }
 };
 
@@ -271,29 +294,39 @@ struct Esportatore {
   static constexpr bool conRicevuti = true;
   static constexpr bool formaFile = true;
 
-  void Campo(const std::string& s) {
-    out += s;
-    out += ';';
+  void Fine() { out += ';'; }
+  void Dec(uint64_t v) {
+    char b[24];
+    out.append(b, std::to_chars(b, b + sizeof b, v).ptr);
+    Fine();
   }
-  void Num(uint8_t& x) { Campo(std::to_string(x)); }
-  void Num(int8_t& x) { Campo(std::to_string(static_cast<uint8_t>(x))); }
-  void Num(U16& x) { Campo(std::to_string(static_cast<uint16_t>(x))); }
-  void Num32(U32& x) { Campo(std::to_string(static_cast<uint32_t>(x))); }
+  void Num(uint8_t& x) { Dec(x); }
+  void Num(int8_t& x) { Dec(static_cast<uint8_t>(x)); }
+  void Num(U16& x) { Dec(static_cast<uint16_t>(x)); }
+  void Num32(U32& x) { Dec(static_cast<uint32_t>(x)); }
   void IP(U32& x) { Num32(x); }
   template <std::size_t N>
-  void Descr(Testo<N>& x) { Campo(Ripulisci(Trim(x.str()), true)); }
+  void Descr(Testo<N>& x) {
+    AppendiRipulito(out, TogliSpazi(x.vista()), true);
+    Fine();
+  }
   template <std::size_t N>
-  void Grezzo(Testo<N>& x) { Campo(Ripulisci(Trim(x.str()), true)); }
+  void Grezzo(Testo<N>& x) { Descr(x); }
   void Chiave(Testo<16>& x) {
-    std::string s = x.str();
-    s.resize(16, ' ');
-    Campo(Ripulisci(s, true));
+    AppendiChiave(out, x, true);
+    Fine();
   }
   // Never the code itself: the hexadecimal digits of its stored bytes.
-  void Codice(Testo<8>& x) { Campo(EsaDeiByte(x.str())); }
+  void Codice(Testo<8>& x) {
+    AppendiEsaDeiByte(out, x.vista());
+    Fine();
+  }
   void PinNumero(Testo<8>& x) { PinEsa(x); }  // not reached: the file always carries the hexadecimal forms
-  void PinEsa(Testo<8>& x) { Campo(PasswordToHex(x.str(), k)); }
-  void Tessera(Testo<16>& x) { Campo(Ripulisci(Trim(x.str()), true)); }
+  void PinEsa(Testo<8>& x) {
+    AppendiPasswordHex(out, x.vista(), k);
+    Fine();
+  }
+  void Tessera(Testo<16>& x) { Descr(x); }
 };
 
 // The check of an export line: every field of the list takes the next value.
@@ -650,14 +683,26 @@ bool CodificaCampiElemento(int32_t tabella, int32_t n, std::string& lista) {
   return true;
 }
 
-bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string& testo, const std::string& prefisso) {
+bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string_view& testo, std::string_view prefisso) {
   if (!ElementoValido(tabella, n)) return false;
   Lettore l{testo, prefisso, G().VersioneFirmware, n, prefisso.empty()};
   Campi(l, tabella, n);
   return true;
 }
 
-std::string TestoEsportazione(std::string testo) { return Ripulisci(std::move(testo), true); }
+bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string& testo, const std::string& prefisso) {
+  std::string_view resto(testo);
+  if (!DecodificaCampiElemento(tabella, n, resto, prefisso)) return false;
+  testo.erase(0, testo.size() - resto.size());
+  return true;
+}
+
+std::string TestoEsportazione(std::string testo) {
+  std::string r;
+  r.reserve(testo.size());
+  AppendiRipulito(r, testo, true);
+  return r;
+}
 
 bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga) {
   if (!ElementoValido(tabella, n)) return false;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Room of table t in the record (512 sensors ... 6000 users; 1 for the
@@ -32,6 +33,8 @@ bool CodificaCampiElemento(int32_t tabella, int32_t n, std::string& lista);
 // carry the three PINs and the flag word. Table 13 reads one pair. False,
 // nothing read, when t or n lies outside the record.
 bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string& testo, const std::string& prefisso);
+// The same on a view of the text, which loses the fields read.
+bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string_view& testo, std::string_view prefisso);
 
 // Appends the export values of element n of table t, each followed by ";":
 // numbers in unsigned decimal, texts without leading and trailing blanks and

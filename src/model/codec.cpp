@@ -1,6 +1,7 @@
 #include "model/codec.h"
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 
 #include "model/campi_elemento.h"
 #include "model/costanti.h"
@@ -22,8 +23,26 @@ constexpr int32_t IstruzioniPLC = 1000;
 // Longest field list to which one more PLC pair is still added.
 constexpr std::size_t LunghezzaMassimaPLC = 178;
 
-std::string TitoloRx(int32_t t) {
-  return t >= 1 && t <= 20 ? std::string(TitoliRx[static_cast<std::size_t>(t)]) : std::string(TitoloSconosciuto);
+// Built once: the title is shown for every element received.
+const std::string& TitoloRx(int32_t t) {
+  static const auto titoli = [] {
+    std::array<std::string, 22> v;
+    for (std::size_t i = 1; i <= 20; ++i) v[i] = TitoliRx[i];
+    v[0] = v[21] = TitoloSconosciuto;
+    return v;
+  }();
+  return titoli[t >= 1 && t <= 20 ? static_cast<std::size_t>(t) : 0];
+}
+
+// "Elemento n di totale", in a buffer kept between elements.
+const std::string& TestoElemento(int32_t n, int32_t totale) {
+  static std::string testo;
+  testo.assign("Elemento ");
+  char b[12];
+  testo.append(b, std::to_chars(b, b + sizeof b, n).ptr);
+  testo.append(" di ");
+  testo.append(b, std::to_chars(b, b + sizeof b, totale).ptr);
+  return testo;
 }
 
 // The end of a send: the poller sends the closing message for 127.
@@ -55,6 +74,7 @@ void SegnaDifferenza(int32_t n) {
 }
 
 std::string Trim(const std::string& s) { return TogliSpazi(s); }
+std::string_view Trim(std::string_view s) { return TogliSpazi(s); }
 
 }  // namespace codec_dettaglio
 
@@ -103,16 +123,21 @@ bool CodificaElementoCfg(std::string& messaggio) {
     return false;
   }
 
-  vista.TestoProgresso("Elemento " + std::to_string(n) + " di " + std::to_string(sp.UltimoElemento));
+  vista.TestoProgresso(TestoElemento(n, sp.UltimoElemento));
   vista.PosizioneProgresso(n);
 
-  std::string lista;
+  // Built in place: the code, the element number, then the fields.
+  messaggio.clear();
+  messaggio += static_cast<char>('0' + codice / 10 % 10);
+  messaggio += static_cast<char>('0' + codice % 10);
+  AppendiEsa(messaggio, static_cast<unsigned>(n) & 0xFFFFu, 4);
+  constexpr std::size_t Testa = 6;
   if (t == 13 && sp.UltimoElemento >= 2) {
     // A whole PLC program: as many consecutive instructions as fit one message.
     bool aggiunta = false;
-    while (lista.size() <= LunghezzaMassimaPLC && sp.ElementiDaInviare >= 1 &&
+    while (messaggio.size() - Testa <= LunghezzaMassimaPLC && sp.ElementiDaInviare >= 1 &&
            sp.ElementoTrasferimento <= IstruzioniPLC) {
-      CodificaCampiElemento(13, sp.ElementoTrasferimento, lista);
+      CodificaCampiElemento(13, sp.ElementoTrasferimento, messaggio);
       ++sp.ElementoTrasferimento;
       --sp.ElementiDaInviare;
       aggiunta = true;
@@ -122,12 +147,8 @@ bool CodificaElementoCfg(std::string& messaggio) {
       ++sp.ElementiDaInviare;
     }
   } else {
-    CodificaCampiElemento(t, n, lista);
+    CodificaCampiElemento(t, n, messaggio);
   }
-
-  char testa[8];
-  std::snprintf(testa, sizeof testa, "%02d%04X", codice, static_cast<unsigned>(n) & 0xFFFFu);
-  messaggio = testa + lista;
 
   if (sp.ElementiDaInviare > 0) --sp.ElementiDaInviare;
   if (sp.ElementiDaInviare > 0) {
@@ -186,7 +207,7 @@ EsitoElemento DecodificaElementoCfg(const std::string& messaggio, const std::str
   if (!(modo == 30 || (modo >= 31 && modo <= 50) || importazione)) {
     vista.MostraProgresso();
     vista.DisabilitaTrasferimenti();
-    vista.TitoloOperazione(richiesta ? TitoloRx(t) : std::string(TitoloSconosciuto));
+    vista.TitoloOperazione(richiesta ? TitoloRx(t) : TitoloRx(0));
     vista.TestoProgresso("ricezione non richiesta di Elemento " + std::to_string(n));
     esito.esito = EsitoDecodifica::NonRichiesto;
     return esito;
@@ -208,7 +229,7 @@ EsitoElemento DecodificaElementoCfg(const std::string& messaggio, const std::str
     vista.MassimoProgresso(sp.TotaleElementi);
   }
   const int32_t totale = modo == 30 ? sp.TotaleElementi : sp.UltimoElemento;
-  vista.TestoProgresso("Elemento " + std::to_string(n) + " di " + std::to_string(totale));
+  vista.TestoProgresso(TestoElemento(n, totale));
   vista.TitoloOperazione(TitoloRx(t));
   vista.PosizioneProgresso(n);
   vista.RiavviaTimerChiusuraCfg();
@@ -218,16 +239,17 @@ EsitoElemento DecodificaElementoCfg(const std::string& messaggio, const std::str
     return esito;
   }
 
-  std::string resto = messaggio.substr(6);
+  std::string_view resto = std::string_view(messaggio).substr(6);
+  const std::string_view forma = prefisso;
   if (t == 13) {
     // As many (operation, operand) pairs as the panel packed, never beyond the
     // last instruction. A rest without any separator holds no pair.
-    for (int32_t k = n; k <= IstruzioniPLC && resto.size() >= 2 && resto.find('|') != std::string::npos; ++k) {
-      DecodificaCampiElemento(13, k, resto, prefisso);
+    for (int32_t k = n; k <= IstruzioniPLC && resto.size() >= 2 && resto.find('|') != std::string_view::npos; ++k) {
+      DecodificaCampiElemento(13, k, resto, forma);
       vista.ElementoRicevuto(13, k);
     }
   } else {
-    DecodificaCampiElemento(t, n, resto, prefisso);
+    DecodificaCampiElemento(t, n, resto, forma);
     vista.ElementoRicevuto(t, n);
   }
   esito.esito = EsitoDecodifica::Memorizzato;

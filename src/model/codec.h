@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/tipi_record.h"
 
@@ -117,14 +118,15 @@ namespace codec_dettaglio {
 void SegnaDifferenza(int32_t n);
 // Removes leading and trailing characters up to the blank (control characters included).
 std::string Trim(const std::string& s);
+std::string_view Trim(std::string_view s);
 }  // namespace codec_dettaglio
 
 // Text, compared exactly (case included) with what would be stored, i.e. the
 // text cut to the field's capacity.
 template <std::size_t N>
-void AggiornaStringaCfg(int32_t n, Testo<N>& campo, const std::string& testo) {
-  std::string nuovo = testo.substr(0, N);
-  if (campo.str() != nuovo) {
+void AggiornaStringaCfg(int32_t n, Testo<N>& campo, std::string_view testo) {
+  const std::string_view nuovo = testo.substr(0, N);
+  if (campo.vista() != nuovo) {
     codec_dettaglio::SegnaDifferenza(n);
     campo = nuovo;
   }
@@ -132,10 +134,10 @@ void AggiornaStringaCfg(int32_t n, Testo<N>& campo, const std::string& testo) {
 
 // Text without leading and trailing blanks: compared and stored without them.
 template <std::size_t N>
-void AggiornaStringaTrimCfg(int32_t n, Testo<N>& campo, const std::string& testo) {
+void AggiornaStringaTrimCfg(int32_t n, Testo<N>& campo, std::string_view testo) {
   using codec_dettaglio::Trim;
-  std::string nuovo = Trim(Trim(testo).substr(0, N));
-  if (Trim(campo.str()) != nuovo) {
+  const std::string_view nuovo = Trim(Trim(testo).substr(0, N));
+  if (Trim(campo.vista()) != nuovo) {
     codec_dettaglio::SegnaDifferenza(n);
     campo = nuovo;
   }

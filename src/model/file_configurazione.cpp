@@ -330,10 +330,18 @@ bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, co
 }
 
 bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src) {
-  auto copia = std::make_unique<TConfigurazione>();
-  std::memcpy(static_cast<void*>(copia.get()), &src, sizeof(TConfigurazione));
-  copia->timbro = TimbroFc5;
-  if (!ScriviFileAtomico(nomeFile, copia.get(), sizeof(TConfigurazione))) return false;
+  // The file always carries this layout's stamp. A record read from a file
+  // of this layout, or made new, has it already and is written as it is;
+  // only a record without it is stamped in a copy (src stays untouched).
+  const TConfigurazione* daScrivere = &src;
+  std::unique_ptr<TConfigurazione> copia;
+  if (src.timbro != TimbroFc5) {
+    copia.reset(new TConfigurazione);
+    std::memcpy(static_cast<void*>(copia.get()), &src, sizeof(TConfigurazione));
+    copia->timbro = TimbroFc5;
+    daScrivere = copia.get();
+  }
+  if (!ScriviFileAtomico(nomeFile, daScrivere, sizeof(TConfigurazione))) return false;
   G().DatiModificati = 0;
   return true;
 }

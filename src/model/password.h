@@ -22,6 +22,12 @@ std::string CodificaPasswordTrasmissione(const std::string& testo);
 std::string DecodificaPasswordRicezione(const std::string& ricevuto);
 // Stored PIN -> 16 upper-case hexadecimal digits (empty stays empty).
 std::string PasswordToHex(const std::string& memorizzato, int indice);
+// The same appended to out; false when the plain code is not digits only
+// (its leading digits are then what the hexadecimal form carries).
+bool AppendiPasswordHex(std::string& out, std::string_view memorizzato, int indice);
 // Hexadecimal form at the start of testo -> stored form; consumes the 16
 // digits (when present) and one separator character from testo.
 std::string HexToPassword(std::string& testo, int indice);
+// The stored form of the 16 hexadecimal digits at the start of esa16; false,
+// memorizzato untouched, when they are not 16 hexadecimal digits of a PIN.
+bool HexToPassword(std::string_view esa16, int indice, std::string& memorizzato);

@@ -65,11 +65,13 @@ struct Testo {
     return std::string(caratteri, n);
   }
   std::size_t size() const { return lunghezza <= N ? lunghezza : N; }
+  // The same text without a copy.
+  std::string_view vista() const { return std::string_view(caratteri, size()); }
   bool empty() const { return lunghezza == 0; }
   // Assignment truncates to the capacity, as every text field of the record does.
   Testo& operator=(std::string_view s) {
     std::size_t n = s.size() < N ? s.size() : N;
-    std::memcpy(caratteri, s.data(), n);
+    if (n != 0) std::memcpy(caratteri, s.data(), n);
     lunghezza = static_cast<uint8_t>(n);
     return *this;
   }

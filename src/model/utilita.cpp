@@ -41,7 +41,7 @@ std::string DescrizioneIngressoSensore(int32_t n, uint8_t conConcentratore) {
 namespace {
 // Reads a whole field as an integer in the given base; an optional sign is
 // accepted for decimal. nullopt when empty, malformed or out of 64-bit range.
-std::optional<int64_t> LeggiNumero(const std::string& campo, bool esadecimale) {
+std::optional<int64_t> LeggiNumero(std::string_view campo, bool esadecimale) {
   if (campo.empty()) return std::nullopt;
   size_t i = 0;
   bool negativo = false;
@@ -51,20 +51,30 @@ std::optional<int64_t> LeggiNumero(const std::string& campo, bool esadecimale) {
   }
   if (i >= campo.size()) return std::nullopt;
   uint64_t v = 0;
-  const uint64_t base = esadecimale ? 16 : 10;
-  for (; i < campo.size(); ++i) {
-    char ch = campo[i];
-    const int d = esadecimale ? ValoreCifraEsa(ch) : (ch >= '0' && ch <= '9' ? ch - '0' : -1);
-    if (d < 0) return std::nullopt;
-    if (v > (std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(d)) / base) return std::nullopt;
-    v = v * base + static_cast<uint64_t>(d);
+  if (esadecimale) {
+    for (; i < campo.size(); ++i) {
+      const int d = ValoreCifraEsa(campo[i]);
+      if (d < 0 || v > (std::numeric_limits<uint64_t>::max() >> 4)) return std::nullopt;
+      v = (v << 4) | static_cast<uint64_t>(d);
+    }
+    return static_cast<int64_t>(v);  // hexadecimal wraps like the panel's 64-bit reading
   }
-  if (esadecimale) return static_cast<int64_t>(v);  // hexadecimal wraps like the panel's 64-bit reading
+  for (; i < campo.size(); ++i) {
+    const char ch = campo[i];
+    if (ch < '0' || ch > '9') return std::nullopt;
+    const uint64_t d = static_cast<uint64_t>(ch - '0');
+    if (v > (std::numeric_limits<uint64_t>::max() - d) / 10) return std::nullopt;
+    v = v * 10 + d;
+  }
   if (v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
   return negativo ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
 }
 
-std::optional<int64_t> LeggiConPrefisso(const std::string& prefisso, const std::string& campo) {
+bool Esadecimale(std::string_view prefisso, std::string_view campo) {
+  return prefisso == "$" || (campo.size() > 1 && campo[0] == '$');
+}
+
+std::optional<int64_t> LeggiConPrefisso(std::string_view prefisso, std::string_view campo) {
   if (prefisso == "$") return LeggiNumero(campo, true);
   if (campo.size() > 1 && campo[0] == '$') return LeggiNumero(campo.substr(1), true);
   return LeggiNumero(campo, false);
@@ -72,11 +82,10 @@ std::optional<int64_t> LeggiConPrefisso(const std::string& prefisso, const std::
 
 // 32-bit reading: decimal must fit a signed 32-bit value; hexadecimal up to
 // 8 digits wraps into it.
-std::optional<int32_t> Leggi32(const std::string& prefisso, const std::string& campo) {
+std::optional<int32_t> Leggi32(std::string_view prefisso, std::string_view campo) {
   auto v = LeggiConPrefisso(prefisso, campo);
   if (!v) return std::nullopt;
-  bool esa = prefisso == "$" || (campo.size() > 1 && campo[0] == '$');
-  if (esa) {
+  if (Esadecimale(prefisso, campo)) {
     if (static_cast<uint64_t>(*v) > 0xFFFFFFFFull) return std::nullopt;
     return static_cast<int32_t>(static_cast<uint32_t>(*v));
   }
@@ -84,14 +93,48 @@ std::optional<int32_t> Leggi32(const std::string& prefisso, const std::string& c
   return static_cast<int32_t>(*v);
 }
 
+bool Taglia(char sep, std::string_view& s, std::string_view& campo) {
+  auto p = s.find(sep);
+  if (p == std::string_view::npos) return false;
+  campo = s.substr(0, p);
+  s.remove_prefix(p + 1);
+  return true;
+}
+
 bool Taglia(char sep, std::string& s, std::string& campo) {
   auto p = s.find(sep);
   if (p == std::string::npos) return false;
-  campo = s.substr(0, p);
+  campo.assign(s, 0, p);
   s.erase(0, p + 1);
   return true;
 }
 }  // namespace
+
+bool LeggiCampoNumerico(std::string_view prefisso, std::string_view campo, int64_t& valore) {
+  auto v = LeggiConPrefisso(prefisso, campo);
+  if (!v) return false;
+  valore = *v;
+  return true;
+}
+
+std::string_view EstraiCampo(char sep, std::string_view& s) {
+  std::string_view campo;
+  if (!Taglia(sep, s, campo)) return {};
+  return campo;
+}
+
+int32_t EstraiCampoIntero(std::string_view prefisso, char sep, std::string_view& s) {
+  std::string_view campo;
+  if (!Taglia(sep, s, campo)) return 0;
+  return Leggi32(prefisso, campo).value_or(0);
+}
+
+uint32_t EstraiCampoInt64(std::string_view prefisso, char sep, std::string_view& s) {
+  std::string_view campo;
+  if (!Taglia(sep, s, campo)) return 0;
+  auto v = LeggiConPrefisso(prefisso, campo);
+  return v ? static_cast<uint32_t>(static_cast<uint64_t>(*v) & 0xFFFFFFFFull) : 0;
+}
 
 std::string EstraiCampo(char sep, std::string& s) {
   std::string campo;
@@ -132,29 +175,70 @@ int32_t EstraiOttettoIP(std::string& s) {
   return static_cast<int32_t>(*v);
 }
 
-int ValoreCifraEsa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+namespace {
+struct TabellaCifreEsa {
+  int8_t v[256];
+  constexpr TabellaCifreEsa() : v() {
+    for (int c = 0; c < 256; ++c) {
+      v[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+             : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+             : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                    : int8_t{-1};
+    }
+  }
+};
+constexpr TabellaCifreEsa CifreEsaValori;
+}  // namespace
+
+int ValoreCifraEsa(char c) { return CifreEsaValori.v[static_cast<unsigned char>(c)]; }
 
 std::string EsaDeiByte(const std::string& byte) {
-  static constexpr char cifre[] = "0123456789ABCDEF";
   std::string r;
   r.reserve(byte.size() * 2);
-  for (unsigned char c : byte) {
-    r += cifre[c >> 4];
-    r += cifre[c & 0xF];
-  }
+  AppendiEsaDeiByte(r, byte);
   return r;
 }
 
-std::string TogliSpazi(const std::string& s) {
+std::string TogliSpazi(const std::string& s) { return std::string(TogliSpazi(std::string_view(s))); }
+
+std::string_view TogliSpazi(std::string_view s) {
   std::size_t a = 0, b = s.size();
   while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
   while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
   return s.substr(a, b - a);
+}
+
+namespace {
+constexpr char CifreEsa[] = "0123456789ABCDEF";
+}
+
+void AppendiEsa(std::string& out, uint64_t v) {
+  char b[16];
+  int i = 16;
+  while (v != 0) {
+    b[--i] = CifreEsa[v & 0xF];
+    v >>= 4;
+  }
+  out.append(b + i, static_cast<std::size_t>(16 - i));
+}
+
+void AppendiEsa(std::string& out, uint64_t v, int cifre) {
+  char b[16];
+  for (int i = cifre - 1; i >= 0; --i) {
+    b[i] = CifreEsa[v & 0xF];
+    v >>= 4;
+  }
+  out.append(b, static_cast<std::size_t>(cifre));
+}
+
+void AppendiEsaDeiByte(std::string& out, std::string_view byte) {
+  const std::size_t inizio = out.size();
+  out.resize(inizio + 2 * byte.size());
+  char* p = out.data() + inizio;
+  for (unsigned char c : byte) {
+    *p++ = CifreEsa[c >> 4];
+    *p++ = CifreEsa[c & 0xF];
+  }
 }
 
 std::string UnaRiga(const std::string& testo) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 int32_t NumIngressiConcentratore(int32_t k);
 // The description of sensor n.
@@ -21,6 +22,15 @@ int32_t EstraiCampoIntero(const std::string& prefisso, char sep, std::string& s)
 uint32_t EstraiCampoInt64(const std::string& prefisso, char sep, std::string& s);
 // As EstraiCampoIntero, but -1 for a missing separator or a bad field.
 int32_t EstraiCampoInteroDef(const std::string& prefisso, char sep, std::string& s);
+// The same cutters on a view, which loses the field and the separator; the
+// field is a view into the same text (no copy).
+std::string_view EstraiCampo(char sep, std::string_view& s);
+int32_t EstraiCampoIntero(std::string_view prefisso, char sep, std::string_view& s);
+uint32_t EstraiCampoInt64(std::string_view prefisso, char sep, std::string_view& s);
+// A whole field as a number in the form of prefisso ("$" hexadecimal, ""
+// decimal, a leading "$" also hexadecimal); false when empty, malformed or
+// beyond 64 bits (hexadecimal wraps into 64 bits like the panel's reading).
+bool LeggiCampoNumerico(std::string_view prefisso, std::string_view campo, int64_t& valore);
 // Decimal field; -1 for a missing separator or a bad field.
 int32_t EstraiIntero(char sep, std::string& s);
 // Next "."-terminated field as 0..255; -1 when missing, bad or above 255.
@@ -32,6 +42,13 @@ int ValoreCifraEsa(char c);
 std::string EsaDeiByte(const std::string& byte);
 // s without leading and trailing characters up to the blank (control characters included).
 std::string TogliSpazi(const std::string& s);
+std::string_view TogliSpazi(std::string_view s);
+// Appends v in upper-case hexadecimal without leading zeros (nothing for 0),
+// or with exactly `cifre` digits.
+void AppendiEsa(std::string& out, uint64_t v);
+void AppendiEsa(std::string& out, uint64_t v, int cifre);
+// Appends the bytes as two upper-case hexadecimal digits each.
+void AppendiEsaDeiByte(std::string& out, std::string_view byte);
 
 // An error text as one line: every CR LF, and any lone line break, becomes " - ".
 std::string UnaRiga(const std::string& testo);

@@ -23,6 +23,8 @@ class BancoProva : public OrologioSimulato, public VistaProtocollo, public Trasp
 
   MotoreProtocollo& Motore() { return motore_; }
   CentraleSimulata& Centrale() { return centrale_; }
+  // Time the panel takes to answer a frame (ms).
+  int Latenza() const { return latenza_; }
 
   // TCP/IP connected: protocol reset, first tick after 500 ms.
   void ConnettiTcp();

@@ -1,12 +1,36 @@
 #include "main/protocollo/crc.h"
 
-#include "model/costanti.h"
+#include <cstddef>
+
+namespace {
+// Eight tables of the reflected 0xA001 step, so that eight bytes are folded
+// in at a time (table 0 is the byte-wise table TabellaCRC16).
+struct TabelleCRC {
+  uint16_t t[8][256];
+  constexpr TabelleCRC() : t() {
+    for (unsigned i = 0; i < 256; ++i) {
+      uint16_t c = static_cast<uint16_t>(i);
+      for (int b = 0; b < 8; ++b) c = static_cast<uint16_t>((c & 1) ? (c >> 1) ^ 0xA001 : c >> 1);
+      t[0][i] = c;
+    }
+    for (unsigned i = 0; i < 256; ++i)
+      for (int k = 1; k < 8; ++k) t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
+  }
+};
+constexpr TabelleCRC Tabelle;
+}  // namespace
 
 uint16_t Crc16Arc(std::string_view dati) {
-  // TabellaCRC16 holds the reflected 0xA001 step of every byte value.
-  uint16_t crc = 0;
-  for (unsigned char c : dati) crc = static_cast<uint16_t>((crc >> 8) ^ TabellaCRC16[(crc ^ c) & 0xFF]);
-  return crc;
+  uint32_t crc = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(dati.data());
+  std::size_t n = dati.size();
+  const auto& t = Tabelle.t;
+  for (; n >= 8; n -= 8, p += 8) {
+    crc = t[7][(crc ^ p[0]) & 0xFF] ^ t[6][((crc >> 8) ^ p[1]) & 0xFF] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) crc = (crc >> 8) ^ t[0][(crc ^ *p) & 0xFF];
+  return static_cast<uint16_t>(crc);
 }
 
 uint16_t Somma16(std::string_view dati) {

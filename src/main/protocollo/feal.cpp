@@ -15,15 +15,6 @@ inline uint8_t S1(uint8_t a, uint8_t b) { return Rot2(static_cast<uint8_t>(a + b
 
 using Parola = std::array<uint8_t, 4>;
 
-// Round function f(alpha, beta) with a 16-bit beta given as its two bytes.
-Parola F(const Parola& a, uint8_t b0, uint8_t b1) {
-  uint8_t f1 = static_cast<uint8_t>(a[1] ^ b0 ^ a[0]);
-  uint8_t f2 = static_cast<uint8_t>(a[2] ^ b1 ^ a[3]);
-  f1 = S1(f1, f2);
-  f2 = S0(f2, f1);
-  return {S0(a[0], f1), f1, f2, S1(a[3], f2)};
-}
-
 // Key-schedule function fK(alpha, beta).
 Parola FK(const Parola& a, const Parola& b) {
   uint8_t k1 = static_cast<uint8_t>(a[1] ^ a[0]);
@@ -45,6 +36,10 @@ Feal::Feal(int round) : round_(round) {
 }
 
 void Feal::PreparaChiave(const Chiave& chiave) {
+  // The schedule depends on the key alone: a key already scheduled is kept.
+  if (chiave_pronta_ && chiave == chiave_) return;
+  chiave_ = chiave;
+  chiave_pronta_ = true;
   Parola a{chiave[0], chiave[1], chiave[2], chiave[3]};
   Parola b{chiave[4], chiave[5], chiave[6], chiave[7]};
   Parola d{};
@@ -55,52 +50,59 @@ void Feal::PreparaChiave(const Chiave& chiave) {
     b = nuovo_b;
     sotto_chiavi_[static_cast<std::size_t>(2 * i)] = static_cast<uint16_t>((b[0] << 8) | b[1]);
     sotto_chiavi_[static_cast<std::size_t>(2 * i + 1)] = static_cast<uint16_t>((b[2] << 8) | b[3]);
+    for (std::size_t j = 0; j < 4; ++j) chiave_byte_[4 * static_cast<std::size_t>(i) + j] = b[j];
   }
 }
 
 namespace {
-// Two consecutive subkeys as one 32-bit word of four bytes.
-inline Parola Coppia(const std::array<uint16_t, 32>& k, int i) {
-  auto a = k[static_cast<std::size_t>(i)], b = k[static_cast<std::size_t>(i + 1)];
-  return {static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a), static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b)};
+inline uint8_t Rot2b(uint8_t x) { return static_cast<uint8_t>((x << 2) | (x >> 6)); }
+
+// One round on bytes kept in registers: l ^= f(r, (b0, b1)). Two calls with
+// the halves exchanged make two rounds without moving any byte.
+inline void Round(uint8_t& l0, uint8_t& l1, uint8_t& l2, uint8_t& l3, uint8_t r0, uint8_t r1, uint8_t r2, uint8_t r3,
+                  uint8_t b0, uint8_t b1) {
+  uint8_t f1 = static_cast<uint8_t>(r1 ^ b0 ^ r0);
+  uint8_t f2 = static_cast<uint8_t>(r2 ^ b1 ^ r3);
+  f1 = Rot2b(static_cast<uint8_t>(f1 + f2 + 1));
+  f2 = Rot2b(static_cast<uint8_t>(f2 + f1));
+  l0 ^= Rot2b(static_cast<uint8_t>(r0 + f1));
+  l1 ^= f1;
+  l2 ^= f2;
+  l3 ^= Rot2b(static_cast<uint8_t>(r3 + f2 + 1));
 }
 }  // namespace
 
+// The subkeys as bytes, first byte high: k[2i], k[2i + 1] of subkey i; the
+// pair of subkeys (i, i + 1) is the word k[2i .. 2i + 3].
 void Feal::CriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
-  Parola l{in[0], in[1], in[2], in[3]};
-  Parola r{in[4], in[5], in[6], in[7]};
-  l = Xor(l, Coppia(sotto_chiavi_, round_));
-  r = Xor(Xor(r, Coppia(sotto_chiavi_, round_ + 2)), l);
-  for (int i = 0; i < round_; ++i) {
-    auto k = sotto_chiavi_[static_cast<std::size_t>(i)];
-    Parola nuovo_r = Xor(l, F(r, static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k)));
-    l = r;
-    r = nuovo_r;
+  const uint8_t* k = chiave_byte_.data();
+  const std::size_t n = static_cast<std::size_t>(round_);
+  const uint8_t* w = k + 2 * n;  // the words of subkeys n, n + 2, n + 4, n + 6
+  uint8_t l0 = in[0] ^ w[0], l1 = in[1] ^ w[1], l2 = in[2] ^ w[2], l3 = in[3] ^ w[3];
+  uint8_t r0 = in[4] ^ w[4] ^ l0, r1 = in[5] ^ w[5] ^ l1, r2 = in[6] ^ w[6] ^ l2, r3 = in[7] ^ w[7] ^ l3;
+  for (std::size_t i = 0; i < n; i += 2) {
+    Round(l0, l1, l2, l3, r0, r1, r2, r3, k[2 * i], k[2 * i + 1]);
+    Round(r0, r1, r2, r3, l0, l1, l2, l3, k[2 * i + 2], k[2 * i + 3]);
   }
-  Parola o1 = Xor(r, Coppia(sotto_chiavi_, round_ + 4));
-  Parola o2 = Xor(Xor(l, r), Coppia(sotto_chiavi_, round_ + 6));
-  std::copy(o1.begin(), o1.end(), out);
-  std::copy(o2.begin(), o2.end(), out + 4);
+  out[0] = r0 ^ w[8], out[1] = r1 ^ w[9], out[2] = r2 ^ w[10], out[3] = r3 ^ w[11];
+  out[4] = l0 ^ r0 ^ w[12], out[5] = l1 ^ r1 ^ w[13], out[6] = l2 ^ r2 ^ w[14], out[7] = l3 ^ r3 ^ w[15];
 }
 
 void Feal::DecriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
-  Parola l{in[0], in[1], in[2], in[3]};
-  Parola r{in[4], in[5], in[6], in[7]};
-  l = Xor(l, Coppia(sotto_chiavi_, round_ + 4));
-  r = Xor(Xor(r, Coppia(sotto_chiavi_, round_ + 6)), l);
-  for (int i = round_ - 1; i >= 0; --i) {
-    auto k = sotto_chiavi_[static_cast<std::size_t>(i)];
-    Parola nuovo_r = Xor(l, F(r, static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k)));
-    l = r;
-    r = nuovo_r;
+  const uint8_t* k = chiave_byte_.data();
+  const std::size_t n = static_cast<std::size_t>(round_);
+  const uint8_t* w = k + 2 * n;
+  uint8_t l0 = in[0] ^ w[8], l1 = in[1] ^ w[9], l2 = in[2] ^ w[10], l3 = in[3] ^ w[11];
+  uint8_t r0 = in[4] ^ w[12] ^ l0, r1 = in[5] ^ w[13] ^ l1, r2 = in[6] ^ w[14] ^ l2, r3 = in[7] ^ w[15] ^ l3;
+  for (std::size_t i = n; i >= 2; i -= 2) {
+    Round(l0, l1, l2, l3, r0, r1, r2, r3, k[2 * (i - 1)], k[2 * (i - 1) + 1]);
+    Round(r0, r1, r2, r3, l0, l1, l2, l3, k[2 * (i - 2)], k[2 * (i - 2) + 1]);
   }
-  Parola o1 = Xor(r, Coppia(sotto_chiavi_, round_));
-  Parola o2 = Xor(Xor(l, r), Coppia(sotto_chiavi_, round_ + 2));
-  std::copy(o1.begin(), o1.end(), out);
-  std::copy(o2.begin(), o2.end(), out + 4);
+  out[0] = r0 ^ w[0], out[1] = r1 ^ w[1], out[2] = r2 ^ w[2], out[3] = r3 ^ w[3];
+  out[4] = l0 ^ r0 ^ w[4], out[5] = l1 ^ r1 ^ w[5], out[6] = l2 ^ r2 ^ w[6], out[7] = l3 ^ r3 ^ w[7];
 }
 
-std::vector<uint8_t> Feal::PreparaCatena(std::size_t lunghezza, const uint8_t* testo, uint8_t iv1, uint8_t iv2) {
+void Feal::ImpostaCatena(std::size_t lunghezza, uint8_t iv1, uint8_t iv2) {
   numero_blocchi_ = static_cast<int>(lunghezza / 8);
   lunghezza_ultimo_ = static_cast<int>(lunghezza % 8);
   if (lunghezza_ultimo_ == 0) {
@@ -111,6 +113,10 @@ std::vector<uint8_t> Feal::PreparaCatena(std::size_t lunghezza, const uint8_t* t
     vettore_iniziale_[i] = iv1;
     vettore_iniziale_[i + 1] = iv2;
   }
+}
+
+std::vector<uint8_t> Feal::PreparaCatena(std::size_t lunghezza, const uint8_t* testo, uint8_t iv1, uint8_t iv2) {
+  ImpostaCatena(lunghezza, iv1, iv2);
   std::vector<uint8_t> copia(static_cast<std::size_t>(numero_blocchi_ + 1) * 8, 0);
   std::copy(testo, testo + lunghezza, copia.begin());
   return copia;
@@ -121,31 +127,35 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
     firma_ = {};
     return;
   }
-  std::vector<uint8_t> copia = PreparaCatena(lunghezza, in, iv1, iv2);
+  ImpostaCatena(lunghezza, iv1, iv2);
   Blocco precedente = vettore_iniziale_;  // C(i-1)
   Blocco tmp{};
   for (int i = 0; i < numero_blocchi_; ++i) {
-    uint8_t* blocco = copia.data() + static_cast<std::size_t>(i) * 8;
+    const std::size_t base = static_cast<std::size_t>(i) * 8;
     if (cripta) {
-      XorBlocco(8, tmp.data(), blocco, precedente.data());
-      CriptaBlocco(tmp.data(), out + static_cast<std::size_t>(i) * 8);
-      std::copy(out + static_cast<std::size_t>(i) * 8, out + static_cast<std::size_t>(i) * 8 + 8, precedente.begin());
+      XorBlocco(8, tmp.data(), in + base, precedente.data());
+      CriptaBlocco(tmp.data(), out + base);
+      std::copy(out + base, out + base + 8, precedente.begin());
     } else {
-      DecriptaBlocco(blocco, tmp.data());
-      XorBlocco(8, out + static_cast<std::size_t>(i) * 8, tmp.data(), precedente.data());
-      std::copy(blocco, blocco + 8, precedente.begin());
+      Blocco cifrato;  // kept before out, which may be in itself, is written
+      std::copy(in + base, in + base + 8, cifrato.begin());
+      DecriptaBlocco(cifrato.data(), tmp.data());
+      XorBlocco(8, out + base, tmp.data(), precedente.data());
+      precedente = cifrato;
     }
   }
   // Last block: XOR with E(Clast); both directions are the same operation.
   const std::size_t base = static_cast<std::size_t>(numero_blocchi_) * 8;
   const std::size_t resto = static_cast<std::size_t>(lunghezza_ultimo_);
+  Blocco ultimo{};  // the last input block padded with zeros
+  std::copy(in + base, in + base + resto, ultimo.begin());
   Blocco flusso{};
   CriptaBlocco(precedente.data(), flusso.data());
-  XorBlocco(resto, out + base, copia.data() + base, flusso.data());
+  XorBlocco(resto, out + base, ultimo.data(), flusso.data());
   // Authentication code over the plain last block padded with zeros.
   Blocco ultimo_chiaro{};
   if (cripta)
-    std::copy(copia.data() + base, copia.data() + base + resto, ultimo_chiaro.begin());
+    ultimo_chiaro = ultimo;
   else
     std::copy(out + base, out + base + resto, ultimo_chiaro.begin());
   XorBlocco(8, tmp.data(), ultimo_chiaro.data(), precedente.data());

@@ -31,7 +31,7 @@ class Feal {
   explicit Feal(int round = RoundProgramma);
 
   // Computes the subkey schedule of `chiave`; callers prepare the key they
-  // need immediately before each operation.
+  // need immediately before each operation (a key already scheduled costs nothing).
   void PreparaChiave(const Chiave& chiave);
 
   void CriptaBlocco(const uint8_t in[8], uint8_t out[8]) const;
@@ -67,10 +67,15 @@ class Feal {
  private:
   int round_;
   std::array<uint16_t, 32> sotto_chiavi_{};
+  std::array<uint8_t, 64> chiave_byte_{};  // the same subkeys as bytes, first byte high
   std::array<uint8_t, 4> firma_{};
   Blocco vettore_iniziale_{};
   int numero_blocchi_ = 0;
   int lunghezza_ultimo_ = 0;
+  Chiave chiave_{};
+  bool chiave_pronta_ = false;
+
+  void ImpostaCatena(std::size_t lunghezza, uint8_t iv1, uint8_t iv2);
 
   void Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_t iv1, uint8_t iv2, bool cripta);
 };
