@@ -359,7 +359,7 @@ struct Verificatore {
   }
   void Esa16OVuoto() {
     const std::string* v = Prossimo();
-    std::string byte;
+    char byte[8];
     if (v && !v->empty() && !LeggiEsa16(*v, byte)) Sbagliato();
   }
   void Num(uint8_t&) { Numero(0xFF); }
