@@ -57,49 +57,119 @@ void Feal::PreparaChiave(const Chiave& chiave) {
 namespace {
 inline uint8_t Rot2b(uint8_t x) { return static_cast<uint8_t>((x << 2) | (x >> 6)); }
 
-// One round on bytes kept in registers: l ^= f(r, (b0, b1)). Two calls with
-// the halves exchanged make two rounds without moving any byte.
-inline void Round(uint8_t& l0, uint8_t& l1, uint8_t& l2, uint8_t& l3, uint8_t r0, uint8_t r1, uint8_t r2, uint8_t r3,
-                  uint8_t b0, uint8_t b1) {
-  uint8_t f1 = static_cast<uint8_t>(r1 ^ b0 ^ r0);
-  uint8_t f2 = static_cast<uint8_t>(r2 ^ b1 ^ r3);
-  f1 = Rot2b(static_cast<uint8_t>(f1 + f2 + 1));
-  f2 = Rot2b(static_cast<uint8_t>(f2 + f1));
-  l0 ^= Rot2b(static_cast<uint8_t>(r0 + f1));
-  l1 ^= f1;
-  l2 ^= f2;
-  l3 ^= Rot2b(static_cast<uint8_t>(r3 + f2 + 1));
+// Hands x on as computed: the compiler may neither regroup the operations
+// that made it with later ones nor fold it into them. It holds the order of
+// operations that keeps a round's chain of dependent steps shortest, which is
+// what bounds a chained (CBC) encipherment. It costs no instruction.
+inline uint8_t Fisso(uint8_t x) {
+  __asm__("" : "+r"(x));
+  return x;
 }
+
+// A half block as the round function reads it: its two outer bytes and the
+// XOR of each pair with the subkey bytes of the round that reads it next
+// (p = a0 ^ a1 ^ k0, q = a2 ^ a3 ^ k1). The function needs nothing else, and
+// the next round's pairs follow from its outputs without rebuilding the
+// middle bytes.
+struct Meta {
+  uint8_t a0, a3, p, q;
+};
+
+// l ^= f(r, k), k being already in r.p and r.q; (d0, d1) moves l's subkey
+// from the round that read it last to the round that reads it next.
+inline void Round(Meta& l, const Meta& r, uint8_t d0, uint8_t d1) {
+  const uint8_t f1 = Rot2b(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(r.p + 1)) + r.q));
+  const uint8_t f2 = Rot2b(static_cast<uint8_t>(r.q + f1));
+  const uint8_t f0 = Rot2b(static_cast<uint8_t>(r.a0 + f1));
+  const uint8_t f3 = Rot2b(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(r.a3 + 1)) + f2));
+  l.a0 ^= f0;
+  l.a3 ^= f3;
+  l.p = static_cast<uint8_t>(Fisso(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(l.p ^ d0)) ^ f1)) ^ f0);
+  l.q = static_cast<uint8_t>(Fisso(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(l.q ^ d1)) ^ f2)) ^ f3);
+}
+
+// n rounds (R when not zero: then unrolled) on the N blocks of v in place,
+// enciphering or deciphering. The subkeys as bytes, first byte high: k[2i],
+// k[2i + 1] of subkey i; rounds read subkeys 0 .. n - 1 enciphering, the
+// other way round deciphering. Subkeys n .. n + 7 (the words w[0..7],
+// w[8..15]) whiten the block on the way in and out, the other way round
+// deciphering. Blocks processed together are independent, so their rounds
+// overlap in the processor.
+template <bool Decifra, std::size_t R, std::size_t N>
+[[gnu::always_inline]] inline void Rounds(const uint8_t* k, std::size_t n, uint8_t (&v)[N][8]) {
+  if constexpr (R != 0) n = R;
+  const uint8_t* w = k + 2 * n;
+  const uint8_t* dentro = Decifra ? w + 8 : w;
+  const uint8_t* fuori = Decifra ? w : w + 8;
+  static constexpr uint8_t nessuna[2] = {0, 0};
+  const auto sn = static_cast<std::ptrdiff_t>(n);
+  // The subkey bytes of round i; none before the first round and after the last.
+  auto c = [&](std::ptrdiff_t i) -> const uint8_t* {
+    if (i < 0 || i >= sn) return nessuna;
+    return k + 2 * static_cast<std::size_t>(Decifra ? sn - 1 - i : i);
+  };
+  Meta l[N], r[N];
+  for (std::size_t b = 0; b < N; ++b) {
+    // l is read first by round 1 (it carries no subkey yet), r by round 0.
+    const uint8_t l0 = v[b][0] ^ dentro[0], l1 = v[b][1] ^ dentro[1], l2 = v[b][2] ^ dentro[2],
+                  l3 = v[b][3] ^ dentro[3];
+    const uint8_t r0 = v[b][4] ^ dentro[4] ^ l0, r1 = v[b][5] ^ dentro[5] ^ l1, r2 = v[b][6] ^ dentro[6] ^ l2,
+                  r3 = v[b][7] ^ dentro[7] ^ l3;
+    l[b] = {l0, l3, static_cast<uint8_t>(l0 ^ l1), static_cast<uint8_t>(l2 ^ l3)};
+    r[b] = {r0, r3, static_cast<uint8_t>(r0 ^ r1 ^ c(0)[0]), static_cast<uint8_t>(r2 ^ r3 ^ c(0)[1])};
+  }
+#pragma GCC unroll 16
+  for (std::ptrdiff_t i = 0; i < sn; i += 2) {
+    const uint8_t d0 = c(i - 1)[0] ^ c(i + 1)[0], d1 = c(i - 1)[1] ^ c(i + 1)[1];
+    for (std::size_t b = 0; b < N; ++b) Round(l[b], r[b], d0, d1);
+    const uint8_t e0 = c(i)[0] ^ c(i + 2)[0], e1 = c(i)[1] ^ c(i + 2)[1];
+    for (std::size_t b = 0; b < N; ++b) Round(r[b], l[b], e0, e1);
+  }
+  const uint8_t* ultima = c(sn - 1);  // still in l
+  for (std::size_t b = 0; b < N; ++b) {
+    const Meta& x = l[b];
+    const Meta& y = r[b];
+    const uint8_t r1 = y.p ^ y.a0, r2 = y.q ^ y.a3;
+    const uint8_t l1 = x.p ^ ultima[0] ^ x.a0, l2 = x.q ^ ultima[1] ^ x.a3;
+    v[b][0] = y.a0 ^ fuori[0], v[b][1] = r1 ^ fuori[1], v[b][2] = r2 ^ fuori[2], v[b][3] = y.a3 ^ fuori[3];
+    v[b][4] = x.a0 ^ y.a0 ^ fuori[4], v[b][5] = l1 ^ r1 ^ fuori[5], v[b][6] = l2 ^ r2 ^ fuori[6],
+    v[b][7] = x.a3 ^ y.a3 ^ fuori[7];
+  }
+}
+
+// The program's 16 rounds unrolled, any other number in a loop.
+template <std::size_t N>
+[[gnu::always_inline]] inline void Cifra(const uint8_t* k, std::size_t n, uint8_t (&v)[N][8]) {
+  if (n == Feal::RoundProgramma)
+    Rounds<false, Feal::RoundProgramma>(k, n, v);
+  else
+    Rounds<false, 0>(k, n, v);
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline void Decifra(const uint8_t* k, std::size_t n, uint8_t (&v)[N][8]) {
+  if (n == Feal::RoundProgramma)
+    Rounds<true, Feal::RoundProgramma>(k, n, v);
+  else
+    Rounds<true, 0>(k, n, v);
+}
+
+inline void Leggi(const uint8_t* p, uint8_t (&v)[8]) { std::copy(p, p + 8, v); }
+inline void Scrivi(const uint8_t (&v)[8], uint8_t* p) { std::copy(v, v + 8, p); }
 }  // namespace
 
-// The subkeys as bytes, first byte high: k[2i], k[2i + 1] of subkey i; the
-// pair of subkeys (i, i + 1) is the word k[2i .. 2i + 3].
 void Feal::CriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
-  const uint8_t* k = chiave_byte_.data();
-  const std::size_t n = static_cast<std::size_t>(round_);
-  const uint8_t* w = k + 2 * n;  // the words of subkeys n, n + 2, n + 4, n + 6
-  uint8_t l0 = in[0] ^ w[0], l1 = in[1] ^ w[1], l2 = in[2] ^ w[2], l3 = in[3] ^ w[3];
-  uint8_t r0 = in[4] ^ w[4] ^ l0, r1 = in[5] ^ w[5] ^ l1, r2 = in[6] ^ w[6] ^ l2, r3 = in[7] ^ w[7] ^ l3;
-  for (std::size_t i = 0; i < n; i += 2) {
-    Round(l0, l1, l2, l3, r0, r1, r2, r3, k[2 * i], k[2 * i + 1]);
-    Round(r0, r1, r2, r3, l0, l1, l2, l3, k[2 * i + 2], k[2 * i + 3]);
-  }
-  out[0] = r0 ^ w[8], out[1] = r1 ^ w[9], out[2] = r2 ^ w[10], out[3] = r3 ^ w[11];
-  out[4] = l0 ^ r0 ^ w[12], out[5] = l1 ^ r1 ^ w[13], out[6] = l2 ^ r2 ^ w[14], out[7] = l3 ^ r3 ^ w[15];
+  uint8_t v[1][8];
+  Leggi(in, v[0]);
+  Cifra(chiave_byte_.data(), static_cast<std::size_t>(round_), v);
+  Scrivi(v[0], out);
 }
 
 void Feal::DecriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
-  const uint8_t* k = chiave_byte_.data();
-  const std::size_t n = static_cast<std::size_t>(round_);
-  const uint8_t* w = k + 2 * n;
-  uint8_t l0 = in[0] ^ w[8], l1 = in[1] ^ w[9], l2 = in[2] ^ w[10], l3 = in[3] ^ w[11];
-  uint8_t r0 = in[4] ^ w[12] ^ l0, r1 = in[5] ^ w[13] ^ l1, r2 = in[6] ^ w[14] ^ l2, r3 = in[7] ^ w[15] ^ l3;
-  for (std::size_t i = n; i >= 2; i -= 2) {
-    Round(l0, l1, l2, l3, r0, r1, r2, r3, k[2 * (i - 1)], k[2 * (i - 1) + 1]);
-    Round(r0, r1, r2, r3, l0, l1, l2, l3, k[2 * (i - 2)], k[2 * (i - 2) + 1]);
-  }
-  out[0] = r0 ^ w[0], out[1] = r1 ^ w[1], out[2] = r2 ^ w[2], out[3] = r3 ^ w[3];
-  out[4] = l0 ^ r0 ^ w[4], out[5] = l1 ^ r1 ^ w[5], out[6] = l2 ^ r2 ^ w[6], out[7] = l3 ^ r3 ^ w[7];
+  uint8_t v[1][8];
+  Leggi(in, v[0]);
+  Decifra(chiave_byte_.data(), static_cast<std::size_t>(round_), v);
+  Scrivi(v[0], out);
 }
 
 void Feal::ImpostaCatena(std::size_t lunghezza, uint8_t iv1, uint8_t iv2) {
@@ -128,40 +198,68 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
     return;
   }
   ImpostaCatena(lunghezza, iv1, iv2);
-  Blocco precedente = vettore_iniziale_;  // C(i-1)
-  Blocco tmp{};
-  for (int i = 0; i < numero_blocchi_; ++i) {
-    const std::size_t base = static_cast<std::size_t>(i) * 8;
-    if (cripta) {
-      XorBlocco(8, tmp.data(), in + base, precedente.data());
-      CriptaBlocco(tmp.data(), out + base);
-      std::copy(out + base, out + base + 8, precedente.begin());
-    } else {
-      Blocco cifrato;  // kept before out, which may be in itself, is written
-      std::copy(in + base, in + base + 8, cifrato.begin());
-      DecriptaBlocco(cifrato.data(), tmp.data());
-      XorBlocco(8, out + base, tmp.data(), precedente.data());
-      precedente = cifrato;
+  const uint8_t* k = chiave_byte_.data();
+  const std::size_t n = static_cast<std::size_t>(round_);
+  const std::size_t blocchi = static_cast<std::size_t>(numero_blocchi_);
+  uint8_t precedente[8];  // C(i-1)
+  std::copy(vettore_iniziale_.begin(), vettore_iniziale_.end(), precedente);
+  if (cripta) {
+    // Each block needs the one before: one block at a time, kept in registers.
+    for (std::size_t i = 0; i < blocchi; ++i) {
+      uint8_t v[1][8];
+      for (std::size_t j = 0; j < 8; ++j) v[0][j] = in[8 * i + j] ^ precedente[j];
+      Cifra(k, n, v);
+      Scrivi(v[0], out + 8 * i);
+      Leggi(v[0], precedente);
+    }
+  } else {
+    // Each block deciphers on its own: two at a time. The cipher blocks are
+    // read before out, which may be in itself, is written.
+    std::size_t i = 0;
+    for (; i + 2 <= blocchi; i += 2) {
+      uint8_t v[2][8], c[8];
+      Leggi(in + 8 * i, v[0]);
+      Leggi(in + 8 * i + 8, v[1]);
+      Leggi(v[0], c);
+      Decifra(k, n, v);
+      for (std::size_t j = 0; j < 8; ++j) out[8 * i + j] = v[0][j] ^ precedente[j];
+      Leggi(in + 8 * i + 8, precedente);
+      for (std::size_t j = 0; j < 8; ++j) out[8 * i + 8 + j] = v[1][j] ^ c[j];
+    }
+    if (i < blocchi) {
+      uint8_t v[1][8], c[8];
+      Leggi(in + 8 * i, v[0]);
+      Leggi(v[0], c);
+      Decifra(k, n, v);
+      for (std::size_t j = 0; j < 8; ++j) out[8 * i + j] = v[0][j] ^ precedente[j];
+      Leggi(c, precedente);
     }
   }
   // Last block: XOR with E(Clast); both directions are the same operation.
-  const std::size_t base = static_cast<std::size_t>(numero_blocchi_) * 8;
+  // The authentication code is E(plain last block padded with zeros XOR
+  // Clast): when enciphering both encipherments are known at once.
+  const std::size_t base = blocchi * 8;
   const std::size_t resto = static_cast<std::size_t>(lunghezza_ultimo_);
-  Blocco ultimo{};  // the last input block padded with zeros
-  std::copy(in + base, in + base + resto, ultimo.begin());
-  Blocco flusso{};
-  CriptaBlocco(precedente.data(), flusso.data());
-  XorBlocco(resto, out + base, ultimo.data(), flusso.data());
-  // Authentication code over the plain last block padded with zeros.
-  Blocco ultimo_chiaro{};
-  if (cripta)
-    ultimo_chiaro = ultimo;
-  else
-    std::copy(out + base, out + base + resto, ultimo_chiaro.begin());
-  XorBlocco(8, tmp.data(), ultimo_chiaro.data(), precedente.data());
-  Blocco codice{};
-  CriptaBlocco(tmp.data(), codice.data());
-  std::copy(codice.begin(), codice.begin() + 4, firma_.begin());
+  uint8_t ultimo[8] = {};  // the last input block padded with zeros
+  std::copy(in + base, in + base + resto, ultimo);
+  if (cripta) {
+    uint8_t v[2][8];  // E(Clast) and the code, side by side
+    Leggi(precedente, v[0]);
+    for (std::size_t j = 0; j < 8; ++j) v[1][j] = ultimo[j] ^ precedente[j];
+    Cifra(k, n, v);
+    for (std::size_t j = 0; j < resto; ++j) out[base + j] = ultimo[j] ^ v[0][j];
+    std::copy(v[1], v[1] + 4, firma_.begin());
+  } else {
+    uint8_t flusso[1][8];
+    Leggi(precedente, flusso[0]);
+    Cifra(k, n, flusso);
+    uint8_t chiaro[8] = {};
+    for (std::size_t j = 0; j < resto; ++j) out[base + j] = chiaro[j] = ultimo[j] ^ flusso[0][j];
+    uint8_t codice[1][8];
+    for (std::size_t j = 0; j < 8; ++j) codice[0][j] = chiaro[j] ^ precedente[j];
+    Cifra(k, n, codice);
+    std::copy(codice[0], codice[0] + 4, firma_.begin());
+  }
 }
 
 void Feal::CriptaMessaggio(std::size_t lunghezza, const uint8_t* chiaro, uint8_t* cifrato, uint8_t iv1, uint8_t iv2) {

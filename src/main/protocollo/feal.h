@@ -37,9 +37,10 @@ class Feal {
   void CriptaBlocco(const uint8_t in[8], uint8_t out[8]) const;
   void DecriptaBlocco(const uint8_t in[8], uint8_t out[8]) const;
 
-  // Enciphers `lunghezza` bytes of `chiaro` into `cifrato` (same length) and
-  // leaves the authentication code in FirmaMessaggio(). A zero length
-  // enciphers nothing and leaves a code of four zero bytes.
+  // Enciphers `lunghezza` bytes of `chiaro` into `cifrato` (same length; the
+  // same buffer too, or one that does not overlap) and leaves the
+  // authentication code in FirmaMessaggio(). A zero length enciphers nothing
+  // and leaves a code of four zero bytes.
   void CriptaMessaggio(std::size_t lunghezza, const uint8_t* chiaro, uint8_t* cifrato, uint8_t iv1,
                        uint8_t iv2);
   // The inverse; recomputes the authentication code of the plain text.

@@ -1,29 +1,58 @@
 #include "main/protocollo/trama.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 bool DaProteggere(char c) { return c == STX || c == ETX || c == DLE; }
+
+// True when one of the 8 bytes of x is STX, ETX or DLE (the word test for a
+// zero byte, applied to x XOR each of the three).
+inline bool ConProtetti(uint64_t x) {
+  constexpr uint64_t uni = 0x0101010101010101ULL, alti = 0x8080808080808080ULL;
+  auto zero = [](uint64_t v) { return (v - uni) & ~v & alti; };
+  return (zero(x ^ (uni * static_cast<uint8_t>(STX))) | zero(x ^ (uni * static_cast<uint8_t>(ETX))) |
+          zero(x ^ (uni * static_cast<uint8_t>(DLE)))) != 0;
+}
+
+// The first byte of [i, fine) that needs an escape, or fine.
+const char* ProssimoDaProteggere(const char* i, const char* fine) {
+  for (; fine - i >= 8; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, i, 8);
+    if (ConProtetti(x)) break;
+  }
+  return std::find_if(i, fine, DaProteggere);
+}
 }  // namespace
 
 std::string InserisciDLE(std::string_view trama) {
   std::string out;
+  InserisciDLE(trama, out);
+  return out;
+}
+
+void InserisciDLE(std::string_view trama, std::string& out) {
+  out.clear();
+  if (trama.size() <= 2) {
+    out.assign(trama);
+    return;
+  }
   out.reserve(trama.size() + trama.size() / 8 + 2);
-  if (trama.size() <= 2) return std::string(trama);
   out += trama.front();
   // Runs of bytes that need no escape are copied whole.
-  const std::string_view interno = trama.substr(1, trama.size() - 2);
-  auto i = interno.begin();
-  while (i != interno.end()) {
-    auto j = std::find_if(i, interno.end(), DaProteggere);
+  const char* i = trama.data() + 1;
+  const char* const fine = trama.data() + trama.size() - 1;
+  while (i != fine) {
+    const char* j = ProssimoDaProteggere(i, fine);
     out.append(i, j);
-    if (j == interno.end()) break;
+    if (j == fine) break;
     out += DLE;
     out += static_cast<char>(static_cast<unsigned char>(*j) | 0x80);
     i = j + 1;
   }
   out += trama.back();
-  return out;
 }
 
 std::string RimuoviDLE(std::string_view testo) {
