@@ -1,6 +1,7 @@
 #include "main/protocollo/feal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 void XorBlocco(std::size_t n, uint8_t* out, const uint8_t* a, const uint8_t* b) {
@@ -55,48 +56,62 @@ void Feal::PreparaChiave(const Chiave& chiave) {
 }
 
 namespace {
+// Byte lanes: one byte (one block at a time) or sixteen bytes in a vector
+// register, the same byte of sixteen independent blocks (the GCC/Clang vector
+// extension: plain C++ operators, lowered to SIMD instructions or to scalar
+// code where there are none).
+using Corsia = uint8_t;
+using Corsie = uint8_t __attribute__((vector_size(16)));
+inline constexpr std::size_t BlocchiInParallelo = 16;
+
 inline uint8_t Rot2b(uint8_t x) { return static_cast<uint8_t>((x << 2) | (x >> 6)); }
+inline Corsie Rot2b(Corsie x) { return (x << 2) | (x >> 6); }
 
 // Hands x on as computed: the compiler may neither regroup the operations
 // that made it with later ones nor fold it into them. It holds the order of
 // operations that keeps a round's chain of dependent steps shortest, which is
-// what bounds a chained (CBC) encipherment. It costs no instruction.
+// what bounds a chained (CBC) encipherment. It costs no instruction. Vectors
+// serve independent blocks, where the number of operations counts instead.
 inline uint8_t Fisso(uint8_t x) {
   __asm__("" : "+r"(x));
   return x;
 }
+inline Corsie Fisso(Corsie x) { return x; }
 
 // A half block as the round function reads it: its two outer bytes and the
 // XOR of each pair with the subkey bytes of the round that reads it next
 // (p = a0 ^ a1 ^ k0, q = a2 ^ a3 ^ k1). The function needs nothing else, and
 // the next round's pairs follow from its outputs without rebuilding the
 // middle bytes.
+template <class T>
 struct Meta {
-  uint8_t a0, a3, p, q;
+  T a0, a3, p, q;
 };
 
 // l ^= f(r, k), k being already in r.p and r.q; (d0, d1) moves l's subkey
 // from the round that read it last to the round that reads it next.
-inline void Round(Meta& l, const Meta& r, uint8_t d0, uint8_t d1) {
-  const uint8_t f1 = Rot2b(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(r.p + 1)) + r.q));
-  const uint8_t f2 = Rot2b(static_cast<uint8_t>(r.q + f1));
-  const uint8_t f0 = Rot2b(static_cast<uint8_t>(r.a0 + f1));
-  const uint8_t f3 = Rot2b(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(r.a3 + 1)) + f2));
+template <class T>
+inline void Round(Meta<T>& l, const Meta<T>& r, uint8_t d0, uint8_t d1) {
+  const T f1 = Rot2b(static_cast<T>(Fisso(static_cast<T>(r.p + 1)) + r.q));
+  const T f2 = Rot2b(static_cast<T>(r.q + f1));
+  const T f0 = Rot2b(static_cast<T>(r.a0 + f1));
+  const T f3 = Rot2b(static_cast<T>(Fisso(static_cast<T>(r.a3 + 1)) + f2));
   l.a0 ^= f0;
   l.a3 ^= f3;
-  l.p = static_cast<uint8_t>(Fisso(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(l.p ^ d0)) ^ f1)) ^ f0);
-  l.q = static_cast<uint8_t>(Fisso(static_cast<uint8_t>(Fisso(static_cast<uint8_t>(l.q ^ d1)) ^ f2)) ^ f3);
+  l.p = static_cast<T>(Fisso(static_cast<T>(Fisso(static_cast<T>(l.p ^ d0)) ^ f1)) ^ f0);
+  l.q = static_cast<T>(Fisso(static_cast<T>(Fisso(static_cast<T>(l.q ^ d1)) ^ f2)) ^ f3);
 }
 
-// n rounds (R when not zero: then unrolled) on the N blocks of v in place,
+// n rounds (R when not zero: then unrolled) on the N blocks of v in place
+// (v[b][j] is byte j of block b, or of each block of lane group b),
 // enciphering or deciphering. The subkeys as bytes, first byte high: k[2i],
 // k[2i + 1] of subkey i; rounds read subkeys 0 .. n - 1 enciphering, the
 // other way round deciphering. Subkeys n .. n + 7 (the words w[0..7],
 // w[8..15]) whiten the block on the way in and out, the other way round
 // deciphering. Blocks processed together are independent, so their rounds
 // overlap in the processor.
-template <bool Decifra, std::size_t R, std::size_t N>
-[[gnu::always_inline]] inline void Rounds(const uint8_t* k, std::size_t n, uint8_t (&v)[N][8]) {
+template <bool Decifra, std::size_t R, class T, std::size_t N>
+[[gnu::always_inline]] inline void Rounds(const uint8_t* k, std::size_t n, T (&v)[N][8]) {
   if constexpr (R != 0) n = R;
   const uint8_t* w = k + 2 * n;
   const uint8_t* dentro = Decifra ? w + 8 : w;
@@ -108,15 +123,14 @@ template <bool Decifra, std::size_t R, std::size_t N>
     if (i < 0 || i >= sn) return nessuna;
     return k + 2 * static_cast<std::size_t>(Decifra ? sn - 1 - i : i);
   };
-  Meta l[N], r[N];
+  Meta<T> l[N], r[N];
   for (std::size_t b = 0; b < N; ++b) {
     // l is read first by round 1 (it carries no subkey yet), r by round 0.
-    const uint8_t l0 = v[b][0] ^ dentro[0], l1 = v[b][1] ^ dentro[1], l2 = v[b][2] ^ dentro[2],
-                  l3 = v[b][3] ^ dentro[3];
-    const uint8_t r0 = v[b][4] ^ dentro[4] ^ l0, r1 = v[b][5] ^ dentro[5] ^ l1, r2 = v[b][6] ^ dentro[6] ^ l2,
-                  r3 = v[b][7] ^ dentro[7] ^ l3;
-    l[b] = {l0, l3, static_cast<uint8_t>(l0 ^ l1), static_cast<uint8_t>(l2 ^ l3)};
-    r[b] = {r0, r3, static_cast<uint8_t>(r0 ^ r1 ^ c(0)[0]), static_cast<uint8_t>(r2 ^ r3 ^ c(0)[1])};
+    const T l0 = v[b][0] ^ dentro[0], l1 = v[b][1] ^ dentro[1], l2 = v[b][2] ^ dentro[2], l3 = v[b][3] ^ dentro[3];
+    const T r0 = v[b][4] ^ dentro[4] ^ l0, r1 = v[b][5] ^ dentro[5] ^ l1, r2 = v[b][6] ^ dentro[6] ^ l2,
+            r3 = v[b][7] ^ dentro[7] ^ l3;
+    l[b] = {l0, l3, static_cast<T>(l0 ^ l1), static_cast<T>(l2 ^ l3)};
+    r[b] = {r0, r3, static_cast<T>(r0 ^ r1 ^ c(0)[0]), static_cast<T>(r2 ^ r3 ^ c(0)[1])};
   }
 #pragma GCC unroll 16
   for (std::ptrdiff_t i = 0; i < sn; i += 2) {
@@ -127,10 +141,10 @@ template <bool Decifra, std::size_t R, std::size_t N>
   }
   const uint8_t* ultima = c(sn - 1);  // still in l
   for (std::size_t b = 0; b < N; ++b) {
-    const Meta& x = l[b];
-    const Meta& y = r[b];
-    const uint8_t r1 = y.p ^ y.a0, r2 = y.q ^ y.a3;
-    const uint8_t l1 = x.p ^ ultima[0] ^ x.a0, l2 = x.q ^ ultima[1] ^ x.a3;
+    const Meta<T>& x = l[b];
+    const Meta<T>& y = r[b];
+    const T r1 = y.p ^ y.a0, r2 = y.q ^ y.a3;
+    const T l1 = x.p ^ ultima[0] ^ x.a0, l2 = x.q ^ ultima[1] ^ x.a3;
     v[b][0] = y.a0 ^ fuori[0], v[b][1] = r1 ^ fuori[1], v[b][2] = r2 ^ fuori[2], v[b][3] = y.a3 ^ fuori[3];
     v[b][4] = x.a0 ^ y.a0 ^ fuori[4], v[b][5] = l1 ^ r1 ^ fuori[5], v[b][6] = l2 ^ r2 ^ fuori[6],
     v[b][7] = x.a3 ^ y.a3 ^ fuori[7];
@@ -138,20 +152,35 @@ template <bool Decifra, std::size_t R, std::size_t N>
 }
 
 // The program's 16 rounds unrolled, any other number in a loop.
-template <std::size_t N>
-[[gnu::always_inline]] inline void Cifra(const uint8_t* k, std::size_t n, uint8_t (&v)[N][8]) {
+template <class T, std::size_t N>
+[[gnu::always_inline]] inline void Cifra(const uint8_t* k, std::size_t n, T (&v)[N][8]) {
   if (n == Feal::RoundProgramma)
     Rounds<false, Feal::RoundProgramma>(k, n, v);
   else
     Rounds<false, 0>(k, n, v);
 }
 
-template <std::size_t N>
-[[gnu::always_inline]] inline void Decifra(const uint8_t* k, std::size_t n, uint8_t (&v)[N][8]) {
+template <class T, std::size_t N>
+[[gnu::always_inline]] inline void Decifra(const uint8_t* k, std::size_t n, T (&v)[N][8]) {
   if (n == Feal::RoundProgramma)
     Rounds<true, Feal::RoundProgramma>(k, n, v);
   else
     Rounds<true, 0>(k, n, v);
+}
+
+// Deciphers `quanti` (1..16) whole blocks of `in` at once into `out`, each
+// still to be XORed with the cipher block before it: byte j of block b goes
+// to lane b of vector j and back.
+void DecifraInsieme(const uint8_t* k, std::size_t n, const uint8_t* in, std::size_t quanti, uint8_t* out) {
+  alignas(16) uint8_t corsie[8][BlocchiInParallelo] = {};
+  for (std::size_t b = 0; b < quanti; ++b)
+    for (std::size_t j = 0; j < 8; ++j) corsie[j][b] = in[8 * b + j];
+  Corsie v[1][8];
+  for (std::size_t j = 0; j < 8; ++j) std::memcpy(&v[0][j], corsie[j], sizeof(Corsie));
+  Decifra(k, n, v);
+  for (std::size_t j = 0; j < 8; ++j) std::memcpy(corsie[j], &v[0][j], sizeof(Corsie));
+  for (std::size_t b = 0; b < quanti; ++b)
+    for (std::size_t j = 0; j < 8; ++j) out[8 * b + j] = corsie[j][b];
 }
 
 inline void Leggi(const uint8_t* p, uint8_t (&v)[8]) { std::copy(p, p + 8, v); }
@@ -213,26 +242,18 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
       Leggi(v[0], precedente);
     }
   } else {
-    // Each block deciphers on its own: two at a time. The cipher blocks are
-    // read before out, which may be in itself, is written.
-    std::size_t i = 0;
-    for (; i + 2 <= blocchi; i += 2) {
-      uint8_t v[2][8], c[8];
-      Leggi(in + 8 * i, v[0]);
-      Leggi(in + 8 * i + 8, v[1]);
-      Leggi(v[0], c);
-      Decifra(k, n, v);
-      for (std::size_t j = 0; j < 8; ++j) out[8 * i + j] = v[0][j] ^ precedente[j];
-      Leggi(in + 8 * i + 8, precedente);
-      for (std::size_t j = 0; j < 8; ++j) out[8 * i + 8 + j] = v[1][j] ^ c[j];
-    }
-    if (i < blocchi) {
-      uint8_t v[1][8], c[8];
-      Leggi(in + 8 * i, v[0]);
-      Leggi(v[0], c);
-      Decifra(k, n, v);
-      for (std::size_t j = 0; j < 8; ++j) out[8 * i + j] = v[0][j] ^ precedente[j];
-      Leggi(c, precedente);
+    // Each block deciphers on its own: sixteen at a time. The cipher blocks
+    // are kept before out, which may be in itself, is written.
+    for (std::size_t i = 0; i < blocchi; i += BlocchiInParallelo) {
+      const std::size_t quanti = std::min(BlocchiInParallelo, blocchi - i);
+      uint8_t cifrati[8 * BlocchiInParallelo];
+      std::copy(in + 8 * i, in + 8 * (i + quanti), cifrati);
+      DecifraInsieme(k, n, cifrati, quanti, out + 8 * i);
+      for (std::size_t b = 0; b < quanti; ++b) {
+        const uint8_t* prima = b == 0 ? precedente : cifrati + 8 * (b - 1);
+        for (std::size_t j = 0; j < 8; ++j) out[8 * (i + b) + j] ^= prima[j];
+      }
+      Leggi(cifrati + 8 * (quanti - 1), precedente);
     }
   }
   // Last block: XOR with E(Clast); both directions are the same operation.

@@ -172,7 +172,7 @@ void MotoreProtocollo::MostraStatoCollegamento() {
 void MotoreProtocollo::RiceviTrama() {
   auto& g = G();
   auto& sp = g.StatoProtocollo;
-  sp.TramaRx = RimuoviDLE(sp.RigaRicevuta);
+  RimuoviDLE(sp.RigaRicevuta, sp.TramaRx);
   vista_.Traccia("Rx: ", sp.TramaRx);
 
   const bool era_attivo = sp.CollegamentoAttivo != 0;

@@ -46,7 +46,7 @@ void InserisciDLE(std::string_view trama, std::string& out) {
   const char* const fine = trama.data() + trama.size() - 1;
   while (i != fine) {
     const char* j = ProssimoDaProteggere(i, fine);
-    out.append(i, j);
+    out.append(i, static_cast<std::size_t>(j - i));
     if (j == fine) break;
     out += DLE;
     out += static_cast<char>(static_cast<unsigned char>(*j) | 0x80);
@@ -57,6 +57,12 @@ void InserisciDLE(std::string_view trama, std::string& out) {
 
 std::string RimuoviDLE(std::string_view testo) {
   std::string out;
+  RimuoviDLE(testo, out);
+  return out;
+}
+
+void RimuoviDLE(std::string_view testo, std::string& out) {
+  out.clear();
   out.reserve(testo.size());
   std::size_t i = 0;
   while (i < testo.size()) {
@@ -67,5 +73,4 @@ std::string RimuoviDLE(std::string_view testo) {
     if (j + 1 < testo.size()) out += static_cast<char>(static_cast<unsigned char>(testo[j + 1]) & 0x7F);
     i = j + 2;
   }
-  return out;
 }
