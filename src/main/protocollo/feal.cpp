@@ -30,6 +30,31 @@ inline Parola Xor(const Parola& a, const Parola& b) {
           static_cast<uint8_t>(a[2] ^ b[2]), static_cast<uint8_t>(a[3] ^ b[3])};
 }
 
+// The subkey bytes of round i (0 .. n - 1) of n, enciphering (subkey i) or
+// deciphering (subkey n - 1 - i); none before the first and after the last.
+const uint8_t* ChiaveRound(const uint8_t* k, std::ptrdiff_t n, bool decifra, std::ptrdiff_t i) {
+  static constexpr uint8_t nessuna[2] = {0, 0};
+  if (i < 0 || i >= n) return nessuna;
+  return k + 2 * static_cast<std::size_t>(decifra ? n - 1 - i : i);
+}
+
+// What the rounds fold in (a round only ever XORs subkey bytes into the pair
+// XORs of a half): the subkey of round 0, then for each round j the change
+// c(j - 1) ^ c(j + 1) that moves the half it writes from the subkey of the
+// round that read it last to the one of the round that reads it next, then
+// the subkey of the last round, still in its left half at the end.
+void PreparaPassi(const uint8_t* k, std::size_t n, bool decifra, uint8_t* passi) {
+  const auto sn = static_cast<std::ptrdiff_t>(n);
+  auto c = [&](std::ptrdiff_t i) { return ChiaveRound(k, sn, decifra, i); };
+  passi[0] = c(0)[0];
+  passi[1] = c(0)[1];
+  for (std::ptrdiff_t j = 0; j < sn; ++j)
+    for (std::size_t b = 0; b < 2; ++b)
+      passi[2 + 2 * static_cast<std::size_t>(j) + b] = static_cast<uint8_t>(c(j - 1)[b] ^ c(j + 1)[b]);
+  passi[2 + 2 * n] = c(sn - 1)[0];
+  passi[3 + 2 * n] = c(sn - 1)[1];
+}
+
 }  // namespace
 
 Feal::Feal(int round) : round_(round) {
@@ -53,6 +78,8 @@ void Feal::PreparaChiave(const Chiave& chiave) {
     sotto_chiavi_[static_cast<std::size_t>(2 * i + 1)] = static_cast<uint16_t>((b[2] << 8) | b[3]);
     for (std::size_t j = 0; j < 4; ++j) chiave_byte_[4 * static_cast<std::size_t>(i) + j] = b[j];
   }
+  PreparaPassi(chiave_byte_.data(), static_cast<std::size_t>(round_), false, passi_cifra_.data());
+  PreparaPassi(chiave_byte_.data(), static_cast<std::size_t>(round_), true, passi_decifra_.data());
 }
 
 namespace {
@@ -111,18 +138,11 @@ inline void Round(Meta<T>& l, const Meta<T>& r, uint8_t d0, uint8_t d1) {
 // deciphering. Blocks processed together are independent, so their rounds
 // overlap in the processor.
 template <bool Decifra, std::size_t R, class T, std::size_t N>
-[[gnu::always_inline]] inline void Rounds(const uint8_t* k, std::size_t n, T (&v)[N][8]) {
+[[gnu::always_inline]] inline void Rounds(const uint8_t* k, const uint8_t* passi, std::size_t n, T (&v)[N][8]) {
   if constexpr (R != 0) n = R;
   const uint8_t* w = k + 2 * n;
   const uint8_t* dentro = Decifra ? w + 8 : w;
   const uint8_t* fuori = Decifra ? w : w + 8;
-  static constexpr uint8_t nessuna[2] = {0, 0};
-  const auto sn = static_cast<std::ptrdiff_t>(n);
-  // The subkey bytes of round i; none before the first round and after the last.
-  auto c = [&](std::ptrdiff_t i) -> const uint8_t* {
-    if (i < 0 || i >= sn) return nessuna;
-    return k + 2 * static_cast<std::size_t>(Decifra ? sn - 1 - i : i);
-  };
   Meta<T> l[N], r[N];
   for (std::size_t b = 0; b < N; ++b) {
     // l is read first by round 1 (it carries no subkey yet), r by round 0.
@@ -130,16 +150,20 @@ template <bool Decifra, std::size_t R, class T, std::size_t N>
     const T r0 = v[b][4] ^ dentro[4] ^ l0, r1 = v[b][5] ^ dentro[5] ^ l1, r2 = v[b][6] ^ dentro[6] ^ l2,
             r3 = v[b][7] ^ dentro[7] ^ l3;
     l[b] = {l0, l3, static_cast<T>(l0 ^ l1), static_cast<T>(l2 ^ l3)};
-    r[b] = {r0, r3, static_cast<T>(r0 ^ r1 ^ c(0)[0]), static_cast<T>(r2 ^ r3 ^ c(0)[1])};
+    r[b] = {r0, r3, static_cast<T>(r0 ^ r1 ^ passi[0]), static_cast<T>(r2 ^ r3 ^ passi[1])};
   }
+  const uint8_t* d = passi + 2;
+  auto due_round = [&](std::size_t i) {
+    for (std::size_t b = 0; b < N; ++b) Round(l[b], r[b], d[2 * i], d[2 * i + 1]);
+    for (std::size_t b = 0; b < N; ++b) Round(r[b], l[b], d[2 * i + 2], d[2 * i + 3]);
+  };
+  if constexpr (R != 0) {
 #pragma GCC unroll 16
-  for (std::ptrdiff_t i = 0; i < sn; i += 2) {
-    const uint8_t d0 = c(i - 1)[0] ^ c(i + 1)[0], d1 = c(i - 1)[1] ^ c(i + 1)[1];
-    for (std::size_t b = 0; b < N; ++b) Round(l[b], r[b], d0, d1);
-    const uint8_t e0 = c(i)[0] ^ c(i + 2)[0], e1 = c(i)[1] ^ c(i + 2)[1];
-    for (std::size_t b = 0; b < N; ++b) Round(r[b], l[b], e0, e1);
+    for (std::size_t i = 0; i < n; i += 2) due_round(i);
+  } else {
+    for (std::size_t i = 0; i < n; i += 2) due_round(i);
   }
-  const uint8_t* ultima = c(sn - 1);  // still in l
+  const uint8_t* ultima = d + 2 * n;  // still in l
   for (std::size_t b = 0; b < N; ++b) {
     const Meta<T>& x = l[b];
     const Meta<T>& y = r[b];
@@ -153,31 +177,40 @@ template <bool Decifra, std::size_t R, class T, std::size_t N>
 
 // The program's 16 rounds unrolled, any other number in a loop.
 template <class T, std::size_t N>
-[[gnu::always_inline]] inline void Cifra(const uint8_t* k, std::size_t n, T (&v)[N][8]) {
+[[gnu::always_inline]] inline void Cifra(const uint8_t* k, const uint8_t* passi, std::size_t n, T (&v)[N][8]) {
   if (n == Feal::RoundProgramma)
-    Rounds<false, Feal::RoundProgramma>(k, n, v);
+    Rounds<false, Feal::RoundProgramma>(k, passi, n, v);
   else
-    Rounds<false, 0>(k, n, v);
+    Rounds<false, 0>(k, passi, n, v);
 }
 
 template <class T, std::size_t N>
-[[gnu::always_inline]] inline void Decifra(const uint8_t* k, std::size_t n, T (&v)[N][8]) {
+[[gnu::always_inline]] inline void Decifra(const uint8_t* k, const uint8_t* passi, std::size_t n, T (&v)[N][8]) {
   if (n == Feal::RoundProgramma)
-    Rounds<true, Feal::RoundProgramma>(k, n, v);
+    Rounds<true, Feal::RoundProgramma>(k, passi, n, v);
   else
-    Rounds<true, 0>(k, n, v);
+    Rounds<true, 0>(k, passi, n, v);
+}
+
+// One block where it is not worth a copy of the rounds at the call.
+[[gnu::noinline]] void CifraUno(const uint8_t* k, const uint8_t* passi, std::size_t n, uint8_t (&v)[1][8]) {
+  Cifra(k, passi, n, v);
+}
+[[gnu::noinline]] void DecifraUno(const uint8_t* k, const uint8_t* passi, std::size_t n, uint8_t (&v)[1][8]) {
+  Decifra(k, passi, n, v);
 }
 
 // Deciphers `quanti` (1..16) whole blocks of `in` at once into `out`, each
 // still to be XORed with the cipher block before it: byte j of block b goes
 // to lane b of vector j and back.
-void DecifraInsieme(const uint8_t* k, std::size_t n, const uint8_t* in, std::size_t quanti, uint8_t* out) {
+void DecifraInsieme(const uint8_t* k, const uint8_t* passi, std::size_t n, const uint8_t* in, std::size_t quanti,
+                    uint8_t* out) {
   alignas(16) uint8_t corsie[8][BlocchiInParallelo] = {};
   for (std::size_t b = 0; b < quanti; ++b)
     for (std::size_t j = 0; j < 8; ++j) corsie[j][b] = in[8 * b + j];
   Corsie v[1][8];
   for (std::size_t j = 0; j < 8; ++j) std::memcpy(&v[0][j], corsie[j], sizeof(Corsie));
-  Decifra(k, n, v);
+  Decifra(k, passi, n, v);
   for (std::size_t j = 0; j < 8; ++j) std::memcpy(corsie[j], &v[0][j], sizeof(Corsie));
   for (std::size_t b = 0; b < quanti; ++b)
     for (std::size_t j = 0; j < 8; ++j) out[8 * b + j] = corsie[j][b];
@@ -190,14 +223,14 @@ inline void Scrivi(const uint8_t (&v)[8], uint8_t* p) { std::copy(v, v + 8, p); 
 void Feal::CriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
   uint8_t v[1][8];
   Leggi(in, v[0]);
-  Cifra(chiave_byte_.data(), static_cast<std::size_t>(round_), v);
+  CifraUno(chiave_byte_.data(), passi_cifra_.data(), static_cast<std::size_t>(round_), v);
   Scrivi(v[0], out);
 }
 
 void Feal::DecriptaBlocco(const uint8_t in[8], uint8_t out[8]) const {
   uint8_t v[1][8];
   Leggi(in, v[0]);
-  Decifra(chiave_byte_.data(), static_cast<std::size_t>(round_), v);
+  DecifraUno(chiave_byte_.data(), passi_decifra_.data(), static_cast<std::size_t>(round_), v);
   Scrivi(v[0], out);
 }
 
@@ -228,6 +261,7 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
   }
   ImpostaCatena(lunghezza, iv1, iv2);
   const uint8_t* k = chiave_byte_.data();
+  const uint8_t* pc = passi_cifra_.data();
   const std::size_t n = static_cast<std::size_t>(round_);
   const std::size_t blocchi = static_cast<std::size_t>(numero_blocchi_);
   uint8_t precedente[8];  // C(i-1)
@@ -237,7 +271,7 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
     for (std::size_t i = 0; i < blocchi; ++i) {
       uint8_t v[1][8];
       for (std::size_t j = 0; j < 8; ++j) v[0][j] = in[8 * i + j] ^ precedente[j];
-      Cifra(k, n, v);
+      Cifra(k, pc, n, v);
       Scrivi(v[0], out + 8 * i);
       Leggi(v[0], precedente);
     }
@@ -248,7 +282,7 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
       const std::size_t quanti = std::min(BlocchiInParallelo, blocchi - i);
       uint8_t cifrati[8 * BlocchiInParallelo];
       std::copy(in + 8 * i, in + 8 * (i + quanti), cifrati);
-      DecifraInsieme(k, n, cifrati, quanti, out + 8 * i);
+      DecifraInsieme(k, passi_decifra_.data(), n, cifrati, quanti, out + 8 * i);
       for (std::size_t b = 0; b < quanti; ++b) {
         const uint8_t* prima = b == 0 ? precedente : cifrati + 8 * (b - 1);
         for (std::size_t j = 0; j < 8; ++j) out[8 * (i + b) + j] ^= prima[j];
@@ -267,18 +301,18 @@ void Feal::Catena(std::size_t lunghezza, const uint8_t* in, uint8_t* out, uint8_
     uint8_t v[2][8];  // E(Clast) and the code, side by side
     Leggi(precedente, v[0]);
     for (std::size_t j = 0; j < 8; ++j) v[1][j] = ultimo[j] ^ precedente[j];
-    Cifra(k, n, v);
+    Cifra(k, pc, n, v);
     for (std::size_t j = 0; j < resto; ++j) out[base + j] = ultimo[j] ^ v[0][j];
     std::copy(v[1], v[1] + 4, firma_.begin());
   } else {
     uint8_t flusso[1][8];
     Leggi(precedente, flusso[0]);
-    Cifra(k, n, flusso);
+    CifraUno(k, pc, n, flusso);
     uint8_t chiaro[8] = {};
     for (std::size_t j = 0; j < resto; ++j) out[base + j] = chiaro[j] = ultimo[j] ^ flusso[0][j];
     uint8_t codice[1][8];
     for (std::size_t j = 0; j < 8; ++j) codice[0][j] = chiaro[j] ^ precedente[j];
-    Cifra(k, n, codice);
+    CifraUno(k, pc, n, codice);
     std::copy(codice[0], codice[0] + 4, firma_.begin());
   }
 }

@@ -69,6 +69,10 @@ class Feal {
   int round_;
   std::array<uint16_t, 32> sotto_chiavi_{};
   std::array<uint8_t, 64> chiave_byte_{};  // the same subkeys as bytes, first byte high
+  // Per direction, the subkey bytes the rounds fold in: those of the first
+  // round, then per round the change of subkey of the half it writes, then
+  // those of the last round (see feal.cpp).
+  std::array<uint8_t, 4 + 2 * 24> passi_cifra_{}, passi_decifra_{};
   std::array<uint8_t, 4> firma_{};
   Blocco vettore_iniziale_{};
   int numero_blocchi_ = 0;

@@ -7,22 +7,23 @@
 namespace {
 bool DaProteggere(char c) { return c == STX || c == ETX || c == DLE; }
 
-// True when one of the 8 bytes of x is STX, ETX or DLE (the word test for a
-// zero byte, applied to x XOR each of the three).
-inline bool ConProtetti(uint64_t x) {
-  constexpr uint64_t uni = 0x0101010101010101ULL, alti = 0x8080808080808080ULL;
-  auto zero = [](uint64_t v) { return (v - uni) & ~v & alti; };
-  return (zero(x ^ (uni * static_cast<uint8_t>(STX))) | zero(x ^ (uni * static_cast<uint8_t>(ETX))) |
-          zero(x ^ (uni * static_cast<uint8_t>(DLE)))) != 0;
+// Sixteen bytes at a time (the GCC/Clang vector extension: SIMD where the
+// processor has it): true when one of them is STX, ETX or DLE.
+using Sedici = unsigned char __attribute__((vector_size(16)));
+inline bool ConProtetti(const char* p) {
+  Sedici x;
+  std::memcpy(&x, p, sizeof x);
+  const auto uguali = (x == static_cast<unsigned char>(STX)) | (x == static_cast<unsigned char>(ETX)) |
+                      (x == static_cast<unsigned char>(DLE));
+  uint64_t parti[2];
+  std::memcpy(parti, &uguali, sizeof parti);
+  return (parti[0] | parti[1]) != 0;
 }
 
 // The first byte of [i, fine) that needs an escape, or fine.
 const char* ProssimoDaProteggere(const char* i, const char* fine) {
-  for (; fine - i >= 8; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, i, 8);
-    if (ConProtetti(x)) break;
-  }
+  for (; fine - i >= 16; i += 16)
+    if (ConProtetti(i)) break;
   return std::find_if(i, fine, DaProteggere);
 }
 }  // namespace
