@@ -176,20 +176,20 @@ template <bool Decifra, std::size_t R, class T, std::size_t N>
 }
 
 // The program's 16 rounds unrolled, any other number in a loop.
+template <bool Decifra, class T, std::size_t N>
+[[gnu::always_inline]] inline void Blocchi(const uint8_t* k, const uint8_t* passi, std::size_t n, T (&v)[N][8]) {
+  if (n == Feal::RoundProgramma)
+    Rounds<Decifra, Feal::RoundProgramma>(k, passi, n, v);
+  else
+    Rounds<Decifra, 0>(k, passi, n, v);
+}
 template <class T, std::size_t N>
 [[gnu::always_inline]] inline void Cifra(const uint8_t* k, const uint8_t* passi, std::size_t n, T (&v)[N][8]) {
-  if (n == Feal::RoundProgramma)
-    Rounds<false, Feal::RoundProgramma>(k, passi, n, v);
-  else
-    Rounds<false, 0>(k, passi, n, v);
+  Blocchi<false>(k, passi, n, v);
 }
-
 template <class T, std::size_t N>
 [[gnu::always_inline]] inline void Decifra(const uint8_t* k, const uint8_t* passi, std::size_t n, T (&v)[N][8]) {
-  if (n == Feal::RoundProgramma)
-    Rounds<true, Feal::RoundProgramma>(k, passi, n, v);
-  else
-    Rounds<true, 0>(k, passi, n, v);
+  Blocchi<true>(k, passi, n, v);
 }
 
 // One block where it is not worth a copy of the rounds at the call.
