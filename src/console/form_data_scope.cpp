@@ -145,6 +145,7 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   ganci.suPC = [this] { MostraSuPC(); };
   ganci.chiudi = [this] { close(); };
   ganci.mostra = [this] {
+    SelezionaPC();
     show();
     raise();
     activateWindow();
