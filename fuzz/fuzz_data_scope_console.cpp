@@ -9,36 +9,11 @@
 #include <string_view>
 
 #include "console/core/data_scope.h"
+#include "console/core/console_muta.h"
 #include "console/core/protocollo_console.h"
 #include "model/globali.h"
 
 namespace {
-struct Ambiente : AmbienteConsole {
-  bool TcpConnesso() const override { return true; }
-  void InviaTcp(std::string_view) override {}
-  void InviaSeriale(std::string_view) override {}
-  void DisconnettiTcp() override {}
-  void ChiudiPortaSeriale() override {}
-  void AvviaTimerTx() override {}
-  void FermaTimerTx() override {}
-  void AvviaTimerTout(int) override {}
-  void FermaTimerTout() override {}
-  bool TimerTxAttivo() const override { return false; }
-  bool TimerToutAttivo() const override { return false; }
-  void LogTxRx(std::string_view, std::string_view) override {}
-  void MostraTestata(const VistaTestata&) override {}
-  void StatoLinea(std::string_view, uint32_t, uint32_t) override {}
-  void NascondiStatoLinea() override {}
-  void AbilitaComandi(bool) override {}
-  void AbilitaPulsanti(bool, bool) override {}
-  void MostraFlashNonAzzerata(bool) override {}
-  void ParametriLetti() override {}
-  void ParametriScritti() override {}
-  void Errore(std::string_view) override {}
-  void DataScopeSuPC() override {}
-  void ChiudiDataScope() override {}
-  void ConsoleChiusa() override {}
-};
 struct Finestra : UscitaDataScope {
   std::size_t caratteri = 0;
   void AggiungiRiga(std::string_view riga) override { caratteri += riga.size(); }
@@ -68,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, std::size_t n) {
   g.Console.DataScope.SoloDati = dati[0] & 0x20;
   g.Console.DataScope.RegistrazioneTempo = dati[0] & 0x10;
   g.Console.DataScope.IndiceConcentratore = dati[1] % 34;
-  Ambiente amb;
+  ConsoleMuta amb;
   Finestra finestra;
   ProtocolloConsole p(g, amb);
   DataScopeConsole ds(g, finestra);
