@@ -292,8 +292,6 @@ EffettiTrasferimento& PagineRicezioniConsole::Trasferimenti() {
 void PagineRicezioniConsole::BadgeAllEditor() {
   FormProgrammazioneCentrali* e = EditorCentrali();
   if (!e) return;
-  if (e->L_associa()) e->L_associa()->show();
-  if (e->B_associa()) e->B_associa()->show();
   const bool nascosto = !e->isVisible();
   e->MostraScheda(TabellaUtenti);
   if (nascosto) {
@@ -301,6 +299,9 @@ void PagineRicezioniConsole::BadgeAllEditor() {
     e->show();
     e->raise();
   }
+  // After the page change, which hides them.
+  if (e->L_associa()) e->L_associa()->show();
+  if (e->B_associa()) e->B_associa()->show();
 }
 
 void PagineRicezioniConsole::UtenteNellEditor(int32_t u) {
