@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,6 +35,23 @@ constexpr int TabellaUtenti = 18;
 std::string OraCorrente() {
   return QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")).toStdString();
 }
+
+// The grids' own drawing: the cell filled with its colour, the text 1 pixel
+// right of and 4 pixels below the cell's top-left corner.
+class DisegnoCella : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const override {
+    p->save();
+    p->fillRect(opzioni.rect, indice.data(Qt::BackgroundRole).value<QColor>());
+    p->setPen(indice.data(Qt::ForegroundRole).value<QColor>());
+    p->setFont(opzioni.font);
+    const QRect testo = opzioni.rect.adjusted(1, 4, 0, 0);
+    p->setClipRect(opzioni.rect);
+    p->drawText(testo, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, indice.data(Qt::DisplayRole).toString());
+    p->restore();
+  }
+};
 
 }  // namespace
 
@@ -130,10 +149,11 @@ QTableView* PagineRicezioniConsole::CreaGriglia(int lista, const char* nome, QWi
   v->setObjectName(QString::fromLatin1(nome));
   auto* m = new ModelloRicezioni(ricezioni_, lista, v);
   v->setModel(m);
+  v->setItemDelegate(new DisegnoCella(v));
   v->setSelectionMode(QAbstractItemView::NoSelection);
   v->setEditTriggers(QAbstractItemView::NoEditTriggers);
   v->verticalHeader()->hide();
-  v->verticalHeader()->setDefaultSectionSize(18);
+  v->verticalHeader()->setDefaultSectionSize(20);
   v->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   v->horizontalHeader()->setSectionsClickable(true);
   const auto& colonne = ColonneRicezioni[static_cast<std::size_t>(lista)];

@@ -83,6 +83,7 @@ TEST_F(ConsoleTest, RicezioniDallaScheda) {
   EXPECT_EQ(pagine->Core().Corrente(ListaSensoriRF), 2);
   EXPECT_EQ(rf->model()->index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
   EXPECT_EQ(rf->model()->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  EXPECT_FALSE(rf->grab().isNull());  // the cells' own drawing
   EXPECT_EQ(LeggiTutto(fileRF),
             "data ricezione;concentratore;dati RF;segnalazione;valore RSSI;sensore associato;\r\n"
             "01-01-1990 01:00:00;05;01 02 AB CD C5 06 07 35 09 ;S-PROGRAMMAZIONE; 433 - medio;Sensore 7 - Porta;\r\n"

@@ -390,6 +390,7 @@ void Ricezioni::InviaSensore(int32_t n) {
 void Ricezioni::AssociaSensore() {
   const RigaRicevuta* r = Selezionata(ListaSensoriRF);
   if (!r) return;
+  // Copied: receptions go on while the allocation page and the questions are open.
   const std::string dati = r->celle[ColonnaRFDati];
   uint32_t alto = 0, basso = 0, tipoEvento = 0;
   if (!Esa(dati, 6, 2, alto) || !Esa(dati, 9, 2, basso) || !Esa(dati, 12, 2, tipoEvento)) return;
@@ -463,11 +464,13 @@ void Ricezioni::RegistrazioneSirena(bool conferma) {
 void Ricezioni::AssociaUtente() {
   const RigaRicevuta* r = Selezionata(ListaAccessi);
   if (!r) return;
+  // Taken before the question: receptions go on while it is open.
+  const uint32_t badge = r->badge;
   if (r->celle[ColonnaAccessiAssociazione] != TestoTesseraNonAssegnata &&
       Prompt().Domanda(std::string(DomandaTesseraGiaAssociata), false) != Risposta::Si)
     return;
   // The number read, also when the row shows it masked.
-  g_.BadgeDaAssociare = std::to_string(r->badge);
+  g_.BadgeDaAssociare = std::to_string(badge);
   amb_.BadgeAllEditor();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -543,6 +544,41 @@ TEST_F(RicezioniTest, BadgeAllaPaginaUtenti) {
   }
   EXPECT_EQ(G().DatiModificati, 0);
   EXPECT_EQ(amb.utentiNellEditor.size(), 1u);
+}
+
+// Receptions go on while a question is open: the answer still acts on the
+// row that was clicked, whatever arrived meanwhile.
+class PromptConRicezioni : public PromptScriptato {
+ public:
+  std::function<void()> durante;
+  Risposta Domanda(const std::string& testo, bool conAnnulla) override {
+    if (durante) durante();
+    return PromptScriptato::Domanda(testo, conAnnulla);
+  }
+};
+
+TEST_F(RicezioniTest, LeDomandeNonPerdonoLaRigaScelta) {
+  auto p = std::make_shared<PromptConRicezioni>();
+  ImpostaPrompt(p);
+  ASSERT_TRUE(r.Ricevi('A', RecordA(1, 0x31, 987654, 13), "ora"));
+  ASSERT_TRUE(r.Ricevi('U', RecordU106(0, "0102ABCDC506073509", 5, 0), "ora"));
+  p->durante = [this] {
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_TRUE(r.Ricevi('A', RecordA(2, 0x31, 5, 0), "ora"));
+      ASSERT_TRUE(r.Ricevi('U', RecordU106(0, "0102ABCEC506073509", 5, 0), "ora"));
+    }
+  };
+  p->risposte = {Risposta::Si, Risposta::Si};
+  r.ClickAccessi(1);
+  r.AssociaUtente();
+  EXPECT_EQ(G().BadgeDaAssociare, "987654");
+  G().Configurazione.Sensori[7].numero_RF = 0x1111;
+  r.ClickSensoriRF(1, 310, true);
+  amb.scelto = 7;
+  r.AssociaSensore();
+  EXPECT_EQ(G().Configurazione.Sensori[7].numero_RF, 0xABCD);
+  EXPECT_EQ(r.Righe(ListaSensoriRF)[0].celle[ColonnaRFAssociazione], "Sensore 7 - Porta; ingresso");
+  EXPECT_EQ(r.Righe(ListaSensoriRF)[1].celle[ColonnaRFAssociazione], "Non associato a sensore");
 }
 
 // ---------------------------------------------------------------------------
