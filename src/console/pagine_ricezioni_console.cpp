@@ -20,6 +20,7 @@
 #include "editor/controlli_editor.h"
 #include "editor/form_allocazioni.h"
 #include "editor/form_programmazione_centrali.h"
+#include "editor/form_programmazione_plc.h"
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "model/cp1252.h"
@@ -303,10 +304,27 @@ void PagineRicezioniConsole::SensoreModificato(int32_t n) {
   e->RigaGriglia(TabellaSensori, n);
 }
 
-EffettiTrasferimento& PagineRicezioniConsole::Trasferimenti() {
-  if (FormProgrammazioneCentrali* e = EditorCentrali())
-    if (auto* t = e->findChild<TrasferimentiEditor*>(QStringLiteral("TrasferimentiEditor"))) return *t;
-  return AmbienteRicezioni::Trasferimenti();
+EffettiTrasferimento& PagineRicezioniConsole::Trasferimenti() { return effettiInvio_; }
+
+namespace {
+TrasferimentiEditor* TrasferimentiDellEditor() {
+  FormProgrammazioneCentrali* e = EditorCentrali();
+  return e ? e->findChild<TrasferimentiEditor*>(QStringLiteral("TrasferimentiEditor")) : nullptr;
+}
+}  // namespace
+
+void PagineRicezioniConsole::EffettiInvio::DisabilitaTrasferimenti() {
+  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->DisabilitaTrasferimenti();
+}
+
+void PagineRicezioniConsole::EffettiInvio::TitoloOperazione(const std::string& titolo) {
+  // The editor's and the main window's titles, then the PLC editor's.
+  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->TitoloOperazione(titolo);
+  if (FormProgrammazionePLC* plc = EditorPLC()) plc->L_TipoOperazione()->setText(QString::fromStdString(titolo));
+}
+
+void PagineRicezioniConsole::EffettiInvio::MostraProgresso() {
+  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->MostraProgresso();
 }
 
 void PagineRicezioniConsole::BadgeAllEditor() {

@@ -14,6 +14,7 @@
 
 #include "console/core/protocollo_console.h"
 #include "console/core/ricezioni.h"
+#include "editor/core/trasferimenti_editor.h"
 
 class FormConsole;
 class QAction;
@@ -79,7 +80,16 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   void Prepara();
   void MenuContestuale(int lista, const QPoint& punto);
 
+  // The one-element send shown on the editor, the PLC editor and the main window.
+  class EffettiInvio : public EffettiTrasferimento {
+   public:
+    void DisabilitaTrasferimenti() override;
+    void TitoloOperazione(const std::string& titolo) override;
+    void MostraProgresso() override;
+  };
+
   FormConsole& console_;
+  EffettiInvio effettiInvio_;
   Ricezioni ricezioni_;
   std::array<QTableView*, NumeroListeRicezioni> griglie_{};
   std::array<ModelloRicezioni*, NumeroListeRicezioni> modelli_{};
