@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "banco_console.h"
 #include "console/core/ricezioni.h"
 #include "editor/core/trasferimenti_editor.h"
 #include "main/protocollo/aiuti.h"
@@ -261,6 +262,79 @@ TEST_F(RicezioniTest, LeRigheSiAccodanoNumerateEUnaRispostaCattivaNonAggiungeNul
   EXPECT_EQ(Ultima(ListaSensoriRF).celle[0], "1");
   r.AzzeraTutte();
   for (int l = 0; l < NumeroListeRicezioni; ++l) EXPECT_TRUE(r.Righe(l).empty());
+}
+
+// The whole road: the board's reply, its header by version, the body length
+// that chooses the layout, the row.
+class DecodificatoreProva : public DecodificatoreRisposta {
+ public:
+  explicit DecodificatoreProva(Ricezioni& r) : r_(r) {}
+  bool Decodifica(char lettera, std::string_view dati) override { return r_.Ricevi(lettera, dati, "ora"); }
+
+ private:
+  Ricezioni& r_;
+};
+
+TEST(RicezioniDalProtocollo, RisposteDellaSchedaPerVersione) {
+  const std::string coppie = "0102ABCDC406073509";
+  struct Caso {
+    const char* versione;
+    int pagina;
+    std::string record;
+    int lista;
+    Celle celle;
+  } casi[] = {
+      {"300", 3, RecordU104(coppie, 7), ListaSensoriRF,
+       {"1", "ora", "", "01 02 AB CD C4 06 07 35 09 ", "S-ALLARME       ", " 433 - medio", "Sensore 7 - Porta; ingresso"}},
+      {"105", 3, RecordU105(4, coppie, 7), ListaSensoriRF,
+       {"1", "ora", "04", "01 02 AB CD C4 06 07 35 09 ", "S-ALLARME       ", " RSSI 0", "Sensore 7 - Porta; ingresso"}},
+      {"106", 3, RecordU106(3600, coppie, 4, 0), ListaSensoriRF,
+       {"1", "01-01-1990 01:00:00", "04", "01 02 AB CD C4 06 07 35 09 ", "S-ALLARME       ", " 433 - medio",
+        "Non associato a sensore"}},
+      {"107", 3, RecordU106(3600, coppie, 4, 0), ListaSensoriRF,
+       {"1", "01-01-1990 01:00:00", "04", "01 02 AB CD C4 06 07 35 09 ", "S-ALLARME       ", " 433 - medio",
+        "Non associato a sensore"}},
+      {"220", 3, RecordU106(3600, coppie, 4, 0), ListaSensoriRF,
+       {"1", "01-01-1990 01:00:00", "04", "01 02 AB CD C4 06 07 35 09 ", "S-ALLARME       ", " 433 - medio",
+        "Non associato a sensore"}},
+      {"220", 5, RecordA(2, 0x31, 10, 0), ListaAccessi, {"1", "ora", "2", "Entrata", "10", "tessera non assegnata"}},
+      {"323", 6, RecordF(3600, 1, 2, 3, 4, 1, 5), ListaLoRa,
+       {"1", "01-01-1990 01:00:00", "1", "2", "3", "0x4: DEV OFF", "1: Batt < 50", "5"}},
+  };
+  for (const auto& k : casi) {
+    SCOPED_TRACE(std::string(k.versione) + "/" + std::to_string(k.pagina));
+    NuoviGlobali();
+    G().Configurazione.Sensori[7].descrizione = "Porta; ingresso";
+    AmbienteProva a;
+    Ricezioni ric(G(), a);
+    DecodificatoreProva d(ric);
+    auto banco = std::make_unique<BancoConsole>();
+    for (char l : {'A', 'U', 'F'}) banco->protocollo.ImpostaDecodificatore(l, &d);
+    banco->scheda.versione = k.versione;
+    auto& coda = k.lista == ListaAccessi ? banco->scheda.datiA : k.lista == ListaLoRa ? banco->scheda.datiF
+                                                                                      : banco->scheda.datiU;
+    coda.push_back(k.record);
+    banco->Apri();
+    G().Console.PaginaConsole = k.pagina;
+    ASSERT_TRUE(banco->AvanzaFinche([&] { return !ric.Righe(k.lista).empty(); }, 10000));
+    EXPECT_EQ(ric.Righe(k.lista)[0].celle, k.celle);
+    // The replies of the header alone that follow add nothing and are good.
+    banco->Avanza(2000);
+    EXPECT_EQ(ric.Righe(k.lista).size(), 1u);
+    EXPECT_EQ(G().Console.ContatoreErrori, 3);
+  }
+  // A record whose field does not convert is a bad reply and adds no row.
+  NuoviGlobali();
+  AmbienteProva a;
+  Ricezioni ric(G(), a);
+  DecodificatoreProva d(ric);
+  auto banco = std::make_unique<BancoConsole>();
+  banco->protocollo.ImpostaDecodificatore('A', &d);
+  banco->scheda.datiA = {"0131ZZZZZZZZ000C"};
+  banco->Apri();
+  G().Console.PaginaConsole = 5;
+  ASSERT_TRUE(banco->AvanzaFinche([&] { return banco->HaLog("Rx: Errore nei dati"); }, 10000));
+  EXPECT_TRUE(ric.Righe(ListaAccessi).empty());
 }
 
 // ---------------------------------------------------------------------------
