@@ -2,6 +2,7 @@
 
 #include "console/form_console.h"
 #include "console/pagine_misure_console.h"
+#include "console/pagine_ricezioni_console.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/form_programmazione_plc.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
   new PagineMisureConsole(*G_FormConsole());
+  new PagineRicezioniConsole(*G_FormConsole());
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
   // States page: live states, element commands, device data and firmware.
