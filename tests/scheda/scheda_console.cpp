@@ -155,10 +155,18 @@ std::string SchedaConsole::Rispondi(const std::string& r) {
     case 'Y':
     case 'W':
     case 'Z':
+      return Incornicia(Testata());
     case 'A':
     case 'U':
-    case 'F':
-      return Incornicia(Testata());
+    case 'F': {
+      auto& coda = lettera == 'A' ? datiA : lettera == 'U' ? datiU : datiF;
+      std::string record;
+      if (!coda.empty()) {
+        record = coda.front();
+        coda.pop_front();
+      }
+      return Incornicia(Testata() + record);
+    }
     case 'S':
       return Incornicia(Testata() + datiS);
     case 'T':

@@ -6,6 +6,7 @@
 // lost, a board that stops answering, write requests never confirmed).
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class SchedaConsole {
   std::string datiS = std::string(83, '0');
   std::string datiT = std::string(48, '0');
   std::string datiL;
+  // Receptions waiting for the next A, U and F requests (the record after
+  // the header, one per reply); with none waiting the reply is the header alone.
+  std::deque<std::string> datiA, datiU, datiF;
 
   // Faults.
   int rispostePerse = 0;         // the next requests get no reply
