@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "console/form_console.h"
+#include "console/form_data_scope.h"
 #include "console/pagine_misure_console.h"
 #include "console/pagine_ricezioni_console.h"
 #include "editor/form_nuove_voci.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
   new FormConsole(finestra);
   new PagineMisureConsole(*G_FormConsole());
   new PagineRicezioniConsole(*G_FormConsole());
+  new FormDataScope232(finestra, *G_FormConsole());  // the console's data scope of the panel ports
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
   // States page: live states, element commands, device data and firmware.

@@ -144,7 +144,11 @@ std::string SchedaConsole::Rispondi(const std::string& r) {
   switch (lettera) {
     case 'R':
       if (corpo.size() >= 2) canale = corpo[1];
-      return canale == '0' ? Incornicia(Testata()) : std::string();
+      if (canale != '0') {
+        const auto t = traffico.find(canale);
+        return t == traffico.end() ? std::string() : t->second;
+      }
+      return Incornicia(Testata());
     case 'D':
       LeggiEsa(corpo.substr(1), dataOra);
       return Incornicia(Testata());

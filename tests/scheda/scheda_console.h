@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ class SchedaConsole {
   std::vector<std::string> richieste;
   int richiesteRifiutate = 0;    // checksum wrong
   char canale = '0';             // port relayed
+  // Traffic of the panel's ports: the bytes the board relays once a channel
+  // ('1'..'7') is selected.
+  std::map<char, std::string> traffico;
   uint32_t dataOra = 0;          // set by D
 
   // Bytes from the program; the bytes of the replies to the requests they complete.
