@@ -7,37 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/core/console_muta.h"
 #include "console/core/protocollo_console.h"
 #include "model/globali.h"
-
-namespace {
-struct Ambiente : AmbienteConsole {
-  bool TcpConnesso() const override { return true; }
-  void InviaTcp(std::string_view) override {}
-  void InviaSeriale(std::string_view) override {}
-  void DisconnettiTcp() override {}
-  void ChiudiPortaSeriale() override {}
-  void AvviaTimerTx() override {}
-  void FermaTimerTx() override {}
-  void AvviaTimerTout(int) override {}
-  void FermaTimerTout() override {}
-  bool TimerTxAttivo() const override { return false; }
-  bool TimerToutAttivo() const override { return false; }
-  void LogTxRx(std::string_view, std::string_view) override {}
-  void MostraTestata(const VistaTestata&) override {}
-  void StatoLinea(std::string_view, uint32_t, uint32_t) override {}
-  void NascondiStatoLinea() override {}
-  void AbilitaComandi(bool) override {}
-  void AbilitaPulsanti(bool, bool) override {}
-  void MostraFlashNonAzzerata(bool) override {}
-  void ParametriLetti() override {}
-  void ParametriScritti() override {}
-  void Errore(std::string_view) override {}
-  void DataScopeSuPC() override {}
-  void ChiudiDataScope() override {}
-  void ConsoleChiusa() override {}
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, std::size_t n) {
   if (n < 2) return 0;
@@ -50,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, std::size_t n) {
   c.StringaTx = std::string("\n") + lettere[dati[0] % (sizeof lettere - 1)] + "\r";
   static const int versioni[] = {0, 100, 105, 106, 107, 200, 210, 219, 220, 323};
   c.VersioneFirmwareConsole = versioni[dati[1] % 10];
-  Ambiente amb;
+  ConsoleMuta amb;
   ProtocolloConsole p(G(), amb);
   p.Ricevi(std::string_view(reinterpret_cast<const char*>(dati + 2), n - 2), dati[1] & 0x80);
   (void)p.TestoRxDaRegistrare(std::string_view(reinterpret_cast<const char*>(dati + 2), n - 2));

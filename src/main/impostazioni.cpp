@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 
+#include "console/core/data_scope.h"
 #include "model/cp1252.h"
 #include "model/default.h"
 #include "main/protocollo/motore.h"
@@ -86,6 +87,20 @@ std::vector<std::string> CaricaImpostazioni(const std::string& fileIni) {
     auto cp = Utf8ToCp1252(*testo);
     if (!cp || !ImpostaTestoIdentificazione(*cp)) errori.push_back(Errore(TestoIdentificazioneIni, fileIni));
   }
+  // The boards' codes are key material: a bad one is reported by its key
+  // only, never by its value.
+  std::array<std::string, 9> codici;
+  for (std::size_t tipo = 0; tipo < codici.size(); ++tipo) {
+    const std::string chiave = CodiceTipoConcentratoreIni + std::to_string(tipo);
+    auto testo = letto(chiave.c_str());
+    if (!testo) continue;
+    auto cp = Utf8ToCp1252(*testo);
+    if (cp && cp->size() == LunghezzaCodiceTipo)
+      codici[tipo] = *cp;
+    else
+      errori.push_back(Errore(chiave.c_str(), fileIni));
+  }
+  ImpostaCodiciTipiConcentratore(codici);
   ini.endGroup();
 
   // The FTP port is read when a transfer starts; a value that is no port is

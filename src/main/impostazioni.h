@@ -22,6 +22,11 @@ inline constexpr const char* TestoCodificaIni = "TestoCodifica";
 // the panel; it must be the one the panels expect.
 inline constexpr const char* TestoIdentificazioneIni = "TestoIdentificazione";
 
+// The board code of each concentrator type 0..8 (exactly 5 characters) for
+// the console's data scope: key "CodiceTipoConcentratore" + the type's digit.
+// A type without a code has its boards' states shown masked.
+inline constexpr const char* CodiceTipoConcentratoreIni = "CodiceTipoConcentratore";
+
 // Reads the section and installs the values it holds. A bad value is not used
 // (the built-in one stays) and gives one text in the result that names the key.
 // The FTP port of section "TrasferimentoFile" is checked here too.

@@ -1,7 +1,9 @@
 #include <memory>
 
 #include "console/form_console.h"
+#include "console/form_data_scope.h"
 #include "console/pagine_misure_console.h"
+#include "console/pagine_ricezioni_console.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/form_programmazione_plc.h"
@@ -46,6 +48,8 @@ int main(int argc, char* argv[]) {
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
   new PagineMisureConsole(*G_FormConsole());
+  new PagineRicezioniConsole(*G_FormConsole());
+  new FormDataScope232(finestra, *G_FormConsole());  // the console's data scope of the panel ports
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
   // States page: live states, element commands, device data and firmware.

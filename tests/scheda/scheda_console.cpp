@@ -144,17 +144,29 @@ std::string SchedaConsole::Rispondi(const std::string& r) {
   switch (lettera) {
     case 'R':
       if (corpo.size() >= 2) canale = corpo[1];
-      return canale == '0' ? Incornicia(Testata()) : std::string();
+      if (canale != '0') {
+        const auto t = traffico.find(canale);
+        return t == traffico.end() ? std::string() : t->second;
+      }
+      return Incornicia(Testata());
     case 'D':
       LeggiEsa(corpo.substr(1), dataOra);
       return Incornicia(Testata());
     case 'Y':
     case 'W':
     case 'Z':
+      return Incornicia(Testata());
     case 'A':
     case 'U':
-    case 'F':
-      return Incornicia(Testata());
+    case 'F': {
+      auto& coda = lettera == 'A' ? datiA : lettera == 'U' ? datiU : datiF;
+      std::string record;
+      if (!coda.empty()) {
+        record = coda.front();
+        coda.pop_front();
+      }
+      return Incornicia(Testata() + record);
+    }
     case 'S':
       return Incornicia(Testata() + datiS);
     case 'T':

@@ -6,6 +6,8 @@
 // lost, a board that stops answering, write requests never confirmed).
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,9 @@ class SchedaConsole {
   std::string datiS = std::string(83, '0');
   std::string datiT = std::string(48, '0');
   std::string datiL;
+  // Receptions waiting for the next A, U and F requests (the record after
+  // the header, one per reply); with none waiting the reply is the header alone.
+  std::deque<std::string> datiA, datiU, datiF;
 
   // Faults.
   int rispostePerse = 0;         // the next requests get no reply
@@ -45,6 +50,9 @@ class SchedaConsole {
   std::vector<std::string> richieste;
   int richiesteRifiutate = 0;    // checksum wrong
   char canale = '0';             // port relayed
+  // Traffic of the panel's ports: the bytes the board relays once a channel
+  // ('1'..'7') is selected.
+  std::map<char, std::string> traffico;
   uint32_t dataOra = 0;          // set by D
 
   // Bytes from the program; the bytes of the replies to the requests they complete.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "console/core/stato_data_scope.h"
 #include "model/tipi_record.h"
 
 // The network and protocol part of the system block (record bytes 104..185),
@@ -87,6 +88,9 @@ struct StatoConsole {
   // ---- Inputs of the pages of the other console windows ----
   bool CalibrazioneVisibile = false;  // the calibration dialog is shown (requests n and B)
   int IndiceVarco = 0;                // item index of the gate selector CB_varco
+
+  // ---- Data scope of the relayed panel ports ----
+  StatoDataScope DataScope;
 
   // ---- Hooks ----
   // Refreshes the board parameters page when the console window is visible

@@ -104,13 +104,17 @@ bool RichiediTabella(EffettiTrasferimento& effetti) {
 
 bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento) {
   const int32_t t = TabellaLibera();
-  if (t == 0) return false;
-  const int32_t n = ElementoScelto(t, elemento);
+  return t != 0 && InviaElementoDellaTabella(effetti, t, elemento);
+}
+
+bool InviaElementoDellaTabella(EffettiTrasferimento& effetti, int32_t tabella, int32_t elemento) {
+  if (TrasferimentoTabellaInCorso() || tabella < 1 || tabella > NumeroTabelle) return false;
+  const int32_t n = ElementoScelto(tabella, elemento);
   if (n == 0) return false;
 
-  ArmaInvio(t, static_cast<uint16_t>(n), 1);
+  ArmaInvio(tabella, static_cast<uint16_t>(n), 1);
   effetti.DisabilitaTrasferimenti();
-  PreparaInvio(effetti, t);
+  PreparaInvio(effetti, tabella);
   return true;
 }
 

@@ -72,6 +72,12 @@ bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento);
 // "invia tabella": sends every element of the table, from element 1.
 bool InviaTabella(EffettiTrasferimento& effetti);
 
+// One element of table t sent on its own, whatever page the editor shows
+// (the console's radio association sends the sensor it changed): armed as
+// "invia item" arms it. Nothing happens while a transfer is armed or running
+// or for an element outside the table.
+bool InviaElementoDellaTabella(EffettiTrasferimento& effetti, int32_t tabella, int32_t elemento);
+
 // What the editor refreshes when the codec has stored element n of table t
 // (received from the panel or imported), while the editor is visible.
 struct RinfrescoRicevuto {

@@ -1,16 +1,12 @@
 #include "supervision/core/registro_allarmi.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "model/file_configurazione.h"
+#include "model/file_righe.h"
 
 bool ListaAllarmi::Aggiungi(RigaAllarme riga) {
   righe_.push_front(std::move(riga));
@@ -29,24 +25,6 @@ std::string CampoTesto(std::string_view s) {
     else if (c == '\r' || c == '\n') c = ' ';
   }
   return t;
-}
-
-constexpr std::string_view FineRiga = "\r\n";
-
-// Writes every byte of `dati` at the end of the open file; on failure the
-// file is cut back to `dimensione`.
-bool ScriviTutto(int fd, std::string_view dati, off_t dimensione) {
-  std::size_t scritti = 0;
-  while (scritti < dati.size()) {
-    const ssize_t n = ::write(fd, dati.data() + scritti, dati.size() - scritti);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (::ftruncate(fd, dimensione) != 0) { /* nothing more can be done */ }
-      return false;
-    }
-    scritti += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The next ";"-terminated field of s (the rest of s when no ";" follows).
@@ -97,29 +75,7 @@ std::string RigaLogAllarmi(int transizione, int evento, int classe, int elemento
 }
 
 bool AccodaLogAllarmi(const std::string& nomeFile, const std::string& riga) {
-  const std::string linea = riga + std::string(FineRiga);
-  for (int tentativo = 0; tentativo < 2; ++tentativo) {
-    const int fd = ::open(nomeFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0) {
-      struct stat st {};
-      bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-      ok = ok && ScriviTutto(fd, linea, st.st_size);
-      ok = ::close(fd) == 0 && ok;
-      return ok;
-    }
-    if (errno != ENOENT) return false;
-    // A new log: the header and the first line in one go.
-    const std::string nuovo = std::string(IntestazioneLogAllarmi) + std::string(FineRiga) + linea;
-    switch (ScriviFileNuovo(nomeFile, nuovo.data(), nuovo.size())) {
-      case EsitoFileNuovo::Scritto:
-        return true;
-      case EsitoFileNuovo::Esiste:
-        continue;  // created meanwhile: append to it
-      case EsitoFileNuovo::Errore:
-        return false;
-    }
-  }
-  return false;
+  return AccodaRigaFile(nomeFile, IntestazioneLogAllarmi, riga);
 }
 
 RigaAllarme LeggiRigaLogAllarmi(std::string_view s) {

@@ -1,0 +1,354 @@
+#include "console/pagine_ricezioni_console.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPalette>
+#include <QStyledItemDelegate>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "console/form_console.h"
+#include "editor/controlli_editor.h"
+#include "editor/form_allocazioni.h"
+#include "editor/form_programmazione_centrali.h"
+#include "editor/form_programmazione_plc.h"
+#include "editor/strumenti_editor.h"
+#include "editor/trasferimenti_finestra.h"
+#include "model/cp1252.h"
+#include "model/globali.h"
+
+namespace {
+
+constexpr int IndiceSensoriRF = 3;
+constexpr int TabellaSensori = 1;
+constexpr int TabellaUtenti = 18;
+
+// The computer's date and time as the lists show it.
+std::string OraCorrente() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")).toStdString();
+}
+
+// The grids' own drawing: the cell filled with its colour, the text 1 pixel
+// right of and 4 pixels below the cell's top-left corner.
+class DisegnoCella : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const override {
+    p->save();
+    p->fillRect(opzioni.rect, indice.data(Qt::BackgroundRole).value<QColor>());
+    p->setPen(indice.data(Qt::ForegroundRole).value<QColor>());
+    p->setFont(opzioni.font);
+    const QRect testo = opzioni.rect.adjusted(1, 4, 0, 0);
+    p->setClipRect(opzioni.rect);
+    p->drawText(testo, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, indice.data(Qt::DisplayRole).toString());
+    p->restore();
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Grid model
+
+ModelloRicezioni::ModelloRicezioni(const Ricezioni& ricezioni, int lista, QObject* genitore)
+    : QAbstractTableModel(genitore), ricezioni_(ricezioni), lista_(lista) {}
+
+int ModelloRicezioni::rowCount(const QModelIndex& genitore) const { return genitore.isValid() ? 0 : righe_; }
+
+int ModelloRicezioni::columnCount(const QModelIndex& genitore) const {
+  return genitore.isValid() ? 0 : static_cast<int>(ColonneRicezioni[static_cast<std::size_t>(lista_)].size());
+}
+
+QVariant ModelloRicezioni::data(const QModelIndex& indice, int ruolo) const {
+  const auto& righe = ricezioni_.Righe(lista_);
+  if (!indice.isValid() || indice.row() >= static_cast<int>(righe.size())) return {};
+  const bool corrente = indice.row() + 1 == ricezioni_.Corrente(lista_);
+  switch (ruolo) {
+    case Qt::DisplayRole: {
+      const auto& celle = righe[static_cast<std::size_t>(indice.row())].celle;
+      if (indice.column() >= static_cast<int>(celle.size())) return {};
+      return QString::fromStdString(Cp1252ToUtf8(celle[static_cast<std::size_t>(indice.column())]));
+    }
+    case Qt::BackgroundRole:
+      // The number column is the grid's fixed column.
+      if (indice.column() == 0) return QApplication::palette().color(QPalette::Button);
+      return corrente ? QApplication::palette().color(QPalette::Highlight) : QColor(Qt::white);
+    case Qt::ForegroundRole:
+      if (indice.column() == 0) return QColor(Qt::black);
+      return corrente ? QColor(Qt::white) : QColor(Qt::black);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    default:
+      return {};
+  }
+}
+
+QVariant ModelloRicezioni::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const {
+  const auto& colonne = ColonneRicezioni[static_cast<std::size_t>(lista_)];
+  if (orientamento != Qt::Horizontal || sezione < 0 || sezione >= static_cast<int>(colonne.size())) return {};
+  if (ruolo == Qt::DisplayRole) {
+    const std::string_view t = colonne[static_cast<std::size_t>(sezione)].titolo;
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+  }
+  if (ruolo == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  return {};
+}
+
+void ModelloRicezioni::RigheAggiunte() {
+  const int n = static_cast<int>(ricezioni_.Righe(lista_).size());
+  if (n < righe_) {
+    Aggiorna();
+    return;
+  }
+  if (n > righe_) {
+    beginInsertRows({}, righe_, n - 1);
+    righe_ = n;
+    endInsertRows();
+  }
+  // The previous current row loses its highlight.
+  if (n > 1) emit dataChanged(index(0, 0), index(n - 1, columnCount() - 1));
+}
+
+void ModelloRicezioni::Aggiorna() {
+  const int n = static_cast<int>(ricezioni_.Righe(lista_).size());
+  if (n != righe_) {
+    beginResetModel();
+    righe_ = n;
+    endResetModel();
+  } else if (n > 0) {
+    emit dataChanged(index(0, 0), index(n - 1, columnCount() - 1));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+PagineRicezioniConsole::PagineRicezioniConsole(FormConsole& console)
+    : QObject(&console), console_(console), ricezioni_(G(), *this) {
+  setObjectName(QStringLiteral("PagineRicezioniConsole"));
+  CreaSensoriRF(console.Pagina(IndiceSensoriRF));
+  CreaAccessi(console.Pagina(5));
+  CreaLoRa(console.Pagina(6));
+  for (char l : {'A', 'U', 'F'}) console.Protocollo().ImpostaDecodificatore(l, this);
+  connect(&console, &FormConsole::Preparata, this, &PagineRicezioniConsole::Prepara);
+  // "azzera lista" belongs to the radio page only.
+  connect(console.Pagine(), &QTabWidget::currentChanged, this,
+          [this](int i) { bAzzLista_->setVisible(i == IndiceSensoriRF); });
+}
+
+QTableView* PagineRicezioniConsole::CreaGriglia(int lista, const char* nome, QWidget* pagina) {
+  auto* v = new QTableView(pagina);
+  v->setObjectName(QString::fromLatin1(nome));
+  auto* m = new ModelloRicezioni(ricezioni_, lista, v);
+  v->setModel(m);
+  v->setItemDelegate(new DisegnoCella(v));
+  v->setSelectionMode(QAbstractItemView::NoSelection);
+  v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  v->verticalHeader()->hide();
+  v->verticalHeader()->setDefaultSectionSize(20);
+  v->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  v->horizontalHeader()->setSectionsClickable(true);
+  const auto& colonne = ColonneRicezioni[static_cast<std::size_t>(lista)];
+  for (std::size_t i = 0; i < colonne.size(); ++i) v->setColumnWidth(static_cast<int>(i), colonne[i].larghezza);
+  v->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(v, &QWidget::customContextMenuRequested, this, [this, lista](const QPoint& p) { MenuContestuale(lista, p); });
+  griglie_[static_cast<std::size_t>(lista)] = v;
+  modelli_[static_cast<std::size_t>(lista)] = m;
+  return v;
+}
+
+void PagineRicezioniConsole::CreaSensoriRF(QWidget* pagina) {
+  auto* colonna = new QVBoxLayout(pagina);
+  QTableView* g = CreaGriglia(ListaSensoriRF, "GridSensoriRF", pagina);
+  colonna->addWidget(g);
+  bAzzLista_ = new QPushButton(QStringLiteral("azzera lista"), pagina);
+  bAzzLista_->setObjectName(QStringLiteral("B_azz_lista"));
+  auto* riga = new QHBoxLayout;
+  riga->addStretch();
+  riga->addWidget(bAzzLista_);
+  colonna->addLayout(riga);
+  connect(bAzzLista_, &QPushButton::clicked, this, &PagineRicezioniConsole::B_azz_listaClick);
+  connect(g, &QTableView::clicked, this, [this](const QModelIndex& i) { GridSensoriRFClick(i.row() + 1); });
+  connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { GridSensoriRFClick(0); });
+
+  popupRF_ = new QMenu(g);
+  popupRF_->setObjectName(QStringLiteral("PopupMenu_RF"));
+  auto voce = [this](QMenu* m, const char* nome, const char* testo, void (Ricezioni::*f)()) {
+    QAction* a = m->addAction(QString::fromUtf8(testo));
+    a->setObjectName(QString::fromLatin1(nome));
+    connect(a, &QAction::triggered, this, [this, f] { (ricezioni_.*f)(); });
+    return a;
+  };
+  voce(popupRF_, "Associaasensore1", "Associa a sensore", &Ricezioni::AssociaSensore);
+  voce(popupRF_, "Cancellaassociazioneasensore1", "Cancella associazione a sensore",
+       &Ricezioni::CancellaAssociazioneSensore);
+  registrazioneSirena_ = popupRF_->addAction(QStringLiteral("Registrazione sirena"));
+  registrazioneSirena_->setObjectName(QStringLiteral("Registrazionesirena1"));
+  connect(registrazioneSirena_, &QAction::triggered, this, [this] { ricezioni_.RegistrazioneSirena(false); });
+  QAction* conferma = popupRF_->addAction(QStringLiteral("Conferma registrazione sirena"));
+  conferma->setObjectName(QStringLiteral("Confermaregistrazionesirena1"));
+  connect(conferma, &QAction::triggered, this, [this] { ricezioni_.RegistrazioneSirena(true); });
+
+  popupVarco_ = new QMenu(pagina);
+  popupVarco_->setObjectName(QStringLiteral("PopupMenu_Varco"));
+  voce(popupVarco_, "AssociaUtente", "Associa a utente", &Ricezioni::AssociaUtente);
+  cancellaUtente_ = voce(popupVarco_, "CancellaUtente", "Cancella associazione a utente", &Ricezioni::CancellaUtente);
+}
+
+void PagineRicezioniConsole::CreaAccessi(QWidget* pagina) {
+  auto* colonna = new QVBoxLayout(pagina);
+  auto* riga = new QHBoxLayout;
+  auto* lVarco = new QLabel(QStringLiteral("Varco"), pagina);
+  lVarco->setObjectName(QStringLiteral("L_varco"));
+  cbVarco_ = new QComboBox(pagina);
+  cbVarco_->setObjectName(QStringLiteral("CB_varco"));
+  cbVarco_->addItem(QStringLiteral("Tutti"));
+  for (int i = 1; i <= 32; ++i) cbVarco_->addItem(QString::number(i));
+  cbVarco_->setCurrentIndex(0);
+  G().Console.IndiceVarco = 0;
+  connect(cbVarco_, &QComboBox::currentIndexChanged, this, [](int i) { G().Console.IndiceVarco = i < 0 ? 0 : i; });
+  riga->addWidget(lVarco);
+  riga->addWidget(cbVarco_);
+  riga->addStretch();
+  colonna->addLayout(riga);
+  QTableView* g = CreaGriglia(ListaAccessi, "GridUtentiAccessi", pagina);
+  colonna->addWidget(g);
+  popupVarco_->setParent(g, popupVarco_->windowFlags());
+  connect(g, &QTableView::clicked, this, [this](const QModelIndex& i) { GridUtentiAccessiClick(i.row() + 1); });
+  connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { GridUtentiAccessiClick(0); });
+}
+
+void PagineRicezioniConsole::CreaLoRa(QWidget* pagina) {
+  auto* colonna = new QVBoxLayout(pagina);
+  colonna->addWidget(CreaGriglia(ListaLoRa, "GridDatiLoRa", pagina));
+}
+
+void PagineRicezioniConsole::Prepara() {
+  ricezioni_.AzzeraTutte();
+  menuAttaccati_.fill(false);
+  bAzzLista_->setVisible(console_.Pagine()->currentIndex() == IndiceSensoriRF);
+}
+
+QMenu* PagineRicezioniConsole::MenuAttaccato(int lista) const {
+  if (!menuAttaccati_[static_cast<std::size_t>(lista)]) return nullptr;
+  return lista == ListaSensoriRF ? popupRF_ : lista == ListaAccessi ? popupVarco_ : nullptr;
+}
+
+void PagineRicezioniConsole::MenuContestuale(int lista, const QPoint& punto) {
+  QTableView* g = Griglia(lista);
+  const QModelIndex i = g->indexAt(punto);
+  // A right-click on a data row selects it as a click does, then opens the
+  // menu attached to the grid.
+  if (i.isValid()) {
+    if (lista == ListaSensoriRF) GridSensoriRFClick(i.row() + 1);
+    if (lista == ListaAccessi) GridUtentiAccessiClick(i.row() + 1);
+  }
+  if (QMenu* m = MenuAttaccato(lista)) m->popup(g->viewport()->mapToGlobal(punto));
+}
+
+void PagineRicezioniConsole::GridSensoriRFClick(int riga) {
+  const EsitoClickRF e = ricezioni_.ClickSensoriRF(riga, G().VersioneFirmware, registrazioneSirena_->isEnabled());
+  registrazioneSirena_->setEnabled(e.sirenaAbilitata);
+  menuAttaccati_[ListaSensoriRF] = e.menu;
+}
+
+void PagineRicezioniConsole::GridUtentiAccessiClick(int riga) {
+  const EsitoClickAccessi e = ricezioni_.ClickAccessi(riga);
+  if (e.menu) cancellaUtente_->setEnabled(e.cancellaAbilitata);
+  menuAttaccati_[ListaAccessi] = e.menu;
+}
+
+void PagineRicezioniConsole::B_azz_listaClick() { ricezioni_.Azzera(ListaSensoriRF); }
+
+bool PagineRicezioniConsole::Decodifica(char lettera, std::string_view dati) {
+  return ricezioni_.Ricevi(lettera, dati, OraCorrente());
+}
+
+// ---------------------------------------------------------------------------
+// What the rules ask of the windows
+
+void PagineRicezioniConsole::RigaAggiunta(int lista) {
+  ModelloRicezioni* m = Modello(lista);
+  m->RigheAggiunte();
+  // The new row is the current one: it is brought into view.
+  const int n = m->rowCount();
+  if (n > 0) Griglia(lista)->scrollTo(m->index(n - 1, 0));
+}
+
+void PagineRicezioniConsole::ListaCambiata(int lista) {
+  Modello(lista)->Aggiorna();
+  if (ricezioni_.Righe(lista).empty()) menuAttaccati_[static_cast<std::size_t>(lista)] = false;
+}
+
+void PagineRicezioniConsole::Errore(const std::string& testo) { console_.Errore(testo); }
+
+int32_t PagineRicezioniConsole::ScegliSensore() {
+  StrumentiEditor* s = StrumentiEditorCorrenti();
+  return s ? s->Allocazioni().Scegli() : 0;
+}
+
+void PagineRicezioniConsole::SensoreModificato(int32_t n) {
+  FormProgrammazioneCentrali* e = EditorCentrali();
+  if (!e || !e->isVisible() || G().TabellaCorrente != TabellaSensori) return;
+  SpinEdit* s = e->Selettore(TabellaSensori);
+  if (s && s->Valore() == n) e->MostraElemento(TabellaSensori, n);
+  e->RigaGriglia(TabellaSensori, n);
+}
+
+EffettiTrasferimento& PagineRicezioniConsole::Trasferimenti() { return effettiInvio_; }
+
+namespace {
+TrasferimentiEditor* TrasferimentiDellEditor() {
+  FormProgrammazioneCentrali* e = EditorCentrali();
+  return e ? e->findChild<TrasferimentiEditor*>(QStringLiteral("TrasferimentiEditor")) : nullptr;
+}
+}  // namespace
+
+void PagineRicezioniConsole::EffettiInvio::DisabilitaTrasferimenti() {
+  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->DisabilitaTrasferimenti();
+}
+
+void PagineRicezioniConsole::EffettiInvio::TitoloOperazione(const std::string& titolo) {
+  // The editor's and the main window's titles, then the PLC editor's.
+  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->TitoloOperazione(titolo);
+  if (FormProgrammazionePLC* plc = EditorPLC()) plc->L_TipoOperazione()->setText(QString::fromStdString(titolo));
+}
+
+void PagineRicezioniConsole::EffettiInvio::MostraProgresso() {
+  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->MostraProgresso();
+}
+
+void PagineRicezioniConsole::BadgeAllEditor() {
+  FormProgrammazioneCentrali* e = EditorCentrali();
+  if (!e) return;
+  const bool nascosto = !e->isVisible();
+  e->MostraScheda(TabellaUtenti);
+  if (nascosto) {
+    e->Grid_datiClick(1);
+    e->show();
+    e->raise();
+  }
+  // After the page change, which hides them.
+  if (e->L_associa()) e->L_associa()->show();
+  if (e->B_associa()) e->B_associa()->show();
+}
+
+void PagineRicezioniConsole::UtenteNellEditor(int32_t u) {
+  FormProgrammazioneCentrali* e = EditorCentrali();
+  if (!e) return;
+  e->MostraScheda(TabellaUtenti);
+  e->Grid_datiClick(u);
+  if (!e->isVisible()) {
+    e->show();
+    e->raise();
+  }
+}
