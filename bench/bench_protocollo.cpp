@@ -28,7 +28,9 @@ class Applicazione : public ApplicazioneMinima {
  public:
   bool invia = false;
   bool LavoroPendente() override { return invia; }
-  std::string CostruisciComando(std::size_t) override { return Messaggio200(); }
+  // The message is made once: building it is the application's work, not the frame's.
+  const std::string messaggio = Messaggio200();
+  std::string CostruisciComando(std::size_t) override { return messaggio; }
 };
 
 struct Banco {

@@ -299,11 +299,13 @@ bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia) {
 
 bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, const OpzioniCaricamento& opzioni) {
   // The working record is private to the load: dest changes only on success.
-  auto lavoro = std::make_unique<TConfigurazione>();
-  ConfigurazioneDefault(*lavoro);
+  // It is left uninitialised here: a ".fc5" read fills every byte of it, and
+  // every other path starts from the defaults (older layouts lack fields).
+  std::unique_ptr<TConfigurazione> lavoro(new TConfigurazione);
 
   bool ok;
   const std::string estensione = Estensione(nomeFile);
+  if (estensione == ".fc2" || estensione == ".fc3" || estensione == ".fc4") ConfigurazioneDefault(*lavoro);
   if (estensione == ".fc2") {
     ok = ConvertiFc2(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
   } else if (estensione == ".fc3") {

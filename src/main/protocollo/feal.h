@@ -37,9 +37,10 @@ class Feal {
   void CriptaBlocco(const uint8_t in[8], uint8_t out[8]) const;
   void DecriptaBlocco(const uint8_t in[8], uint8_t out[8]) const;
 
-  // Enciphers `lunghezza` bytes of `chiaro` into `cifrato` (same length) and
-  // leaves the authentication code in FirmaMessaggio(). A zero length
-  // enciphers nothing and leaves a code of four zero bytes.
+  // Enciphers `lunghezza` bytes of `chiaro` into `cifrato` (same length; the
+  // same buffer too, or one that does not overlap) and leaves the
+  // authentication code in FirmaMessaggio(). A zero length enciphers nothing
+  // and leaves a code of four zero bytes.
   void CriptaMessaggio(std::size_t lunghezza, const uint8_t* chiaro, uint8_t* cifrato, uint8_t iv1,
                        uint8_t iv2);
   // The inverse; recomputes the authentication code of the plain text.
@@ -68,6 +69,10 @@ class Feal {
   int round_;
   std::array<uint16_t, 32> sotto_chiavi_{};
   std::array<uint8_t, 64> chiave_byte_{};  // the same subkeys as bytes, first byte high
+  // Per direction, the subkey bytes the rounds fold in: those of the first
+  // round, then per round the change of subkey of the half it writes, then
+  // those of the last round (see feal.cpp).
+  std::array<uint8_t, 4 + 2 * 24> passi_cifra_{}, passi_decifra_{};
   std::array<uint8_t, 4> firma_{};
   Blocco vettore_iniziale_{};
   int numero_blocchi_ = 0;

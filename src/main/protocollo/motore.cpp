@@ -126,7 +126,9 @@ void MotoreProtocollo::TrasmettiTrama() {
       corpo.clear();
       sp.UltimaTxConDati = 0;
     }
-    std::string t;
+    // Built in the buffers of the previous frame.
+    std::string& t = sp.TramaTx;
+    t.clear();
     t.reserve(corpo.size() + 8);
     t.push_back(STX);
     t.push_back(0);
@@ -139,8 +141,7 @@ void MotoreProtocollo::TrasmettiTrama() {
     t[1] = static_cast<char>(t.size() - 5);
     t += ControlloTrama(sp.TipoControllo, t);
     t.push_back(ETX);
-    sp.TramaTx = std::move(t);
-    sp.TramaInviata = InserisciDLE(sp.TramaTx);
+    InserisciDLE(t, sp.TramaInviata);
     corpo_ultima_trama_ = std::move(corpo);
   }
   trasporto_.Invia(sp.TramaInviata);
@@ -171,7 +172,7 @@ void MotoreProtocollo::MostraStatoCollegamento() {
 void MotoreProtocollo::RiceviTrama() {
   auto& g = G();
   auto& sp = g.StatoProtocollo;
-  sp.TramaRx = RimuoviDLE(sp.RigaRicevuta);
+  RimuoviDLE(sp.RigaRicevuta, sp.TramaRx);
   vista_.Traccia("Rx: ", sp.TramaRx);
 
   const bool era_attivo = sp.CollegamentoAttivo != 0;

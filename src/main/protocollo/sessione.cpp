@@ -132,11 +132,15 @@ std::string MotoreProtocollo::CostruisciSessione() {
           ErroreScambioChiavi("Chiave di sessione assente: messaggio non inviato");
         } else {
           feal_.PreparaChiave(*chiave_sessione_);
-          std::string cifrato = feal_.CriptaMessaggio(messaggio, B(h[6]), B(h[7]));
-          corpo = h + cifrato + feal_.FirmaMessaggioTesto();
+          auto* testo = reinterpret_cast<uint8_t*>(messaggio.data());
+          feal_.CriptaMessaggio(messaggio.size(), testo, testo, B(h[6]), B(h[7]));  // in place
+          const auto& firma = feal_.FirmaMessaggio();
+          corpo.reserve(h.size() + messaggio.size() + firma.size());
+          corpo.append(h).append(messaggio).append(reinterpret_cast<const char*>(firma.data()), firma.size());
         }
       } else {
-        corpo = h + messaggio;
+        corpo.reserve(h.size() + messaggio.size());
+        corpo.append(h).append(messaggio);
       }
     }
   } else {
@@ -210,11 +214,13 @@ bool MotoreProtocollo::RiceviSessione(std::string_view s) {
     std::string applicazione(s.substr(LunghezzaIntestazioneSessione));
     if (cifrato && !applicazione.empty()) {
       if (applicazione.size() < LunghezzaFirma + 1 || !chiave_sessione_) return false;
-      std::string codice = applicazione.substr(applicazione.size() - LunghezzaFirma);
-      applicazione.resize(applicazione.size() - LunghezzaFirma);
+      const std::size_t lunghezza = applicazione.size() - LunghezzaFirma;
       feal_.PreparaChiave(*chiave_sessione_);
-      applicazione = feal_.DecriptaMessaggio(applicazione, B(s[6]), B(s[7]));
-      if (feal_.FirmaMessaggioTesto() != codice) return false;
+      auto* testo = reinterpret_cast<uint8_t*>(applicazione.data());
+      feal_.DecriptaMessaggio(lunghezza, testo, testo, B(s[6]), B(s[7]));  // in place
+      const auto& firma = feal_.FirmaMessaggio();
+      if (!std::equal(firma.begin(), firma.end(), testo + lunghezza)) return false;
+      applicazione.resize(lunghezza);
     }
     if (((flag >> 5) & 3) != 3 && !applicazione_->RiceviApplicazione(applicazione)) ok = false;
   } else if (s.size() > LunghezzaIntestazioneSessione) {

@@ -68,6 +68,30 @@ TEST(Riempimento, CaratteriSpecialiTraGliEstremi) {
   }
 }
 
+TEST(Riempimento, OgniValoreInOgniPosizione) {
+  // Every byte value at every offset of a long frame, against a byte-by-byte
+  // stuffing; the output buffer is reused from frame to frame.
+  std::string out = "resto di una trama precedente";
+  for (int spostamento = 0; spostamento < 9; ++spostamento) {
+    std::string trama(1, '\x02');
+    for (int i = 0; i < spostamento; ++i) trama.push_back('A');
+    for (int v = 0; v < 256; ++v) trama.append({static_cast<char>(v), 'x', 'y', 'z', 'w', 'k', 'j', 'q', 'r'});
+    trama.push_back('\x03');
+    std::string atteso(1, trama.front());
+    for (std::size_t i = 1; i + 1 < trama.size(); ++i) {
+      const char c = trama[i];
+      if (c == 0x02 || c == 0x03 || c == 0x10)
+        atteso.append({0x10, static_cast<char>(c | 0x80)});
+      else
+        atteso.push_back(c);
+    }
+    atteso.push_back(trama.back());
+    InserisciDLE(trama, out);
+    ASSERT_EQ(Hex(out), Hex(atteso)) << spostamento;
+    EXPECT_EQ(RimuoviDLE(out), trama) << spostamento;
+  }
+}
+
 TEST(Riempimento, RimozioneSuTuttoIlTesto) {
   // Removal drops every DLE (even a leading one) and masks the byte after it;
   // a DLE at the very end is dropped.
@@ -104,6 +128,30 @@ TEST(Feal, DecifraturaInverteOgniBlocco) {
     f.CriptaBlocco(in, c);
     f.DecriptaBlocco(c, out);
     ASSERT_EQ(std::string(reinterpret_cast<char*>(in), 8), std::string(reinterpret_cast<char*>(out), 8));
+  }
+}
+
+TEST(Feal, CatenaNelloStessoBufferEFuori) {
+  // Enciphering and deciphering in place give what separate buffers give,
+  // for every length around the block size and for other round counts.
+  for (int round : {8, 16, 24}) {
+    Feal f(round);
+    f.PreparaChiave(kChiave);
+    for (std::size_t n = 1; n <= 41; ++n) {
+      std::string p(n, '\0');
+      for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<char>(i * 53 + round);
+      const std::string c = f.CriptaMessaggio(p, 0x21, 0x43);
+      const std::string firma = f.FirmaMessaggioTesto();
+      std::string x = p;
+      auto* b = reinterpret_cast<uint8_t*>(x.data());
+      f.CriptaMessaggio(n, b, b, 0x21, 0x43);
+      ASSERT_EQ(Hex(x), Hex(c)) << round << " round, " << n << " byte";
+      EXPECT_EQ(Hex(f.FirmaMessaggioTesto()), Hex(firma));
+      f.DecriptaMessaggio(n, b, b, 0x21, 0x43);
+      ASSERT_EQ(Hex(x), Hex(p)) << round << " round, " << n << " byte";
+      EXPECT_EQ(Hex(f.FirmaMessaggioTesto()), Hex(firma));
+      EXPECT_EQ(Hex(f.DecriptaMessaggio(c, 0x21, 0x43)), Hex(p));
+    }
   }
 }
 
