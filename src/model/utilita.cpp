@@ -175,22 +175,6 @@ int32_t EstraiOttettoIP(std::string& s) {
   return static_cast<int32_t>(*v);
 }
 
-namespace {
-struct TabellaCifreEsa {
-  int8_t v[256];
-  constexpr TabellaCifreEsa() : v() {
-    for (int c = 0; c < 256; ++c) {
-      v[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
-             : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
-             : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
-                                    : int8_t{-1};
-    }
-  }
-};
-constexpr TabellaCifreEsa CifreEsaValori;
-}  // namespace
-
-int ValoreCifraEsa(char c) { return CifreEsaValori.v[static_cast<unsigned char>(c)]; }
 
 std::string EsaDeiByte(const std::string& byte) {
   std::string r;

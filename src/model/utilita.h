@@ -36,8 +36,24 @@ int32_t EstraiIntero(char sep, std::string& s);
 // Next "."-terminated field as 0..255; -1 when missing, bad or above 255.
 int32_t EstraiOttettoIP(std::string& s);
 
+namespace utilita_dettaglio {
+struct TabellaCifreEsa {
+  int8_t v[256];
+  constexpr TabellaCifreEsa() : v() {
+    for (int c = 0; c < 256; ++c) {
+      v[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+             : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+             : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                    : int8_t{-1};
+    }
+  }
+};
+inline constexpr TabellaCifreEsa CifreEsaValori;
+}  // namespace utilita_dettaglio
+
 // Value of a hexadecimal digit of either case; -1 for any other character.
-int ValoreCifraEsa(char c);
+// Inline: the codec reads every hexadecimal field through it.
+inline int ValoreCifraEsa(char c) { return utilita_dettaglio::CifreEsaValori.v[static_cast<unsigned char>(c)]; }
 // Every byte as two upper-case hexadecimal digits.
 std::string EsaDeiByte(const std::string& byte);
 // s without leading and trailing characters up to the blank (control characters included).
