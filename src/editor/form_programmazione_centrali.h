@@ -86,6 +86,11 @@ class FormProgrammazioneCentrali : public QWidget {
     std::function<void()> disabilitaTrasferimenti;
     std::function<void()> abilitaTrasferimenti;
     std::function<void(int32_t riga)> mostraRigaPLC;  // grid row refresh of table 13
+    // The PLC editor's progress labels and bar, which every transfer writes
+    // like the editor's own; null while there is no PLC editor.
+    std::function<QLabel*()> tipoOperazione;
+    std::function<QLabel*()> progressoOperazione;
+    std::function<QProgressBar*()> barraProgresso;
   } ganciPLC;
 
   // ---- Operations ----

@@ -223,6 +223,18 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     e->ganciPLC.mostraRigaPLC = [](int32_t n) {
       if (FormProgrammazionePLC* p = EditorPLC()) p->MostraRigaPLC(n);
     };
+    e->ganciPLC.tipoOperazione = []() -> QLabel* {
+      FormProgrammazionePLC* p = EditorPLC();
+      return p ? p->L_TipoOperazione() : nullptr;
+    };
+    e->ganciPLC.progressoOperazione = []() -> QLabel* {
+      FormProgrammazionePLC* p = EditorPLC();
+      return p ? p->L_ProgressoOperazione() : nullptr;
+    };
+    e->ganciPLC.barraProgresso = []() -> QProgressBar* {
+      FormProgrammazionePLC* p = EditorPLC();
+      return p ? p->BarraProgresso() : nullptr;
+    };
   }
 }
 

@@ -46,6 +46,7 @@ void TrasferimentiEditor::DisabilitaTrasferimenti() { editor_.DisabilitaTrasferi
 void TrasferimentiEditor::TitoloOperazione(const std::string& titolo) {
   const QString testo = QString::fromStdString(titolo);
   editor_.L_TipoOperazione()->setText(testo);
+  if (QLabel* plc = editor_.ganciPLC.tipoOperazione ? editor_.ganciPLC.tipoOperazione() : nullptr) plc->setText(testo);
   if (principale_) principale_->L_TipoOperazione()->setText(testo);
 }
 
@@ -68,15 +69,24 @@ void TrasferimentiEditor::FermaTimerChiusuraCfg() {
 void TrasferimentiEditor::TestoProgresso(const std::string& testo) {
   const QString t = QString::fromStdString(testo);
   editor_.L_ProgressoOperazione()->setText(t);
+  if (QLabel* plc = editor_.ganciPLC.progressoOperazione ? editor_.ganciPLC.progressoOperazione() : nullptr)
+    plc->setText(t);
   if (principale_) principale_->L_ProgressoOperazione()->setText(t);
 }
 
-void TrasferimentiEditor::PosizioneProgresso(int32_t posizione) {
-  QProgressBar* barra = editor_.BarraProgresso();
-  barra->setValue(std::clamp(posizione, barra->minimum(), barra->maximum()));
+QProgressBar* TrasferimentiEditor::BarraPLC() const {
+  return editor_.ganciPLC.barraProgresso ? editor_.ganciPLC.barraProgresso() : nullptr;
 }
 
-void TrasferimentiEditor::MassimoProgresso(int32_t massimo) { editor_.BarraProgresso()->setMaximum(std::max(0, massimo)); }
+void TrasferimentiEditor::PosizioneProgresso(int32_t posizione) {
+  for (QProgressBar* barra : {editor_.BarraProgresso(), BarraPLC()})
+    if (barra) barra->setValue(std::clamp(posizione, barra->minimum(), barra->maximum()));
+}
+
+void TrasferimentiEditor::MassimoProgresso(int32_t massimo) {
+  for (QProgressBar* barra : {editor_.BarraProgresso(), BarraPLC()})
+    if (barra) barra->setMaximum(std::max(0, massimo));
+}
 
 void TrasferimentiEditor::ElementoRicevuto(int32_t tabella, int32_t n) {
   if (tabella == 13) {

@@ -20,6 +20,7 @@
 
 class FormMain;
 class FormProgrammazioneCentrali;
+class QProgressBar;
 
 class TrasferimentiEditor : public QObject, public EffettiTrasferimento, public VistaCodec {
   Q_OBJECT
@@ -56,6 +57,8 @@ class TrasferimentiEditor : public QObject, public EffettiTrasferimento, public 
   void MessaggioErrore(const std::string& testo) override;
 
  private:
+  QProgressBar* BarraPLC() const;  // null without a PLC editor
+
   FormProgrammazioneCentrali& editor_;
   FormMain* principale_;
 };

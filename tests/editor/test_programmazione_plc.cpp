@@ -18,8 +18,11 @@
 
 #include "../main/protocollo/aiuti.h"
 #include "../main/protocollo/destinatari_registrati.h"
+#include <QProgressBar>
+
 #include "editor/core/programmazione_plc.h"
 #include "editor/form_programmazione_plc.h"
+#include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
 #include "main/protocollo/applicazione_centrale.h"
 #include "peer/banco_prova.h"
@@ -225,6 +228,7 @@ TEST_F(EditorPLCTest, RecordGuastoSiApreSenzaErrori) {
 // request of the whole table brings it back equal.
 TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
   Plc();
+  new TrasferimentiEditor(*editor, finestra.get());  // the codec's view, as in the program
   auto& cfg = G().Configurazione;
   cfg.indirizzo_fisico = 1;
   cfg.indirizzo_logico = 1;
@@ -262,6 +266,11 @@ TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
   ASSERT_TRUE(banco.AvanzaFinche([&] { return sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0; }, 600000));
   EXPECT_EQ(centrale.Aperture, 1);
   EXPECT_EQ(centrale.Chiusure, 1);
+  // The codec's progress reaches the PLC editor's label and bar as the editor's.
+  EXPECT_TRUE(plc->L_ProgressoOperazione()->text().startsWith(QStringLiteral("Elemento ")));
+  EXPECT_EQ(plc->L_ProgressoOperazione()->text(), editor->L_ProgressoOperazione()->text());
+  EXPECT_EQ(plc->BarraProgresso()->value(), editor->BarraProgresso()->value());
+  EXPECT_GT(plc->BarraProgresso()->value(), 1);
   // Each element message: "63" + first instruction (4 hex digits) + pairs.
   ASSERT_FALSE(centrale.ElementiRicevuti.empty());
   int prossimo = 1;
