@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "interfacce_mute.h"
+#include "peer/interfacce_mute.h"
 #include "main/protocollo/aiuti.h"
 #include "main/protocollo/applicazione_centrale.h"
 #include "main/protocollo/motore.h"

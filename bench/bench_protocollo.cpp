@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "interfacce_mute.h"
+#include "peer/interfacce_mute.h"
 #include "main/protocollo/aiuti.h"
 #include "main/protocollo/motore.h"
 #include "model/globali.h"

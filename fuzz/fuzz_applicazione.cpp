@@ -8,25 +8,9 @@
 
 #include "main/protocollo/applicazione_centrale.h"
 #include "model/globali.h"
+#include "peer/interfacce_mute.h"
 
 namespace {
-
-class Silenzio : public VistaProtocollo, public TimerProtocollo {
- public:
-  void StatoCollegamento(std::string_view, uint32_t) override {}
-  void MostraErroreIndirizzo(std::string_view) override {}
-  void NascondiErroreIndirizzo() override {}
-  void Traccia(std::string_view, std::string_view) override {}
-  void AggiornaComandi() override {}
-  void NascondiProgresso() override {}
-  void DisabilitaTrasferimenti() override {}
-  void Ridisegna() override {}
-  void Errore(std::string_view) override {}
-  void AvviaTimeOut(int) override {}
-  void FermaTimeOut() override {}
-  void RiavviaChiusuraCfgSeAttivo() override {}
-  void FermaChiusuraCfg() override {}
-};
 
 // Decoders that take records of a length read from the record itself, as the
 // event decoder does, and states-page answers chosen by the input.
@@ -78,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   c.PrimoSensoreConcentratore = dati[3];
   c.IngressiConcentratoreSelezionato = dati[3] >> 2;
 
-  Silenzio silenzio;
+  InterfacceMute silenzio;
   ApplicazioneCentrale app(silenzio, silenzio, &destinatari);
   const bool invio = modo > 50;
 

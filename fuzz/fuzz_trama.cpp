@@ -11,26 +11,9 @@
 #include "main/protocollo/trama.h"
 #include "model/globali.h"
 #include "peer/centrale_simulata.h"
+#include "peer/interfacce_mute.h"
 
 namespace {
-struct Ambiente : VistaProtocollo, TrasportoProtocollo, TimerProtocollo {
-  std::string inviato;
-  void StatoCollegamento(std::string_view, uint32_t) override {}
-  void MostraErroreIndirizzo(std::string_view) override {}
-  void NascondiErroreIndirizzo() override {}
-  void Traccia(std::string_view, std::string_view) override {}
-  void AggiornaComandi() override {}
-  void NascondiProgresso() override {}
-  void DisabilitaTrasferimenti() override {}
-  void Ridisegna() override {}
-  void Errore(std::string_view) override {}
-  void Invia(std::string_view byte) override { inviato.assign(byte); }
-  void AvviaTimeOut(int) override {}
-  void FermaTimeOut() override {}
-  void RiavviaChiusuraCfgSeAttivo() override {}
-  void FermaChiusuraCfg() override {}
-};
-
 struct CasualeFisso : SorgenteCasuale {
   uint8_t v = 1;
   bool Riempi(uint8_t* p, std::size_t n) override {
@@ -69,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   p.motivo_rifiuto_crittografia = motivi[(dati[0] >> 2) % 4];
   p.rifiuta_identificazione = (dati[0] & 0x40) != 0;
   CentraleSimulata centrale(p);
-  Ambiente amb;
+  InterfacceMute amb;
   CasualeFisso casuale;
   MotoreProtocollo motore(amb, amb, amb, nullptr, &casuale);
   motore.InizializzaProtocollo();

@@ -59,3 +59,14 @@ bool AccodaRigaFile(const std::string& nomeFile, std::string_view intestazione, 
   }
   return false;
 }
+
+std::string CampoRiga(std::string_view testo) {
+  std::string t(testo);
+  for (char& c : t) {
+    if (c == ';')
+      c = ',';
+    else if (c == '\r' || c == '\n')
+      c = ' ';
+  }
+  return t;
+}

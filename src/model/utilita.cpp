@@ -330,3 +330,19 @@ void ImpostaIndirizzoCentrale(uint8_t conRouter) {
   g.PortaTCP = porta;
   g.IndirizzoIP = IPToStr(ip);
 }
+
+std::optional<uint32_t> LeggiEsa(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  uint32_t v = 0;
+  for (char ch : s) {
+    const int d = ValoreCifraEsa(ch);
+    if (d < 0) return std::nullopt;
+    v = (v << 4) | static_cast<uint32_t>(d);
+  }
+  return v;
+}
+
+std::optional<uint32_t> LeggiEsa(std::string_view s, std::size_t da, std::size_t cifre) {
+  if (da > s.size() || cifre > s.size() - da) return std::nullopt;
+  return LeggiEsa(s.substr(da, cifre));
+}

@@ -4,6 +4,7 @@
 // the panel's address for a TCP connection. Texts are Windows-1252 bytes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,11 @@ inline constexpr TabellaCifreEsa CifreEsaValori;
 // Value of a hexadecimal digit of either case; -1 for any other character.
 // Inline: the codec reads every hexadecimal field through it.
 inline int ValoreCifraEsa(char c) { return utilita_dettaglio::CifreEsaValori.v[static_cast<unsigned char>(c)]; }
+// The whole of s as a hexadecimal number (either case; more than 8 digits
+// keep the low 32 bits); none when s is empty or holds any other character.
+std::optional<uint32_t> LeggiEsa(std::string_view s);
+// The same for the `cifre` characters of s from `da`; none when s is shorter.
+std::optional<uint32_t> LeggiEsa(std::string_view s, std::size_t da, std::size_t cifre);
 // Every byte as two upper-case hexadecimal digits.
 std::string EsaDeiByte(const std::string& byte);
 // s without leading and trailing characters up to the blank (control characters included).

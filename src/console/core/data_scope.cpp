@@ -4,6 +4,7 @@
 
 #include "model/costanti.h"
 #include "model/globali.h"
+#include "model/utilita.h"
 
 namespace {
 
@@ -14,26 +15,6 @@ constexpr char DLE = 0x10;
 std::array<std::string, 9>& Codici() {
   static std::array<std::string, 9> codici;
   return codici;
-}
-
-int CifraEsa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The hexadecimal number of `cifre` characters from index `da`; none when the
-// text is too short or a character is no digit.
-std::optional<uint16_t> LeggiEsa(std::string_view s, std::size_t da, std::size_t cifre) {
-  if (da + cifre > s.size()) return std::nullopt;
-  unsigned v = 0;
-  for (std::size_t i = da; i < da + cifre; ++i) {
-    const int d = CifraEsa(s[i]);
-    if (d < 0) return std::nullopt;
-    v = v * 16 + static_cast<unsigned>(d);
-  }
-  return static_cast<uint16_t>(v);
 }
 
 void DueCifre(uint8_t b, std::string& uscita) {
@@ -272,8 +253,8 @@ void DataScopeConsole::VisualizzaBusConcentratori(char terminatore, std::string&
   int indirizzo = 255;
   uint8_t flag = 0;
   if (n >= 3 && !(trama_[1] == 'F' && trama_[2] == 'F')) {
-    const int alta = CifraEsa(static_cast<char>(trama_[1] & 0x33));
-    const int bassa = CifraEsa(trama_[2]);
+    const int alta = ValoreCifraEsa(static_cast<char>(trama_[1] & 0x33));
+    const int bassa = ValoreCifraEsa(trama_[2]);
     if (alta >= 0 && bassa >= 0) {
       indirizzo = alta * 16 + bassa;
       if (g_.Console.CanaleDataScope == '4') indirizzo += NumeroConcentratoriLinea;

@@ -33,17 +33,6 @@ void CopiaCampi(const Da& da, A& a) {
   a.revisione_HW = da.revisione_HW;
 }
 
-std::optional<uint32_t> LeggiEsa(std::string_view s) {
-  if (s.empty()) return std::nullopt;
-  uint32_t v = 0;
-  for (char ch : s) {
-    const int d = ValoreCifraEsa(ch);
-    if (d < 0) return std::nullopt;
-    v = (v << 4) | static_cast<uint32_t>(d);
-  }
-  return v;
-}
-
 // A whole decimal number of the text (blanks around allowed); none when empty or bad.
 std::optional<int64_t> LeggiDecimale(const std::string& testo) {
   const std::string t = TogliSpazi(testo);

@@ -37,8 +37,8 @@ const std::array<std::string_view, NumeroListeRicezioni> IntestazioniCsv = {
 
 namespace {
 
-constexpr int32_t NumeroSensori = 512;
-constexpr int32_t NumeroUtenti = 6000;
+constexpr int32_t NumeroSensori = static_cast<int32_t>(decltype(TConfigurazione::Sensori)::capacita);
+constexpr int32_t NumeroUtenti = static_cast<int32_t>(decltype(TConfigurazione::Utenti)::capacita);
 constexpr uint16_t BitSensoreRF = 0x80;
 constexpr uint16_t BitAccessoConPin = 0x02;
 constexpr uint8_t ClasseTelecomando = 6;
@@ -46,15 +46,9 @@ constexpr std::string_view Ignoto = "??????????";
 
 // A field of exactly `larghezza` hexadecimal digits at `pos`.
 bool Esa(std::string_view dati, std::size_t pos, std::size_t larghezza, uint32_t& valore) {
-  if (pos + larghezza > dati.size()) return false;
-  uint32_t v = 0;
-  for (std::size_t i = 0; i < larghezza; ++i) {
-    const int d = ValoreCifraEsa(dati[pos + i]);
-    if (d < 0) return false;
-    v = (v << 4) | static_cast<uint32_t>(d);
-  }
-  valore = v;
-  return true;
+  const auto v = LeggiEsa(dati, pos, larghezza);
+  if (v) valore = *v;
+  return v.has_value();
 }
 
 bool Cifra(char c) { return c >= '0' && c <= '9'; }
@@ -236,19 +230,9 @@ bool RigaLoRa(std::string_view dati, RigaRicevuta& riga) {
 // CSV
 
 std::string CellaCsv(std::string_view testo) {
-  std::string s;
-  s.reserve(testo.size() + 1);
   // A spreadsheet would read these as the start of a formula.
-  if (!testo.empty() && (testo[0] == '=' || testo[0] == '+' || testo[0] == '-' || testo[0] == '@')) s += '\'';
-  for (char c : testo) {
-    if (c == ';')
-      s += ',';
-    else if (c == '\r' || c == '\n')
-      s += ' ';
-    else
-      s += c;
-  }
-  return s;
+  const bool formula = !testo.empty() && (testo[0] == '=' || testo[0] == '+' || testo[0] == '-' || testo[0] == '@');
+  return formula ? "'" + CampoRiga(testo) : CampoRiga(testo);
 }
 
 std::string LineaCsv(const RigaRicevuta& riga) {
@@ -329,42 +313,35 @@ const RigaRicevuta* Ricezioni::Selezionata(int lista) const {
 // ---------------------------------------------------------------------------
 // Clicks
 
+bool Ricezioni::Click(int lista, int riga) {
+  const auto& righe = liste_[static_cast<std::size_t>(lista)];
+  const bool datiRiga = riga >= 1 && riga <= static_cast<int>(righe.size());
+  // The header row: back to the first row, no menu.
+  correnti_[static_cast<std::size_t>(lista)] = datiRiga ? riga : (righe.empty() ? 0 : 1);
+  RigaSelezionata = correnti_[static_cast<std::size_t>(lista)];
+  amb_.ListaCambiata(lista);
+  return datiRiga;
+}
+
 EsitoClickRF Ricezioni::ClickSensoriRF(int riga, uint32_t versioneCentrale, bool sirenaAbilitata) {
   EsitoClickRF e;
   e.sirenaAbilitata = sirenaAbilitata;
-  const auto& righe = liste_[ListaSensoriRF];
-  if (riga < 1 || riga > static_cast<int>(righe.size())) {
-    // The header row: back to the first row, no menu.
-    correnti_[ListaSensoriRF] = righe.empty() ? 0 : 1;
-    RigaSelezionata = correnti_[ListaSensoriRF];
-    amb_.ListaCambiata(ListaSensoriRF);
-    return e;
-  }
-  RigaSelezionata = correnti_[ListaSensoriRF] = riga;
+  if (!Click(ListaSensoriRF, riga)) return e;
   if (versioneCentrale > 200) {
     // Only a transmitter in programming (event code 5) asks for a siren registration.
-    const std::string& dati = righe[static_cast<std::size_t>(riga - 1)].celle[ColonnaRFDati];
+    const std::string& dati = liste_[ListaSensoriRF][static_cast<std::size_t>(riga - 1)].celle[ColonnaRFDati];
     e.sirenaAbilitata = dati.size() >= 14 && dati[13] == '5';
   }
   e.menu = true;
-  amb_.ListaCambiata(ListaSensoriRF);
   return e;
 }
 
 EsitoClickAccessi Ricezioni::ClickAccessi(int riga) {
   EsitoClickAccessi e;
-  const auto& righe = liste_[ListaAccessi];
-  if (riga < 1 || riga > static_cast<int>(righe.size())) {
-    correnti_[ListaAccessi] = righe.empty() ? 0 : 1;
-    RigaSelezionata = correnti_[ListaAccessi];
-    amb_.ListaCambiata(ListaAccessi);
-    return e;
-  }
-  RigaSelezionata = correnti_[ListaAccessi] = riga;
-  e.cancellaAbilitata =
-      righe[static_cast<std::size_t>(riga - 1)].celle[ColonnaAccessiAssociazione] != TestoTesseraNonAssegnata;
+  if (!Click(ListaAccessi, riga)) return e;
+  e.cancellaAbilitata = liste_[ListaAccessi][static_cast<std::size_t>(riga - 1)].celle[ColonnaAccessiAssociazione] !=
+                        TestoTesseraNonAssegnata;
   e.menu = true;
-  amb_.ListaCambiata(ListaAccessi);
   return e;
 }
 

@@ -153,6 +153,9 @@ class Ricezioni {
   std::string FileCsv(int lista) const;
 
  private:
+  // A click on a list: a data row becomes its current and selected row
+  // (true); the header row makes the first row current (false, no menu).
+  bool Click(int lista, int riga);
   void Aggiungi(int lista, RigaRicevuta riga);
   const RigaRicevuta* Selezionata(int lista) const;
   void AssociazioneCambiata(std::string_view identificativo, const std::string& testo);

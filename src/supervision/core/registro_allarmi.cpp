@@ -17,16 +17,6 @@ bool ListaAllarmi::Aggiungi(RigaAllarme riga) {
 
 namespace {
 
-// A text as one field of the log: no separator, no line break.
-std::string CampoTesto(std::string_view s) {
-  std::string t(s);
-  for (char& c : t) {
-    if (c == ';') c = ',';
-    else if (c == '\r' || c == '\n') c = ' ';
-  }
-  return t;
-}
-
 // The next ";"-terminated field of s (the rest of s when no ";" follows).
 std::string_view Campo(std::string_view& s) {
   const std::size_t p = s.find(';');
@@ -68,7 +58,7 @@ std::string RigaLogAllarmi(int transizione, int evento, int classe, int elemento
                 static_cast<unsigned>(r.coloreBG), static_cast<unsigned>(r.coloreFG), r.immagine);
   std::string riga(numeri);
   for (const std::string* t : {&r.testoEvento, &r.dataOra, &r.testoElemento, &r.descrizione}) {
-    riga += CampoTesto(*t);
+    riga += CampoRiga(*t);
     riga += ';';
   }
   return riga;

@@ -201,7 +201,9 @@ TEST_F(RicezioniTest, RecordRadioNeiTreFormati) {
     SCOPED_TRACE(k.nome);
     RigaRicevuta riga;
     ASSERT_EQ(RigaSensoreRF(k.dati, k.versione, G().Configurazione, "ora", riga), k.buono);
-    if (k.buono) EXPECT_EQ(riga.celle, k.celle);
+    if (k.buono) {
+      EXPECT_EQ(riga.celle, k.celle);
+    }
   }
 }
 
@@ -234,7 +236,9 @@ TEST_F(RicezioniTest, RecordAntimalore) {
     SCOPED_TRACE(k.nome);
     RigaRicevuta riga;
     ASSERT_EQ(RigaLoRa(k.dati, riga), k.buono);
-    if (k.buono) EXPECT_EQ(riga.celle, k.celle);
+    if (k.buono) {
+      EXPECT_EQ(riga.celle, k.celle);
+    }
   }
 }
 

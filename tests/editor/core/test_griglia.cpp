@@ -180,8 +180,11 @@ TEST_F(Griglia, TitoliRigheERigaDellaConfigurazionePopolata) {
     EXPECT_EQ(RigheGriglia(t, G()), caso.righe) << t;
     // Every row has exactly one cell per column.
     const std::size_t colonne = ColonneGriglia(t, G()).size();
-    for (int n : {1, caso.righe})
-      if (caso.righe > 0) EXPECT_EQ(CelleRigaGriglia(t, n, G()).size(), colonne) << t << " row " << n;
+    for (int n : {1, caso.righe}) {
+      if (caso.righe > 0) {
+        EXPECT_EQ(CelleRigaGriglia(t, n, G()).size(), colonne) << t << " row " << n;
+      }
+    }
     for (const auto& [titolo, atteso] : caso.celle) EXPECT_EQ(Cella(t, caso.n, titolo), atteso) << t << " " << titolo;
   }
 }

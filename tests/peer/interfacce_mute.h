@@ -1,7 +1,8 @@
 #pragma once
 // The protocol engine's windows, transport and timers, all silent: what the
 // engine sends is kept (the last frame) and its errors are counted, nothing
-// else happens. For the benchmarks that replay recorded panel answers.
+// else happens. For the benchmarks that replay recorded panel answers and
+// the fuzz targets that feed the engine.
 
 #include <string>
 #include <string_view>
