@@ -355,12 +355,9 @@ void Ricezioni::AssociazioneCambiata(std::string_view identificativo, const std:
 }
 
 void Ricezioni::InviaSensore(int32_t n) {
-  const auto& sp = g_.StatoProtocollo;
-  // A reception under way keeps ModoTrasferimento with CodiceTrasferimento
-  // back at 0: a send started then would break into it.
-  if (sp.CollegamentoAttivo == 1 && !TrasferimentoTabellaInCorso() &&
-      InviaElementoDellaTabella(amb_.Trasferimenti(), 1, n))
-    return;
+  // The send refuses while a transfer is armed or running, a reception
+  // included (ModoTrasferimento set with CodiceTrasferimento back at 0).
+  if (g_.StatoProtocollo.CollegamentoAttivo == 1 && InviaElementoDellaTabella(amb_.Trasferimenti(), 1, n)) return;
   Prompt().Messaggio(std::string(TestoInviareSensore));
 }
 

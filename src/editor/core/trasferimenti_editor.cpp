@@ -103,8 +103,7 @@ bool RichiediTabella(EffettiTrasferimento& effetti) {
 }
 
 bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento) {
-  const int32_t t = TabellaLibera();
-  return t != 0 && InviaElementoDellaTabella(effetti, t, elemento);
+  return InviaElementoDellaTabella(effetti, TabellaTrasferimento(), elemento);
 }
 
 bool InviaElementoDellaTabella(EffettiTrasferimento& effetti, int32_t tabella, int32_t elemento) {

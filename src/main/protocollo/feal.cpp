@@ -74,8 +74,6 @@ void Feal::PreparaChiave(const Chiave& chiave) {
     d = a;
     a = b;
     b = nuovo_b;
-    sotto_chiavi_[static_cast<std::size_t>(2 * i)] = static_cast<uint16_t>((b[0] << 8) | b[1]);
-    sotto_chiavi_[static_cast<std::size_t>(2 * i + 1)] = static_cast<uint16_t>((b[2] << 8) | b[3]);
     for (std::size_t j = 0; j < 4; ++j) chiave_byte_[4 * static_cast<std::size_t>(i) + j] = b[j];
   }
   PreparaPassi(chiave_byte_.data(), static_cast<std::size_t>(round_), false, passi_cifra_.data());
@@ -91,8 +89,7 @@ using Corsia = uint8_t;
 using Corsie = uint8_t __attribute__((vector_size(16)));
 inline constexpr std::size_t BlocchiInParallelo = 16;
 
-inline uint8_t Rot2b(uint8_t x) { return static_cast<uint8_t>((x << 2) | (x >> 6)); }
-inline Corsie Rot2b(Corsie x) { return (x << 2) | (x >> 6); }
+inline Corsie Rot2(Corsie x) { return (x << 2) | (x >> 6); }
 
 // Hands x on as computed: the compiler may neither regroup the operations
 // that made it with later ones nor fold it into them. It holds the order of
@@ -119,10 +116,10 @@ struct Meta {
 // from the round that read it last to the round that reads it next.
 template <class T>
 inline void Round(Meta<T>& l, const Meta<T>& r, uint8_t d0, uint8_t d1) {
-  const T f1 = Rot2b(static_cast<T>(Fisso(static_cast<T>(r.p + 1)) + r.q));
-  const T f2 = Rot2b(static_cast<T>(r.q + f1));
-  const T f0 = Rot2b(static_cast<T>(r.a0 + f1));
-  const T f3 = Rot2b(static_cast<T>(Fisso(static_cast<T>(r.a3 + 1)) + f2));
+  const T f1 = Rot2(static_cast<T>(Fisso(static_cast<T>(r.p + 1)) + r.q));
+  const T f2 = Rot2(static_cast<T>(r.q + f1));
+  const T f0 = Rot2(static_cast<T>(r.a0 + f1));
+  const T f3 = Rot2(static_cast<T>(Fisso(static_cast<T>(r.a3 + 1)) + f2));
   l.a0 ^= f0;
   l.a3 ^= f3;
   l.p = static_cast<T>(Fisso(static_cast<T>(Fisso(static_cast<T>(l.p ^ d0)) ^ f1)) ^ f0);

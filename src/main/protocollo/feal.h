@@ -62,13 +62,10 @@ class Feal {
   int NumeroBlocchi() const { return numero_blocchi_; }
   int LunghezzaUltimoBlocco() const { return lunghezza_ultimo_; }
   const Blocco& VettoreIniziale() const { return vettore_iniziale_; }
-  // Subkey i (0..31) as the byte pair of the schedule, first byte high.
-  uint16_t SottoChiave(int i) const { return sotto_chiavi_[static_cast<std::size_t>(i)]; }
 
  private:
   int round_;
-  std::array<uint16_t, 32> sotto_chiavi_{};
-  std::array<uint8_t, 64> chiave_byte_{};  // the same subkeys as bytes, first byte high
+  std::array<uint8_t, 64> chiave_byte_{};  // the 32 subkeys as byte pairs, first byte high
   // Per direction, the subkey bytes the rounds fold in: those of the first
   // round, then per round the change of subkey of the half it writes, then
   // those of the last round (see feal.cpp).
