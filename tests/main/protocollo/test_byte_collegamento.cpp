@@ -364,7 +364,9 @@ TEST_F(ByteCollegamento, MotiviDiRifiuto) {
       EXPECT_EQ(Sp().Tentativi, identificazione ? 1 : 0);
       // A refused identification repeats the frame; the key exchange then starts again.
       EXPECT_EQ(Tick(), identificazione ? scambio : ricaduta ? in_chiaro : attesa);
-      if (identificazione) EXPECT_EQ(Sp().StatoCrittografia, 0);
+      if (identificazione) {
+        EXPECT_EQ(Sp().StatoCrittografia, 0);
+      }
     }
   }
 }

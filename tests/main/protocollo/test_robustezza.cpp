@@ -584,7 +584,9 @@ TEST_F(RisposteInPiu, NonContanoENonFannoRipetereLaTrama) {
     EXPECT_EQ(Sp().Tentativi, k.tentativi);
     EXPECT_EQ(Sp().CollegamentoAttivo, 1);
     // A dropped frame changes no timer: the caller is told so.
-    if (k.ignorata >= 0) EXPECT_EQ(M().UltimaRispostaIgnorata(), k.ignorata == 1);
+    if (k.ignorata >= 0) {
+      EXPECT_EQ(M().UltimaRispostaIgnorata(), k.ignorata == 1);
+    }
     const std::string prima = Sp().TramaTx;
     M().Tick();
     EXPECT_EQ(Sp().TramaTx != prima, k.trama_nuova);
