@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/core/protocollo_console.h"
-#include "supervision/core/form_data_scope_traccia.h"
+#include "model/registrazione_traccia.h"
 
 struct Globali;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/core/stato_strumenti.h"
+#include "model/stato_strumenti.h"
 #include "model/configurazione.h"
 
 inline constexpr int ColonneAllocazione = 16;

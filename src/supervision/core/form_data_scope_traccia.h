@@ -18,30 +18,6 @@
 // A trace holding more than this many lines is emptied by the next frame sent.
 inline constexpr std::size_t MassimoRigheTraccia = 1000;
 
-// The recording file (FileLogTrame): created readable and writable by the
-// owner only, lines ending in CR LF, written as they come.
-class FileRegistrazioneTraccia {
- public:
-  FileRegistrazioneTraccia() = default;
-  FileRegistrazioneTraccia(const FileRegistrazioneTraccia&) = delete;
-  FileRegistrazioneTraccia& operator=(const FileRegistrazioneTraccia&) = delete;
-  ~FileRegistrazioneTraccia();
-
-  // Creates nome, or empties it when it exists; false when that fails.
-  bool Apri(const std::string& nome);
-  bool Aperto() const { return fd_ >= 0; }
-  const std::string& Nome() const { return nome_; }
-  // Every line followed by CR LF; false when a byte could not be written.
-  bool ScriviRighe(const std::vector<std::string>& righe);
-  // False when the file could not be completed.
-  bool Chiudi();
-
- private:
-  int fd_ = -1;
-  std::string nome_;
-  std::string blocco_;
-};
-
 // What the trace needs from its window.
 class VistaDataScope {
  public:
