@@ -95,6 +95,8 @@ FormConsole* G_FormConsole() { return Istanza().data(); }
 FormConsole::FormConsole(FormMain& principale)
     : QMainWindow(&principale, Qt::Window), principale_(principale), protocollo_(G(), *this) {
   setObjectName(QStringLiteral("G_FormConsole"));
+  // The board parameters edited here go into the record before every save question.
+  RegistraConsegnaModificheConsole(G());
   setWindowTitle(QStringLiteral("Console interfaccia Kado"));
   resize(808, 560);
   socket_.setObjectName(QStringLiteral("SocketClient"));

@@ -45,6 +45,9 @@ struct Globali {
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;
+  // Run before the question about saving the configuration: a higher layer
+  // puts into the record the edits it still holds (the console registers it).
+  std::function<void()> PrimaDelSalvataggio;
 
   // Connection address chosen by ImpostaIndirizzoCentrale.
   uint32_t IndirizzoIPNumerico = 0;

@@ -118,3 +118,5 @@ bool SalvaParametriSuFile(Globali& g);
 // Edits of the working copy go into Configurazione, so that a save of the
 // configuration carries them (called before the question to save).
 void ConsegnaModificheConsole(Globali& g);
+// Registers ConsegnaModificheConsole as the step before every save question.
+void RegistraConsegnaModificheConsole(Globali& g);

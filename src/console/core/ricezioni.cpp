@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "editor/core/allocazioni.h"
-#include "editor/core/trasferimenti_editor.h"
+#include "model/allocazione_sensori.h"
+#include "main/protocollo/invio_elemento.h"
 #include "model/file_righe.h"
 #include "model/globali.h"
 #include "model/prompt.h"
