@@ -42,8 +42,6 @@ int RigaCorrente() {
   return n >= 1 && n <= RighePLC ? n : 1;
 }
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 }  // namespace
 
 FormProgrammazionePLC* EditorPLC() { return Istanza().data(); }

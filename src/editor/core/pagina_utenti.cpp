@@ -70,7 +70,8 @@ std::pair<std::string, std::string> TestoVarchiReport(uint32_t varchi) {
     if (!(varchi & (1u << (i - 1)))) continue;
     std::string& t = primo.size() < 60 ? primo : secondo;
     if (!t.empty()) t += '-';
-    t += "V" + std::to_string(i);
+    t += 'V';
+    t += std::to_string(i);
   }
   return {primo, secondo};
 }

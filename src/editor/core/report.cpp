@@ -35,7 +35,7 @@ std::vector<LayoutReport> CostruisciLayout() {
   {
     LayoutReport o{"ReportOrologi", "Orologi", true, false, {C("nome", "N.", 3)}};
     for (int h = 0; h < 24; ++h) {
-      const std::string ora = (h < 10 ? "0" : "") + std::to_string(h);
+      const std::string ora = std::string(h < 10 ? "0" : "") + std::to_string(h);
       o.colonne.push_back({ora, ora, 6, false});
     }
     l.push_back(o);

@@ -110,7 +110,9 @@ TEST_F(RegoleSistema, IndirizziEMACLettiCampoPerCampo) {
     EXPECT_EQ(alto, c.valido ? c.alto : 7u) << c.testo;
     EXPECT_EQ(basso, c.valido ? c.basso : 7u) << c.testo;
     EXPECT_EQ(prompt->messaggi.size(), c.valido ? 0u : 1u) << c.testo;
-    if (!c.valido) EXPECT_EQ(prompt->messaggi.front(), "MAC errato");
+    if (!c.valido) {
+      EXPECT_EQ(prompt->messaggi.front(), "MAC errato");
+    }
   }
 }
 
