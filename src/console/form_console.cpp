@@ -36,8 +36,6 @@ QPointer<FormConsole>& Istanza() {
   return console;
 }
 
-QString TestoQt(std::string_view s) { return QString::fromStdString(std::string(s)); }
-
 // The pages: object name and caption, by index (= PaginaConsole).
 struct DescrizionePagina {
   const char* nome;

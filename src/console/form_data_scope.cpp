@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
 #include "main/protocollo/trasferimenti.h"
@@ -30,14 +31,6 @@ namespace {
 QPointer<FormDataScope232>& Istanza() {
   static QPointer<FormDataScope232> finestra;
   return finestra;
-}
-
-QString TestoQt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-template <typename W>
-W* Nominato(W* w, const char* nome) {
-  w->setObjectName(QString::fromLatin1(nome));
-  return w;
 }
 
 // A panel whose place stays in the layout while it is hidden (the window has

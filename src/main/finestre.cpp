@@ -26,3 +26,5 @@ void AdattaFormSchermo(QWidget* form) {
   if (area.width() > 0 && area.width() < dimensione.width()) dimensione.setWidth(area.width());
   if (dimensione != form->size()) form->resize(dimensione);
 }
+
+QString TestoQt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }

@@ -2,8 +2,10 @@
 // Helpers shared by the program's windows.
 
 #include <cstdint>
+#include <string_view>
 
 #include <QColor>
+#include <QString>
 
 class QLabel;
 class QWidget;
@@ -17,3 +19,13 @@ void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows);
 // Called when a window is shown: a window taller or wider than the screen's
 // available area is cut to it (its contents then scroll).
 void AdattaFormSchermo(QWidget* form);
+
+// A UTF-8 text as a Qt string.
+QString TestoQt(std::string_view utf8);
+
+// The widget given its object name (the name tests and style sheets find it by).
+template <typename W>
+W* Nominato(W* w, const char* nome) {
+  w->setObjectName(QString::fromLatin1(nome));
+  return w;
+}

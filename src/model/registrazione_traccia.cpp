@@ -86,6 +86,13 @@ bool FileRegistrazioneTraccia::ScriviRighe(const std::vector<std::string>& righe
   return true;
 }
 
+std::string FileRegistrazioneTraccia::Registra(const std::vector<std::string>& righe) {
+  if (fd_ < 0 || ScriviRighe(righe)) return {};
+  const std::string nome = nome_;
+  Chiudi();
+  return nome;
+}
+
 bool FileRegistrazioneTraccia::Chiudi() {
   if (fd_ < 0) return true;
   const bool ok = ::close(fd_) == 0;

@@ -30,6 +30,9 @@ class FileRegistrazioneTraccia {
   const std::string& Nome() const { return nome_; }
   // Every line followed by CR LF; false when a byte could not be written.
   bool ScriviRighe(const std::vector<std::string>& righe);
+  // The lines recorded while a file is open. A failed write closes the file
+  // and gives its name (the recording has stopped); otherwise empty.
+  std::string Registra(const std::vector<std::string>& righe);
   // False when the file could not be completed.
   bool Chiudi();
 

@@ -10,7 +10,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <filesystem>
 
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
@@ -20,15 +19,7 @@
 #include "main/protocollo/trasferimenti.h"
 #include "model/globali.h"
 #include "model/prompt.h"
-
-namespace {
-
-std::string NomeSenzaCartella(const std::string& percorso) {
-  return std::filesystem::path(percorso).filename().string();
-}
-
-
-}  // namespace
+#include "model/utilita.h"
 
 FormDataScope::FormDataScope(FormMain& principale) : QWidget(&principale, Qt::Window), principale_(principale) {
   setObjectName(QStringLiteral("FormDataScope"));

@@ -88,18 +88,3 @@ std::map<std::string, std::string> RigaUtente(const TConfigurazione& c, int u) {
           {"varchi2", v2}};
 }
 
-std::map<std::string, std::string> RigaReportUtenti(const TConfigurazione& c, int& indiceRiga, int numElementi) {
-  const int ultimo = std::min(numElementi, NumeroUtenti);
-  int r = indiceRiga + 1;
-  if (r < 1) r = 1;
-  while (r <= ultimo && UtenteVuoto(c, r)) ++r;
-  if (r > ultimo) {
-    indiceRiga = std::max(r, numElementi);
-    return {};
-  }
-  auto riga = RigaUtente(c, r);
-  int m = r + 1;
-  while (m <= ultimo && UtenteVuoto(c, m)) ++m;
-  indiceRiga = m <= ultimo ? m - 2 : numElementi + 1;
-  return riga;
-}

@@ -39,11 +39,8 @@ void TracciaDataScope::Scrivi(bool mostra) {
     vista_.AggiungiRighe(buffer_);
     righe_ += buffer_.size();
   }
-  if (file_.Aperto() && !file_.ScriviRighe(buffer_)) {
-    const std::string nome = file_.Nome();
-    file_.Chiudi();
-    vista_.RegistrazioneInterrotta(nome);
-  }
+  const std::string interrotto = file_.Registra(buffer_);
+  if (!interrotto.empty()) vista_.RegistrazioneInterrotta(interrotto);
 }
 
 void TracciaDataScope::Azzera() {
