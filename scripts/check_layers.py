@@ -12,8 +12,11 @@ Rules, for every quoted #include of a file under src/:
   - among peers, a file includes only its own folder;
   - a subsystem's windows (a peer folder above the cores) include, of the
     peer cores, only their own subsystem's core;
-  - the layers below the shell include no Qt header.
-A file belongs to the longest path of the list that contains it.
+  - the first line of peers (the cores) and the layers below it include no
+    Qt header.
+A file belongs to the longest path of the list that contains it; a file
+under src/ that belongs to none is an error too. Tests, benchmarks and fuzz
+targets are not checked.
 Prints every offending include as file:line and exits non-zero on any.
 """
 import pathlib
@@ -97,7 +100,7 @@ def main():
             if altro[0] > proprio[0]:
                 motivo = "includes a higher layer"
             elif altro[0] == proprio[0] and sottosistema(altro[1]) != sottosistema(proprio[1]):
-                motivo = "includes a peer"
+                motivo = "includes another subsystem at its own layer"
             elif (altro[0] in pari and proprio[0] in pari and altro[0] < proprio[0]
                   and sottosistema(altro[1]) != sottosistema(proprio[1])):
                 motivo = "includes another subsystem's core"
