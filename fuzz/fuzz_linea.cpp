@@ -103,7 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   static const bool pronto = (NuoviGlobali(), true);
   (void)pronto;
   static auto vecchia = std::make_unique<TConfigurazione>();
-  static auto nuova = std::make_unique<TConfigurazione>();
   static auto attesa = std::make_unique<TConfigurazione>();
   auto& g = G();
   g.StatoProtocollo = StatoProtocolloT{};
@@ -122,24 +121,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   static const int quanti[] = {1, 2, 3, 5, 8, 16, 33, 64};
   const int elementi = quanti[(dati[0] >> 2) & 7];
 
-  // The panel's values and the program's.
-  Riempi(cfg, 64, 1);
-  const std::vector<std::string> attesi = Messaggi(elementi);
-  ParametriApplicazione pa;
-  pa.elementi[30 + TabellaProva] = elementi;
-  if (!invio) {
+  // The panel's values and the program's. The messages of the panel's
+  // values and what storing them gives depend on the number of elements
+  // alone: worked out once for each.
+  struct Fissi {
+    std::vector<std::string> attesi, dal_pannello;
+    Tabella<TConcentratore, 64> nuovi;
+  };
+  static std::unique_ptr<Fissi> fissi[8];
+  auto& f = fissi[(dati[0] >> 2) & 7];
+  if (!f) {
+    f = std::make_unique<Fissi>();
+    Riempi(cfg, 64, 1);
+    f->attesi = Messaggi(elementi);
     // The program starts with other values; storing every element of the
-    // panel over them gives `nuova`.
-    std::vector<std::string> dal_pannello = attesi;
-    for (auto& m : dal_pannello) m.replace(0, 2, std::to_string(30 + TabellaProva));
+    // panel over them gives the panel's.
+    f->dal_pannello = f->attesi;
+    for (auto& m : f->dal_pannello) m.replace(0, 2, std::to_string(30 + TabellaProva));
     Riempi(cfg, 64, 0);
     *vecchia = cfg;
     Sp().ModoTrasferimento = 30 + TabellaProva;
-    for (const auto& m : dal_pannello) Verifica(DecodificaElementoCfg(m, "$").esito == EsitoDecodifica::Memorizzato);
+    for (const auto& m : f->dal_pannello)
+      Verifica(DecodificaElementoCfg(m, "$").esito == EsitoDecodifica::Memorizzato);
     Sp() = StatoProtocolloT{};
-    *nuova = cfg;
-    cfg = *vecchia;
-    pa.campi = [dal_pannello](int, int k) { return dal_pannello[static_cast<std::size_t>(k - 1)].substr(6); };
+    f->nuovi = cfg.Concentratori;
+    // Nothing but the elements changes.
+    std::memcpy(static_cast<void*>(&vecchia->Concentratori), &cfg.Concentratori, sizeof cfg.Concentratori);
+    Verifica(std::memcmp(vecchia.get(), &cfg, sizeof(TConfigurazione)) == 0);
+  }
+  const std::vector<std::string>& attesi = f->attesi;
+  ParametriApplicazione pa;
+  pa.elementi[30 + TabellaProva] = elementi;
+  Riempi(cfg, 64, invio ? 1 : 0);
+  if (!invio) {
+    const Fissi* k = f.get();
+    pa.campi = [k](int, int e) { return k->dal_pannello[static_cast<std::size_t>(e - 1)].substr(6); };
   }
   *vecchia = cfg;
   std::memset(g.FlagDifferenze[TabellaProva], 0, sizeof g.FlagDifferenze[TabellaProva]);
@@ -210,7 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
       }
       *attesa = *vecchia;
       for (int k : memorizzati)
-        std::memcpy(const_cast<uint8_t*>(ByteElemento(*attesa, k)), ByteElemento(*nuova, k), sizeof(TConcentratore));
+        std::memcpy(const_cast<uint8_t*>(ByteElemento(*attesa, k)), &f->nuovi[static_cast<std::size_t>(k)],
+                    sizeof(TConcentratore));
       Verifica(std::memcmp(attesa.get(), &cfg, sizeof(TConfigurazione)) == 0);
       if (!interrotto) Verifica(static_cast<int>(memorizzati.size()) == elementi);
     }
