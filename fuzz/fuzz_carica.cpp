@@ -1,8 +1,10 @@
 // Configuration files of every extension are outside input: loading any bytes
-// must either succeed or leave the destination untouched, and a converted
-// file that was written must read back, unchanged, as the record loaded.
-// The first byte chooses the extension (bits 0-2) and whether a conversion
-// writes its result (bit 3); the rest is the file. Start from the valid files
+// must either succeed or leave the destination untouched, a converted file
+// that was written must read back, unchanged, as the record loaded, and no
+// file that was there is ever lost.
+// The first byte chooses the extension (bits 0-2), whether a conversion
+// writes its result (bit 3) and which of the names it writes exist already
+// (bits 4-5); the rest is the file. Start from the valid files
 // of every layout that scripts/fuzz.sh has genera_semi write: mutations of
 // those reach the conversions.
 #include <stdlib.h>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/conversione.h"
 #include "model/file_configurazione.h"
@@ -38,15 +41,15 @@ bool ScriviFile(const std::string& nome, const uint8_t* dati, size_t n) {
   return std::fclose(f) == 0 && ok;
 }
 
-// True when the file holds exactly the record.
-bool UgualeAlFile(const std::string& nome, const TConfigurazione& r) {
-  static auto letto = std::make_unique<TConfigurazione>();
+// True when the file holds exactly these bytes.
+bool UgualeA(const std::string& nome, const void* dati, size_t n) {
+  static std::vector<uint8_t> letto;
+  letto.resize(n + 1);
   FILE* f = std::fopen(nome.c_str(), "rb");
   if (!f) return false;
-  const size_t n = std::fread(letto.get(), 1, sizeof(TConfigurazione), f);
-  const bool fine = std::fgetc(f) == EOF;
+  const size_t k = std::fread(letto.data(), 1, n + 1, f);
   std::fclose(f);
-  return n == sizeof(TConfigurazione) && fine && std::memcmp(letto.get(), &r, sizeof r) == 0;
+  return k == n && (n == 0 || std::memcmp(letto.data(), dati, n) == 0);
 }
 
 }  // namespace
@@ -66,9 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   if (n < 1) return 0;
 
   static const char* estensioni[] = {".fc5", ".fc4", ".fc3", ".fc2", ".FC4", ".txt"};
-  const char* estensione = estensioni[(dati[0] & 7) % 6];
+  const std::string estensione = estensioni[(dati[0] & 7) % 6];
   const std::string nome = cartella + "/prova" + estensione;
+  const bool vecchio = estensione == ".fc2" || estensione == ".fc3" || estensione == ".fc4";
+  const bool precedente = !vecchio && n - 1 < sizeof(TConfigurazione);
+  // The file a conversion writes: the ".fc5" beside an older layout, or the
+  // previous-layout file itself. Bit 4: it exists already (older layouts);
+  // bit 5: so does its first ".old" name.
+  const std::string bersaglio = vecchio ? cartella + "/prova.fc5" : nome;
+  static const uint8_t esistente[] = {'e', 's', 'i', 's', 't', 'e'};
+  static const uint8_t copia[] = {'c', 'o', 'p', 'i', 'a'};
+  const bool esisteBersaglio = vecchio && (dati[0] & 0x10) != 0;
+  const bool esisteOld = (dati[0] & 0x20) != 0;
   if (!ScriviFile(nome, dati + 1, n - 1)) return 0;
+  if (esisteBersaglio && !ScriviFile(bersaglio, esistente, sizeof esistente)) return 0;
+  if (esisteOld && !ScriviFile(bersaglio + ".old", copia, sizeof copia)) return 0;
+  const std::string primoLibero = bersaglio + (esisteOld ? ".old1" : ".old");
 
   auto& g = G();
   g.CartellaConfigurazioni = cartella;
@@ -81,32 +97,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   opzioni.conservato = &conservato;
 
   const bool ok = CaricaConfigurazione(nome, *dest, opzioni);
-  const std::string e = estensione;
-  const bool vecchio = e == ".fc2" || e == ".fc3" || e == ".fc4";
-  const bool precedente = !vecchio && n - 1 < sizeof(TConfigurazione);
+  // Files that were there are never lost.
+  if (esisteOld && !UgualeA(bersaglio + ".old", copia, sizeof copia)) __builtin_trap();
   if (!ok) {
     if (std::memcmp(dest.get(), prima.get(), sizeof(TConfigurazione)) != 0) __builtin_trap();
     if (g.DatiModificati != 1 || !conservato.empty()) __builtin_trap();
-    // Nothing written.
-    if (vecchio && std::filesystem::exists(cartella + "/prova.fc5")) __builtin_trap();
+    // Nothing written, nothing kept.
+    if (!UgualeA(nome, dati + 1, n - 1) || std::filesystem::exists(primoLibero)) __builtin_trap();
+    if (vecchio && (esisteBersaglio ? !UgualeA(bersaglio, esistente, sizeof esistente)
+                                    : std::filesystem::exists(bersaglio)))
+      __builtin_trap();
   } else {
     if (g.DatiModificati != 0) __builtin_trap();
     if ((vecchio || precedente) && dest->timbro != TimbroFc5) __builtin_trap();
-    if (opzioni.scriviConvertito && vecchio) {
-      // Written beside, under the ".fc5" name, which becomes the file in use.
-      const std::string convertito = cartella + "/prova.fc5";
-      if (g.NomeFileConfigurazione != convertito || !UgualeAlFile(convertito, *dest)) __builtin_trap();
-    } else if (opzioni.scriviConvertito && precedente) {
-      // Converted in place, the old content kept whole.
-      if (!UgualeAlFile(nome, *dest) || conservato != nome + ".old") __builtin_trap();
+    if (opzioni.scriviConvertito && (vecchio || precedente)) {
+      // The converted record is written; what the file held before is kept
+      // under the first free ".old" name.
+      if (!UgualeA(bersaglio, dest.get(), sizeof(TConfigurazione))) __builtin_trap();
+      if (vecchio && g.NomeFileConfigurazione != bersaglio) __builtin_trap();
+      if (precedente && (conservato != primoLibero || !UgualeA(conservato, dati + 1, n - 1))) __builtin_trap();
+      if (vecchio && esisteBersaglio &&
+          (conservato != primoLibero || !UgualeA(conservato, esistente, sizeof esistente)))
+        __builtin_trap();
+      if (vecchio && !esisteBersaglio && !conservato.empty()) __builtin_trap();
     } else if (!vecchio && !precedente) {
       // A current file is taken byte for byte.
       if (std::memcmp(dest.get(), dati + 1, sizeof(TConfigurazione)) != 0) __builtin_trap();
     }
   }
 
-  for (const char* resto : {"/prova.fc5", "/prova.fc5.old", "/prova.fc5.old1", "/prova.fc4", "/prova.fc3",
-                            "/prova.fc2", "/prova.FC4", "/prova.FC4.old", "/prova.txt", "/prova.txt.old"})
-    std::remove((cartella + resto).c_str());
+  for (const char* base : {"/prova.fc5", "/prova.fc4", "/prova.fc3", "/prova.fc2", "/prova.FC4", "/prova.txt"})
+    for (const char* resto : {"", ".old", ".old1"}) std::remove((cartella + base + resto).c_str());
   return 0;
 }

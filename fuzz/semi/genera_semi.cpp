@@ -186,6 +186,10 @@ void SemiCarica() {
   Scrivi("fuzz_carica", "fc2", '\x03' + fc2);
   Scrivi("fuzz_carica", "fc2_scritta", '\x0B' + fc2);
   Scrivi("fuzz_carica", "FC4_maiuscolo", '\x04' + fc4);
+  // Bits 4 and 5: the ".fc5" a conversion writes and its ".old" exist already.
+  Scrivi("fuzz_carica", "fc4_su_fc5", '\x19' + fc4);
+  Scrivi("fuzz_carica", "fc3_su_fc5_e_old", '\x3A' + fc3);
+  Scrivi("fuzz_carica", "fc5_precedente_su_old", '\x28' + precedente);
 }
 
 // ---- Frames on the link ----
