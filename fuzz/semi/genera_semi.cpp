@@ -299,17 +299,19 @@ void SemiTrame() {
   Scrivi("fuzz_trama", "risposte_ripetute", b);
 
   // fuzz_linea: first byte: bit 0 protection, bit 1 send, bits 2-4 the
-  // number of elements (7: all 64), bit 5 answers split; then one fault per
-  // answer (0 none, 2 lost, 3 corrupted, 4 doubled, 5 late, 0xFF the
-  // connection drops).
-  for (uint8_t flag : {0x00, 0x01, 0x02, 0x03, 0x21, 0x23}) {
-    const uint8_t primo = static_cast<uint8_t>(flag | (7 << 2));
-    Byte l(1, static_cast<char>(primo));
-    for (int i = 0; i < 140; ++i) l.push_back('\0');
-    Scrivi("fuzz_linea", "pulita_" + std::to_string(primo), l);
-    for (int i = 5; i < 140; i += 13) l[static_cast<std::size_t>(i)] = static_cast<char>(2 + (i % 4));
-    l[70] = '\xFF';
-    Scrivi("fuzz_linea", "guasti_" + std::to_string(primo), l);
+  // number of elements (7: all 64), bit 5 answers split, bits 6-7 the table;
+  // then one fault per answer (0 none, 2 lost, 3 corrupted, 4 doubled, 5
+  // late, 0xFF the connection drops).
+  for (int tabella = 0; tabella < 4; ++tabella) {
+    for (uint8_t flag : {0x00, 0x01, 0x02, 0x03, 0x21, 0x23}) {
+      const uint8_t primo = static_cast<uint8_t>(flag | (7 << 2) | (tabella << 6));
+      Byte l(1, static_cast<char>(primo));
+      for (int i = 0; i < 140; ++i) l.push_back('\0');
+      Scrivi("fuzz_linea", "pulita_" + std::to_string(primo), l);
+      for (int i = 5; i < 140; i += 13) l[static_cast<std::size_t>(i)] = static_cast<char>(2 + (i % 4));
+      l[70] = '\xFF';
+      Scrivi("fuzz_linea", "guasti_" + std::to_string(primo), l);
+    }
   }
 }
 
