@@ -135,12 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   const bool invio = (dati[0] & 2) != 0;
   static const int quanti[] = {1, 2, 3, 5, 8, 16, 33, 64};
   const int elementi = quanti[(dati[0] >> 2) & 7];
-
   const int tabella = Tabelle[dati[0] >> 6];
 
-  // The panel's values and the program's: a new panel's defaults. The
-  // messages of the panel's values depend on the table and the number of
-  // elements alone: worked out once for each.
+  // The panel's plant and the program's (a new panel's defaults). The
+  // messages of the panel's values depend on the table, the number of
+  // elements and the protection alone: worked out once for each.
   static const auto pannello = [] {
     auto p = std::make_unique<TConfigurazione>();
     Pannello(*p);
@@ -154,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   struct Fissi {
     std::vector<std::string> attesi, dal_pannello;
   };
-  static std::unique_ptr<Fissi> fissi[4][8];
-  auto& f = fissi[dati[0] >> 6][(dati[0] >> 2) & 7];
+  static std::unique_ptr<Fissi> fissi[4][8][2];
+  auto& f = fissi[dati[0] >> 6][(dati[0] >> 2) & 7][dati[0] & 1];
   auto indirizzi = [&] {
     cfg.indirizzo_fisico = 1;
     cfg.indirizzo_logico = 1;
