@@ -27,10 +27,15 @@
 namespace {
 
 // A folder in memory when there is one: every input is written as a file.
+// It goes when the run ends.
 std::string NuovaCartella() {
-  std::string modello = (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+  static std::string modello = (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
   modello += "/fuzz_carica_XXXXXX";
   if (!mkdtemp(modello.data())) std::abort();
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(modello, ec);
+  });
   return modello;
 }
 

@@ -32,6 +32,15 @@ std::string NuovaCartella(const char* nome) {
   return modello;
 }
 
+// Both folders go when the run ends.
+std::string cartelle[2];
+void RimuoviCartelle() {
+  for (const auto& c : cartelle) {
+    std::error_code ec;
+    if (!c.empty()) fs::remove_all(c, ec);
+  }
+}
+
 std::string Leggi(const std::string& nome) {
   std::string s;
   if (FILE* f = std::fopen(nome.c_str(), "rb")) {
@@ -74,7 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     setenv("TMPDIR", t.c_str(), 1);
     return t;
   }();
-  static const std::string cartella = NuovaCartella("fuzz_firmware");
+  static const std::string cartella = [] {
+    std::string c = NuovaCartella("fuzz_firmware");
+    cartelle[0] = temporanea;
+    cartelle[1] = c;
+    std::atexit(RimuoviCartelle);
+    return c;
+  }();
   if (n < 1) return 0;
   static const char* nomi[] = {"Fw_123.xrec", "KADO.XREC", "a.b.xrec.xrec", "firmware", ".xrec", "x.srec"};
   const std::string nome = cartella + "/" + nomi[dati[0] % 6];
