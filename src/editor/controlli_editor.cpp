@@ -25,8 +25,7 @@ SpinEdit::SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget
 
 void SpinEdit::ImpostaLimiti(int64_t minimo, int64_t massimo) {
   // A maximum below the minimum is kept as given (a day field beside an
-  // unconfigured month has 1..0): clamping then takes the maximum first and
-  // the minimum last, so the value still ends within reach of the minimum.
+  // unconfigured month has 1..0).
   minimo_ = minimo;
   massimo_ = massimo;
 }

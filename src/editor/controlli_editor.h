@@ -33,7 +33,9 @@ class SpinEdit : public QAbstractSpinBox {
  public:
   SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget* genitore = nullptr);
 
-  // Limits (MinValue, MaxValue); the shown text is not changed.
+  // Limits (MinValue, MaxValue); the shown text is not changed. A maximum
+  // below the minimum is kept as given: a value is then clamped to the
+  // maximum first and to the minimum last.
   void ImpostaLimiti(int64_t minimo, int64_t massimo);
   void ImpostaMassimo(int64_t massimo) { ImpostaLimiti(minimo_, massimo); }
   int64_t Minimo() const { return minimo_; }

@@ -195,7 +195,8 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
 
   // Completed to 16 characters: stored, console told, leaving allowed.
   console = 0;
-  for (const char* t : {"6", "7", "8", "9", "0", "A", "B", "C", "D", "E"}) Tasto(chiave, Qt::Key_0, QString::fromLatin1(t));
+  for (const char* t : {"6", "7", "8", "9", "0", "A", "B", "C", "D", "E"})
+    Tasto(chiave, Qt::Key_0, QString::fromLatin1(t));
   EXPECT_EQ(chiave->text(), "1234D567890ABCDE");
   EXPECT_EQ(memorizzata(), "1234D567890ABCDE");
   EXPECT_EQ(G().DatiModificati, 1);

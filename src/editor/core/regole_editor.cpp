@@ -103,7 +103,8 @@ std::string TestoRegistrabile(std::string_view utf8) {
     i += n;
     const auto b = static_cast<unsigned char>(carattere[0]);
     // C0 controls, DEL and the C1 controls (U+0080..U+009F, two bytes from 0xC2).
-    const bool controllo = b < 0x20 || b == 0x7F || (n == 2 && b == 0xC2 && static_cast<unsigned char>(carattere[1]) < 0xA0);
+    const bool controllo =
+        b < 0x20 || b == 0x7F || (n == 2 && b == 0xC2 && static_cast<unsigned char>(carattere[1]) < 0xA0);
     if (controllo) {
       out += ' ';
       continue;
