@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -234,10 +236,9 @@ TEST_F(GeometriaSorveglianza, AlarmListAndHistoryColumnsHoldTheirTexts) {
       for (int c = 0; c < 4; ++c) {
         EXPECT_NEAR(v->columnWidth(c) * 120.0 / v->columnWidth(ModelloAllarmi::Data), proporzioni[c], 2.0) << c;
       }
-      // The visible columns fit the list: no sideways scrolling.
-      int totale = 0;
-      for (int c = 0; c < 4; ++c) totale += v->columnWidth(c);
-      EXPECT_LE(totale, v->viewport()->width());
+      // The visible columns fit the list (the hidden colour columns take
+      // no room): no sideways scrolling.
+      EXPECT_LE(v->header()->length(), v->viewport()->width());
       EXPECT_GE(v->viewport()->height(), 10 * fm.height());
     });
   }
@@ -271,9 +272,25 @@ TEST_F(GeometriaSorveglianza, ConsoleDataScope) {
   delete console;
 }
 
+// The main window as it starts, then with every indication, the transfer
+// progress and the message list showing at once.
 TEST_F(GeometriaSorveglianza, MainWindowAndMemo) {
   FormMain& f = Finestra();
   SuOgniSchermo(&f);
+  SuOgniSchermo(&f, [&f] {
+    f.L_ErrL4()->setText(QStringLiteral(" Indirizzo fisico ricevuto <65535> non corrisponde "));
+    for (QLabel* l : {f.L_ErrL4(), f.L_log(), f.L_agg_fw_conc(), f.L_abil_cfg(), f.L_abil_mnt(), f.L_flash_azz()})
+      l->show();
+    f.L_TipoOperazione()->setText(QStringLiteral("Lettura configurazione da centrale"));
+    f.L_ProgressoOperazione()->setText(QStringLiteral("Tabella sensori: elemento 512 di 512"));
+    f.PanelProgr()->show();
+    for (int i = 0; i < 100; ++i) f.ScriviMessaggio("Messaggio " + std::to_string(i), 0);
+    f.MostraMessaggi();
+    QCoreApplication::processEvents();
+    const auto problemi = ProblemiGeometria(&f);
+    EXPECT_TRUE(problemi.empty()) << Elenco(problemi);
+    EXPECT_GE(f.ListBox1()->height(), f.height() / 3);
+  });
   FormMemo memo;
   std::vector<std::string> righe(200, std::string(100, 'x'));
   memo.MostraTesto("Lista differenze rilevate", righe);
