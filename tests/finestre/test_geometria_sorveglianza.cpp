@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -131,6 +132,17 @@ TEST_F(GeometriaSorveglianza, ConcentratorsGridAndInputsGridBothWholeAndUsable) 
         }
       }
     }
+    // While the panel sends firmware to the devices the progress shows too.
+    G().VersioneFirmware = 310;
+    G().StatoAbilitazioni = 0x0B;
+    s->GrigliaStatiClick(1, 13);  // concentrator 30, wired to sensors 481..496
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s->findChild<QWidget*>(QStringLiteral("GB_Trasf"))->isVisible());
+    EXPECT_TRUE(CellaRaggiungibile(s->GrigliaStati(), 3, 15));
+    EXPECT_TRUE(CellaRaggiungibile(s->GrigliaIngressiRemoto(), 0, 15));
+    const auto problemi = ProblemiGeometria(s);
+    EXPECT_TRUE(problemi.empty()) << Elenco(problemi);
+    G().StatoAbilitazioni = 0;
   });
 }
 
@@ -244,18 +256,35 @@ TEST_F(GeometriaSorveglianza, AlarmListAndHistoryColumnsHoldTheirTexts) {
   }
 }
 
+// Also with their file labels showing a long path: the label is cut, the
+// window keeps to the screen.
 TEST_F(GeometriaSorveglianza, BlackBoxAndFrameTrace) {
   FormMain& f = Finestra();
   new CollegamentoQt(f);
+  const QString percorso = QStringLiteral("Log dati su: /") + QString(300, QLatin1Char('x')) + QStringLiteral(".txt");
   auto* bb = new FormBlackBox(f);
-  SuOgniSchermo(bb, [bb] {
+  SuOgniSchermo(bb, [bb, percorso] {
     auto* log = bb->findChild<QPlainTextEdit*>(QStringLiteral("LogDati"));
     EXPECT_GE(log->height(), bb->height() / 2);
+    for (const char* nome : {"L_fileBB", "L_numero"}) {
+      auto* l = bb->findChild<QLabel*>(QString::fromLatin1(nome));
+      l->setText(percorso);
+      l->show();
+    }
+    QCoreApplication::processEvents();
+    const auto problemi = ProblemiGeometria(bb);
+    EXPECT_TRUE(problemi.empty()) << Elenco(problemi);
   });
   auto* scope = new FormDataScope(f);
-  SuOgniSchermo(scope, [scope] {
+  SuOgniSchermo(scope, [scope, percorso] {
     auto* log = scope->findChild<QPlainTextEdit*>(QStringLiteral("LogDati"));
     EXPECT_GE(log->height(), scope->height() / 2);
+    auto* l = scope->findChild<QLabel*>(QStringLiteral("L_file"));
+    l->setText(percorso);
+    l->show();
+    QCoreApplication::processEvents();
+    const auto problemi = ProblemiGeometria(scope);
+    EXPECT_TRUE(problemi.empty()) << Elenco(problemi);
   });
 }
 
@@ -267,6 +296,14 @@ TEST_F(GeometriaSorveglianza, ConsoleDataScope) {
   SuOgniSchermo(scope, [scope] {
     auto* log = scope->findChild<QPlainTextEdit*>(QStringLiteral("LogDati"));
     EXPECT_GE(log->height(), scope->height() / 3);
+    // Each channel, with the concentrator choice of the lines that have it.
+    for (QRadioButton* r : scope->findChildren<QRadioButton*>()) {
+      SCOPED_TRACE(r->text().toStdString());
+      r->click();
+      QCoreApplication::processEvents();
+      const auto problemi = ProblemiGeometria(scope);
+      EXPECT_TRUE(problemi.empty()) << Elenco(problemi);
+    }
   });
   delete scope;
   delete console;
