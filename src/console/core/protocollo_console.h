@@ -181,7 +181,8 @@ class ProtocolloConsole {
   std::string TestoRxDaRegistrare(std::string_view buffer) const;
 
  private:
-  void Invia(const std::string& frame);
+  // False: no link to send it on (nothing sent, nothing logged).
+  bool Invia(const std::string& frame);
   int TimeOut() const;
   bool Decodifica(char lettera, std::string& corpo, std::size_t lunghezzaBuffer);
   bool Dati(char lettera, std::string_view dati);
