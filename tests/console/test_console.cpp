@@ -39,10 +39,11 @@ TEST_F(ConsoleTest, TcpHeaderPollingLostReplyRoundTripAndDrop) {
     EXPECT_EQ(c.Pagine()->isTabVisible(7), v >= 210);
     EXPECT_EQ(c.MenuComandi()->isEnabled(), v >= 107) << "the panel's flags 0x03 enable the commands on TCP";
     // Another console connection is not started meanwhile.
-    finestra->Azione("Seriale2")->trigger();
-    EXPECT_EQ(G().TipoConnessione, 0);
+    finestra->Azione("ConsoleDiretta3")->trigger();
+    EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(G().Console.TipoConnessioneConsole, 2);
     EXPECT_TRUE(c.TimerTx()->isActive() || c.TimerTout()->isActive()) << "the cycle goes on";
+    EXPECT_EQ(server.connessioni, 1);
 
     // Page polling follows the page shown.
     c.Pagine()->setCurrentIndex(2);
