@@ -277,6 +277,34 @@ TEST_F(ConsoleSerialeTest, SerialHeaderRoundTripTimeOutAndClose) {
   EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
 }
 
+// "Seriale" chosen while a TCP attempt is still under way: the attempt gives
+// way, and only the serial console runs.
+TEST_F(ConsoleSerialeTest, ASerialConsoleTakesOverATcpAttemptStillUnderWay) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+  ini.sync();
+  banco::SchedaSeriale scheda;
+  ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
+
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_NE(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
+  RispondiDialogo(pty.LatoProgramma());  // the port dialog runs its own event loop
+  finestra->Azione("Seriale2")->trigger();
+  ASSERT_EQ(G().TipoConnessione, 2);
+  EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.scheda.richieste.size() >= 3; }, 3000));
+  EXPECT_EQ(G().Console.TipoConnessioneConsole, 1);
+  EXPECT_EQ(TestoDi("L_timeout"), "Kado connessa in seriale");
+  EXPECT_TRUE(server.scheda.richieste.empty());
+  EXPECT_EQ(RigheRosse(), 0);
+  c.close();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return !c.isVisible(); }, 3000));
+  EXPECT_EQ(G().TipoConnessione, 0);
+}
+
 // The panel link holds the serial port and the console runs on TCP. Once the
 // board drops the console's link, neither restoring the window nor choosing
 // "PC" in the data scope starts the cycle again, and no console request ever
