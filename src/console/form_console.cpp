@@ -439,6 +439,8 @@ void FormConsole::ApriConsole() {
 }
 
 void FormConsole::ConsoleTcp(bool conRouter) {
+  // One console connection at a time (the menu offers no other meanwhile).
+  if (CollegamentoConsoleAperto()) return;
   ApriConsole();
   for (QLabel* l : {lampadaTx_, lampadaRx_, lTx_, lRx_}) l->hide();
   consoleSeriale_ = false;
@@ -450,6 +452,13 @@ void FormConsole::ConsoleTcp(bool conRouter) {
 }
 
 void FormConsole::ConsoleSeriale() {
+  if (CollegamentoConsoleAperto()) return;
+  // A TCP attempt still under way gives way to the serial port.
+  if (socket_.state() != QAbstractSocket::UnconnectedState) {
+    scadenzaConnessione_.stop();
+    tentativoRiuscito_ = false;
+    socket_.abort();
+  }
   ApriConsole();
   CollegamentoQt* c = CollegamentoPannello();
   if (!c || G().TipoConnessione != 0) return;
@@ -467,6 +476,7 @@ void FormConsole::ConsoleSeriale() {
   for (QLabel* l : {lampadaTx_, lampadaRx_, lTx_, lRx_}) l->show();
   principale_.Abilita(QStringLiteral("Seriale1"), false);
   principale_.Abilita(QStringLiteral("Seriale2"), false);
+  principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), false);
   show();
   raise();
 }
@@ -487,6 +497,9 @@ void FormConsole::closeEvent(QCloseEvent* evento) {
 
 void FormConsole::showEvent(QShowEvent* evento) {
   QMainWindow::showEvent(evento);
+  lampeggio_.start();
+  // Restored from minimised: the same connection goes on as it was.
+  if (evento->spontaneous()) return;
   for (int i : {IndiceAccessi, IndiceStatistiche, IndiceLoRa}) pagine_->setTabVisible(i, false);
   // The header shows them again by the board's version.
   const int v = G().Console.VersioneFirmwareConsole;
@@ -499,7 +512,6 @@ void FormConsole::showEvent(QShowEvent* evento) {
     pagine_->setCurrentIndex(0);
   if (protocollo_.Aperta() && !timerTout_.isActive()) timerTx_.start();
   lFlashAzz_->hide();
-  lampeggio_.start();
   AdattaFormSchermo(this);
 }
 
@@ -673,6 +685,7 @@ void FormConsole::ConsoleChiusa() {
     consoleSeriale_ = false;
     principale_.Abilita(QStringLiteral("Seriale1"), true);
     principale_.Abilita(QStringLiteral("Seriale2"), true);
+    principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), true);
   }
   hide();
 }
