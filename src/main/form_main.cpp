@@ -553,6 +553,8 @@ void FormMain::DopoApertura() {
 
   AdattaVersioneFirmware();
   std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
+  // Before the windows refresh: their captions name the plant just opened.
+  ImpostaTitolo(TitoloImpianto(c.descrizione.str(), g.NomeImpianto));
   emit ConfigurazioneAperta();
 
   for (const char* nome : {"Salvaconnome1", "ModificaDescrizione", "Importadati1", "Esporta1", "Programmazione1",
@@ -561,8 +563,6 @@ void FormMain::DopoApertura() {
   }
   const bool conRouter = c.indirizzo_IP_esterno != 0;
   for (const char* nome : {"PrimariaConrouter1", "SecondariaConrouter2", "ConsoleConrouter3"}) Abilita(nome, conRouter);
-
-  ImpostaTitolo(TitoloImpianto(c.descrizione.str(), g.NomeImpianto));
 
   g.DatiModificati = 0;
   g.FileStoricoAllarmi = g.NomeImpianto + "_Allarmi" + ".txt";
