@@ -106,11 +106,10 @@ TEST_F(EventiCollegamento, WithUnsavedChangesTheVersionReportNeitherAsksNorHolds
   f.Azione("Primaria1")->trigger();
   ASSERT_TRUE(banco::AttendiFinche([&] { return Righe() >= 5; }, 10000));
   ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.ComandoPendente == 0; }, 5000));
-  // The polling goes on at its normal pace (500 ms between idle polls).
+  // The polling goes on at its normal pace: idle polls 500 ms apart.
   const int letti = server.trameLette;
-  banco::Attendi(1600);
-  EXPECT_GE(server.trameLette - letti, 2);
-  EXPECT_TRUE(f.TimerDelayTx()->isActive() || f.TimeOutProtocollo()->isActive());
+  EXPECT_TRUE(banco::AttendiFinche([&] { return server.trameLette >= letti + 3; }, 5000));
+  EXPECT_EQ(f.TimerDelayTx()->interval(), 500);
   // No question; the record holds the version and stays unsaved, marks
   // included; the file is as it was; a blue line tells the user.
   EXPECT_TRUE(prompt->domande.empty());
