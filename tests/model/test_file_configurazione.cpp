@@ -383,7 +383,9 @@ TEST_F(FileConfigurazioneTest, SaveKilledAtRandomMomentsLeavesAWholeFileAndNoTem
     interrotti += WIFSIGNALED(stato);
     const Byte letto = LeggiFile(file);
     ASSERT_TRUE(letto == attesoA || letto == attesoB) << "round " << giro << ": " << letto.size() << " bytes";
-    if (nellaScrittura) EXPECT_GE(Contenuto(dir / "cfg").size(), 2u) << "the killed write left its temporary";
+    if (nellaScrittura) {
+      EXPECT_GE(Contenuto(dir / "cfg").size(), 2u) << "the killed write left its temporary";
+    }
   }
   EXPECT_EQ(interrotti, giri);
 
