@@ -13,20 +13,18 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 
-#include "../main/protocollo/aiuti.h"
-#include "../main/protocollo/destinatari_registrati.h"
-#include <QProgressBar>
-
 #include "editor/core/programmazione_plc.h"
 #include "editor/form_programmazione_plc.h"
+#include "editor/stampa_report.h"
+#include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
-#include "main/protocollo/applicazione_centrale.h"
-#include "peer/banco_prova.h"
-#include "peer/centrale_applicativa.h"
+#include "pannello_in_linea.h"
+#include "prova_strumenti.h"
 
 namespace {
 
@@ -224,16 +222,59 @@ TEST_F(EditorPLCTest, RecordGuastoSiApreSenzaErrori) {
   EXPECT_EQ(Byte(1000), std::make_pair(5, 256));
 }
 
+// "stampa" of the PLC editor prints the whole program through the program's
+// own wiring: the editor's tools and the PLC editor as start-up makes them.
+TEST_F(EditorPLCTest, StampaIlProgrammaIntero) {
+  Plc();
+  CollegaStrumentiEditor(*editor);
+  for (int n = 1; n <= 1000; ++n) Metti(n, n % 2 ? 1 : 40, n % 2 ? n % 512 + 1 : 0);  // LD sensor, NEG
+  Metti(12, 5, 3);
+  G().Configurazione.TimerPLC[3].descrizione = "Ritardo";
+  G().Configurazione.TimerPLC[3].durata = 90;
+  G().Configurazione.Sensori[8].descrizione = "Porta";
+  Mostra();
+  ASSERT_NE(StrumentiEditorCorrenti(), nullptr);
+  StrumentiEditorCorrenti()->Stampa().ScegliUscita = [] { return UscitaReport::Pdf; };
+  const std::string file = cartella / "plc.pdf";
+  prompt->file = {file};
+  plc->Pulsante(QStringLiteral("B_stampa"))->click();
+  EXPECT_EQ(finestra->NumeroMessaggi(), 0) << finestra->TestoMessaggio(0);
+  EXPECT_TRUE(prompt->messaggi.empty());
+
+  const auto righe = RigheElementi(TestoPdf(file));
+  ASSERT_EQ(righe.size(), 1000u);
+  for (int n = 1; n <= 1000; ++n) {
+    EXPECT_EQ(righe[static_cast<std::size_t>(n - 1)][0], std::to_string(n));
+  }
+  EXPECT_EQ(righe[6], (std::vector<std::string>{"7", "1", "00008", "LD", "0008", "Porta"}));
+  EXPECT_EQ(righe[9], (std::vector<std::string>{"10", "40", "00000", "NEG"}));
+  EXPECT_EQ(righe[11], (std::vector<std::string>{"12", "5", "00003", "LDT", "0003", "Ritardo", "(0090", "secondi)"}));
+}
+
+// The record replaced as a whole behind the window: every row and the row
+// editors show it again, the selection stays.
+TEST_F(EditorPLCTest, ProgrammaRimostratoQuandoIlRecordCambiaTutto) {
+  Plc();
+  Metti(3, 1, 10);
+  Mostra();
+  Seleziona(3);
+  Metti(3, 7, 20);
+  Metti(900, 1, 5);
+  editor->MostraConfigurazioneCambiata();
+  EXPECT_EQ(Cella(3, 1), " LDU");
+  EXPECT_EQ(Cella(900, 2), " 0005    ");
+  EXPECT_EQ(plc->SE_operazione()->currentIndex(), 7);
+  EXPECT_EQ(plc->SE_operando()->Valore(), 20);
+  EXPECT_EQ(G().ElementoCorrente, 3u);
+  EXPECT_EQ(G().TabellaCorrente, 13);
+}
+
 // The program sent by "invia tabella" arrives whole at the panel, and a
 // request of the whole table brings it back equal.
 TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
   Plc();
   new TrasferimentiEditor(*editor, finestra.get());  // the codec's view, as in the program
-  auto& cfg = G().Configurazione;
-  cfg.indirizzo_fisico = 1;
-  cfg.indirizzo_logico = 1;
-  cfg.livello_protezione = 2;
-  cfg.chiave_crypto = "0123456789ABCDEF";
+  PannelloInLinea::ImpostaRecord();
   G().VersioneFirmware = 310;
   for (int n = 1; n <= RighePLC; ++n) Metti(n, (n * 7) % 42, n % 41 == 0 ? 0 : (n * 13) % 256 + 1);
   TConfigurazione inviato = G().Configurazione;
@@ -245,20 +286,11 @@ TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
     const auto& p = sulPannello[n];
     return Esadecimale(p.first) + "|" + Esadecimale(p.second) + "|";
   };
-  prova::SorgenteContatore casuale;
-  prova::DestinatariRegistrati dest;
-  CentraleApplicativa centrale(ParametriCentrale{}, pa);
-  BancoProva banco(centrale, nullptr, &casuale);
-  ApplicazioneCentrale app(banco, banco, &dest);
-  banco.Motore().ImpostaApplicazione(&app);
+  PannelloInLinea pannello(pa);
+  auto& centrale = pannello.centrale;
+  auto& banco = pannello.banco;
   auto& sp = G().StatoProtocollo;
-  banco.ConnettiTcp();
-  ASSERT_TRUE(banco.AvanzaFinche(
-      [&] {
-        return sp.StatoIdentificazione == 2 && centrale.Comandi.size() >= 2 && sp.ComandoPendente == 0 &&
-               sp.RispostaDovuta == 0 && G().Celle.RichiestaDatiGSM == 0;
-      },
-      20000));
+  ASSERT_TRUE(pannello.Connetti());
 
   Mostra();
   plc->B_tx_tuttiClick();

@@ -394,6 +394,26 @@ TEST_F(FileConfigurazioneTest, SaveKilledAtRandomMomentsLeavesAWholeFileAndNoTem
   EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"impianto.fc5"});
 }
 
+// A file made read-only is not replaced behind its owner's back (the
+// superuser may write anything, so there is nothing to check as root).
+TEST_F(FileConfigurazioneTest, AReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser ignores permissions";
+  fs::create_directories(dir / "ro");
+  const fs::path file = dir / "ro" / "protetto.fc5";
+  auto r = std::make_unique<TConfigurazione>();
+  ConfigurazioneDefault(*r);
+  ASSERT_TRUE(SalvaConfigurazione(file.string(), *r));
+  const Byte prima = LeggiFile(file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  G().DatiModificati = 1;
+  r->descrizione = "Altra";
+  EXPECT_FALSE(SalvaConfigurazione(file.string(), *r));
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(LeggiFile(file), prima);
+  EXPECT_EQ(Contenuto(dir / "ro"), std::set<std::string>{"protetto.fc5"});
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(FileConfigurazioneTest, NewFileIsNeverCreatedOverAnExistingOne) {
   const fs::path file = dir / "x.old";
   const Byte dati{1, 2, 3};

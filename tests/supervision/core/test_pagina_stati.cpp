@@ -550,6 +550,40 @@ TEST_F(PaginaStatiTest, SelectingAConcentratorSetsItsLabelsRequestsAndInputs) {
   EXPECT_EQ(Richiesta(), std::string("\x08\x01\x03\x01\xCE\x20\xCA", 7));
 }
 
+// A device that never reported its revisions keeps zero bytes: they show as
+// "-", never as unprintable characters; a reported revision shows as it came.
+TEST_F(PaginaStatiTest, ZeroRevisionBytesShowAsADash) {
+  auto& cfg = G().Configurazione;
+  G().StatoAbilitazioni = 0x03;
+  Concentratore(2, 3, 17);
+  cfg.Concentratori[2].testo_dispositivo = "ZRD";
+  cfg.Concentratori[2].tensione = 13.8;
+  struct Caso {
+    char hw, sw0, sw1;
+    const char* revisioni;
+  };
+  const Caso casi[] = {
+      {0, 0, 0, "Rev HW: - - Rev SW: -.- - "},
+      {'B', '2', 0, "Rev HW: B - Rev SW: 2.- - "},
+      {'\x01', '3', '1', "Rev HW: - - Rev SW: 3.1 - "},
+      {'C', '3', '1', "Rev HW: C - Rev SW: 3.1 - "},
+  };
+  CambiaSchedaStati(scheda::Concentratori);
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.revisioni);
+    cfg.Concentratori[2].revisione_HW = c.hw;
+    cfg.Concentratori[2].versione_SW[0] = c.sw0;
+    cfg.Concentratori[2].versione_SW[1] = c.sw1;
+    SelezionaCellaStati(0, 1);
+    EXPECT_EQ(P().Vista.datiTesto, std::string("ZRD ") + c.revisioni + "\r\nTensione di alimentazione:  13.80");
+  }
+  CambiaSchedaStati(scheda::Terminali);
+  G().Configurazione.Terminali[1].tensione = 12.5;
+  S().StatiTerminali[1] = 2;
+  SelezionaCellaStati(0, 0);
+  EXPECT_EQ(P().Vista.datiTesto, "Versione HW: - - Versione SW: -.- - \r\nTensione di alimentazione:  12.50");
+}
+
 TEST_F(PaginaStatiTest, TheInputsGridShowsStatesDescriptionsAndMeasures) {
   Concentratore(2, 1, 17);  // VADEDUD: 8 inputs, 8 measured
   CambiaSchedaStati(scheda::Concentratori);
@@ -659,48 +693,63 @@ TEST_F(PaginaStatiTest, DeviceDataAndTheCompilationDateAreParsedIntoTheRecord) {
   EXPECT_TRUE(prompt->domande.empty());
 }
 
-TEST_F(PaginaStatiTest, SavesOnReportsAndOnCloseAskWhenTheUserHadUnsavedChangesAndKeepTheMarks) {
+TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUnsavedEdits) {
   G().StatoAbilitazioni = 0x03;
   G().VersioneFirmware = 310;
   Concentratore(2, 3, 17);
   const std::string dati = std::string("C31") + "ZRD-16  " + "Mar  3 2022 11:22:33" + "0564" +
                            std::string(32, '0') + std::string(20, '0');
+  enum class Rapporto { Compilazione, DatiPoiChiusura, SoloChiusura };
   struct Caso {
     bool modificheUtente;
-    bool compilazione;  // the report is the compilation date, else device data then close
-    bool salvato, domanda;
+    Rapporto rapporto;
+    bool salvato;
+    const char* avviso;  // the blue line, or null for none
   };
   const Caso casi[] = {
-      {false, true, true, false},
-      {true, true, false, true},
-      {false, false, true, false},
-      {true, false, false, true},
+      {false, Rapporto::Compilazione, true, nullptr},
+      {true, Rapporto::Compilazione, false,
+       "La data di compilazione della centrale è nella configurazione: salvare per conservarla"},
+      {false, Rapporto::DatiPoiChiusura, true, nullptr},
+      {true, Rapporto::DatiPoiChiusura, false, "I dati dei dispositivi sono nella configurazione: salvare per conservarli"},
+      // The page stored nothing: the user's edits are left alone, unmentioned.
+      {true, Rapporto::SoloChiusura, false, nullptr},
   };
   for (const auto& k : casi) {
-    SCOPED_TRACE(std::to_string(k.modificheUtente) + std::to_string(k.compilazione));
+    SCOPED_TRACE(std::to_string(k.modificheUtente) + std::to_string(static_cast<int>(k.rapporto)));
     std::filesystem::remove(G().NomeFileConfigurazione);
     prompt->domande.clear();
-    prompt->risposte = {Risposta::No};
+    effetti.messaggi.clear();
     G().DatiModificati = k.modificheUtente;
     G().FlagDifferenze[1][0] = G().FlagDifferenze[1][5] = 1;
-    if (k.compilazione) {
+    if (k.rapporto == Rapporto::Compilazione) {
       ElaboraDataCompilazione(Servizio(10, "May  5 2024 05:05:05"));
+      EXPECT_EQ(G().Configurazione.data_compilazione.str(), "May  5 2024 05:05:05");
     } else {
       MostraPaginaStati();
       CambiaSchedaStati(scheda::Concentratori);
-      SelezionaCellaStati(0, 1);
-      ElaboraDatiConcentratore(Servizio(9, dati));
-      EXPECT_EQ(G().DatiModificati, 1);
+      if (k.rapporto == Rapporto::DatiPoiChiusura) {
+        SelezionaCellaStati(0, 1);
+        ElaboraDatiConcentratore(Servizio(9, dati));
+        EXPECT_EQ(G().DatiModificati, 1);
+      }
       ChiudiPaginaStati();
       EXPECT_EQ(P().Scheda, -1);
       EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 0);
       EXPECT_EQ(G().Celle.PaginaStatiRichiesta, 0);
     }
     EXPECT_EQ(std::filesystem::exists(G().NomeFileConfigurazione), k.salvato);
-    EXPECT_EQ(!prompt->domande.empty(), k.domanda);
+    EXPECT_TRUE(prompt->domande.empty());
     EXPECT_EQ(G().DatiModificati, k.salvato ? 0 : 1);
     EXPECT_EQ(G().FlagDifferenze[1][0] + G().FlagDifferenze[1][5], 2) << "red marks stay";
+    if (k.avviso) {
+      ASSERT_EQ(effetti.messaggi.size(), 2u);
+      EXPECT_EQ(effetti.messaggi[0], std::make_pair(std::string(k.avviso), ColoreBlu));
+    } else {
+      EXPECT_TRUE(effetti.messaggi.empty());
+    }
   }
+  EXPECT_EQ(G().Configurazione.Concentratori[2].revisione_HW, 'C') << "the device data stay in the record";
   // A write that fails is reported and keeps the changes marked.
   G().DatiModificati = 0;
   G().NomeFileConfigurazione = (cartella / "manca" / "x.fc5").string();
