@@ -41,3 +41,18 @@ class FileRegistrazioneTraccia {
   std::string nome_;
   std::string blocco_;
 };
+
+// The recording side of a data scope, as its "Avvia registrazione" button
+// uses it; the trace writes its lines to file_.
+class RegistrazioneTraccia {
+ public:
+  // False when the file cannot be created.
+  bool AvviaRegistrazione(const std::string& file) { return file_.Apri(file); }
+  // False when the file could not be completed.
+  bool ArrestaRegistrazione() { return file_.Chiudi(); }
+  bool InRegistrazione() const { return file_.Aperto(); }
+  const std::string& FileRegistrazione() const { return file_.Nome(); }
+
+ protected:
+  FileRegistrazioneTraccia file_;
+};

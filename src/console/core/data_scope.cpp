@@ -419,10 +419,3 @@ VistaFiltroConcentratore DataScopeConsole::CB_concentratoriChange(int indice) {
   v.tipo = TipiConcentratore[static_cast<std::size_t>(tipo)];
   return v;
 }
-
-// ---------------------------------------------------------------------------
-// Recording
-
-bool DataScopeConsole::AvviaRegistrazione(const std::string& file) { return file_.Apri(file); }
-
-bool DataScopeConsole::ArrestaRegistrazione() { return file_.Chiudi(); }

@@ -47,7 +47,3 @@ void TracciaDataScope::Azzera() {
   vista_.SvuotaRighe();
   righe_ = 0;
 }
-
-bool TracciaDataScope::AvviaRegistrazione(const std::string& file) { return file_.Apri(file); }
-
-bool TracciaDataScope::ArrestaRegistrazione() { return file_.Chiudi(); }

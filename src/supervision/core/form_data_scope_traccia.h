@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/registrazione_traccia.h"
 #include "supervision/core/formatta_trama.h"
 
 // A trace holding more than this many lines is emptied by the next frame sent.
@@ -33,7 +34,8 @@ class VistaDataScope {
   virtual void RegistrazioneInterrotta(const std::string& file) = 0;
 };
 
-class TracciaDataScope {
+// Recording: the RegistrazioneTraccia members.
+class TracciaDataScope : public RegistrazioneTraccia {
  public:
   explicit TracciaDataScope(VistaDataScope& vista) : vista_(vista) {}
 
@@ -58,13 +60,6 @@ class TracciaDataScope {
   // Lines in LogDati.
   std::size_t RigheMostrate() const { return righe_; }
 
-  // Recording: false when the file cannot be created.
-  bool AvviaRegistrazione(const std::string& file);
-  // False when the file could not be completed.
-  bool ArrestaRegistrazione();
-  bool InRegistrazione() const { return file_.Aperto(); }
-  const std::string& FileRegistrazione() const { return file_.Nome(); }
-
  private:
   std::string Timbro();
   void Scrivi(bool mostra);
@@ -74,7 +69,6 @@ class TracciaDataScope {
   bool conTempo_ = false;
   bool visibile_ = false;
   std::size_t righe_ = 0;
-  FileRegistrazioneTraccia file_;
   std::vector<std::string> buffer_;
   std::string trama_;
 };
