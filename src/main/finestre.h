@@ -2,13 +2,16 @@
 // Helpers shared by the program's windows.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <QColor>
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
+class RegistrazioneTraccia;
 
 // A Windows colour value 0x00BBGGRR as a Qt colour.
 QColor ColoreQt(uint32_t coloreWindows);
@@ -29,3 +32,11 @@ W* Nominato(W* w, const char* nome) {
   w->setObjectName(QString::fromLatin1(nome));
   return w;
 }
+
+// "Avvia registrazione" of a data scope (B_Log): the file asked under
+// `titolo` with `proposto` offered, then created (a failure is told as
+// `erroreCreazione` + the name); the button then reads "Arresta
+// registrazione". The file's name; empty when no recording started.
+std::string AvviaRegistrazioneFinestra(RegistrazioneTraccia& registrazione, QPushButton* pulsante,
+                                       const std::string& titolo, const std::string& proposto,
+                                       std::string_view erroreCreazione);
