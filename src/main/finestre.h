@@ -14,6 +14,8 @@ QColor ColoreQt(uint32_t coloreWindows);
 // Text colour of a label from a Windows colour value.
 void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows);
 
-// Called when a window is shown: a window taller or wider than the screen's
-// available area is cut to it (its contents then scroll).
+// Called when a window is shown: the window is fitted to its screen's
+// available area. A window nobody has sized yet takes its contents' size; one
+// taller or wider than the area is cut to it (its contents then scroll); the
+// window is moved where it lies wholly on the area.
 void AdattaFormSchermo(QWidget* form);
