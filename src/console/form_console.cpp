@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "console/core/parametri_console.h"
@@ -205,7 +204,7 @@ void FormConsole::CreaComponenti() {
   lLog_->hide();
   colonna->addWidget(lLog_);
 
-  pagine_ = new QTabWidget(centro);
+  pagine_ = new SchedeMultiriga(centro);
   pagine_->setObjectName(QStringLiteral("Pagine"));
   for (int i = 0; i < 8; ++i) {
     QWidget* p = i == 0 ? CreaPaginaConfigurazione() : new QWidget;
@@ -314,7 +313,7 @@ void FormConsole::CollegaEventi() {
       l->setPalette(p);
     }
   });
-  connect(pagine_, &QTabWidget::currentChanged, this, [this](int i) { PaginaMostrata(i); });
+  connect(pagine_, &SchedeMultiriga::currentChanged, this, [this](int i) { PaginaMostrata(i); });
 
   // The TCP client.
   connect(&socket_, &QTcpSocket::connected, this, [this] {

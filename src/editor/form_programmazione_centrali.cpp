@@ -207,6 +207,9 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->verticalHeader()->setDefaultSectionSize(18);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Titles drawn plain always: a bold title of the selected row's columns
+    // would not fit the width measured for it.
+    v->horizontalHeader()->setHighlightSections(false);
     v->setWordWrap(false);
     v->setItemDelegate(new DisegnoCellaGriglia(v));
     // A few rows at least, whatever the split.

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -47,4 +50,20 @@ void AdattaFormSchermo(QWidget* form) {
   angolo.setX(std::clamp(angolo.x(), area.left(), std::max(area.left(), area.right() + 1 - esterna.width())));
   angolo.setY(std::clamp(angolo.y(), area.top(), std::max(area.top(), area.bottom() + 1 - esterna.height())));
   if (angolo != form->frameGeometry().topLeft()) form->move(angolo);
+}
+
+int LarghezzaCaratteri(const QWidget* w, int caratteri) {
+  if (!w || caratteri <= 0) return 0;
+  return w->fontMetrics().averageCharWidth() * caratteri;
+}
+
+void LarghezzaPerLunghezzaMassima(QLineEdit* campo) {
+  if (!campo || campo->maxLength() <= 0 || campo->maxLength() > 1000) return;
+  QStyleOptionFrame o;
+  o.initFrom(campo);
+  o.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, campo) : 0;
+  const QMargins m = campo->textMargins();
+  const QSize testo(LarghezzaCaratteri(campo, campo->maxLength()) + m.left() + m.right() + 4,
+                    campo->fontMetrics().height());
+  campo->setMinimumWidth(campo->style()->sizeFromContents(QStyle::CT_LineEdit, &o, testo, campo).width());
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 // A Windows colour value 0x00BBGGRR as a Qt colour.
@@ -19,3 +20,9 @@ void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows);
 // taller or wider than the area is cut to it (its contents then scroll); the
 // window is moved where it lies wholly on the area.
 void AdattaFormSchermo(QWidget* form);
+
+// Makes a text field wide enough to show its maximum length of text whole.
+void LarghezzaPerLunghezzaMassima(QLineEdit* campo);
+
+// Width of `caratteri` characters of ordinary text in the widget's font.
+int LarghezzaCaratteri(const QWidget* w, int caratteri);
