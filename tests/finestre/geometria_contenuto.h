@@ -3,6 +3,7 @@
 // whole-window check leaves out: the content of a scroll area (a page that may
 // scroll), the overview grids' columns, the tab rows.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ inline void CliccaAlCentro(QWidget* w) {
   QMouseEvent rilasciato(QEvent::MouseButtonRelease, centro, globale, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &rilasciato);
 }
+
+// Test names show the screen's size.
+inline void PrintTo(const DimensioneSchermo& d, std::ostream* os) { *os << d.larghezza << "x" << d.altezza; }
 
 // Lets pending layouts and resizes run.
 inline void Assesta() {

@@ -49,6 +49,8 @@ StrumentiEditor& Strumenti(GeometriaFinestre& f) {
   return *f.strumenti;
 }
 
+void PrintTo(const CasoFinestra& c, std::ostream* os) { *os << c.nome; }
+
 const CasoFinestra Casi[] = {
     {"EditorPLC",
      [](GeometriaFinestre& f) -> QWidget* {
