@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
 #include "main/protocollo/trasferimenti.h"
@@ -99,6 +100,8 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   rigaConc->addWidget(lConc);
   rigaConc->addWidget(cbConcentratori_);
   rigaConc->addWidget(lTipo_);
+  // The choice stays beside its label, the spare width after it.
+  rigaConc->addStretch(1);
   auto* rigaTipo = new QHBoxLayout(panelTipo_);
   rigaTipo->setContentsMargins(0, 0, 0, 0);
   rigaTipo->addWidget(cbSoloDati_);
@@ -244,6 +247,7 @@ void FormDataScope232::SelezionaPC() {
 void FormDataScope232::showEvent(QShowEvent* evento) {
   QWidget::showEvent(evento);
   if (evento->spontaneous()) return;
+  AdattaFormSchermo(this);
   if (!centrata_) {
     centrata_ = true;
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());

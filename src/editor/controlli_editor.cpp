@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "editor/core/regole_editor.h"
 #include "model/cp1252.h"
@@ -22,8 +24,10 @@ SpinEdit::SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget
 }
 
 void SpinEdit::ImpostaLimiti(int64_t minimo, int64_t massimo) {
+  // A maximum below the minimum is kept as given (a day field beside an
+  // unconfigured month has 1..0).
   minimo_ = minimo;
-  massimo_ = massimo < minimo ? minimo : massimo;
+  massimo_ = massimo;
 }
 
 void SpinEdit::ImpostaValore(int64_t valore) { lineEdit()->setText(QString::number(valore)); }
@@ -83,10 +87,7 @@ CampoTesto::CampoTesto(const QString& nome, std::size_t capacita, QWidget* genit
     : QLineEdit(genitore), capacita_(capacita) {
   setObjectName(nome);
   setMaxLength(static_cast<int>(capacita));
-  connect(this, &QLineEdit::textEdited, this, [this] {
-    if (InRiempimento()) return;
-    emit Cambiato(TestoCampo());
-  });
+  connect(this, &QLineEdit::textEdited, this, [this] { Modificato(); });
 }
 
 void CampoTesto::ImpostaTesto(const std::string& cp1252) { setText(QString::fromStdString(Cp1252ToUtf8(cp1252))); }
@@ -95,7 +96,22 @@ std::string CampoTesto::TestoCampo() const { return TestoPerCampo(text().toStdSt
 
 void CampoTesto::Digita(const QString& testo) {
   setText(testo);
+  Modificato();
+}
+
+void CampoTesto::Modificato() {
   if (InRiempimento()) return;
+  // Whatever was typed or pasted, the field shows what the record will hold.
+  const QString testo = text();
+  const QString registrabile = QString::fromStdString(TestoRegistrabile(testo.toStdString()));
+  if (registrabile != testo) {
+    // The rule works character by character, so the text before the cursor
+    // gives the cursor's new place.
+    const int cursore = static_cast<int>(
+        QString::fromStdString(TestoRegistrabile(testo.left(cursorPosition()).toStdString())).size());
+    setText(registrabile);
+    setCursorPosition(cursore);
+  }
   emit Cambiato(TestoCampo());
 }
 
@@ -199,7 +215,7 @@ void CampoVerificato::ImpostaTesto(const QString& testo) {
 }
 
 void CampoVerificato::FineModifica() {
-  if (inVerifica_ || InRiempimento() || !isModified()) return;
+  if (inVerifica_ || InRiempimento() || (!sempre_ && !isModified())) return;
   inVerifica_ = true;
   setModified(false);
   if (verifica_) verifica_(text());
@@ -245,4 +261,20 @@ uint32_t ListaSpunte::Maschera() const {
 void ListaSpunte::Spunta(int i, bool stato) {
   if (i < 0 || i >= count()) return;
   item(i)->setCheckState(stato ? Qt::Checked : Qt::Unchecked);
+}
+
+// ---------------------------------------------------------------------------
+// EtichettaLampeggiante
+
+QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore) {
+  auto* l = new QLabel(genitore);
+  l->setObjectName(QString::fromLatin1(nome));
+  l->setStyleSheet(QStringLiteral("color: red"));
+  auto* t = new QTimer(l);
+  QObject::connect(t, &QTimer::timeout, l, [l] {
+    const bool rosso = l->styleSheet() == QLatin1String("color: red");
+    l->setStyleSheet(rosso ? QStringLiteral("color: transparent") : QStringLiteral("color: red"));
+  });
+  t->start(500);
+  return l;
 }

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QObject>
 
+class QLabel;
 class QRadioButton;
 
 // Numeric spin edit. Any whole number may be typed, beyond the limits too:
@@ -32,7 +33,9 @@ class SpinEdit : public QAbstractSpinBox {
  public:
   SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget* genitore = nullptr);
 
-  // Limits (MinValue, MaxValue); the shown text is not changed.
+  // Limits (MinValue, MaxValue); the shown text is not changed. A maximum
+  // below the minimum is kept as given: a value is then clamped to the
+  // maximum first and to the minimum last.
   void ImpostaLimiti(int64_t minimo, int64_t massimo);
   void ImpostaMassimo(int64_t massimo) { ImpostaLimiti(minimo_, massimo); }
   int64_t Minimo() const { return minimo_; }
@@ -68,7 +71,10 @@ class SpinEdit : public QAbstractSpinBox {
 };
 
 // Text field of a record text of `capacita` bytes in Windows-1252: typing
-// stops at the capacity, trailing blanks are not stored.
+// stops at the capacity, trailing blanks are not stored. Whatever the user
+// types or pastes is shown as it is stored (TestoRegistrabile): characters
+// the record cannot hold are refused, control characters become blanks and
+// "|" becomes "/".
 class CampoTesto : public QLineEdit {
   Q_OBJECT
  public:
@@ -86,6 +92,7 @@ class CampoTesto : public QLineEdit {
   void Cambiato(const std::string& cp1252);
 
  private:
+  void Modificato();
   std::size_t capacita_;
 };
 
@@ -160,6 +167,9 @@ class CampoVerificato : public QLineEdit {
   // then shown its message or error label).
   CampoVerificato(const QString& nome, QWidget* genitore = nullptr);
   void ImpostaVerifica(std::function<bool(const QString&)> verifica) { verifica_ = std::move(verifica); }
+  // Checked every time editing ends, changed or not (a check that shows only
+  // a label, so a text shown from the record is checked too).
+  void VerificaSempre(bool si) { sempre_ = si; }
   // The program shows a text: no check.
   void ImpostaTesto(const QString& testo);
   // Editing finished (also used by tests).
@@ -168,6 +178,7 @@ class CampoVerificato : public QLineEdit {
  private:
   std::function<bool(const QString&)> verifica_;
   bool inVerifica_ = false;
+  bool sempre_ = false;
 };
 
 // Check list of the bits of a mask (areas, gates): item i stands for bit i.
@@ -192,3 +203,8 @@ class ListaSpunte : public QListWidget {
  private:
   bool mostrando_ = false;
 };
+
+// The red error or warning label beside a field (a key, a telephone number,
+// a code): blinks, 500 ms shown and 500 ms hidden. The page sets its text and
+// shows or hides it.
+QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore);

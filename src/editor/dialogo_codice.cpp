@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QTimer>
 
 #include "editor/form_nuove_voci.h"
 
@@ -17,17 +16,4 @@ std::optional<std::string> ChiediNuovoCodice(QWidget* genitore, int modo, int el
   d.ImpostaModo(modo, elemento);
   if (EseguiDialogoCodice(d) != QDialog::Accepted) return std::nullopt;
   return d.Codice();
-}
-
-QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore) {
-  auto* l = new QLabel(genitore);
-  l->setObjectName(QString::fromLatin1(nome));
-  l->setStyleSheet(QStringLiteral("color: red"));
-  auto* t = new QTimer(l);
-  QObject::connect(t, &QTimer::timeout, l, [l] {
-    const bool rosso = l->styleSheet() == QLatin1String("color: red");
-    l->setStyleSheet(rosso ? QStringLiteral("color: transparent") : QStringLiteral("color: red"));
-  });
-  t->start(500);
-  return l;
 }

@@ -9,7 +9,6 @@
 #include <QString>
 
 class FormNuovaPassword;
-class QLabel;
 class QWidget;
 
 // The code accepted for element `elemento`, nothing when the dialog was cancelled.
@@ -19,6 +18,3 @@ std::optional<std::string> ChiediNuovoCodice(QWidget* genitore, int modo, int el
 // How the dialog is run (modal by default); tests fill it in instead. Returns
 // the dialog's result (QDialog::Accepted when a code was accepted).
 extern std::function<int(FormNuovaPassword&)> EseguiDialogoCodice;
-
-// The red warning label beside a code: blinks (500 ms shown, 500 ms hidden) while it has a text.
-QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore);

@@ -32,6 +32,7 @@
 #include "main/form_main.h"
 #include "main/messaggi.h"
 #include "main/protocollo/collegamento.h"
+#include "main/trasferimenti_pannello.h"
 #include "model/campi.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -347,6 +348,13 @@ void FormProgrammazioneCentrali::CollegaFinestre() {
       activateWindow();
     });
     connect(principale_, &FormMain::ConfigurazioneAperta, this, [this] { AggiornaTuttePagine(); });
+    // A whole configuration applied, compared or imported from a text file
+    // replaces or restores the record behind the pages.
+    if (auto* t = principale_->findChild<TrasferimentiPannello*>()) {
+      t->Vista().configurazioneCambiata = [] {
+        if (FormProgrammazioneCentrali* e = EditorCentrali()) e->MostraConfigurazioneCambiata();
+      };
+    }
   }
   if (CollegamentoQt* c = CollegamentoPannello()) {
     // The link hides the main window's group itself.
@@ -544,6 +552,22 @@ void FormProgrammazioneCentrali::TabShow(int tabella) {
   if (c->pagina) c->pagina->DopoLaMostra();
 }
 
+void FormProgrammazioneCentrali::MostraConfigurazioneCambiata() {
+  auto& g = G();
+  // The page show sets the selection state of the editor: the PLC editor,
+  // when it is the active one, keeps its own.
+  const auto corrente = g.TabellaCorrente;
+  const auto griglia = g.TabellaGriglia;
+  const auto elementi = g.NumElementiTabella;
+  if (QWidget* w = pagine_->currentWidget(); w && !InRiempimento()) TabShow(w->property("Tag").toInt());
+  if (corrente == 13) {
+    g.TabellaCorrente = corrente;
+    g.TabellaGriglia = griglia;
+    g.NumElementiTabella = elementi;
+  }
+  if (ganciPLC.mostraProgramma) ganciPLC.mostraProgramma();
+}
+
 void FormProgrammazioneCentrali::FormActivate() {
   auto& g = G();
   QWidget* w = pagine_->currentWidget();
@@ -617,6 +641,9 @@ void FormProgrammazioneCentrali::showEvent(QShowEvent* evento) {
   for (const char* nome : {"E_MAC_address", "E_sistema_frequenza_RTC", "E_max_corr_cb", "E_rev_hw"})
     if (auto* w = findChild<QWidget*>(QString::fromLatin1(nome))) w->setEnabled(false);
   AggiornaComandi();
+  // The page shown runs its show again: caption of the plant open now, page
+  // and grid from the record as it is now.
+  if (QWidget* w = pagine_->currentWidget(); w && !InRiempimento()) TabShow(w->property("Tag").toInt());
   FormActivate();
 }
 

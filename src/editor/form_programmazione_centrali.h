@@ -89,6 +89,7 @@ class FormProgrammazioneCentrali : public QWidget {
     std::function<void()> disabilitaTrasferimenti;
     std::function<void()> abilitaTrasferimenti;
     std::function<void(int32_t riga)> mostraRigaPLC;  // grid row refresh of table 13
+    std::function<void()> mostraProgramma;            // the whole program shown again from the record
     // The PLC editor's progress labels and bar, which every transfer writes
     // like the editor's own; null while there is no PLC editor.
     std::function<QLabel*()> tipoOperazione;
@@ -119,6 +120,10 @@ class FormProgrammazioneCentrali : public QWidget {
   void TabShow(int tabella);
   // Shows element n on the page of a table (when the page exists).
   void MostraElemento(int tabella, int n);
+  // The record was replaced or restored as a whole: the page shown and the
+  // grid (and the PLC editor's program) show it again; the selection state
+  // of the active window stays.
+  void MostraConfigurazioneCambiata();
 
   // ---- Grid ----
   // Builds the grid of a table (IntestazioneGriglia<X>).

@@ -18,6 +18,7 @@
 
 #include "editor/controlli_editor.h"
 #include "editor/core/regole_editor.h"
+#include "editor/core/report.h"
 #include "editor/core/trasferimenti_editor.h"
 #include "editor/form_programmazione_centrali.h"
 #include "main/finestre.h"
@@ -41,8 +42,6 @@ int RigaCorrente() {
   const int n = G().ElementoCorrente;
   return n >= 1 && n <= RighePLC ? n : 1;
 }
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -199,6 +198,10 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
           [this](const QPoint& p) { popup_->popup(grid_->viewport()->mapToGlobal(p)); });
 
   Istanza() = this;
+  // The program has no page in the editor: "stampa" prints its rows from here.
+  RegistraRigaReport(TabellaPLC, [](int32_t n, ParametriReport& parametri) {
+    for (auto& [nome, valore] : RigaReportIstruzioniPLC(n, G())) parametri.Imposta(nome, valore);
+  });
   if (principale_) {
     principale_->Collega(QStringLiteral("PLC1"), [this] {
       show();
@@ -223,6 +226,9 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     e->ganciPLC.mostraRigaPLC = [](int32_t n) {
       if (FormProgrammazionePLC* p = EditorPLC()) p->MostraRigaPLC(n);
     };
+    e->ganciPLC.mostraProgramma = [] {
+      if (FormProgrammazionePLC* p = EditorPLC()) p->MostraProgramma();
+    };
     e->ganciPLC.tipoOperazione = []() -> QLabel* {
       FormProgrammazionePLC* p = EditorPLC();
       return p ? p->L_TipoOperazione() : nullptr;
@@ -239,7 +245,10 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
 }
 
 FormProgrammazionePLC::~FormProgrammazionePLC() {
-  if (Istanza() == this) Istanza() = nullptr;
+  if (Istanza() == this) {
+    Istanza() = nullptr;
+    RegistraRigaReport(TabellaPLC, {});
+  }
   if (FormProgrammazioneCentrali* e = Editor()) e->ganciPLC = {};
 }
 
@@ -300,6 +309,17 @@ void FormProgrammazionePLC::FormActivate() {
 
 void FormProgrammazionePLC::MostraRigaPLC(int n) {
   modello_->AggiornaRiga(n);
+}
+
+void FormProgrammazionePLC::MostraProgramma() {
+  // Row by row, so that the selection stays where it is.
+  for (int n = 1; n <= RighePLC; ++n) modello_->AggiornaRiga(n);
+  // The row editors show the selected instruction as the record holds it now.
+  GuardiaAggiornamento guardia;
+  const TIstruzionePLC& i = Istruzione(RigaCorrente());
+  operazione_->MostraIndice(i.operazione);
+  operando_->ImpostaLimiti(MinimoOperandoPLC(i.operazione), MassimoOperandoPLC(i.operazione));
+  operando_->ImpostaValore(i.operando);
 }
 
 void FormProgrammazionePLC::GridPLCSelectCell(int r) {

@@ -69,6 +69,8 @@ class FormProgrammazionePLC : public QWidget {
 
   // Redraws row n from instruction n (MostraRigaPLC).
   void MostraRigaPLC(int n);
+  // Every row drawn again (the record was replaced as a whole).
+  void MostraProgramma();
   // The selection of row r (GridPLCSelectCell).
   void GridPLCSelectCell(int r);
   // Popup entries.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "editor/controlli_editor.h"
+#include "editor/core/ganci_pagine.h"
 #include "editor/core/liste_editor.h"
 #include "editor/core/pagina_aree.h"
 #include "editor/core/regole_editor.h"
@@ -172,6 +173,10 @@ class PaginaAree : public PaginaEditor {
     utilizzo->setObjectName(QStringLiteral("B_utilizzo_aree"));
     griglia->addWidget(utilizzo, riga++, 0);
     griglia->setRowStretch(riga, 1);
+    QObject::connect(utilizzo, &QPushButton::clicked, [this] {
+      const int n = selettore_ ? static_cast<int>(selettore_->Valore()) : 0;
+      if (n >= 1 && GanciEditor().utilizzoArea) GanciEditor().utilizzoArea(n);
+    });
   }
 
   void Inizializza() override {

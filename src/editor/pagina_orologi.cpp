@@ -1,6 +1,9 @@
 #include "editor/pagina_orologi.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +25,7 @@ GrigliaSlotOrologio::GrigliaSlotOrologio(const GrigliaOrologio& disposizione, QW
   setObjectName(QString::fromLatin1(disposizione.griglia));
   setFixedSize(ColonneOrologio * LarghezzaColonna, 2 * AltezzaRiga);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 QPoint GrigliaSlotOrologio::Centro(int colonna, int riga) const {
@@ -44,18 +48,63 @@ void GrigliaSlotOrologio::paintEvent(QPaintEvent*) {
     p.fillRect(c * LarghezzaColonna, AltezzaRiga, LarghezzaColonna - 1, AltezzaRiga - 1,
                s->ora % 2 ? Qt::darkGreen : QColor(0, 255, 0));
   }
+  // Where the keyboard is.
+  if (hasFocus()) {
+    p.setPen(Qt::black);
+    p.drawRect(colonna_ * LarghezzaColonna, riga_ * AltezzaRiga, LarghezzaColonna - 1, AltezzaRiga - 1);
+  }
+}
+
+void GrigliaSlotOrologio::Seleziona(int colonna, int riga) {
+  if (colonna < 0 || colonna >= ColonneOrologio || riga < 0 || riga > 1) return;
+  colonna_ = colonna;
+  riga_ = riga;
+  const auto s = SlotDiColonna(disposizione_, colonna);
+  if (riga == 1 && s && orologio_) {
+    ModificaSlot(*orologio_, s->ora, s->slot, AzioneSlot::Inverti);
+    emit SlotCambiato();
+  }
+  update();
 }
 
 void GrigliaSlotOrologio::mousePressEvent(QMouseEvent* evento) {
   const QPoint pos = evento->position().toPoint();
   const int c = ColonnaA(pos.x());
-  if (evento->button() != Qt::LeftButton || c < 0 || RigaA(pos.y()) != 1 || !orologio_) return;
-  const auto s = SlotDiColonna(disposizione_, c);
-  ModificaSlot(*orologio_, s->ora, s->slot, AzioneSlot::Inverti);
+  const int r = RigaA(pos.y());
+  if (evento->button() != Qt::LeftButton || c < 0 || r < 0) return;
+  Seleziona(c, r);
   // The press has changed this column: the drag that may follow starts beyond it.
-  UltimaColonnaOrologio = c;
+  if (r == 1) UltimaColonnaOrologio = c;
+}
+
+void GrigliaSlotOrologio::keyPressEvent(QKeyEvent* evento) {
+  int c = colonna_, r = riga_;
+  switch (evento->key()) {
+    case Qt::Key_Left: --c; break;
+    case Qt::Key_Right: ++c; break;
+    case Qt::Key_Up: --r; break;
+    case Qt::Key_Down: ++r; break;
+    case Qt::Key_Home: c = 0; break;
+    case Qt::Key_End: c = ColonneOrologio - 1; break;
+    default: QWidget::keyPressEvent(evento); return;
+  }
+  c = std::clamp(c, 0, ColonneOrologio - 1);
+  r = std::clamp(r, 0, 1);
+  if (c != colonna_ || r != riga_) {
+    Seleziona(c, r);
+    emit Sopra(c, c * LarghezzaColonna + LarghezzaColonna / 2);
+  }
+  evento->accept();
+}
+
+void GrigliaSlotOrologio::focusInEvent(QFocusEvent* evento) {
+  QWidget::focusInEvent(evento);
   update();
-  emit SlotCambiato();
+}
+
+void GrigliaSlotOrologio::focusOutEvent(QFocusEvent* evento) {
+  QWidget::focusOutEvent(evento);
+  update();
 }
 
 void GrigliaSlotOrologio::mouseMoveEvent(QMouseEvent* evento) {

@@ -30,6 +30,11 @@ class GrigliaSlotOrologio : public QWidget {
   // Column and row under a point; -1 outside.
   int ColonnaA(int x) const;
   int RigaA(int y) const;
+  // The selected cell (by click or keyboard): selecting a cell of row 1
+  // toggles its slot, one of row 0 changes nothing.
+  void Seleziona(int colonna, int riga);
+  int ColonnaSelezionata() const { return colonna_; }
+  int RigaSelezionata() const { return riga_; }
 
  signals:
   // A slot changed (the page refreshes the grid row).
@@ -41,10 +46,16 @@ class GrigliaSlotOrologio : public QWidget {
   void paintEvent(QPaintEvent* evento) override;
   void mousePressEvent(QMouseEvent* evento) override;
   void mouseMoveEvent(QMouseEvent* evento) override;
+  // Arrows, Home and End move the selected cell.
+  void keyPressEvent(QKeyEvent* evento) override;
+  void focusInEvent(QFocusEvent* evento) override;
+  void focusOutEvent(QFocusEvent* evento) override;
 
  private:
   GrigliaOrologio disposizione_;
   TOrologio* orologio_ = nullptr;
+  int colonna_ = 0;
+  int riga_ = 0;
 };
 
 // The grid column last changed by a drag (-1: none); set to -1 at each page show.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "editor/controlli_editor.h"
 #include "editor/core/codici_mascherati.h"
@@ -95,6 +96,9 @@ class PaginaPassword : public PaginaEditor {
     aree_->MostraMaschera(p.aree, G().NumAree);
     lAree_->setVisible(p.livello > 0);
     aree_->setVisible(p.livello > 0);
+    // On its own sheet, with the first password shown, the user starts from the selector.
+    const bool attiva = editor_ && editor_->PageProgrammazione()->currentWidget() == editor_->Scheda(Tabella());
+    if (attiva && n == 1 && selettore_ && livello_->isVisible() && livello_->isEnabled()) selettore_->setFocus();
   }
 
   std::map<std::string, std::string> RigaReport(int n) const override {

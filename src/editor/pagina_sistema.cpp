@@ -61,9 +61,8 @@ class PaginaSistema : public PaginaEditor {
     chiave_->setMaxLength(16);
     chiave_->setValidator(new ValidatoreChiave(chiave_));
     lc->addWidget(chiave_, 3, 1);
-    errChiave_ = new QLabel(QStringLiteral("Lunghezza errata!"), gConn);
-    errChiave_->setObjectName(QStringLiteral("L_ErrChiave"));
-    errChiave_->setStyleSheet(QStringLiteral("color: red"));
+    errChiave_ = EtichettaLampeggiante("L_ErrChiave", gConn);
+    errChiave_->setText(QStringLiteral("Lunghezza errata!"));
     errChiave_->hide();
     lc->addWidget(errChiave_, 3, 2);
     griglia->addWidget(gConn, 0, 0);
@@ -196,6 +195,7 @@ class PaginaSistema : public PaginaEditor {
     numero_->ImpostaValore(c.numero_alieno);
     protezione_->MostraIndice(c.livello_protezione);
     chiave_->ImpostaTesto(QString::fromStdString(Cp1252ToUtf8(TogliSpaziFinali(c.chiave_crypto.str()))));
+    errChiave_->hide();  // checked again when the field is left
     mac_->ImpostaTesto(QString::fromStdString(MACToStrDec(c.MAC_alto, c.MAC_basso)));
     lMac_->setText(QString::fromStdString(TestoMACEsa(c)));
     ip_->ImpostaTesto(QString::fromStdString(IPToStr(c.indirizzo_IP)));
@@ -339,18 +339,20 @@ class PaginaSistema : public PaginaEditor {
       auto& b = G().Configurazione.baud_rate;
       ImpostaByteConfig(ConBaudTerminali(b, i), b);
     });
-    // The key: every keystroke stores; the length is checked when editing ends.
+    // The key: stored as soon as it has a valid length (0 or 16); checked
+    // every time the field is left, whatever way its text got there (typed,
+    // filtered, pasted or shown from the record).
     QObject::connect(chiave_, &QLineEdit::textEdited, chiave_, [](const QString& t) {
       if (InRiempimento()) return;
       ImpostaChiave(FiltraChiave(t.toStdString()));
     });
+    chiave_->VerificaSempre(true);
     chiave_->ImpostaVerifica([this](const QString& t) {
       if (LunghezzaChiaveValida(t.toStdString())) {
         errChiave_->hide();
         return true;
       }
       errChiave_->show();
-      chiave_->setModified(true);  // checked again the next time it is left
       chiave_->setFocus();
       return false;
     });

@@ -28,9 +28,8 @@ class PaginaTelefoni : public PaginaEditor {
     numero_ = new CampoTesto(QStringLiteral("E_telefono_numero"), 15, contenitore);
     numero_->setMaxLength(14);
     numero_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), numero_));
-    errore_ = new QLabel(QString::fromUtf8(TestoLunghezzaErrata), contenitore);
-    errore_->setObjectName(QStringLiteral("L_ErrTelef"));
-    errore_->setStyleSheet(QStringLiteral("color: red"));
+    errore_ = EtichettaLampeggiante("L_ErrTelef", contenitore);
+    errore_->setText(QString::fromUtf8(TestoLunghezzaErrata));
     auto* riga = new QHBoxLayout();
     riga->addWidget(numero_);
     riga->addWidget(errore_);

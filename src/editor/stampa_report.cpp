@@ -15,12 +15,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "main/finestre.h"
 #include "main/form_main.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -141,6 +143,10 @@ bool DisegnaReport(QPagedPaintDevice& dev, const LayoutReport& layout, const Sor
 
 bool ReportPdf(const LayoutReport& layout, const SorgenteRighe& sorgente, const std::string& centrale,
                const std::string& file, std::string& errore, const AvanzamentoReport& avanzamento) {
+  if (file.empty()) {
+    errore = "Report " + layout.nome + ": nessun file PDF indicato, nessun file scritto";
+    return false;
+  }
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {
@@ -148,8 +154,15 @@ bool ReportPdf(const LayoutReport& layout, const SorgenteRighe& sorgente, const 
     pdf.setResolution(300);
     pdf.setCreator(QString::fromStdString(G().TitoloPrincipale));
     pdf.setTitle(QString::fromStdString(layout.titolo));
-    if (!DisegnaReport(pdf, layout, sorgente, centrale, avanzamento)) {
-      errore = "Report " + layout.nome + " interrotto";
+    bool fermato = false;
+    const AvanzamentoReport segui = [&](int32_t fatte, int32_t totale) {
+      fermato = avanzamento && !avanzamento(fatte, totale);
+      return !fermato;
+    };
+    if (!DisegnaReport(pdf, layout, sorgente, centrale, segui)) {
+      errore = fermato ? "Report " + layout.nome + " interrotto: il file " + file + " non è stato scritto"
+                       : "Report " + layout.nome + ": impossibile comporre il PDF, il file " + file +
+                             " non è stato scritto";
       return false;
     }
   }
@@ -191,12 +204,15 @@ std::optional<UscitaReport> DialogoOpzioniUscita(QWidget* genitore) {
 
 StampaReport::StampaReport(QWidget* genitore) : genitore_(genitore) {
   ScegliUscita = [this] { return DialogoOpzioniUscita(genitore_); };
+  ImpostaStampante = [this](QPrinter& stampante) {
+    QPrintDialog dialogo(&stampante, genitore_);
+    return dialogo.exec() == QDialog::Accepted;
+  };
   RigaDellaTabella = RigaReportRegistrata;
+  // In front of the user, who is waiting for the report, and in the list.
   Errore = [](const std::string& testo) {
-    if (FormMain* f = FinestraPrincipale())
-      f->GestisciEccezione(testo);
-    else
-      Prompt().Messaggio(testo);
+    if (FormMain* f = FinestraPrincipale()) f->GestisciEccezione(testo);
+    Prompt().Messaggio(testo);
   };
 }
 
@@ -228,6 +244,24 @@ bool StampaReport::StampaSu(UscitaReport uscita, const LayoutReport& layout, con
     progresso.setValue(std::min(fatte, totale));
     return !progresso.wasCanceled();
   };
+  // Every way out either has the file or the printout, or tells why not;
+  // only closing a dialog (the user's own choice) ends quietly.
+  auto pdf = [&](const std::string& file) {
+    std::string errore;
+    if (ReportPdf(layout, sorgente, centrale, file, errore, avanzamento)) return true;
+    if (Errore) Errore(errore);
+    return false;
+  };
+  auto suStampante = [&](QPrinter& stampante) {
+    // A PDF chosen in the printer dialog is written like the PDF output:
+    // whole or not at all.
+    if (stampante.outputFormat() == QPrinter::PdfFormat) return pdf(stampante.outputFileName().toStdString());
+    if (DisegnaReport(stampante, layout, sorgente, centrale, avanzamento)) return true;
+    if (Errore)
+      Errore(progresso.wasCanceled() ? "Stampa del report " + layout.nome + " interrotta"
+                                     : "Stampa del report " + layout.nome + " non riuscita");
+    return false;
+  };
 
   switch (uscita) {
     case UscitaReport::Pdf: {
@@ -236,28 +270,46 @@ bool StampaReport::StampaSu(UscitaReport uscita, const LayoutReport& layout, con
                                        : G().CartellaConfigurazioni + "/" + layout.nome + ".pdf";
       const std::string file = Prompt().SalvaFile("Output Options", cartella, FiltroPdf);
       if (file.empty()) return false;
-      std::string errore;
-      if (!ReportPdf(layout, sorgente, centrale, file, errore, avanzamento)) {
-        if (!progresso.wasCanceled()) Errore(errore);
-        return false;
-      }
-      return true;
+      return pdf(file);
     }
     case UscitaReport::Anteprima: {
       QPrinter stampante(QPrinter::HighResolution);
-      QPrintPreviewDialog anteprima(&stampante, genitore_);
+      QDialog anteprima(genitore_);
       anteprima.setObjectName(QStringLiteral("ReportPreview"));
       anteprima.setWindowTitle(QStringLiteral("Report Preview"));
-      QObject::connect(&anteprima, &QPrintPreviewDialog::paintRequested, &anteprima,
+      auto* colonna = new QVBoxLayout(&anteprima);
+      auto* barra = new QToolBar(&anteprima);
+      auto* vista = new QPrintPreviewWidget(&stampante, &anteprima);
+      vista->setObjectName(QStringLiteral("VistaReport"));
+      colonna->addWidget(barra);
+      colonna->addWidget(vista, 1);
+      QObject::connect(vista, &QPrintPreviewWidget::paintRequested, &anteprima,
                        [&](QPrinter* p) { DisegnaReport(*p, layout, sorgente, centrale); });
+      // Printing from the preview takes the same road as the printer output.
+      bool esito = true;
+      barra->addAction(QStringLiteral("Stampa..."), &anteprima, [&] {
+        if (!ImpostaStampante || !ImpostaStampante(stampante)) return;
+        esito = suStampante(stampante);
+        if (esito) anteprima.accept();
+      });
+      barra->addSeparator();
+      barra->addAction(QStringLiteral("Pagina precedente"), vista,
+                       [vista] { vista->setCurrentPage(vista->currentPage() - 1); });
+      barra->addAction(QStringLiteral("Pagina successiva"), vista,
+                       [vista] { vista->setCurrentPage(vista->currentPage() + 1); });
+      barra->addAction(QStringLiteral("Ingrandisci"), vista, [vista] { vista->zoomIn(); });
+      barra->addAction(QStringLiteral("Riduci"), vista, [vista] { vista->zoomOut(); });
+      barra->addAction(QStringLiteral("Adatta"), vista, [vista] { vista->fitToWidth(); });
+      barra->addSeparator();
+      barra->addAction(QStringLiteral("Chiudi"), &anteprima, [&anteprima] { anteprima.reject(); });
+      AdattaFormSchermo(&anteprima);
       anteprima.exec();
-      return true;
+      return esito;
     }
     case UscitaReport::Stampante: {
       QPrinter stampante(QPrinter::HighResolution);
-      QPrintDialog dialogo(&stampante, genitore_);
-      if (dialogo.exec() != QDialog::Accepted) return false;
-      return DisegnaReport(stampante, layout, sorgente, centrale, avanzamento);
+      if (!ImpostaStampante || !ImpostaStampante(stampante)) return false;
+      return suStampante(stampante);
     }
   }
   return false;

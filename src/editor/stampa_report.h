@@ -12,6 +12,7 @@
 #include "editor/core/report.h"
 
 class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 // Called every few rows with the rows done and the total; false stops.
@@ -23,7 +24,8 @@ bool DisegnaReport(QPagedPaintDevice& dev, const LayoutReport& layout, const Sor
                    const std::string& centrale, const AvanzamentoReport& avanzamento = {});
 
 // The report as a PDF file, written whole or not at all. False with the
-// reason in errore (stopped, or the file could not be written).
+// reason in errore (no file name, stopped, or the file could not be composed
+// or written).
 bool ReportPdf(const LayoutReport& layout, const SorgenteRighe& sorgente, const std::string& centrale,
                const std::string& file, std::string& errore, const AvanzamentoReport& avanzamento = {});
 
@@ -38,6 +40,8 @@ class StampaReport {
 
   // Output choice; by default the "Output Options" dialog. nullopt = cancelled.
   std::function<std::optional<UscitaReport>()> ScegliUscita;
+  // The printer dialog (printer, or a PDF file chosen there); false = cancelled.
+  std::function<bool(QPrinter&)> ImpostaStampante;
   // Where errors go (the program-wide handler by default).
   std::function<void(const std::string&)> Errore;
   // The row function of a table (the registered ones by default).

@@ -163,6 +163,9 @@ StrumentiEditor* CollegaStrumentiEditor(FormProgrammazioneCentrali& editor) {
   ganci.utilizzoUscita = [vivo](int32_t n) {
     if (vivo) vivo->B_utilizzo_usciteClick(n);
   };
+  ganci.utilizzoArea = [vivo](int32_t n) {
+    if (vivo) vivo->B_utilizzo_areeClick(n);
+  };
   Corrente() = s;
   return s;
 }

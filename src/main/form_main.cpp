@@ -125,7 +125,8 @@ FormMain::FormMain(const std::string& cartellaProgramma, QWidget* parent) : QMai
   CreaComponenti();
   CreaMenu();
   setWindowTitle(QString::fromStdString(G().TitoloPrincipale));
-  resize(1024, 700);
+  // Room for a window frame on the smallest screen (1024 x 768).
+  resize(960, 680);
 
   Istanza() = this;
   ImpostaDestinazioneMessaggi([](const std::string& testo, uint32_t colore) {
@@ -152,8 +153,11 @@ void FormMain::CreaComponenti() {
   auto* centro = new QWidget(this);
   auto* colonna = new QVBoxLayout(centro);
 
-  // Indications of the panel link.
-  auto* riga = new QHBoxLayout();
+  // Indications of the panel link: two rows of three, so that all of them
+  // fit the window's width together.
+  auto* riga = new QGridLayout();
+  riga->setContentsMargins(0, 0, 0, 0);
+  int indicazione = 0;
   lErrL4_ = Etichetta(centro, "L_ErrL4", QString());
   lAggFwConc_ = Etichetta(centro, "L_agg_fw_conc", QStringLiteral("Aggiornamento fw concentratori in corso"));
   lAbilCfg_ = Etichetta(centro, "L_abil_cfg", QStringLiteral("Configurazione abilitata solo da manutentore"));
@@ -165,10 +169,11 @@ void FormMain::CreaComponenti() {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    riga->addWidget(l);
+    riga->addWidget(l, indicazione / 3, indicazione % 3);
+    ++indicazione;
     l->hide();
   }
-  riga->addStretch(1);
+  riga->setColumnStretch(3, 1);
   colonna->addLayout(riga);
 
   // Progress of a table transfer.
@@ -553,6 +558,8 @@ void FormMain::DopoApertura() {
 
   AdattaVersioneFirmware();
   std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
+  // Before the windows refresh: their captions name the plant just opened.
+  ImpostaTitolo(TitoloImpianto(c.descrizione.str(), g.NomeImpianto));
   emit ConfigurazioneAperta();
 
   for (const char* nome : {"Salvaconnome1", "ModificaDescrizione", "Importadati1", "Esporta1", "Programmazione1",
@@ -561,8 +568,6 @@ void FormMain::DopoApertura() {
   }
   const bool conRouter = c.indirizzo_IP_esterno != 0;
   for (const char* nome : {"PrimariaConrouter1", "SecondariaConrouter2", "ConsoleConrouter3"}) Abilita(nome, conRouter);
-
-  ImpostaTitolo(TitoloImpianto(c.descrizione.str(), g.NomeImpianto));
 
   g.DatiModificati = 0;
   g.FileStoricoAllarmi = g.NomeImpianto + "_Allarmi" + ".txt";

@@ -1,6 +1,9 @@
 #include "main/form_memo.h"
 
+#include "main/finestre.h"
+
 #include <QFont>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
@@ -27,4 +30,9 @@ void FormMemo::MostraTesto(const std::string& titolo, const std::vector<std::str
   for (const auto& r : righe) testo << QString::fromStdString(r);
   memo_->setPlainText(testo.join(QLatin1Char('\n')));
   if (!isVisible()) show();
+}
+
+void FormMemo::showEvent(QShowEvent* evento) {
+  QWidget::showEvent(evento);
+  if (!evento->spontaneous()) AdattaFormSchermo(this);
 }

@@ -18,6 +18,9 @@ class FormMemo : public QWidget {
   void MostraTesto(const std::string& titolo, const std::vector<std::string>& righe);
   QPlainTextEdit* Memo1() const { return memo_; }
 
+ protected:
+  void showEvent(QShowEvent* evento) override;
+
  private:
   QPlainTextEdit* memo_;
 };

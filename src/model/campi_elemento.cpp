@@ -711,6 +711,14 @@ bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga) {
   return true;
 }
 
+std::size_t NumeroCampiEsportazione(int32_t tabella) {
+  if (!ElementoValido(tabella, 1)) return 0;
+  const std::vector<std::string> nessuno;
+  Verificatore v{nessuno, 0, {}};
+  Campi(v, tabella, 1);
+  return v.i;
+}
+
 std::string ErroreCampiEsportazione(int32_t tabella, const std::vector<std::string>& valori) {
   if (!ElementoValido(tabella, 1)) return "tabella sconosciuta";
   Verificatore v{valori, 0, {}};

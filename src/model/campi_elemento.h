@@ -50,6 +50,10 @@ bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga);
 // number decimal, and no "|" anywhere. Empty when the values fit, else what
 // is wrong (UTF-8).
 std::string ErroreCampiEsportazione(int32_t tabella, const std::vector<std::string>& valori);
+// How many values the decoder reads from an export line of table t for the
+// current firmware version (table 13: the operation and the operand); 0 for
+// an unknown table.
+std::size_t NumeroCampiEsportazione(int32_t tabella);
 
 // A text as an export line carries it: "/" for "|", "," for ";" and a blank
 // for a line end.

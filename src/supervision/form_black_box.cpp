@@ -62,6 +62,7 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   lNumero_ = new QLabel(pBB_);
   lNumero_->setObjectName(QStringLiteral("L_numero"));
   lNumero_->hide();
+  lNumero_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bSalva_ = new QPushButton(QStringLiteral("Salva"), pBB_);
   bSalva_->setObjectName(QStringLiteral("B_salva"));
   bSalva_->setEnabled(false);
@@ -79,6 +80,8 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   lFileBB_ = new QLabel(this);
   lFileBB_->setObjectName(QStringLiteral("L_fileBB"));
   lFileBB_->hide();
+  // A long path is cut rather than widening the window past the screen.
+  lFileBB_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(logDati_, 1);

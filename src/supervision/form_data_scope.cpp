@@ -53,6 +53,8 @@ FormDataScope::FormDataScope(FormMain& principale) : QWidget(&principale, Qt::Wi
   lFile_ = new QLabel(this);
   lFile_->setObjectName(QStringLiteral("L_file"));
   lFile_->hide();
+  // A long path is cut rather than widening the window past the screen.
+  lFile_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* pulsanti = new QHBoxLayout;
   pulsanti->addWidget(bAzzera_);

@@ -1,9 +1,12 @@
 #include "supervision/form_log_allarmi.h"
 
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "main/finestre.h"
 #include "main/protocollo/comandi_menu.h"
@@ -12,8 +15,8 @@
 
 FormLogAllarmi::FormLogAllarmi(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("FormLogAllarmi"));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   modello_ = new ModelloAllarmi(MassimoRigheAllarmi, this);
   auto* colonna = new QVBoxLayout(this);
   lista_ = CreaListaAllarmi(this, modello_);
@@ -29,8 +32,20 @@ FormLogAllarmi::FormLogAllarmi(QWidget* parent) : QWidget(parent, Qt::Window) {
   pulsanti->addStretch(1);
   pulsanti->addWidget(ack);
   colonna->addLayout(pulsanti);
-  setFixedSize(640, 535);
+  Dimensiona(true);
   setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Lista allarmi"));
+}
+
+void FormLogAllarmi::Dimensiona(bool iniziale) {
+  // 640 x 535, wider when the columns need it at the font in use; the list
+  // takes the spare height.
+  AdattaColonneAllarmi(lista_);
+  const QMargins m = layout()->contentsMargins();
+  const int larghezza = std::max(640, LarghezzaListaAllarmi(lista_) + m.left() + m.right());
+  if (iniziale)
+    resize(larghezza, 535);
+  else if (width() < larghezza)
+    resize(larghezza, height());
 }
 
 void FormLogAllarmi::AggiungiRiga(const RigaAllarme& riga) { modello_->Aggiungi(riga); }
@@ -43,6 +58,7 @@ void FormLogAllarmi::B_ackClick() { Resetimpianto1Click(); }
 
 void FormLogAllarmi::showEvent(QShowEvent* evento) {
   setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Lista allarmi"));
+  if (!evento->spontaneous()) Dimensiona(false);
   AdattaFormSchermo(this);
   QWidget::showEvent(evento);
 }

@@ -32,6 +32,10 @@ class FormLogAllarmi : public QWidget {
   void showEvent(QShowEvent* evento) override;
 
  private:
+  // The columns fitted to the font and the window to them (its first size
+  // when `iniziale`, else only widened when they no longer fit).
+  void Dimensiona(bool iniziale);
+
   ModelloAllarmi* modello_;
   QTreeView* lista_;
 };

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -29,9 +31,11 @@ namespace {
 constexpr int LarghezzaColonna = 57;
 constexpr int Linea = 2;  // grid lines of 2 pixels
 constexpr int AltezzaRigaIngressi = 62;
-constexpr int AltezzaTab = 620;
-constexpr int LarghezzaTab = 968;
-constexpr int AltoGriglia = 28;  // below the tab bar
+// The page's usual size; a smaller screen cuts it (the long grids scroll).
+constexpr int LarghezzaPagina = 972;
+constexpr int AltezzaPagina = 669;
+// Rows a scrolling grid keeps however small the window.
+constexpr int RigheMinime = 3;
 
 QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
@@ -122,7 +126,20 @@ int ModelloStati::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ModelloStati::data(const QModelIndex& indice, int ruolo) const {
-  if (ruolo != Qt::ToolTipRole || !indice.isValid()) return {};
+  if (!indice.isValid()) return {};
+  if (ruolo == Qt::DisplayRole) {
+    // The lines the cell paints, one per text line, trailing empty ones left out.
+    QStringList righe;
+    if (ingressi_) {
+      for (const auto& r : CellaIngresso(indice.row(), indice.column()).righe) righe << Q(r);
+    } else {
+      const AspettoCellaStati a = CellaStati(G().PaginaStati.Scheda, indice.row(), indice.column());
+      righe << Q(a.riga1) << Q(a.riga2);
+    }
+    while (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
+    return righe.join(QLatin1Char('\n'));
+  }
+  if (ruolo != Qt::ToolTipRole) return {};
   const std::string h = ingressi_ ? SuggerimentoIngresso(indice.row(), indice.column())
                                   : SuggerimentoStati(G().PaginaStati.Scheda, indice.row(), indice.column());
   if (h.empty()) return {};
@@ -157,23 +174,30 @@ QMenu* FormStati::CreaMenu(const char* nome, const char* nomeTitolo, const char*
 FormStati::FormStati(FormMain* principale)
     : QWidget(principale, Qt::Window), principale_(principale) {
   setObjectName(QStringLiteral("FormStati"));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   QFont f(QStringLiteral("Courier New"));
   f.setStyleHint(QFont::TypeWriter);
   setFont(f);
-  setFixedSize(972, 669);
 
+  // The tab control: the tab bar over a column of the grid and, on the
+  // concentrators and terminals tabs, the device's controls, compact and
+  // top-aligned; a grid longer than the window scrolls and takes the spare
+  // height.
   pannello_ = new QWidget(this);
   pannello_->setObjectName(QStringLiteral("TabStati"));
-  pannello_->setGeometry(2, 2, LarghezzaTab, AltezzaTab);
+  colonnaTab_ = new QVBoxLayout(pannello_);
+  colonnaTab_->setContentsMargins(0, 0, 0, 0);
+  colonnaTab_->setSpacing(4);
   tab_ = new QTabBar(pannello_);
   tab_->setObjectName(QStringLiteral("TabStatiSchede"));
+  tab_->setExpanding(false);
+  tab_->setUsesScrollButtons(true);
   for (const auto& s : SchedePaginaStati) tab_->addTab(QString::fromLatin1(s.titolo.data(), static_cast<int>(s.titolo.size())));
-  tab_->setGeometry(0, 0, LarghezzaTab, 24);
   connect(tab_, &QTabBar::currentChanged, this, [this](int i) {
     if (!inAggiornamento_) TabStatiChange(i);
   });
+  colonnaTab_->addWidget(tab_);
 
   modello_ = new ModelloStati(false, this);
   griglia_ = CreaGriglia(pannello_, "GrigliaStati", modello_, false);
@@ -185,21 +209,26 @@ FormStati::FormStati(FormMain* principale)
   });
   connect(griglia_, &QTableView::clicked, this,
           [this](const QModelIndex& i) { GrigliaStatiClick(i.row(), i.column()); });
+  colonnaTab_->addWidget(griglia_, 0, Qt::AlignLeft);
 
   lConc_ = new QLabel(pannello_);
   lConc_->setObjectName(QStringLiteral("L_Conc"));
-  lConc_->setGeometry(11, 190, 940, 18);
+  colonnaTab_->addWidget(lConc_);
   modelloIngressi_ = new ModelloStati(true, this);
   ingressi_ = CreaGriglia(pannello_, "GrigliaIngressiRemoto", modelloIngressi_, true);
   ingressi_->verticalHeader()->setDefaultSectionSize(AltezzaRigaIngressi + Linea);
   ingressi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ingressi_->setFixedWidth(16 * (LarghezzaColonna + Linea) + Linea);
+  ingressi_->hide();
+  colonnaTab_->addWidget(ingressi_, 0, Qt::AlignLeft);
   lDati_ = new QLabel(pannello_);
   lDati_->setObjectName(QStringLiteral("L_dati_conc"));
-  lDati_->setGeometry(11, 350, 940, 60);
   lDati_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  colonnaTab_->addWidget(lDati_);
+
+  auto* rigaDispositivo = new QHBoxLayout();
   cbValori_ = new QCheckBox(QStringLiteral("Aggiornamento dati concentratore"), pannello_);
   cbValori_->setObjectName(QStringLiteral("CB_valori_concentratore"));
-  cbValori_->setGeometry(11, 420, 360, 22);
   connect(cbValori_, &QCheckBox::toggled, this, [this](bool spuntato) {
     if (inAggiornamento_) return;
     G().PaginaStati.ValoriConcentratore = spuntato;
@@ -207,30 +236,45 @@ FormStati::FormStati(FormMain* principale)
   });
   bAggiornaConc_ = new QPushButton(QStringLiteral("Aggiornamento FW"), pannello_);
   bAggiornaConc_->setObjectName(QStringLiteral("B_aggiorna_conc"));
-  bAggiornaConc_->setGeometry(400, 418, 160, 26);
   connect(bAggiornaConc_, &QPushButton::clicked, this, [this] { B_aggiorna_concClick(); });
+  rigaDispositivo->addWidget(cbValori_);
+  rigaDispositivo->addWidget(bAggiornaConc_);
+  rigaDispositivo->addStretch(1);
+  colonnaTab_->addLayout(rigaDispositivo);
+
   gbTrasf_ = new QGroupBox(pannello_);
   gbTrasf_->setObjectName(QStringLiteral("GB_Trasf"));
-  gbTrasf_->setGeometry(11, 450, 940, 90);
+  auto* colonnaTrasf = new QVBoxLayout(gbTrasf_);
   lTrasf_ = new QLabel(gbTrasf_);
   lTrasf_->setObjectName(QStringLiteral("L_trasf_FW"));
-  lTrasf_->setGeometry(10, 10, 900, 18);
   barra_ = new QProgressBar(gbTrasf_);
   barra_->setObjectName(QStringLiteral("Barra_trasf_FW"));
-  barra_->setGeometry(10, 32, 900, 20);
   barra_->setTextVisible(false);
   lPerc_ = new QLabel(gbTrasf_);
   lPerc_->setObjectName(QStringLiteral("L_perc_trasf"));
-  lPerc_->setGeometry(10, 58, 900, 18);
+  colonnaTrasf->addWidget(lTrasf_);
+  colonnaTrasf->addWidget(barra_);
+  colonnaTrasf->addWidget(lPerc_);
+  colonnaTab_->addWidget(gbTrasf_);
+  // Below a grid that fits, the spare height stays empty at the bottom.
+  colonnaTab_->addStretch(1);
 
+  auto* rigaComandi = new QHBoxLayout();
   bAggiorna_ = new QPushButton(QStringLiteral("Aggiorna"), this);
   bAggiorna_->setObjectName(QStringLiteral("B_Aggiorna"));
-  bAggiorna_->setGeometry(11, 632, 100, 28);
   connect(bAggiorna_, &QPushButton::clicked, this, [this] { B_AggiornaClick(); });
   cbRichiesta_ = new QCheckBox(QStringLiteral("Rinfresco automatico"), this);
   cbRichiesta_->setObjectName(QStringLiteral("CB_RichestaStato"));
-  cbRichiesta_->setGeometry(130, 635, 240, 22);
   connect(cbRichiesta_, &QCheckBox::clicked, this, [this] { CB_RichestaStatoClick(); });
+  rigaComandi->addWidget(bAggiorna_);
+  rigaComandi->addWidget(cbRichiesta_);
+  rigaComandi->addStretch(1);
+
+  auto* colonna = new QVBoxLayout(this);
+  colonna->setContentsMargins(4, 4, 4, 4);
+  colonna->addWidget(pannello_, 1);
+  colonna->addLayout(rigaComandi);
+  resize(LarghezzaPagina, AltezzaPagina);
 
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("Timer1"));
@@ -283,6 +327,12 @@ void FormStati::showEvent(QShowEvent* evento) {
   QWidget::showEvent(evento);
 }
 
+void FormStati::resizeEvent(QResizeEvent* evento) {
+  QWidget::resizeEvent(evento);
+  // Whether the grid scrolls follows the height the window has.
+  if (isVisible()) DisponiGriglia();
+}
+
 void FormStati::closeEvent(QCloseEvent* evento) {
   timer_->stop();
   ChiudiPaginaStati();
@@ -307,13 +357,23 @@ void FormStati::DisponiGriglia() {
   griglia_->horizontalHeader()->setDefaultSectionSize(LarghezzaColonna + Linea);
   const int righe = RigheScheda(s);
   const int altezza = righe * (d.altezzaRiga + Linea) + Linea;
-  if (altezza < AltezzaTab - 48) {
-    griglia_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    griglia_->setGeometry(11, AltoGriglia, d.colonne * (LarghezzaColonna + Linea) + Linea, altezza);
-  } else {
+  const int larghezza = d.colonne * (LarghezzaColonna + Linea) + Linea;
+  // A grid whose rows fit below the tab bar is shown whole, at its own
+  // height; a longer one scrolls and takes the height the window has.
+  const int spazio = pannello_->height() - tab_->sizeHint().height() - colonnaTab_->spacing();
+  const bool scorre = altezza > spazio;
+  if (scorre) {
     griglia_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    griglia_->setGeometry(2, AltoGriglia, 964, AltezzaTab - 48);
+    griglia_->setFixedWidth(larghezza + griglia_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, griglia_));
+    griglia_->setMinimumHeight(std::min(altezza, RigheMinime * (d.altezzaRiga + Linea) + Linea));
+    griglia_->setMaximumHeight(QWIDGETSIZE_MAX);
+  } else {
+    griglia_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    griglia_->setFixedSize(larghezza, altezza);
   }
+  colonnaTab_->setStretchFactor(griglia_, scorre ? 1 : 0);
+  colonnaTab_->setStretch(colonnaTab_->count() - 1, scorre ? 0 : 1);
+  colonnaTab_->activate();
 }
 
 void FormStati::Rifletti() {
@@ -332,9 +392,8 @@ void FormStati::Rifletti() {
   lConc_->setVisible(v.concVisibile);
   if (ingressi_->isHidden() == v.ingressiVisibile || modelloIngressi_->rowCount() != v.ingressiRighe) {
     modelloIngressi_->Ricarica();
-    const int top = griglia_->geometry().bottom() + 34;
-    ingressi_->setGeometry(11, std::min(top, 210), 16 * (LarghezzaColonna + Linea) + Linea,
-                           v.ingressiRighe * (AltezzaRigaIngressi + Linea) + Linea);
+    // Its place is below the concentrators grid, in the tab's column.
+    ingressi_->setFixedHeight(v.ingressiRighe * (AltezzaRigaIngressi + Linea) + Linea);
   }
   ingressi_->setVisible(v.ingressiVisibile);
   gbTrasf_->setVisible(v.trasfVisibile);

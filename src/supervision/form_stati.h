@@ -22,9 +22,11 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 
 // The cells of the grid of the tab shown, or of the inputs grid; painted by
-// a delegate from the core's cell looks, tooltips from the core.
+// a delegate from the core's cell looks. Each cell also gives its lines of
+// text and its tooltip as data, for assistive technologies.
 class ModelloStati : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -72,10 +74,12 @@ class FormStati : public QWidget, public EffettiPaginaStati {
  protected:
   void showEvent(QShowEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
+  void resizeEvent(QResizeEvent* evento) override;
 
  private:
   FormMain* principale_;
   QWidget* pannello_;
+  QVBoxLayout* colonnaTab_;
   QTabBar* tab_;
   QTableView* griglia_;
   QTableView* ingressi_;

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QThread>
 #include <QTreeView>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "main/finestre.h"
@@ -25,8 +27,18 @@ FormStoricoAllarmi::FormStoricoAllarmi(QWidget* parent) : QWidget(parent, Qt::Wi
   stato_->setObjectName(QStringLiteral("L_lettura"));
   stato_->hide();
   colonna->addWidget(stato_);
-  resize(640, 481);
+  Dimensiona(true);
   setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Storico Allarmi"));
+}
+
+void FormStoricoAllarmi::Dimensiona(bool iniziale) {
+  // 640 x 481, wider when the columns need it at the font in use.
+  AdattaColonneAllarmi(lista_);
+  const int larghezza = std::max(640, LarghezzaListaAllarmi(lista_));
+  if (iniziale)
+    resize(larghezza, 481);
+  else if (width() < larghezza)
+    resize(larghezza, height());
 }
 
 FormStoricoAllarmi::~FormStoricoAllarmi() { Annulla(); }
@@ -73,6 +85,7 @@ void FormStoricoAllarmi::StoricoAllarmi1Click() {
 
 void FormStoricoAllarmi::showEvent(QShowEvent* evento) {
   setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Storico Allarmi"));
+  if (!evento->spontaneous()) Dimensiona(false);
   AdattaFormSchermo(this);
   QWidget::showEvent(evento);
 }

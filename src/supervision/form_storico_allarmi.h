@@ -44,6 +44,10 @@ class FormStoricoAllarmi : public QWidget {
   void closeEvent(QCloseEvent* evento) override;
 
  private:
+  // The columns fitted to the font and the window to them (its first size
+  // when `iniziale`, else only widened when they no longer fit).
+  void Dimensiona(bool iniziale);
+
   struct Lettura {
     std::atomic<bool> annulla{false};
     std::vector<RigaAllarme> righe;

@@ -3,11 +3,16 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "main/finestre.h"
 #include "model/cp1252.h"
+#include "supervision/core/aspetto_eventi.h"
 
 ModelloAllarmi::ModelloAllarmi(std::size_t massimo, QObject* parent) : QAbstractTableModel(parent), righe_(massimo) {}
 
@@ -106,10 +111,57 @@ QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello) {
   lista->setAllColumnsShowFocus(true);
   lista->setSelectionMode(QAbstractItemView::SingleSelection);
   lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const int larghezze[] = {70, 120, 60, 360};
-  for (int c = 0; c < 4; ++c) lista->setColumnWidth(c, larghezze[c]);
+  lista->header()->setStretchLastSection(false);
   lista->setColumnHidden(ModelloAllarmi::BG, true);
   lista->setColumnHidden(ModelloAllarmi::FG, true);
-  lista->header()->setStretchLastSection(false);
+  AdattaColonneAllarmi(lista);
   return lista;
+}
+
+namespace {
+
+// The columns' widths for the small font they were first drawn in.
+constexpr int LarghezzeBase[] = {70, 120, 60, 360};
+constexpr int ColonneVisibili = 4;
+
+}  // namespace
+
+void AdattaColonneAllarmi(QTreeView* lista) {
+  const QFontMetrics fm(lista->font());
+  const QStyle* stile = lista->style();
+  const int margineTesto = 2 * (stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lista) + 1) + 8;
+  const int margineTestata = 2 * stile->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lista) + 8;
+  const int icona = stile->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lista);
+  // What each column must hold: its header, and for "Stato" the widest
+  // state text after its picture, for "Data" a date-time.
+  int necessaria[ColonneVisibili] = {};
+  const QAbstractItemModel* modello = lista->model();
+  for (int c = 0; c < ColonneVisibili; ++c) {
+    const QString titolo = modello ? modello->headerData(c, Qt::Horizontal).toString() : QString();
+    necessaria[c] = fm.horizontalAdvance(titolo) + margineTestata;
+  }
+  int stato = 0;
+  for (TabellaAspetto t : {AspettoSensori, AspettoUscite, AspettoConcentratori, AspettoAree, AspettoModem, AspettoTest,
+                           AspettoTerminali, AspettoCentrale, AspettoOperatori, AspettoVarchi, AspettoSirene}) {
+    for (const auto& r : t) {
+      for (std::string_view testo : {r.scrittaSet, r.scrittaClear}) {
+        stato = std::max(stato, fm.horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(std::string(testo)))));
+      }
+    }
+  }
+  necessaria[ModelloAllarmi::Stato] =
+      std::max(necessaria[ModelloAllarmi::Stato], stato + icona + 2 * margineTesto);
+  necessaria[ModelloAllarmi::Data] = std::max(
+      necessaria[ModelloAllarmi::Data], fm.horizontalAdvance(QStringLiteral("88-88-8888 88:88:88")) + margineTesto);
+  // One scale for every column keeps their proportions.
+  double scala = 1.0;
+  for (int c = 0; c < ColonneVisibili; ++c) scala = std::max(scala, static_cast<double>(necessaria[c]) / LarghezzeBase[c]);
+  for (int c = 0; c < ColonneVisibili; ++c) lista->setColumnWidth(c, static_cast<int>(std::ceil(LarghezzeBase[c] * scala)));
+}
+
+int LarghezzaListaAllarmi(const QTreeView* lista) {
+  int totale = 0;
+  for (int c = 0; c < ColonneVisibili; ++c) totale += lista->columnWidth(c);
+  return totale + 2 * lista->frameWidth() +
+         lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lista) + 2;
 }

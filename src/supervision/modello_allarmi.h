@@ -41,6 +41,13 @@ class ModelloAllarmi : public QAbstractTableModel {
   ListaAllarmi righe_;
 };
 
-// The list view of both windows (ListaAllarmi): report style, the column
-// widths 70, 120, 60, 360 and the two colour columns hidden.
+// The list view of both windows (ListaAllarmi): report style, the two colour
+// columns hidden, the others sized by AdattaColonneAllarmi.
 QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello);
+// The visible columns keep the proportions 70 : 120 : 60 : 360, scaled to the
+// list's font so that every header, a date-time and the widest state text
+// after its picture fit (never below those widths).
+void AdattaColonneAllarmi(QTreeView* lista);
+// The width the list needs to show its visible columns without scrolling
+// sideways (its vertical scroll bar included).
+int LarghezzaListaAllarmi(const QTreeView* lista);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -83,6 +86,35 @@ TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
   t.Digita(QStringLiteral("però   "));
   ASSERT_EQ(cambi.size(), 1u);
   EXPECT_EQ(cambi[0], "per\xF2");
+
+  // A paste in the middle: line feed and TAB as blanks, "|" as "/", shown at
+  // once and stored the same, the cursor after what was pasted.
+  CampoTesto d(QStringLiteral("E_descrizione"), 40, finestra.get());
+  QObject::connect(&d, &CampoTesto::Cambiato, [&](const std::string& s) { cambi.push_back(s); });
+  d.setText(QStringLiteral("<>"));
+  d.setCursorPosition(1);
+  QGuiApplication::clipboard()->setText(QStringLiteral("a\nb|c\td"));
+  d.paste();
+  EXPECT_EQ(d.text(), QStringLiteral("<a b/c d>"));
+  EXPECT_EQ(d.cursorPosition(), 8);
+  EXPECT_EQ(cambi.back(), "<a b/c d>");
+  // Characters the record cannot hold are refused: typed, nothing appears;
+  // pasted, the others do.
+  cambi.clear();
+  QKeyEvent tasto(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0142"));  // ł
+  QApplication::sendEvent(&d, &tasto);
+  EXPECT_EQ(d.text(), QStringLiteral("<a b/c d>"));
+  EXPECT_EQ(d.cursorPosition(), 8);
+  d.selectAll();
+  QGuiApplication::clipboard()->setText(QStringLiteral("\u0141\u00F3d\u017A \u4E2D \u20AC"));  // Łódź 中 €
+  d.paste();
+  EXPECT_EQ(d.text(), QStringLiteral("\u00F3d  \u20AC"));
+  EXPECT_EQ(cambi.back(), "\xF3" "d  \x80");
+  // What the program shows from the record is shown as it is.
+  cambi.clear();
+  d.ImpostaTesto("uno|due");
+  EXPECT_EQ(d.text(), QStringLiteral("uno|due"));
+  EXPECT_TRUE(cambi.empty());
 }
 
 TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {

@@ -11,10 +11,15 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "editor/core/pagina_aree.h"
+#include "editor/core/utilizzo.h"
+#include "editor/strumenti_editor.h"
 #include "fixture_editor.h"
 #include "main/finestre.h"
+#include "main/form_memo.h"
 #include "model/colori.h"
 
 namespace {
@@ -202,6 +207,24 @@ TEST_F(PaginaAreeTest, RecordGuastoSiMostra) {
   for (int n = 1; n <= 32; ++n) editor->MostraElemento(4, n);
   EXPECT_EQ(Trova<ListaScelta>("E_area_uscita_allarme_1")->currentIndex(), -1);
   EXPECT_FALSE(Nascosto("GB_term_associati"));
+}
+
+// "utilizzo" lists the sensors of the area shown, in the memo window.
+TEST_F(PaginaAreeTest, UtilizzoDellAreaMostrata) {
+  Apri(310);
+  StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
+  auto& c = G().Configurazione;
+  for (int n = 1; n <= 512; ++n) c.Sensori[n].area = 1;
+  c.Sensori[4].area = 2;
+  c.Sensori[300].area = 2;
+  c.Sensori[4].descrizione = "Finestra";
+  c.Sensori[300].descrizione = "Scala";
+  Trova<QPushButton>("B_utilizzo_aree")->click();
+  FormMemo& memo = strumenti->Memo();
+  EXPECT_TRUE(memo.isVisible());
+  EXPECT_EQ(memo.windowTitle(), QStringLiteral("Utilizzo dell'area 2"));
+  EXPECT_EQ(memo.Memo1()->toPlainText(), QStringLiteral("Sensore   4 - Finestra\nSensore 300 - Scala\n\n") +
+                                             QString::fromLatin1(FineListaUtilizzo));
 }
 
 }  // namespace

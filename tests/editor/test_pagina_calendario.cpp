@@ -57,12 +57,18 @@ TEST_F(PaginaCalendarioTest, LimiteDelGiornoPerPaginaMeseEAnno) {
         int mese;
         int64_t limite;
       };
-      const Passo passi[] = {{1, 31}, {2, anno == 2027 ? 28 : 29}, {4, 30}, {0, d.calendario ? 30 : 1}, {12, 31}};
+      const Passo passi[] = {{1, 31}, {2, anno == 2027 ? 28 : 29}, {4, 30}, {0, d.calendario ? 30 : 0}, {12, 31}};
       for (const Passo& p : passi) {
         mese->Scegli(p.mese);
         EXPECT_EQ(Byte()[d.offsetMese] & 0x0F, p.mese) << d.mese << " " << anno;
-        // Month 0 gives 0 on the programs' pages, which the field shows as its minimum 1.
+        // Month 0 gives the maximum 0 on the programs' pages (the minimum stays 1).
         EXPECT_EQ(giorno->Massimo(), p.limite) << d.mese << " " << anno << " " << p.mese;
+        if (p.mese == 0 && !d.calendario) {
+          // A day typed then is clamped to the maximum, then to the minimum.
+          giorno->Digita("5");
+          EXPECT_EQ(Byte()[d.offsetGiorno], 1) << d.giorno;
+          EXPECT_EQ(giorno->text(), "1") << d.giorno;
+        }
       }
       // A stored day above a new limit stays until typed again.
       mese->Scegli(1);

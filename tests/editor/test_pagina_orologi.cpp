@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -121,6 +122,51 @@ TEST_F(PaginaOrologiTest, TrascinamentoConOgniTasto) {
     const int ora3 = Ora(3);
     Mouse(g, QEvent::MouseMove, g->Centro(primaColonna + 7, 1), Qt::NoButton, c.mod);
     EXPECT_EQ(Ora(3), ora3);
+    editor.reset();
+  }
+}
+
+// The arrows move the selected cell; selecting a cell of the hour band
+// toggles its slot, as a click does; the slot row changes nothing.
+TEST_F(PaginaOrologiTest, SlotDallaTastiera) {
+  struct Caso {
+    uint32_t versione;
+    const char* griglia;
+    const char* etichetta;
+    int ora;  // hour of columns 14 and 15
+    int bit;  // slot of column 14
+    const char* periodo;  // of column 15
+  };
+  const Caso casi[] = {
+      {300, "SG_orologio", "Label_periodo_orologio", 2, 2, "Ore: 02:30 .. 02:39"},
+      {310, "SG_orol_2", "Label_periodo_orol_2", 13, 2, "Ore: 13:15 .. 13:19"},
+  };
+  for (const Caso& c : casi) {
+    Apri(c.versione);
+    auto* g = Griglia(c.griglia);
+    EXPECT_EQ(g->focusPolicy(), Qt::StrongFocus);
+    auto tasto = [g](Qt::Key k) {
+      QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+      QCoreApplication::sendEvent(g, &e);
+      EXPECT_TRUE(e.isAccepted());
+    };
+    Clic(g, 14, 0);  // the slot row: selected, nothing changes
+    EXPECT_EQ(Ora(c.ora), 0);
+    G().DatiModificati = 0;
+    tasto(Qt::Key_Down);
+    EXPECT_EQ(Ora(c.ora), 1 << c.bit) << c.griglia;
+    EXPECT_EQ(G().DatiModificati, 1);
+    tasto(Qt::Key_Right);
+    EXPECT_EQ(Ora(c.ora), 3 << c.bit) << c.griglia;
+    EXPECT_EQ(Periodo(c.etichetta), c.periodo);
+    tasto(Qt::Key_Left);
+    EXPECT_EQ(Ora(c.ora), 2 << c.bit) << c.griglia;
+    tasto(Qt::Key_Down);  // already on the last row: no new selection
+    tasto(Qt::Key_Up);
+    tasto(Qt::Key_Home);
+    EXPECT_EQ(Ora(c.ora), 2 << c.bit) << c.griglia;
+    EXPECT_EQ(g->ColonnaSelezionata(), 0);
+    EXPECT_EQ(g->RigaSelezionata(), 0);
     editor.reset();
   }
 }

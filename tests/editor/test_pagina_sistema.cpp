@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 #include "editor/core/calendario_editor.h"
 #include "editor/core/regole_editor.h"
@@ -153,56 +154,83 @@ TEST_F(PaginaSistemaTest, CaselleBilanciamentoERidottaSicurezza) {
 
 TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   Apri();
+  editor->show();
+  QApplication::setActiveWindow(editor.get());
   auto* chiave = Trova<CampoVerificato>("E_codice_chiave_crypto");
   auto* errore = Trova<QLabel>("L_ErrChiave");
-  // The key is shown in its own field.
-  EXPECT_EQ(chiave->text().toStdString(), ParametriDefaultCorrenti().chiave_crypto);
-  chiave->selectAll();
-  Tasto(chiave, Qt::Key_Backspace, QString());
-  EXPECT_EQ(chiave->text(), "");
-  EXPECT_EQ(Byte()[148], 0);
-  G().DatiModificati = 0;
-  Tasto(chiave, Qt::Key_A, "a");
-  EXPECT_EQ(chiave->text(), "");
-  Tasto(chiave, Qt::Key_A, "A");
-  Tasto(chiave, Qt::Key_G, "G");
-  Tasto(chiave, Qt::Key_1, "1");
-  EXPECT_EQ(chiave->text(), "A1");
-  EXPECT_EQ(Byte()[148], 2);
-  EXPECT_EQ(Byte()[149], 'A');
-  EXPECT_EQ(G().DatiModificati, 1);
-  // A paste keeps the allowed characters only.
-  QGuiApplication::clipboard()->setText(QStringLiteral("b2c3-D4 E5"));
-  chiave->paste();
-  EXPECT_EQ(chiave->text(), "A123D4E5");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Byte() + 149), Byte()[148]), "A123D4E5");
-
-  // 8 characters: leaving is refused, with the label and no message; leaving
-  // again checks again and still shows no message box.
-  editor->show();  // the page show fills the field again
-  QApplication::setActiveWindow(editor.get());
-  EXPECT_EQ(chiave->text(), "A123D4E5");
-  Tasto(chiave, Qt::Key_9, "9");
-  chiave->setFocus();
   auto* porta = Trova<SpinEdit>("E_porta_TCP");
-  for (int volta = 0; volta < 3; ++volta) {
-    porta->setFocus();  // leaving the field ends the editing
-    chiave->FineModifica();
-    EXPECT_FALSE(errore->isHidden()) << volta;
-    EXPECT_TRUE(chiave->isModified()) << volta;
-    EXPECT_TRUE(chiave->hasFocus()) << volta;
-  }
-  EXPECT_TRUE(prompt->messaggi.empty());
+  const std::string chiaveDefault = ParametriDefaultCorrenti().chiave_crypto;
+  auto memorizzata = [this] { return std::string(reinterpret_cast<const char*>(Byte() + 149), Byte()[148]); };
+  // Leaving the field, `volte` times: refused each time with the label, the
+  // focus kept and no message box, or accepted with the label hidden.
+  auto lascia = [&](bool rifiutata, const char* come, int volte = 1) {
+    for (int volta = 0; volta < volte; ++volta) {
+      porta->setFocus();  // leaving the field ends the editing
+      chiave->FineModifica();
+      EXPECT_EQ(errore->isHidden(), !rifiutata) << come << " " << volta;
+      EXPECT_EQ(chiave->hasFocus(), rifiutata) << come << " " << volta;
+    }
+    EXPECT_TRUE(prompt->messaggi.empty()) << come;
+  };
+  // The key is shown in its own field.
+  EXPECT_EQ(chiave->text().toStdString(), chiaveDefault);
+  chiave->setFocus();
+
+  // Typed "12ZZ": the field shows "12", nothing is stored, leaving is refused
+  // (the dropped characters do not skip the check), again and again.
+  G().DatiModificati = 0;
+  chiave->selectAll();
+  for (const char* t : {"1", "2", "Z", "z", "Z"}) Tasto(chiave, Qt::Key_Z, QString::fromLatin1(t));
+  EXPECT_EQ(chiave->text(), "12");
+  EXPECT_EQ(memorizzata(), chiaveDefault);
+  EXPECT_EQ(G().DatiModificati, 0);
+  lascia(true, "12ZZ", 3);
+
+  // A paste keeps the allowed characters only; 6 characters are refused too.
+  QGuiApplication::clipboard()->setText(QStringLiteral("b3c4-D5"));
+  chiave->paste();
+  EXPECT_EQ(chiave->text(), "1234D5");
+  EXPECT_EQ(memorizzata(), chiaveDefault);
+  lascia(true, "incollata");
+
+  // Completed to 16 characters: stored, console told, leaving allowed.
+  console = 0;
+  for (const char* t : {"6", "7", "8", "9", "0", "A", "B", "C", "D", "E"})
+    Tasto(chiave, Qt::Key_0, QString::fromLatin1(t));
+  EXPECT_EQ(chiave->text(), "1234D567890ABCDE");
+  EXPECT_EQ(memorizzata(), "1234D567890ABCDE");
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(console, 1);
+  lascia(false, "16");
+  // One more character cannot be typed; one less is not stored.
+  chiave->setFocus();
   Tasto(chiave, Qt::Key_F, "F");
-  for (int i = 0; i < 9; ++i) Tasto(chiave, Qt::Key_0, "0");
-  EXPECT_EQ(chiave->text().size(), 16);
-  chiave->FineModifica();
+  Tasto(chiave, Qt::Key_Backspace, QString());
+  EXPECT_EQ(chiave->text(), "1234D567890ABCD");
+  EXPECT_EQ(memorizzata(), "1234D567890ABCDE");
+  lascia(true, "15");
+
+  // A key of the wrong length from a file: shown, and leaving the field
+  // untouched still shows the label.
+  G().Configurazione.chiave_crypto = "ABCD1234";
+  editor->MostraElemento(9, 1);
+  EXPECT_EQ(chiave->text(), "ABCD1234");
   EXPECT_TRUE(errore->isHidden());
-  // An emptied key may be left.
+  chiave->setFocus();
+  lascia(true, "dal file");
+  EXPECT_EQ(memorizzata(), "ABCD1234");
+
+  // The label blinks like the other error labels.
+  auto* lampeggio = errore->findChild<QTimer*>();
+  ASSERT_NE(lampeggio, nullptr);
+  EXPECT_TRUE(lampeggio->isActive());
+  EXPECT_EQ(lampeggio->interval(), 500);
+
+  // An emptied key is stored and may be left.
   chiave->selectAll();
   Tasto(chiave, Qt::Key_Backspace, QString());
-  chiave->FineModifica();
-  EXPECT_TRUE(errore->isHidden());
+  EXPECT_EQ(Byte()[148], 0);
+  lascia(false, "vuota");
   // The report never shows the key.
   EXPECT_EQ(editor->Pagina(9)->RigaReport(1).at("chiave"), "");
   editor->hide();
@@ -224,6 +252,12 @@ TEST_F(PaginaSistemaTest, IndirizziConRouterEConsole) {
   EXPECT_EQ(Byte()[119], 192);
   EXPECT_EQ(Byte()[116], 100);
   EXPECT_EQ(console, 0);
+  // Leading zeros are decimal too.
+  Lascia("E_indirizzo_IP", "010.001.002.003");
+  EXPECT_EQ(Byte()[119], 10);
+  EXPECT_EQ(Byte()[116], 3);
+  EXPECT_EQ(console, 1);
+  console = 0;
   Lascia("E_MAC_address", "2.0.0.0.0.9");
   EXPECT_EQ(Byte()[112], 9);
   EXPECT_EQ(Trova<QLabel>("L_MAC")->text(), "(Hex: 02.00.00.00.00.09)");
@@ -299,6 +333,11 @@ TEST_F(PaginaSistemaTest, DataOraFusoOraLegaleEMesi) {
   // Shown again, February allows 29 until the month is chosen again.
   editor->MostraElemento(21, 1);
   EXPECT_EQ(giorno->Massimo(), 29);
+  // No month: the day's maximum is 0 (its minimum stays 1).
+  Trova<ListaScelta>("E_mese_ini_oraleg")->Scegli(0);
+  EXPECT_EQ(Byte()[205], 0);
+  EXPECT_EQ(giorno->Massimo(), 0);
+  Trova<ListaScelta>("E_mese_ini_oraleg")->Scegli(2);
   Lascia("E_ind_SNTP_2", "9.8.7.6");
   EXPECT_EQ(c.indirizzo_SNTP_2, 0x09080706u);
   EXPECT_EQ(Byte()[139], 9);

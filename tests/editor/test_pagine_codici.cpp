@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -141,6 +142,29 @@ TEST_F(PagineCodici, PasswordLivelloDescrizioneAree) {
   EXPECT_TRUE(aree->isHidden());
   EXPECT_EQ(b[off + 28], 0xFB);  // kept, printed nowhere
   EXPECT_EQ(editor->Pagina(10)->RigaReport(3).at("aree"), "");
+}
+
+// Showing the first password on its own sheet puts the user on the selector.
+TEST_F(PagineCodici, PrimaPasswordMostrataColFuocoSulSelettore) {
+  Apri();
+  editor->show();
+  QApplication::setActiveWindow(editor.get());
+  auto* selettore = editor->Selettore(10);
+  auto* descrizione = Trova<CampoTesto>("E_password_descrizione");
+  editor->MostraScheda(10);
+  EXPECT_EQ(editor->focusWidget(), selettore);
+  descrizione->setFocus();
+  editor->MostraElemento(10, 2);
+  EXPECT_EQ(editor->focusWidget(), descrizione);
+  editor->MostraElemento(10, 1);
+  EXPECT_EQ(editor->focusWidget(), selettore);
+  // Shown while another sheet is active (a paste, a received element): the focus stays.
+  editor->MostraScheda(18);
+  auto* nomeUtente = Trova<CampoTesto>("E_utente_descrizione");
+  nomeUtente->setFocus();
+  editor->MostraElemento(10, 1);
+  EXPECT_EQ(editor->focusWidget(), nomeUtente);
+  editor->hide();
 }
 
 TEST_F(PagineCodici, TrePinConIModiEIlProprioNumero) {

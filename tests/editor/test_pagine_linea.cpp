@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QTimer>
 
 #include "fixture_editor.h"
 
@@ -51,6 +52,11 @@ TEST_F(PagineLinea, OpzioniDelTelefono7) {
   EXPECT_EQ(B()[t2], 2);
   emit numero->editingFinished();
   EXPECT_FALSE(Trova<QLabel>("L_ErrTelef")->isHidden());
+  // It blinks like the other error labels.
+  auto* lampeggio = Trova<QLabel>("L_ErrTelef")->findChild<QTimer*>();
+  ASSERT_NE(lampeggio, nullptr);
+  EXPECT_TRUE(lampeggio->isActive());
+  EXPECT_EQ(lampeggio->interval(), 500);
   numero->Digita(QStringLiteral("123"));
   emit numero->editingFinished();
   EXPECT_TRUE(Trova<QLabel>("L_ErrTelef")->isHidden());

@@ -22,8 +22,11 @@
 
 #include "editor/core/programmazione_plc.h"
 #include "editor/form_programmazione_plc.h"
+#include "editor/stampa_report.h"
+#include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
+#include "prova_strumenti.h"
 #include "main/protocollo/applicazione_centrale.h"
 #include "peer/banco_prova.h"
 #include "peer/centrale_applicativa.h"
@@ -222,6 +225,53 @@ TEST_F(EditorPLCTest, RecordGuastoSiApreSenzaErrori) {
   EXPECT_EQ(Byte(1000), std::make_pair(5, 0xFFFF));
   plc->SE_operando()->Digita(QStringLiteral("70000"));
   EXPECT_EQ(Byte(1000), std::make_pair(5, 256));
+}
+
+// "stampa" of the PLC editor prints the whole program through the program's
+// own wiring: the editor's tools and the PLC editor as start-up makes them.
+TEST_F(EditorPLCTest, StampaIlProgrammaIntero) {
+  Plc();
+  CollegaStrumentiEditor(*editor);
+  for (int n = 1; n <= 1000; ++n) Metti(n, n % 2 ? 1 : 40, n % 2 ? n % 512 + 1 : 0);  // LD sensor, NEG
+  Metti(12, 5, 3);
+  G().Configurazione.TimerPLC[3].descrizione = "Ritardo";
+  G().Configurazione.TimerPLC[3].durata = 90;
+  G().Configurazione.Sensori[8].descrizione = "Porta";
+  Mostra();
+  ASSERT_NE(StrumentiEditorCorrenti(), nullptr);
+  StrumentiEditorCorrenti()->Stampa().ScegliUscita = [] { return UscitaReport::Pdf; };
+  const std::string file = cartella / "plc.pdf";
+  prompt->file = {file};
+  plc->Pulsante(QStringLiteral("B_stampa"))->click();
+  EXPECT_EQ(finestra->NumeroMessaggi(), 0) << finestra->TestoMessaggio(0);
+  EXPECT_TRUE(prompt->messaggi.empty());
+
+  const auto righe = RigheElementi(TestoPdf(file));
+  ASSERT_EQ(righe.size(), 1000u);
+  for (int n = 1; n <= 1000; ++n) {
+    EXPECT_EQ(righe[static_cast<std::size_t>(n - 1)][0], std::to_string(n));
+  }
+  EXPECT_EQ(righe[6], (std::vector<std::string>{"7", "1", "00008", "LD", "0008", "Porta"}));
+  EXPECT_EQ(righe[9], (std::vector<std::string>{"10", "40", "00000", "NEG"}));
+  EXPECT_EQ(righe[11], (std::vector<std::string>{"12", "5", "00003", "LDT", "0003", "Ritardo", "(0090", "secondi)"}));
+}
+
+// The record replaced as a whole behind the window: every row and the row
+// editors show it again, the selection stays.
+TEST_F(EditorPLCTest, ProgrammaRimostratoQuandoIlRecordCambiaTutto) {
+  Plc();
+  Metti(3, 1, 10);
+  Mostra();
+  Seleziona(3);
+  Metti(3, 7, 20);
+  Metti(900, 1, 5);
+  editor->MostraConfigurazioneCambiata();
+  EXPECT_EQ(Cella(3, 1), " LDU");
+  EXPECT_EQ(Cella(900, 2), " 0005    ");
+  EXPECT_EQ(plc->SE_operazione()->currentIndex(), 7);
+  EXPECT_EQ(plc->SE_operando()->Valore(), 20);
+  EXPECT_EQ(G().ElementoCorrente, 3u);
+  EXPECT_EQ(G().TabellaCorrente, 13);
 }
 
 // The program sent by "invia tabella" arrives whole at the panel, and a

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QAction>
+#include <QApplication>
+#include <QPrinter>
 #include <QProcess>
+#include <QTimer>
+#include <QWidget>
 
 #include "prova_strumenti.h"
 #include "editor/core/report.h"
@@ -229,6 +235,85 @@ TEST_F(ReportTest, NomiLayoutEErrori) {
   EXPECT_FALSE(stampa.Stampa(1));
   stampa.ScegliUscita = [] { return std::nullopt; };
   EXPECT_FALSE(stampa.Stampa(1));
+}
+
+// A PDF, chosen as output or in the printer dialog, is written whole, or the
+// reason is shown in front of the user; nothing ends without a word.
+TEST_F(ReportTest, PdfScrittoInteroOMotivoMostrato) {
+  namespace fs = std::filesystem;
+  const std::string mancante = cartella / "manca/sensori.pdf";
+  struct Caso {
+    const char* nome;
+    UscitaReport uscita;
+    std::string file;     // chosen in the file dialog or in the printer dialog
+    std::string errore;   // empty: the file is written
+  };
+  const std::vector<Caso> casi = {
+      {"file non scrivibile", UscitaReport::Pdf, mancante, "Impossibile scrivere il file " + mancante},
+      {"PDF dalla stampante", UscitaReport::Stampante, cartella / "stampante.pdf", ""},
+      {"PDF dalla stampante non scrivibile", UscitaReport::Stampante, mancante,
+       "Impossibile scrivere il file " + mancante},
+      {"PDF dalla stampante senza nome", UscitaReport::Stampante, "",
+       "Report ReportSensori: nessun file PDF indicato, nessun file scritto"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    prompt->messaggi.clear();
+    StampaReport stampa;  // the default error road: no main window here, the message box
+    const UscitaReport uscita = c.uscita;
+    stampa.ScegliUscita = [uscita] { return uscita; };
+    stampa.ImpostaStampante = [&c](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(QString::fromStdString(c.file));
+      return true;
+    };
+    prompt->file = {c.file};
+    EXPECT_EQ(stampa.Stampa(1), c.errore.empty());
+    if (c.errore.empty()) {
+      EXPECT_TRUE(prompt->messaggi.empty());
+      EXPECT_EQ(RigheElementi(TestoPdf(c.file)).size(), 512u);
+    } else {
+      EXPECT_EQ(prompt->messaggi, std::vector<std::string>{c.errore});
+    }
+  }
+  EXPECT_FALSE(fs::exists(cartella / "manca"));
+
+  // Printed from the preview to a PDF chosen in the printer dialog: the same road.
+  {
+    prompt->messaggi.clear();
+    const std::string file = cartella / "anteprima.pdf";
+    StampaReport stampa;
+    stampa.ScegliUscita = [] { return UscitaReport::Anteprima; };
+    stampa.ImpostaStampante = [&file](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(QString::fromStdString(file));
+      return true;
+    };
+    bool trovata = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QStringLiteral("ReportPreview") || !w->isVisible()) continue;
+        for (QAction* a : w->findChildren<QAction*>())
+          if (a->text() == QStringLiteral("Stampa...")) {
+            trovata = true;
+            a->trigger();
+          }
+        if (w->isVisible()) w->close();
+      }
+    });
+    EXPECT_TRUE(stampa.Stampa(1));
+    EXPECT_TRUE(trovata);
+    EXPECT_TRUE(prompt->messaggi.empty());
+    EXPECT_EQ(RigheElementi(TestoPdf(file)).size(), 512u);
+  }
+
+  // Stopped while the rows are laid out: no file, and the reason says so.
+  const std::string fermato = cartella / "fermato.pdf";
+  std::string errore;
+  EXPECT_FALSE(ReportPdf(*LayoutDiReport("ReportSensori"), SorgenteTabella(1, RigaReportRegistrata(1)), "Prova",
+                         fermato, errore, [](int32_t fatte, int32_t) { return fatte < 128; }));
+  EXPECT_EQ(errore, "Report ReportSensori interrotto: il file " + fermato + " non è stato scritto");
+  EXPECT_FALSE(fs::exists(fermato));
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ TEST_F(TrasferimentiFinestra, EsportazioneEImportazioneDellaTabellaMostrata) {
 
   G().DatiModificati = 0;
   Premi("B_Importa");
-  EXPECT_EQ(prompt->messaggi.back(), "Importazione tabella uscite completata!");
+  // The count of the lines left out is in front of the user, not only in the list.
+  EXPECT_EQ(prompt->messaggi.back(), "Importazione tabella uscite completata: 1 righe scartate");
   EXPECT_TRUE(RigaContiene(3, "Sirena cortile"));
   EXPECT_TRUE(editor->ModelloDati().Segnato(3));
   EXPECT_FALSE(editor->ModelloDati().Segnato(4));

@@ -57,7 +57,7 @@ TEST_F(FinestreAllarmi, TheListKeepsTheNewestThousandRowsInTheirColours) {
   // The oldest two are gone: the last row is the third event (time 2).
   EXPECT_EQ(Cella(m, 999, ModelloAllarmi::Data), "01-01-1990 00:00:02");
   EXPECT_TRUE(w.ListaAllarmi()->isColumnHidden(ModelloAllarmi::BG));
-  EXPECT_EQ(w.ListaAllarmi()->columnWidth(ModelloAllarmi::Descrizione), 360);
+  EXPECT_GE(w.ListaAllarmi()->columnWidth(ModelloAllarmi::Descrizione), 360);
   // The log keeps every line.
   int righe = 0;
   for (char c : Log()) righe += c == '\n';

@@ -65,21 +65,19 @@ TEST_F(FormStatiTest, EachTabSetsItsRequestAndItsGridGeometry) {
   FormStati& s = Apri(f);
   EXPECT_EQ(s.windowTitle().toStdString(), G().TitoloPrincipale + " - Pagina stati");
   EXPECT_TRUE(s.Timer1()->isActive());
+  // A grid that fits is shown whole; the sensors never fit and scroll; the
+  // timers scroll only when the window is too low for their 16 rows.
+  enum Scorre { No, Si, SeServe };
   struct Caso {
     int scheda;
     int righe, colonne, altezzaRiga;
-    bool scorre;
-    QRect geometria;
+    Scorre scorre;
   };
   const Caso casi[] = {
-      {scheda::Uscite, 16, 16, 25, false, QRect(11, 28, 946, 402)},
-      {scheda::Concentratori, 4, 16, 36, false, QRect(11, 28, 946, 146)},
-      {scheda::Aree, 1, 16, 25, false, QRect(11, 28, 946, 27)},
-      {scheda::ProgrammiOrari, 2, 16, 25, false, QRect(11, 28, 946, 52)},
-      {scheda::Timer, 16, 16, 36, true, QRect(2, 28, 964, 572)},
-      {scheda::Registri, 16, 16, 25, false, QRect(11, 28, 946, 402)},
-      {scheda::Terminali, 1, 8, 36, false, QRect(11, 28, 474, 38)},
-      {scheda::Sensori, 32, 16, 36, true, QRect(2, 28, 964, 572)},
+      {scheda::Uscite, 16, 16, 25, No},         {scheda::Concentratori, 4, 16, 36, No},
+      {scheda::Aree, 1, 16, 25, No},            {scheda::ProgrammiOrari, 2, 16, 25, No},
+      {scheda::Timer, 16, 16, 36, SeServe},     {scheda::Registri, 16, 16, 25, No},
+      {scheda::Terminali, 1, 8, 36, No},        {scheda::Sensori, 32, 16, 36, Si},
   };
   auto* aggiorna = Figlio<QPushButton>(&s, "B_Aggiorna");
   for (const auto& c : casi) {
@@ -92,8 +90,17 @@ TEST_F(FormStatiTest, EachTabSetsItsRequestAndItsGridGeometry) {
     EXPECT_EQ(s.Modello()->columnCount(), c.colonne);
     EXPECT_EQ(s.GrigliaStati()->rowHeight(0), c.altezzaRiga);
     EXPECT_EQ(s.GrigliaStati()->columnWidth(0), 59);
-    EXPECT_EQ(s.GrigliaStati()->geometry(), c.geometria);
-    EXPECT_EQ(s.GrigliaStati()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.scorre);
+    const QSize intera(c.colonne * 59 + 2, c.righe * c.altezzaRiga + 2);
+    const bool scorre = s.GrigliaStati()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    if (c.scorre != SeServe) {
+      EXPECT_EQ(scorre, c.scorre == Si);
+    }
+    if (scorre) {
+      EXPECT_LT(s.GrigliaStati()->height(), intera.height());
+      EXPECT_GE(s.GrigliaStati()->viewport()->width(), intera.width());
+    } else {
+      EXPECT_EQ(s.GrigliaStati()->size(), intera);
+    }
     EXPECT_EQ(s.GrigliaIngressiRemoto()->isVisible(), c.scheda == scheda::Concentratori);
     // The cells paint without fault (the delegate reads the core's looks).
     s.GrigliaStati()->grab();

@@ -104,7 +104,9 @@ std::string TestoEsportazioneTabella(int32_t tabella) {
   return testo;
 }
 
-bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore) {
+bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore,
+                           bool* completata) {
+  if (completata) *completata = false;
   const int32_t elementi = ElementiTrasferimento(tabella);
   if (elementi <= 0) {
     errore = "tabella sconosciuta";
@@ -117,6 +119,11 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
     return false;
   }
   valori.erase(valori.begin());
+  // A line written at a firmware version that has fewer fields: what it
+  // lacks at the end is read as 0 or empty. One with more is refused below.
+  const std::size_t attesi = NumeroCampiEsportazione(tabella);
+  const bool corta = valori.size() < attesi;
+  if (corta) valori.resize(attesi);
   errore = ErroreCampiEsportazione(tabella, valori);
   if (!errore.empty()) return false;
   // A PLC line stores its own instruction only: the mnemonic, the operand
@@ -131,6 +138,7 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
     messaggio += v;
     messaggio += '|';
   }
+  if (completata) *completata = corta;
   return true;
 }
 
@@ -179,15 +187,20 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
   effetti.CopiaGrigliaSalva();
 
   std::vector<std::string> scartate;
+  std::size_t completate = 0;
   {
     ModoImportazioneAttivo modo(effetti);
     // The first line is the title line, whatever it holds.
     for (std::size_t i = 1; i < righe.size(); ++i) {
       if (Vuota(righe[i])) continue;
       std::string messaggio, errore;
-      if (MessaggioImportazione(t, righe[i], messaggio, errore)) {
+      bool completata = false;
+      if (MessaggioImportazione(t, righe[i], messaggio, errore, &completata)) {
         const EsitoElemento esito = DecodificaElementoCfg(messaggio, "");
-        if (esito.esito == EsitoDecodifica::Memorizzato) continue;
+        if (esito.esito == EsitoDecodifica::Memorizzato) {
+          if (completata) ++completate;
+          continue;
+        }
         errore = esito.errore.empty() ? "non memorizzata" : esito.errore;
       }
       scartate.push_back("Importazione tabella " + Nome(t) + ", riga " + std::to_string(i + 1) + ": " + errore +
@@ -195,6 +208,18 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
     }
   }
   if (!scartate.empty()) effetti.Errori(scartate);
-  Prompt().Messaggio("Importazione tabella " + Nome(t) + " completata!");
+  Prompt().Messaggio(TestoFineImportazione(Nome(t), scartate.size(), completate));
   return true;
+}
+
+std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t completate) {
+  std::string testo = "Importazione tabella " + tabella + " completata";
+  if (scartate == 0 && completate == 0) return testo + "!";
+  const char* separatore = ": ";
+  if (scartate > 0) {
+    testo += separatore + std::to_string(scartate) + " righe scartate";
+    separatore = ", ";
+  }
+  if (completate > 0) testo += separatore + std::to_string(completate) + " righe con campi mancanti, letti come 0 o vuoti";
+  return testo;
 }

@@ -33,7 +33,17 @@ std::string TestoEsportazioneTabella(int32_t tabella);
 // False with the reason in `errore` when the element number is not 1..the
 // table's element count or the values do not fit what the decoder reads.
 // Table 13 keeps only the operation and the operand of the line's own instruction.
-bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore);
+// A line with fewer values than the decoder reads for the current firmware
+// version (one written at another version) gets the missing trailing values
+// as empty, read as 0 or an empty text; `completata` then says so. A line
+// with more values is refused.
+bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore,
+                           bool* completata = nullptr);
+
+// The closing message of an import: "Importazione tabella <name> completata!",
+// or, when lines were discarded or completed, "Importazione tabella <name>
+// completata: <k> righe scartate" and/or the number of completed lines.
+std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t completate);
 
 // "esporta (cod)": writes the file (owner-only for the system table, the
 // passwords and the access-control users), then "Esportazione tabella <name>
@@ -49,5 +59,6 @@ bool EsportaTabella(EffettiTrasferimento& effetti);
 // taken and every line after the first is stored in the import's own
 // reception mode, which ends with the import; a line with a bad element
 // number or bad values is reported in red (table, line number) and skipped.
-// Ends with "Importazione tabella <name> completata!". True when the file was read.
+// Ends with the message of TestoFineImportazione, in front of the user. True
+// when the file was read.
 bool ImportaTabella(EffettiTrasferimento& effetti);

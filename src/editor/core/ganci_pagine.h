@@ -9,9 +9,10 @@
 struct GanciPagine {
   // Shows the sensor allocation map modally; the sensor picked on it, or 0.
   std::function<int32_t()> sceltaAllocazione;
-  // Usage lists of a sensor and of an output.
+  // Usage lists of a sensor, an output and an area.
   std::function<void(int32_t sensore)> utilizzoSensore;
   std::function<void(int32_t uscita)> utilizzoUscita;
+  std::function<void(int32_t area)> utilizzoArea;
 };
 
 GanciPagine& GanciEditor();

@@ -19,13 +19,14 @@ bool CampiPuntati(std::string_view testo, int quanti, uint32_t* campi) {
     const std::size_t punto = t.find('.', pos);
     if (punto == std::string::npos) return false;
     const std::string_view campo(t.data() + pos, punto - pos);
-    if (campo.empty() || campo.size() > 3) return false;
+    if (campo.empty()) return false;
+    // Any decimal integer 0..255, leading zeros included ("010" is 10).
     uint32_t v = 0;
     for (char ch : campo) {
       if (ch < '0' || ch > '9') return false;
       v = v * 10 + static_cast<uint32_t>(ch - '0');
+      if (v > 255) return false;
     }
-    if (v > 255) return false;
     campi[i] = v;
     pos = punto + 1;
   }
@@ -128,10 +129,14 @@ bool ImpostaMAC(std::string_view testo) {
   return true;
 }
 
-void ImpostaChiave(std::string_view testo) {
-  ImpostaTestoConfig(std::string(testo.substr(0, 16)), G().Configurazione.chiave_crypto);
+bool ImpostaChiave(std::string_view testo) {
+  // A key of another length would leave the panel's link without a key: it is
+  // never stored, whichever way the text got into the field.
+  if (!LunghezzaChiaveValida(testo)) return false;
+  ImpostaTestoConfig(std::string(TogliSpazi(testo).substr(0, 16)), G().Configurazione.chiave_crypto);
   G().DatiModificati = 1;
   RichiediAggiornaConsole();
+  return true;
 }
 
 std::string TestoMACEsa(const TConfigurazione& c) { return "(Hex: " + MACToStrHex(c.MAC_alto, c.MAC_basso) + ")"; }

@@ -11,7 +11,8 @@
 #include "model/configurazione.h"
 
 // "a.b.c.d" -> a*2^24 + b*2^16 + c*2^8 + d. Each of the four fields must be a
-// decimal number 0..255 followed by "."; text after the fourth is ignored.
+// decimal number 0..255 (leading zeros allowed, no sign or blank) followed by
+// "."; text after the fourth is ignored.
 // On failure: the message "Indirizzo errato", false, `valore` untouched.
 bool ControllaIndirizzoIP(std::string_view testo, uint32_t& valore);
 // The same with six fields and "MAC errato": `alto` the first three, `basso` the last three.
@@ -41,8 +42,10 @@ U32& IndirizzoDi(TConfigurazione& c, CampoIndirizzo campo);
 bool ImpostaIndirizzo(CampoIndirizzo campo, std::string_view testo);
 // Leaving the MAC field, likewise.
 bool ImpostaMAC(std::string_view testo);
-// Every keystroke of the key field: stored (cut to 16), marked modified, console told.
-void ImpostaChiave(std::string_view testo);
+// Every change of the key field: when LunghezzaChiaveValida, stored without
+// blanks, marked modified, console told, true; a key of another length is
+// never stored (false).
+bool ImpostaChiave(std::string_view testo);
 
 // Calls the service console's refresh when it is connected.
 void RichiediAggiornaConsole();

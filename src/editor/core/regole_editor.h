@@ -85,9 +85,15 @@ inline bool InRiempimento() { return G().InAggiornamento != 0; }
 // they write and set DatiModificati only when the value differs, and always
 // refresh the grid row of the element shown.
 
+// A text (UTF-8) as a text field may hold it: characters without a
+// Windows-1252 form left out (the record could not hold them), control
+// characters (line feeds, TABs...) as blanks and "|" as "/", because texts
+// travel to the panel between "|" separators and must come back as they went.
+// Still UTF-8: the field shows it and TestoPerCampo stores it.
+std::string TestoRegistrabile(std::string_view utf8);
 // A typed text (UTF-8) as it goes into a text field of `capacita` bytes:
-// Windows-1252, characters without a Windows-1252 form as "?", cut to the
-// capacity, trailing blanks removed.
+// TestoRegistrabile, then Windows-1252, cut to the capacity, trailing blanks
+// removed.
 std::string TestoPerCampo(std::string_view utf8, std::size_t capacita);
 // The same without removing the trailing blanks.
 std::string TestoCp1252(std::string_view utf8, std::size_t capacita);

@@ -122,20 +122,26 @@ const TConcentratore* Concentratore(int c) {
 
 std::string Trim(const std::string& s) { return TogliSpazi(s); }
 
-std::string VersioneSW(const char sw[2]) { return std::string(1, sw[0]) + "." + std::string(1, sw[1]); }
+// A revision byte as shown: a device that never reported one leaves a zero
+// (or another unprintable) byte, shown as "-" rather than as a box.
+std::string CarattereRevisione(char c) {
+  return static_cast<unsigned char>(c) < 0x20 ? std::string("-") : std::string(1, c);
+}
+
+std::string VersioneSW(const char sw[2]) { return CarattereRevisione(sw[0]) + "." + CarattereRevisione(sw[1]); }
 
 std::string Tensione(double volt) { return Numero("%6.2f", volt); }
 
 std::string TestoConcentratore(int c) {
   const TConcentratore& k = *Concentratore(c);
-  return Trim(k.testo_dispositivo.str()) + " Rev HW: " + std::string(1, k.revisione_HW) +
+  return Trim(k.testo_dispositivo.str()) + " Rev HW: " + CarattereRevisione(k.revisione_HW) +
          " - Rev SW: " + VersioneSW(k.versione_SW) + " - " + k.data_compilazione.str() + "\r\n" +
          "Tensione di alimentazione: " + Tensione(k.tensione);
 }
 
 std::string TestoTerminale(int t) {
   const TTerminale& k = G().Configurazione.Terminali[static_cast<std::size_t>(t)];
-  return "Versione HW: " + std::string(1, k.revisione_HW) + " - Versione SW: " + VersioneSW(k.versione_SW) +
+  return "Versione HW: " + CarattereRevisione(k.revisione_HW) + " - Versione SW: " + VersioneSW(k.versione_SW) +
          " - " + k.data_compilazione.str() + "\r\n" + "Tensione di alimentazione: " + Tensione(k.tensione);
 }
 

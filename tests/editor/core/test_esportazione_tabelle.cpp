@@ -140,7 +140,7 @@ TEST_F(EsportaImporta, LRigheSbagliateSonoSegnalateEScartateLeAltreImportate) {
                                  "0;1;0;0;0;0;0;0;0;0;0;0;Zero;\r\n" +      // 3: element 0
                                  "513;1;0;0;0;0;0;0;0;0;0;0;Oltre;\r\n" +   // 4: beyond the table
                                  "qualcosa di sbagliato\r\n" +              // 5: garbage
-                                 "7;1;0;0;0;0;0;0;0;0;0;0;\r\n" +           // 6: a field missing
+                                 "7;1;0;0;0;0;0;0;0;0;0;0;\r\n" +           // 6: the description missing: empty
                                  "8;1;x;0;0;0;0;0;0;0;0;0;Otto;\r\n" +      // 7: a letter in a number
                                  "10;300;0;0;0;0;0;0;0;0;0;0;Dieci;\r\n" +  // 8: 300 in a byte
                                  "11;1;0;0;0;0;0;0;0;0;0;0;Undici;9;\r\n" + // 9: a field too many
@@ -150,13 +150,14 @@ TEST_F(EsportaImporta, LRigheSbagliateSonoSegnalateEScartateLeAltreImportate) {
   Scrivi(File("sensori"), file_testo);
   G().TabellaGriglia = 1;
   ASSERT_TRUE(ImportaTabella(effetti));
-  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sensori completata!"});
+  EXPECT_EQ(prompt->messaggi,
+            std::vector<std::string>{"Importazione tabella sensori completata: 7 righe scartate, 1 righe con campi "
+                                     "mancanti, letti come 0 o vuoti"});
 
   const std::vector<std::string> attesi = {
       "Importazione tabella sensori, riga 3: numero di elemento non valido (1..512) - riga scartata",
       "Importazione tabella sensori, riga 4: numero di elemento non valido (1..512) - riga scartata",
       "Importazione tabella sensori, riga 5: numero di elemento non valido (1..512) - riga scartata",
-      "Importazione tabella sensori, riga 6: campi mancanti - riga scartata",
       "Importazione tabella sensori, riga 7: campo 2 non valido - riga scartata",
       "Importazione tabella sensori, riga 8: campo 1 non valido - riga scartata",
       "Importazione tabella sensori, riga 9: campi in eccesso - riga scartata",
@@ -164,10 +165,12 @@ TEST_F(EsportaImporta, LRigheSbagliateSonoSegnalateEScartateLeAltreImportate) {
   };
   EXPECT_EQ(effetti.errori, attesi);
 
-  // Only sensors 3 and 9 changed, and they are the ones marked red.
+  // Only sensors 3, 7 and 9 changed, and they are the ones marked red.
   auto atteso = std::make_unique<TConfigurazione>(*prima);
   atteso->Sensori[3].classe = 5;
   atteso->Sensori[3].descrizione = "Nuovo 3";
+  atteso->Sensori[7].classe = 1;
+  atteso->Sensori[7].descrizione = "";
   atteso->Sensori[9].area = 2;
   atteso->Sensori[9].descrizione = "Nuovo 9";
   const auto& cfg = G().Configurazione;
@@ -178,10 +181,72 @@ TEST_F(EsportaImporta, LRigheSbagliateSonoSegnalateEScartateLeAltreImportate) {
   std::vector<int> segnati;
   for (int n = 1; n <= 6000; ++n)
     if (G().FlagDifferenze[1][n]) segnati.push_back(n);
-  EXPECT_EQ(segnati, (std::vector<int>{3, 9}));
+  EXPECT_EQ(segnati, (std::vector<int>{3, 7, 9}));
   EXPECT_EQ(G().FlagDifferenze[1][0], 1);
   EXPECT_EQ(G().DatiModificati, 1);
   EXPECT_EQ(G().StatoProtocollo.ModoTrasferimento, 0);
+}
+
+TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
+  // The system table of a panel at 300 lacks the seven time fields of 310 at
+  // the end of its line.
+  auto& c = G().Configurazione;
+  G().VersioneFirmware = 300;
+  ImpostaNumeriElementi(300);
+  c.porta_TCP = 3001;
+  c.soglia_guasto_sup = 77;
+  c.chiave_crypto = "0123456789ABCDEF";
+  G().TabellaGriglia = 9;
+  ASSERT_TRUE(EsportaTabella(effetti));
+  const std::string a300 = Leggi(File("sistema"));
+
+  // Read at 310: imported, the missing fields 0; the user is told how many
+  // lines were completed.
+  G().VersioneFirmware = 310;
+  ImpostaNumeriElementi(310);
+  c.porta_TCP = 1;
+  c.soglia_guasto_sup = 1;
+  c.ora_NTP = 5;
+  c.minuti_NTP = 30;
+  c.giorno_fine_ora_legale = 27;
+  prompt->messaggi.clear();
+  ASSERT_TRUE(ImportaTabella(effetti));
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe con campi "
+                                                       "mancanti, letti come 0 o vuoti"});
+  EXPECT_TRUE(effetti.errori.empty());
+  EXPECT_EQ(c.porta_TCP, 3001);
+  EXPECT_EQ(c.soglia_guasto_sup, 77);
+  EXPECT_EQ(c.chiave_crypto.str(), "0123456789ABCDEF");
+  EXPECT_EQ(c.ora_NTP, 0);
+  EXPECT_EQ(c.minuti_NTP, 0);
+  EXPECT_EQ(c.giorno_fine_ora_legale, 0);
+  EXPECT_EQ(G().FlagDifferenze[9][1], 1);
+
+  // The file of 310 read back at 300 has values the decoder does not read
+  // there: refused with its reason, nothing stored.
+  c.ora_NTP = 5;
+  ASSERT_TRUE(EsportaTabella(effetti));
+  G().VersioneFirmware = 300;
+  ImpostaNumeriElementi(300);
+  c.porta_TCP = 2;
+  prompt->messaggi.clear();
+  ASSERT_TRUE(ImportaTabella(effetti));
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe scartate"});
+  EXPECT_EQ(effetti.errori,
+            std::vector<std::string>{"Importazione tabella sistema, riga 2: campi in eccesso - riga scartata"});
+  EXPECT_EQ(c.porta_TCP, 2);
+
+  // A PLC line of two values is whole; one of a single value gets operand 0.
+  G().TabellaGriglia = 13;
+  Scrivi(File("istruzioni PLC"), "Numero;Operatore;Operando;\r\n4;7;\r\n5;1;9;\r\n");
+  prompt->messaggi.clear();
+  ASSERT_TRUE(ImportaTabella(effetti));
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella istruzioni PLC completata: 1 righe con "
+                                                       "campi mancanti, letti come 0 o vuoti"});
+  EXPECT_EQ(c.IstruzioniPLC[4].operazione, 7);
+  EXPECT_EQ(c.IstruzioniPLC[4].operando, 0);
+  EXPECT_EQ(c.IstruzioniPLC[5].operazione, 1);
+  EXPECT_EQ(c.IstruzioniPLC[5].operando, 9);
 }
 
 TEST_F(EsportaImporta, LaPrimaRigaSiSaltaEIFineRigaLFBastano) {

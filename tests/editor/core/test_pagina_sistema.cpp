@@ -79,7 +79,11 @@ TEST_F(RegoleSistema, IndirizziEMACLettiCampoPerCampo) {
       {"192.168.1.10", 0xC0A8010Au}, {"10.0.0.1.99", 0x0A000001u}, {"0.0.0.0", 0u},
       {"255.255.255.255", 0xFFFFFFFFu}, {"192.168.1", std::nullopt}, {"192.168.1.300", std::nullopt},
       {"192.168.a.1", std::nullopt}, {"", std::nullopt},   {"1..2.3", std::nullopt},
-      {"-1.2.3.4", std::nullopt},     {"1.2.3.", std::nullopt}, {"0001.2.3.4", std::nullopt},
+      {"-1.2.3.4", std::nullopt},     {"1.2.3.", std::nullopt},
+      // Leading zeros are still decimal integers; signs, blanks and other bases are not.
+      {"010.001.000.255", 0x0A0100FFu}, {"0001.2.3.4", 0x01020304u}, {"00000000256.1.1.1", std::nullopt},
+      {"+1.2.3.4", std::nullopt},     {" 1.2.3.4", std::nullopt}, {"1 .2.3.4", std::nullopt},
+      {"0x1.2.3.4", std::nullopt},
   };
   for (const Caso& c : ip) {
     prompt->messaggi.clear();
@@ -100,6 +104,7 @@ TEST_F(RegoleSistema, IndirizziEMACLettiCampoPerCampo) {
   };
   const CasoMAC mac[] = {
       {"2.0.0.0.0.1", true, 0x020000, 0x000001}, {"0.17.34.51.68.255", true, 0x001122, 0x3344FF},
+      {"002.0.0.0.00.010", true, 0x020000, 0x00000A}, {"+2.0.0.0.0.1", false, 0, 0},
       {"1.2.3.4.5", false, 0, 0},                {"1.2.3.4.5.256", false, 0, 0},
       {"1.2.3.x.5.6", false, 0, 0},
   };
@@ -110,7 +115,9 @@ TEST_F(RegoleSistema, IndirizziEMACLettiCampoPerCampo) {
     EXPECT_EQ(alto, c.valido ? c.alto : 7u) << c.testo;
     EXPECT_EQ(basso, c.valido ? c.basso : 7u) << c.testo;
     EXPECT_EQ(prompt->messaggi.size(), c.valido ? 0u : 1u) << c.testo;
-    if (!c.valido) EXPECT_EQ(prompt->messaggi.front(), "MAC errato");
+    if (!c.valido) {
+      EXPECT_EQ(prompt->messaggi.front(), "MAC errato");
+    }
   }
 }
 
@@ -192,14 +199,24 @@ TEST_F(RegoleSistema, ByteImpaccatiEChiave) {
   }
   EXPECT_TRUE(LunghezzaChiaveValida("0123456789ABCDEF"));
 
-  // Every keystroke stores, at the key's offset 148 (length byte, then characters).
-  G().DatiModificati = 0;
-  ImpostaChiave("ABC");
+  // A key of 16 characters (or none) is stored, at the key's offset 148
+  // (length byte, then characters); any other length never is.
   const auto* byte = reinterpret_cast<const uint8_t*>(&G().Configurazione);
-  EXPECT_EQ(byte[148], 3);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(byte + 149), 3), "ABC");
+  G().DatiModificati = 0;
+  EXPECT_TRUE(ImpostaChiave("0123456789ABCDEF"));
+  EXPECT_EQ(byte[148], 16);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(byte + 149), 16), "0123456789ABCDEF");
   EXPECT_EQ(G().DatiModificati, 1);
   EXPECT_EQ(console, 1);
+  G().DatiModificati = 0;
+  for (const char* sbagliata : {"ABC", "0123456789ABCDE", "0123456789ABCDEF0"}) {
+    EXPECT_FALSE(ImpostaChiave(sbagliata)) << sbagliata;
+    EXPECT_EQ(byte[148], 16) << sbagliata;
+  }
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(console, 1);
+  EXPECT_TRUE(ImpostaChiave(""));
+  EXPECT_EQ(byte[148], 0);
   // The key never appears in a message.
   EXPECT_TRUE(prompt->messaggi.empty());
 

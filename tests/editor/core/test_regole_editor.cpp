@@ -90,10 +90,34 @@ TEST_F(RegoleEditor, TestoPerCampoTagliatoInWindows1252) {
   EXPECT_EQ(TestoPerCampo("  abc", 40), "  abc");
   EXPECT_EQ(TestoPerCampo("festività", 40), "festivit\xE0");
   EXPECT_EQ(TestoPerCampo("\xE2\x82\xAC", 40), "\x80");  // the euro sign has a Windows-1252 byte
-  EXPECT_EQ(TestoPerCampo("\xE4\xB8\xAD", 40), "?");      // a character without one
+  EXPECT_EQ(TestoPerCampo("\xE4\xB8\xAD", 40), "");       // a character without one is left out
   EXPECT_EQ(TestoPerCampo(std::string(45, 'x'), 40), std::string(40, 'x'));
   // Cut first, then the blanks at the cut go.
   EXPECT_EQ(TestoPerCampo(std::string(38, 'x') + "   yy", 40), std::string(38, 'x'));
+}
+
+// Texts travel to the panel between "|" separators and into export and
+// report lines: what a field stores is already what every one of them carries.
+TEST_F(RegoleEditor, TestoRegistrabileSenzaControlliNeSeparatori) {
+  struct Caso {
+    const char* digitato;
+    const char* registrabile;
+  };
+  const Caso casi[] = {
+      {"Riga uno\nRiga due|x;y\tTAB fine", "Riga uno Riga due/x;y TAB fine"},
+      {"a\r\nb", "a  b"},
+      {"fine\t", "fine "},
+      {"\x7F" "del", " del"},
+      {"c1:\xC2\x85.", "c1: ."},                     // NEL, a C1 control
+      {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC3\xB3" "d"},  // "łódź": ł and ź have no Windows-1252 form
+      {"\xE4\xB8\xAD\xE6\x96\x87", ""},               // Chinese
+      {"\xF0\x9F\x98\x80ok", "ok"},                    // outside the basic plane
+      {"\xE2\x82\xAC 5 \xC2\xA0\xC3\xA0", "\xE2\x82\xAC 5 \xC2\xA0\xC3\xA0"},  // euro, no-break space, à stay
+  };
+  for (const Caso& c : casi) EXPECT_EQ(TestoRegistrabile(c.digitato), c.registrabile) << c.digitato;
+  // The stored form: the same rule, then Windows-1252, capacity, trailing blanks.
+  EXPECT_EQ(TestoPerCampo("Riga uno\nRiga due|x;y\tTAB fine\n", 40), "Riga uno Riga due/x;y TAB fine");
+  EXPECT_EQ(TestoPerCampo("\xE4\xB8\xAD" + std::string(40, 'x'), 40), std::string(40, 'x'));
 }
 
 TEST_F(RegoleEditor, TestoMemorizzatoSoloSeDiverso) {

@@ -550,6 +550,40 @@ TEST_F(PaginaStatiTest, SelectingAConcentratorSetsItsLabelsRequestsAndInputs) {
   EXPECT_EQ(Richiesta(), std::string("\x08\x01\x03\x01\xCE\x20\xCA", 7));
 }
 
+// A device that never reported its revisions keeps zero bytes: they show as
+// "-", never as unprintable characters; a reported revision shows as it came.
+TEST_F(PaginaStatiTest, ZeroRevisionBytesShowAsADash) {
+  auto& cfg = G().Configurazione;
+  G().StatoAbilitazioni = 0x03;
+  Concentratore(2, 3, 17);
+  cfg.Concentratori[2].testo_dispositivo = "ZRD";
+  cfg.Concentratori[2].tensione = 13.8;
+  struct Caso {
+    char hw, sw0, sw1;
+    const char* revisioni;
+  };
+  const Caso casi[] = {
+      {0, 0, 0, "Rev HW: - - Rev SW: -.- - "},
+      {'B', '2', 0, "Rev HW: B - Rev SW: 2.- - "},
+      {'\x01', '3', '1', "Rev HW: - - Rev SW: 3.1 - "},
+      {'C', '3', '1', "Rev HW: C - Rev SW: 3.1 - "},
+  };
+  CambiaSchedaStati(scheda::Concentratori);
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.revisioni);
+    cfg.Concentratori[2].revisione_HW = c.hw;
+    cfg.Concentratori[2].versione_SW[0] = c.sw0;
+    cfg.Concentratori[2].versione_SW[1] = c.sw1;
+    SelezionaCellaStati(0, 1);
+    EXPECT_EQ(P().Vista.datiTesto, std::string("ZRD ") + c.revisioni + "\r\nTensione di alimentazione:  13.80");
+  }
+  CambiaSchedaStati(scheda::Terminali);
+  G().Configurazione.Terminali[1].tensione = 12.5;
+  S().StatiTerminali[1] = 2;
+  SelezionaCellaStati(0, 0);
+  EXPECT_EQ(P().Vista.datiTesto, "Versione HW: - - Versione SW: -.- - \r\nTensione di alimentazione:  12.50");
+}
+
 TEST_F(PaginaStatiTest, TheInputsGridShowsStatesDescriptionsAndMeasures) {
   Concentratore(2, 1, 17);  // VADEDUD: 8 inputs, 8 measured
   CambiaSchedaStati(scheda::Concentratori);
