@@ -7,12 +7,15 @@
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -67,6 +70,44 @@ void ApplicaAbilitazione(T* oggetto, bool abilitata) {
   if (!oggetto) return;
   oggetto->setProperty(ProprietaRichiesta, abilitata);
   oggetto->setEnabled(abilitata && !oggetto->property(ProprietaInAttesa).toBool());
+}
+
+// A container of a page's controls (not a control itself).
+bool Contenitore(const QWidget* w) {
+  return w->layout() && (qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject ||
+                         w->metaObject() == &QFrame::staticMetaObject);
+}
+
+// Keeps a page's controls at the top of their boxes: a box that a taller
+// neighbour makes taller keeps its fields together at its top, instead of
+// spreading them over its height. A page that gave some row the spare height
+// keeps its choice.
+void CompattaPagina(QWidget* pagina) {
+  QList<QWidget*> contenitori = pagina->findChildren<QWidget*>();
+  contenitori.prepend(pagina);
+  for (QWidget* w : contenitori) {
+    if (!Contenitore(w)) continue;
+    if (auto* g = qobject_cast<QGridLayout*>(w->layout())) {
+      bool conStiramento = false;
+      for (int r = 0; r < g->rowCount(); ++r) conStiramento = conStiramento || g->rowStretch(r) > 0;
+      if (!conStiramento) g->setRowStretch(g->rowCount(), 1);
+    } else if (auto* b = qobject_cast<QBoxLayout*>(w->layout());
+               b && b->direction() == QBoxLayout::TopToBottom) {
+      bool conStiramento = false;
+      for (int i = 0; i < b->count(); ++i) conStiramento = conStiramento || b->stretch(i) > 0 || b->itemAt(i)->spacerItem();
+      if (!conStiramento) b->addStretch(1);
+    }
+    // Boxes beside a taller one keep their own height.
+    QLayout* l = w->layout();
+    for (int i = 0; i < l->count(); ++i) {
+      QLayoutItem* e = l->itemAt(i);
+      QWidget* figlio = e->widget();
+      if (figlio && Contenitore(figlio) && !(e->alignment() & Qt::AlignVertical_Mask))
+        e->setAlignment((e->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    }
+    l->invalidate();
+  }
+  pagina->updateGeometry();
 }
 
 }  // namespace
@@ -171,6 +212,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     if (it != perTabella.end()) {
       c.pagina = std::move(it->second);
       c.pagina->Crea(contenitore, c.selettore, *this);
+      CompattaPagina(contenitore);
     }
     pagine_->addTab(c.scheda, QString::fromUtf8(s.testo.data(), static_cast<qsizetype>(s.testo.size())));
     schede_.push_back(std::move(c));
@@ -662,8 +704,11 @@ void FormProgrammazioneCentrali::closeEvent(QCloseEvent* evento) {
 // Size
 
 namespace {
-// Rows of the grid the window makes room for when the screen allows it.
+// Rows of the grid the window makes room for on a screen of 1280 x 1024 and
+// up, and on a lower one, where the pages need the height more.
 constexpr int RigheGrigliaVolute = 16;
+constexpr int RigheGrigliaSchermoBasso = 8;
+constexpr int AltezzaSchermoBasso = 900;
 }  // namespace
 
 int FormProgrammazioneCentrali::AltezzaSotto(int righe) const {
@@ -690,8 +735,9 @@ void FormProgrammazioneCentrali::DisponiDivisore() {
   const int totale = height() - m.top() - m.bottom() - divisore_->handleWidth();
   const int pagine = pagine_->AltezzaNecessaria(width() - m.left() - m.right());
   // The pages get what their tallest needs, as long as the grid keeps its rows.
-  const int sopra = std::max(pagine_->minimumSizeHint().height(),
-                             std::min(pagine, totale - AltezzaSotto(RigheGrigliaVolute)));
+  const bool basso = screen() && screen()->availableGeometry().height() < AltezzaSchermoBasso;
+  const int righe = basso ? RigheGrigliaSchermoBasso : RigheGrigliaVolute;
+  const int sopra = std::max(pagine_->minimumSizeHint().height(), std::min(pagine, totale - AltezzaSotto(righe)));
   divisore_->setSizes({sopra, std::max(0, totale - sopra)});
 }
 
