@@ -95,7 +95,6 @@ FormConsole::FormConsole(FormMain& principale)
     : QMainWindow(&principale, Qt::Window), principale_(principale), protocollo_(G(), *this) {
   setObjectName(QStringLiteral("G_FormConsole"));
   setWindowTitle(QStringLiteral("Console interfaccia Kado"));
-  resize(808, 560);
   socket_.setObjectName(QStringLiteral("SocketClient"));
   timerTx_.setObjectName(QStringLiteral("TimerTx"));
   timerTx_.setInterval(IntervalloTimerTx);
@@ -482,6 +481,11 @@ void FormConsole::closeEvent(QCloseEvent* evento) {
     return;
   }
   evento->accept();
+}
+
+QSize FormConsole::sizeHint() const {
+  // Its pages whole when the screen has room, never smaller than it was designed.
+  return QMainWindow::sizeHint().expandedTo(QSize(808, 560));
 }
 
 void FormConsole::showEvent(QShowEvent* evento) {

@@ -116,6 +116,8 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void ChiudiDataScope() override;
   void ConsoleChiusa() override;
 
+  QSize sizeHint() const override;
+
  signals:
   // A console connection is being prepared (ApriConsole).
   void Preparata();

@@ -8,7 +8,7 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 // ---------------------------------------------------------------------------
 // LayoutFlusso
@@ -143,21 +143,36 @@ void PulsanteScheda::paintEvent(QPaintEvent*) {
 // SchedeMultiriga
 
 SchedeMultiriga::SchedeMultiriga(QWidget* padre) : QWidget(padre) {
-  auto* colonna = new QVBoxLayout(this);
-  colonna->setContentsMargins(0, 0, 0, 0);
-  colonna->setSpacing(0);
+  // Placed by hand (Disponi): the rows of tabs take the height their width
+  // needs, the pages the rest.
+  QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  politica.setHeightForWidth(true);
+  setSizePolicy(politica);
   barra_ = new QWidget(this);
   barra_->setObjectName(QStringLiteral("BarraSchede"));
   flusso_ = new LayoutFlusso(barra_, 0, 0);
   flusso_->setContentsMargins(2, 2, 2, 0);
-  colonna->addWidget(barra_);
   area_ = new QScrollArea(this);
   area_->setFrameShape(QFrame::NoFrame);
   area_->setWidgetResizable(true);
   pila_ = new QStackedWidget;
   pila_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   area_->setWidget(pila_);
-  colonna->addWidget(area_, 1);
+  // Size changes of the tabs and of the pages (inside a scroll area, which
+  // does not pass them on) reach this control's owner.
+  pila_->installEventFilter(this);
+  barra_->installEventFilter(this);
+}
+
+void SchedeMultiriga::Disponi() {
+  const int sopra = std::min(height(), barra_->heightForWidth(width()));
+  barra_->setGeometry(0, 0, width(), sopra);
+  area_->setGeometry(0, sopra, width(), height() - sopra);
+}
+
+void SchedeMultiriga::resizeEvent(QResizeEvent* evento) {
+  QWidget::resizeEvent(evento);
+  Disponi();
 }
 
 int SchedeMultiriga::addTab(QWidget* pagina, const QString& testo) {
@@ -263,7 +278,13 @@ QSize SchedeMultiriga::minimumSizeHint() const {
   return {b.width(), b.height() + area_->minimumSizeHint().height()};
 }
 
+int SchedeMultiriga::heightForWidth(int larghezza) const { return AltezzaNecessaria(larghezza); }
+
 bool SchedeMultiriga::eventFilter(QObject* oggetto, QEvent* evento) {
+  if ((oggetto == pila_ || oggetto == barra_) && evento->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    Disponi();
+  }
   if (evento->type() == QEvent::KeyPress && qobject_cast<PulsanteScheda*>(oggetto)) {
     auto* tasto = static_cast<QKeyEvent*>(evento);
     const int attuale = currentIndex();

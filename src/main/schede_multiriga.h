@@ -93,6 +93,8 @@ class SchedeMultiriga : public QWidget {
   int AltezzaNecessaria(int larghezza) const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  int heightForWidth(int larghezza) const override;
+  bool hasHeightForWidth() const override { return true; }
 
  signals:
   void currentChanged(int indice);
@@ -100,11 +102,13 @@ class SchedeMultiriga : public QWidget {
  protected:
   bool eventFilter(QObject* oggetto, QEvent* evento) override;
   void keyPressEvent(QKeyEvent* evento) override;
+  void resizeEvent(QResizeEvent* evento) override;
 
  private:
   // The visible tab `passo` places after (or before) `indice`, wrapping.
   int Vicina(int indice, int passo) const;
   void Seleziona(int indice, bool conFuoco);
+  void Disponi();
 
   QWidget* barra_;
   LayoutFlusso* flusso_;
