@@ -198,7 +198,7 @@ QWidget* SchedeMultiriga::widget(int indice) const { return pila_->widget(indice
 
 int SchedeMultiriga::indexOf(const QWidget* pagina) const { return pila_->indexOf(pagina); }
 
-int SchedeMultiriga::currentIndex() const { return pila_->currentIndex(); }
+int SchedeMultiriga::currentIndex() const { return corrente_; }
 
 QWidget* SchedeMultiriga::currentWidget() const { return pila_->currentWidget(); }
 
@@ -250,7 +250,7 @@ int SchedeMultiriga::Vicina(int indice, int passo) const {
 
 void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
   if (indice < 0 || indice >= count()) return;
-  const bool cambia = indice != pila_->currentIndex() || !pulsanti_[static_cast<std::size_t>(indice)]->isChecked();
+  const bool cambia = indice != corrente_;
   for (int i = 0; i < count(); ++i) {
     PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
     b->setChecked(i == indice);
@@ -259,6 +259,7 @@ void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
   }
   if (conFuoco) pulsanti_[static_cast<std::size_t>(indice)]->setFocus(Qt::TabFocusReason);
   if (!cambia) return;
+  corrente_ = indice;
   pila_->setCurrentIndex(indice);
   emit currentChanged(indice);
 }

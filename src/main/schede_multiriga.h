@@ -115,4 +115,5 @@ class SchedeMultiriga : public QWidget {
   QScrollArea* area_;
   QStackedWidget* pila_;
   std::vector<PulsanteScheda*> pulsanti_;
+  int corrente_ = -1;
 };
