@@ -41,6 +41,7 @@ TEST_P(GeometriaEditor, OgniPaginaStaNelloSchermoConTutteLeSchedeELaGriglia) {
   SchedeMultiriga* p = e.PageProgrammazione();
   ASSERT_EQ(p->count(), 20);
   const std::map<int, QRect> posti = PostiDelleSchede(p);
+  const QRect finestraPrima = e.geometry();
   const bool grande = GetParam().altezza >= 1024;
   for (int i = 0; i < p->count(); ++i) {
     ASSERT_TRUE(p->isTabVisible(i)) << i;
@@ -53,6 +54,8 @@ TEST_P(GeometriaEditor, OgniPaginaStaNelloSchermoConTutteLeSchedeELaGriglia) {
 
     for (const std::string& problema : ProblemiGeometria(&e)) ADD_FAILURE() << problema;
     for (const std::string& problema : ProblemiContenuto(p->widget(i))) ADD_FAILURE() << problema;
+    // The window keeps its size and place whatever page is shown.
+    EXPECT_EQ(e.geometry(), finestraPrima);
     // Every tab visible whole, in its row, where it was before the click.
     EXPECT_EQ(PostiDelleSchede(p), posti);
     for (int j = 0; j < p->count(); ++j) {

@@ -111,6 +111,11 @@ TEST_P(GeometriaFinestre, StaNelloSchermoEIControlliNonSiCoprono) {
     const int voluta = LarghezzaCaratteri(e, e->maxLength());
     EXPECT_GE(e->contentsRect().width(), voluta) << NomeWidget(e);
   }
+  // Grid columns as wide as their titles.
+  for (QTableView* t : w->findChildren<QTableView*>()) {
+    if (!t->isVisibleTo(w) || t->horizontalHeader()->isHidden()) continue;
+    for (const std::string& c : ColonneStrette(t)) ADD_FAILURE() << NomeWidget(t) << " column " << c;
+  }
   // Tabs, where the window has them, all visible at once, none clipped.
   for (SchedeMultiriga* p : w->findChildren<SchedeMultiriga*>()) {
     for (int i = 0; i < p->count(); ++i) {
