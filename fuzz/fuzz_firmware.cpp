@@ -2,6 +2,9 @@
 // never crash, must leave no copy behind when it refuses a file, and must
 // accept any content once it carries a check line made for it (the harness
 // appends one when the first byte asks), giving the content's lines in the copy.
+// First byte: the file name (its value modulo 6), bit 7 a check line is
+// appended, bit 6 its digits in lower case. scripts/fuzz.sh starts from whole
+// record files, with and without their check line, that genera_semi writes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -22,17 +24,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In memory when there is a memory file system: the check writes and syncs a
+// copy of every input, which on a disk costs far more than the check.
 std::string NuovaCartella(const char* nome) {
-  std::string modello = std::string("/tmp/") + nome + "_XXXXXX";
+  std::string modello = std::string(fs::is_directory("/dev/shm") ? "/dev/shm/" : "/tmp/") + nome + "_XXXXXX";
   if (!mkdtemp(modello.data())) std::abort();
   return modello;
 }
 
+// Both folders go when the run ends.
+std::string cartelle[2];
+void RimuoviCartelle() {
+  for (const auto& c : cartelle) {
+    std::error_code ec;
+    if (!c.empty()) fs::remove_all(c, ec);
+  }
+}
+
 std::string Leggi(const std::string& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  std::string s;
+  if (FILE* f = std::fopen(nome.c_str(), "rb")) {
+    char blocco[65536];
+    std::size_t n;
+    while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) s.append(blocco, n);
+    std::fclose(f);
+  }
+  return s;
 }
 
 // The copy the check writes: every line (ended by LF, a CR before it
@@ -66,15 +83,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     setenv("TMPDIR", t.c_str(), 1);
     return t;
   }();
-  static const std::string cartella = NuovaCartella("fuzz_firmware");
+  static const std::string cartella = [] {
+    std::string c = NuovaCartella("fuzz_firmware");
+    cartelle[0] = temporanea;
+    cartelle[1] = c;
+    std::atexit(RimuoviCartelle);
+    return c;
+  }();
   if (n < 1) return 0;
   static const char* nomi[] = {"Fw_123.xrec", "KADO.XREC", "a.b.xrec.xrec", "firmware", ".xrec", "x.srec"};
   const std::string nome = cartella + "/" + nomi[dati[0] % 6];
   std::string contenuto(reinterpret_cast<const char*>(dati + 1), n - 1);
   const bool con_controllo = (dati[0] & 0x80) != 0;
+  // The copy expected; the check line appended below ends the last line, so
+  // it stays the same. Worked out once: it costs as much as the check.
+  std::string attesa;
   if (con_controllo) {
+    attesa = CopiaAttesa(contenuto);
     // A check line made for this content and this name.
-    const std::string md5 = MD5Esadecimale(CopiaAttesa(contenuto));
+    const std::string md5 = MD5Esadecimale(attesa);
     const std::string base = fs::path(nome).stem().string();
     std::string riga = "X00000";
     char cifre[3];
@@ -103,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   if (copia.empty()) {
     if (!Vuota(temporanea)) __builtin_trap();
   } else {
-    if (Leggi(copia) != CopiaAttesa(contenuto)) __builtin_trap();
+    if (!con_controllo) attesa = CopiaAttesa(contenuto);
+    if (Leggi(copia) != attesa) __builtin_trap();
     if (fs::path(copia).filename().string() != NomeCopiaSrec(nome)) __builtin_trap();
     // The chosen file is never touched.
     if (Leggi(nome) != contenuto) __builtin_trap();

@@ -6,6 +6,9 @@
 // each element either its old values or the panel's (never a mix, never a
 // corrupted one), nothing is stored twice, and the same transfer over a clean
 // line then completes.
+// First byte: bit 0 protection, bit 1 send (else receive), bits 2-4 the
+// number of elements, bit 5 answers split, bits 6-7 the table
+// (concentrators, sensors, outputs, users). Then one fault per answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,15 +20,18 @@
 #include "main/protocollo/casuale.h"
 #include "model/codec.h"
 #include "model/configurazione.h"
+#include "model/default.h"
 #include "model/globali.h"
+#include "model/password.h"
 #include "peer/centrale_applicativa.h"
 #include "peer/linea_guasta.h"
 
 namespace {
 
 constexpr int64_t Minuto = 60 * 1000;
-// Concentrators: 64 elements, short messages, several numeric fields.
-constexpr int TabellaProva = 3;
+// Concentrators (short messages, several numeric fields), sensors, outputs
+// and users (long texts, scrambled codes): each holds at least 64 elements.
+constexpr int Tabelle[] = {3, 1, 2, 18};
 
 struct CasualeFisso : SorgenteCasuale {
   uint8_t v = 1;
@@ -35,13 +41,30 @@ struct CasualeFisso : SorgenteCasuale {
   }
 };
 
-void Riempi(TConfigurazione& c, int elementi, int variante) {
-  for (int n = 1; n <= elementi; ++n) {
-    auto& k = c.Concentratori[static_cast<std::size_t>(n)];
-    k.descrizione = (variante ? "Scheda " : "Vecchia ") + std::to_string(n);
-    k.tipo = static_cast<uint8_t>((n + variante) % 4 + 1);
-    k.primosensore = static_cast<uint16_t>(n * 8 + variante);
-    k.soglia_allarme_sup = static_cast<uint16_t>(1000 + 10 * n + variante);
+// The panel's plant: the defaults of a new panel with the first 64 elements
+// of the tables under test described and set otherwise.
+void Pannello(TConfigurazione& c) {
+  ConfigurazioneDefault(c);
+  for (int n = 1; n <= 64; ++n) {
+    const auto k = static_cast<std::size_t>(n);
+    auto& r = c.Concentratori[k];
+    r.descrizione = "Scheda " + std::to_string(n);
+    r.tipo = static_cast<uint8_t>(n % 4 + 1);
+    r.primosensore = static_cast<uint16_t>(n * 8 + 1);
+    r.soglia_allarme_sup = static_cast<uint16_t>(1000 + 10 * n);
+    auto& s = c.Sensori[k];
+    s.descrizione = "Porta " + std::to_string(n) + " \xE8";
+    s.area = static_cast<uint8_t>(n % 32 + 1);
+    s.rele_allarme = static_cast<uint16_t>(n + 100);
+    s.classe = static_cast<uint8_t>(n % 7);
+    auto& u = c.Uscite[k];
+    u.descrizione = "Sirena " + std::to_string(n);
+    u.area = static_cast<uint8_t>(n % 32 + 1);
+    u.ritardo = static_cast<uint16_t>(n * 3);
+    auto& p = c.Utenti[k];
+    p.descrizione = "Utente " + std::to_string(n);
+    p.tessera = std::to_string(900000 + n);
+    p.PIN = CodificaPassword(std::to_string(1000 + n), n);
   }
 }
 
@@ -56,9 +79,9 @@ bool Pronto() {
 
 bool Fermo() { return Sp().CodiceTrasferimento == 0 && Sp().ModoTrasferimento == 0; }
 
-std::vector<std::string> Messaggi(int elementi) {
+std::vector<std::string> Messaggi(int tabella, int elementi) {
   auto& sp = Sp();
-  sp.CodiceTrasferimento = sp.ModoTrasferimento = 50 + TabellaProva;
+  sp.CodiceTrasferimento = sp.ModoTrasferimento = static_cast<uint8_t>(50 + tabella);
   sp.ElementoTrasferimento = 1;
   sp.UltimoElemento = static_cast<uint16_t>(elementi);
   sp.ElementiDaInviare = static_cast<uint32_t>(elementi);
@@ -69,29 +92,25 @@ std::vector<std::string> Messaggi(int elementi) {
   return m;
 }
 
-void ArmaInvio(int elementi) {
+void ArmaInvio(int tabella, int elementi) {
   auto& sp = Sp();
-  sp.CodiceTrasferimento = sp.ModoTrasferimento = 50 + TabellaProva;
+  sp.CodiceTrasferimento = sp.ModoTrasferimento = static_cast<uint8_t>(50 + tabella);
   sp.ElementoTrasferimento = 1;
   sp.PassoInvio = 1;
   sp.UltimoElemento = static_cast<uint16_t>(elementi);
   sp.ElementiDaInviare = static_cast<uint32_t>(elementi);
 }
 
-void ArmaRichiesta(int elementi) {
+void ArmaRichiesta(int tabella, int elementi) {
   auto& sp = Sp();
-  sp.CodiceTrasferimento = sp.ModoTrasferimento = 30 + TabellaProva;
+  sp.CodiceTrasferimento = sp.ModoTrasferimento = static_cast<uint8_t>(30 + tabella);
   sp.ElementoTrasferimento = 0;
   sp.UltimoElemento = static_cast<uint16_t>(elementi);
-  std::memset(G().FlagDifferenze[TabellaProva], 0, sizeof G().FlagDifferenze[TabellaProva]);
+  std::memset(G().FlagDifferenze[tabella], 0, sizeof G().FlagDifferenze[tabella]);
 }
 
 void Verifica(bool condizione) {
   if (!condizione) __builtin_trap();
-}
-
-const uint8_t* ByteElemento(const TConfigurazione& c, int n) {
-  return reinterpret_cast<const uint8_t*>(&c.Concentratori[static_cast<std::size_t>(n)]);
 }
 
 }  // namespace
@@ -103,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   static const bool pronto = (NuoviGlobali(), true);
   (void)pronto;
   static auto vecchia = std::make_unique<TConfigurazione>();
-  static auto nuova = std::make_unique<TConfigurazione>();
-  static auto attesa = std::make_unique<TConfigurazione>();
+  static auto ricevuta = std::make_unique<TConfigurazione>();
   auto& g = G();
   g.StatoProtocollo = StatoProtocolloT{};
   g.Celle = CelleRichieste{};
@@ -114,35 +132,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   g.DatiModificati = 0;
   g.VersioneFirmware = 310;
   auto& cfg = g.Configurazione;
-  cfg.indirizzo_fisico = 1;
-  cfg.indirizzo_logico = 1;
-  cfg.chiave_crypto = "0123456789ABCDEF";
-  cfg.livello_protezione = (dati[0] & 1) ? 2 : 0;
   const bool invio = (dati[0] & 2) != 0;
   static const int quanti[] = {1, 2, 3, 5, 8, 16, 33, 64};
   const int elementi = quanti[(dati[0] >> 2) & 7];
+  const int tabella = Tabelle[dati[0] >> 6];
 
-  // The panel's values and the program's.
-  Riempi(cfg, 64, 1);
-  const std::vector<std::string> attesi = Messaggi(elementi);
-  ParametriApplicazione pa;
-  pa.elementi[30 + TabellaProva] = elementi;
-  if (!invio) {
-    // The program starts with other values; storing every element of the
-    // panel over them gives `nuova`.
-    std::vector<std::string> dal_pannello = attesi;
-    for (auto& m : dal_pannello) m.replace(0, 2, std::to_string(30 + TabellaProva));
-    Riempi(cfg, 64, 0);
-    *vecchia = cfg;
-    Sp().ModoTrasferimento = 30 + TabellaProva;
-    for (const auto& m : dal_pannello) Verifica(DecodificaElementoCfg(m, "$").esito == EsitoDecodifica::Memorizzato);
-    Sp() = StatoProtocolloT{};
-    *nuova = cfg;
-    cfg = *vecchia;
-    pa.campi = [dal_pannello](int, int k) { return dal_pannello[static_cast<std::size_t>(k - 1)].substr(6); };
+  // The panel's plant and the program's (a new panel's defaults). The
+  // messages of the panel's values depend on the table, the number of
+  // elements and the protection alone: worked out once for each.
+  static const auto pannello = [] {
+    auto p = std::make_unique<TConfigurazione>();
+    Pannello(*p);
+    return p;
+  }();
+  static const auto programma = [] {
+    auto p = std::make_unique<TConfigurazione>();
+    ConfigurazioneDefault(*p);
+    return p;
+  }();
+  struct Fissi {
+    std::vector<std::string> attesi, dal_pannello;
+  };
+  static std::unique_ptr<Fissi> fissi[4][8][2];
+  auto& f = fissi[dati[0] >> 6][(dati[0] >> 2) & 7][dati[0] & 1];
+  auto indirizzi = [&] {
+    cfg.indirizzo_fisico = 1;
+    cfg.indirizzo_logico = 1;
+    cfg.chiave_crypto = "0123456789ABCDEF";
+    cfg.livello_protezione = (dati[0] & 1) ? 2 : 0;
+  };
+  if (!f) {
+    f = std::make_unique<Fissi>();
+    cfg = *pannello;
+    indirizzi();
+    f->attesi = Messaggi(tabella, elementi);
+    f->dal_pannello = f->attesi;
+    for (auto& m : f->dal_pannello) m.replace(0, 2, std::to_string(30 + tabella));
   }
+  const std::vector<std::string>& attesi = f->attesi;
+  ParametriApplicazione pa;
+  pa.elementi[30 + tabella] = elementi;
+  if (!invio) {
+    const Fissi* k = f.get();
+    pa.campi = [k](int, int e) { return k->dal_pannello[static_cast<std::size_t>(e - 1)].substr(6); };
+  }
+  cfg = invio ? *pannello : *programma;
+  indirizzi();
   *vecchia = cfg;
-  std::memset(g.FlagDifferenze[TabellaProva], 0, sizeof g.FlagDifferenze[TabellaProva]);
+  std::memset(g.FlagDifferenze[tabella], 0, sizeof g.FlagDifferenze[tabella]);
 
   CentraleApplicativa centrale(ParametriCentrale{}, pa);
   CasualeFisso casuale;
@@ -167,9 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     banco.ElementiMemorizzati.clear();
     cfg = *vecchia;
     if (invio)
-      ArmaInvio(elementi);
+      ArmaInvio(tabella, elementi);
     else
-      ArmaRichiesta(elementi);
+      ArmaRichiesta(tabella, elementi);
     if (con_guasti) {
       for (size_t i = 1; i < n; ++i) {
         const uint8_t b = dati[i];
@@ -205,13 +242,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     } else {
       std::set<int> memorizzati;
       for (const auto& [t, k] : banco.ElementiMemorizzati) {
-        Verifica(t == TabellaProva && k >= 1 && k <= elementi);
+        Verifica(t == tabella && k >= 1 && k <= elementi);
         Verifica(memorizzati.insert(k).second);
       }
-      *attesa = *vecchia;
+      // What the record must hold: the old values with the elements stored
+      // decoded over them, each whole.
+      *ricevuta = cfg;
+      const StatoProtocolloT stato = Sp();
+      cfg = *vecchia;
+      Sp().ModoTrasferimento = static_cast<uint8_t>(30 + tabella);
       for (int k : memorizzati)
-        std::memcpy(const_cast<uint8_t*>(ByteElemento(*attesa, k)), ByteElemento(*nuova, k), sizeof(TConcentratore));
-      Verifica(std::memcmp(attesa.get(), &cfg, sizeof(TConfigurazione)) == 0);
+        Verifica(DecodificaElementoCfg(f->dal_pannello[static_cast<std::size_t>(k - 1)], "$").esito ==
+                 EsitoDecodifica::Memorizzato);
+      Sp() = stato;
+      Verifica(std::memcmp(ricevuta.get(), &cfg, sizeof(TConfigurazione)) == 0);
+      cfg = *ricevuta;
       if (!interrotto) Verifica(static_cast<int>(memorizzati.size()) == elementi);
     }
     return !interrotto;

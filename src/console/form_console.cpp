@@ -117,8 +117,13 @@ FormConsole::FormConsole(FormMain& principale)
     else
       hide();
   });
-  if (CollegamentoQt* c = CollegamentoPannello())
+  if (CollegamentoQt* c = CollegamentoPannello()) {
     c->ganci.riceviConsole = [this](std::string_view byte) { RiceviSerialeConsole(byte); };
+    // The device under the serial connection went away: nothing can be said
+    // to the board any more, so the connection ends at once, without the
+    // close countdown.
+    c->ganci.portaPersaConsole = [this] { ChiudiConsole(); };
+  }
   G().Console.AggiornaConsole = [this] {
     if (isVisible()) VisualizzaConfigurazione();
   };
@@ -133,7 +138,10 @@ FormConsole::~FormConsole() {
   RimuoviAdattatoreVersione(adattatore_);
   QObject::disconnect(&socket_, nullptr, this, nullptr);
   socket_.abort();
-  if (CollegamentoQt* c = CollegamentoPannello()) c->ganci.riceviConsole = nullptr;
+  if (CollegamentoQt* c = CollegamentoPannello()) {
+    c->ganci.riceviConsole = nullptr;
+    c->ganci.portaPersaConsole = nullptr;
+  }
   G().Console.AggiornaConsole = nullptr;
   if (Istanza() == this) Istanza() = nullptr;
 }
@@ -437,6 +445,8 @@ void FormConsole::ApriConsole() {
 }
 
 void FormConsole::ConsoleTcp(bool conRouter) {
+  // One console connection at a time (the menu offers no other meanwhile).
+  if (CollegamentoConsoleAperto()) return;
   ApriConsole();
   for (QLabel* l : {lampadaTx_, lampadaRx_, lTx_, lRx_}) l->hide();
   consoleSeriale_ = false;
@@ -448,6 +458,13 @@ void FormConsole::ConsoleTcp(bool conRouter) {
 }
 
 void FormConsole::ConsoleSeriale() {
+  if (CollegamentoConsoleAperto()) return;
+  // A TCP attempt still under way gives way to the serial port.
+  if (socket_.state() != QAbstractSocket::UnconnectedState) {
+    scadenzaConnessione_.stop();
+    tentativoRiuscito_ = false;
+    socket_.abort();
+  }
   ApriConsole();
   CollegamentoQt* c = CollegamentoPannello();
   if (!c || G().TipoConnessione != 0) return;
@@ -465,6 +482,7 @@ void FormConsole::ConsoleSeriale() {
   for (QLabel* l : {lampadaTx_, lampadaRx_, lTx_, lRx_}) l->show();
   principale_.Abilita(QStringLiteral("Seriale1"), false);
   principale_.Abilita(QStringLiteral("Seriale2"), false);
+  principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), false);
   show();
   raise();
 }
@@ -490,6 +508,9 @@ QSize FormConsole::sizeHint() const {
 
 void FormConsole::showEvent(QShowEvent* evento) {
   QMainWindow::showEvent(evento);
+  lampeggio_.start();
+  // Restored from minimised: the same connection goes on as it was.
+  if (evento->spontaneous()) return;
   for (int i : {IndiceAccessi, IndiceStatistiche, IndiceLoRa}) pagine_->setTabVisible(i, false);
   // The header shows them again by the board's version.
   const int v = G().Console.VersioneFirmwareConsole;
@@ -502,7 +523,6 @@ void FormConsole::showEvent(QShowEvent* evento) {
     pagine_->setCurrentIndex(0);
   if (protocollo_.Aperta() && !timerTout_.isActive()) timerTx_.start();
   lFlashAzz_->hide();
-  lampeggio_.start();
   AdattaFormSchermo(this);
 }
 
@@ -519,7 +539,10 @@ void FormConsole::PaginaMostrata(int indice) {
 void FormConsole::Lampeggia(QLabel* lampada) {
   if (!lampada->isVisible()) return;
   Sfondo(lampada, ColoreLampadaAccesa);
-  QTimer::singleShot(60, lampada, [lampada] { Sfondo(lampada, ColoreLampadaSpenta); });
+  // A blink still running when the connection closes leaves the close's colour alone.
+  QTimer::singleShot(60, lampada, [this, lampada] {
+    if (consoleSeriale_) Sfondo(lampada, ColoreLampadaSpenta);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -676,6 +699,7 @@ void FormConsole::ConsoleChiusa() {
     consoleSeriale_ = false;
     principale_.Abilita(QStringLiteral("Seriale1"), true);
     principale_.Abilita(QStringLiteral("Seriale2"), true);
+    principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), true);
   }
   hide();
 }

@@ -237,9 +237,13 @@ void PagineMisureConsole::CreaStatistiche(QWidget* pagina) {
 void PagineMisureConsole::Prepara() {
   // Flag captions: the panel's internal signals, sensors 1..8; the input
   // lamps' hints: the board's wired inputs, sensors 9..16.
+  // The input lamps show nothing of the board heard last until this
+  // connection's first reply.
   for (int i = 0; i < 8; ++i) {
     lFlag_[i]->setText(Qt8(Rifila(DescrizioneSensore(i + 1))));
     lIngressi_[i]->setToolTip(Qt8("Sensore " + std::to_string(9 + i) + " - " + DescrizioneSensore(9 + i)));
+    lIngressi_[i]->setText(Qt8(TestoIngressoNonLetto));
+    Colori(lIngressi_[i], ColoreArgento, 0x000000);
   }
 }
 

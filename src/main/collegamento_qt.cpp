@@ -102,13 +102,26 @@ void CollegamentoQt::CollegaEventi() {
     logica_.PortaSerialeTriggerAvail(std::string_view(dati.constData(), static_cast<std::size_t>(dati.size())));
   });
   connect(&porta_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError errore) {
-    // A device that went away: said once, and the panel link on it closes.
+    // A device that went away: said once, in the program's words. The panel
+    // link on it closes at once, as a lost link does (no hang-up text can go
+    // out); a console connection on it ends as the console's own close ends
+    // it. Carried out after the port's own event, which must not see its
+    // port closed under it.
     if (errore != QSerialPort::ResourceError || erroreSerialeSegnalato_) return;
     erroreSerialeSegnalato_ = true;
-    f_.MostraMessaggi();
-    f_.ScriviMessaggio(porta_.errorString().toStdString(), ColoreRosso);
-    f_.ScriviMessaggio("", ColoreBlu);
-    if (G().TipoConnessione == 1) logica_.Chiudiconnessione1Click();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (G().TipoConnessione == 1) {
+            logica_.PortaSerialePersa();
+          } else if (porta_.isOpen()) {
+            f_.MostraMessaggi();
+            f_.ScriviMessaggio(TestoPortaSerialePersa(PortaSelezionata()), ColoreRosso);
+            f_.ScriviMessaggio("", ColoreBlu);
+            if (G().TipoConnessione == 2 && ganci.portaPersaConsole) ganci.portaPersaConsole();
+          }
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -702,10 +702,16 @@ void FormMain::ModificaDescrizioneClick() {
   auto& g = G();
   std::string descrizione;
   if (!ChiediDescrizione(g.Configurazione.descrizione.str(), descrizione)) return;
-  if (!(g.Configurazione.descrizione == descrizione)) g.DatiModificati = 1;
+  const std::string precedente = g.Configurazione.descrizione.str();
+  const uint8_t modificati = g.DatiModificati;
   g.Configurazione.descrizione = descrizione;
   if (!SalvaConfigurazione(g.NomeFileConfigurazione, g.Configurazione)) {
+    // A command that failed leaves everything as it was: the record keeps
+    // its description, the mark and the caption stay.
+    g.Configurazione.descrizione = precedente;
+    g.DatiModificati = modificati;
     Prompt().Messaggio(TestoErroreScritturaCentrale + g.NomeFileConfigurazione);
+    return;
   }
   ImpostaTitolo(TitoloImpianto(descrizione, SB1_P0()->text().toStdString()));
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -645,10 +645,12 @@ void ConvertiRecord(const R& v, TConfigurazione& r, bool codiciCodificati, bool 
 }
 
 // Replaces nomeFile with the converted record, keeping an existing file
-// under a free ".old" name; on failure the copy is given up again.
-bool ScriviConvertito(const std::string& nomeFile, const TConfigurazione& record, std::string* conservato) {
+// under a free name ending in `suffisso`; on failure the copy is given up
+// again.
+bool ScriviConvertito(const std::string& nomeFile, const TConfigurazione& record, std::string* conservato,
+                      std::string_view suffisso) {
   std::string copia;
-  if (!ConservaFileEsistente(nomeFile, copia)) return false;
+  if (!ConservaFileEsistente(nomeFile, copia, suffisso)) return false;
   if (!ScriviFileAtomico(nomeFile, &record, sizeof record)) {
     // The file is still in place: the copy is not needed.
     std::error_code ec;
@@ -667,27 +669,18 @@ bool ConvertiVecchio(const std::string& nomeFile, TConfigurazione& record, bool 
   ConvertiRecord(*vecchio, record, codiciCodificati, versioneSuUnByte);
   if (!scrivi) return true;
   const std::string nuovo = NomeFileConvertito(nomeFile);
-  if (!ScriviConvertito(nuovo, record, conservato)) return false;
+  // Opening the same old file again gives the same bytes: a file that holds
+  // them already is left as it is, and no copy of it piles up.
+  std::vector<uint8_t> esistente;
+  const bool uguale = LeggiFileIntero(nuovo, esistente, sizeof record) && esistente.size() == sizeof record &&
+                      std::memcmp(esistente.data(), &record, sizeof record) == 0;
+  if (uguale) {
+    if (conservato) conservato->clear();
+  } else if (!ScriviConvertito(nuovo, record, conservato, SuffissoConvertitoPrecedente)) {
+    return false;
+  }
   G().NomeFileConfigurazione = nuovo;
   return true;
-}
-
-// The whole content of a regular file of bounded size.
-bool LeggiFileIntero(const std::string& nomeFile, std::vector<uint8_t>& dati, std::size_t massimo) {
-  std::error_code ec;
-  if (nomeFile.empty() || !fs::is_regular_file(nomeFile, ec)) return false;
-  std::ifstream f(nomeFile, std::ios::binary);
-  if (!f) return false;
-  dati.clear();
-  char blocco[65536];
-  while (f) {
-    f.read(blocco, sizeof blocco);
-    std::streamsize letti = f.gcount();
-    if (letti <= 0) break;
-    if (dati.size() + static_cast<std::size_t>(letti) > massimo) return false;
-    dati.insert(dati.end(), blocco, blocco + letti);
-  }
-  return !f.bad();
 }
 
 }  // namespace
@@ -730,5 +723,5 @@ bool ConvertiFc5Precedente(const std::string& nomeFile, TConfigurazione& record,
 
   if (!scrivi) return true;
   // The old content is kept, whole, under a name that no other file holds.
-  return ScriviConvertito(nomeFile, record, conservato);
+  return ScriviConvertito(nomeFile, record, conservato, SuffissoLayoutPrecedente);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "model/configurazione.h"
 
@@ -15,12 +16,21 @@ inline constexpr std::size_t DimensioneFc3 = 515272;
 inline constexpr std::size_t DimensioneFc4 = 516296;
 inline constexpr std::size_t DimensioneFc5Precedente = 661336;
 
+// What an existing file is kept as before a conversion replaces it (its name
+// + the suffix, then + "1", "2", ... when taken): ".prec" for an ".fc5" that
+// the conversion of an older file would replace, ".old" for the original of
+// a previous-layout ".fc5". Two suffixes, so the two never mix.
+inline constexpr std::string_view SuffissoConvertitoPrecedente = ".prec";
+inline constexpr std::string_view SuffissoLayoutPrecedente = ".old";
+
 // ".fc2", ".fc3", ".fc4": the converted record is written to the
 // configuration folder (CartellaConfigurazioni) under the old file name with
 // the extension ".fc5" and becomes NomeFileConfigurazione. A file of that
-// name is never lost: it is first kept under the first free name among its
-// name + ".old", ".old1", ... (*conservato gets it). The old file is not
-// touched. With scrivi false the conversion happens in memory only: nothing
+// name is never lost: when its bytes differ from the conversion it is first
+// kept under the first free name among its name + ".prec", ".prec1", ...
+// (*conservato gets it); when they are the same it is left as it is and
+// nothing is written or kept. A folder standing at that name: false. The old
+// file is not touched. With scrivi false the conversion happens in memory only: nothing
 // is written and NomeFileConfigurazione is not changed. False when the old
 // file cannot be read (nothing is written, record untouched) or the new one
 // cannot be written.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -211,6 +212,11 @@ bool ScriviAtomico(const std::string& nomeFile, const void* dati, std::size_t n,
   if (nomeFile.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(nomeFile, ec)) return false;
+#ifndef _WIN32
+  // The rename would replace a file its owner made read-only: such a file
+  // cannot be written, as a file that is opened for writing could not be.
+  if (::access(nomeFile.c_str(), F_OK) == 0 && ::access(nomeFile.c_str(), W_OK) != 0) return false;
+#endif
 
   // A temporary beside the target, so that the rename stays inside one file
   // system, under a name of its own.
@@ -258,14 +264,40 @@ bool ScriviFileAtomicoPrivato(const std::string& nomeFile, const void* dati, std
   return ScriviAtomico(nomeFile, dati, n, true);
 }
 
-bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia) {
+bool LeggiFileIntero(const std::string& nomeFile, std::vector<uint8_t>& dati, std::size_t massimo) {
+  dati.clear();
+  try {
+    std::error_code ec;
+    if (nomeFile.empty() || !fs::is_regular_file(nomeFile, ec)) return false;
+    std::ifstream f(nomeFile, std::ios::binary);
+    if (!f) return false;
+    char blocco[65536];
+    while (f) {
+      f.read(blocco, sizeof blocco);
+      const std::streamsize letti = f.gcount();
+      if (letti <= 0) break;
+      if (dati.size() + static_cast<std::size_t>(letti) > massimo) return false;
+      dati.insert(dati.end(), blocco, blocco + letti);
+    }
+    return !f.bad();
+  } catch (...) {
+    // A stream or the memory that failed: simply not read.
+    dati.clear();
+    return false;
+  }
+}
+
+bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia, std::string_view suffisso) {
   copia.clear();
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(nomeFile, ec))) return !ec || ec == std::errc::no_such_file_or_directory;
+  // Only a file can be kept: a folder (or a device) standing in its place
+  // cannot, and must not be replaced either.
+  if (!fs::is_regular_file(nomeFile, ec)) return false;
   std::vector<uint8_t> contenuto;
   bool letto = false;
   for (int i = 0; i < 10000; ++i) {
-    const std::string nome = nomeFile + ".old" + (i > 0 ? std::to_string(i) : std::string());
+    const std::string nome = nomeFile + std::string(suffisso) + (i > 0 ? std::to_string(i) : std::string());
 #ifndef _WIN32
     // A second name for the same bytes: nothing to copy, nothing to lose.
     if (!letto) {
@@ -278,10 +310,7 @@ bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia) {
 #endif
     // Where the file system has no second names: a copy.
     if (!letto) {
-      std::ifstream f(nomeFile, std::ios::binary);
-      if (!f) return false;
-      contenuto.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-      if (f.bad()) return false;
+      if (!LeggiFileIntero(nomeFile, contenuto, std::numeric_limits<std::size_t>::max())) return false;
       letto = true;
     }
     switch (ScriviFileNuovo(nome, contenuto.data(), contenuto.size())) {
@@ -303,23 +332,29 @@ bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, co
   // every other path starts from the defaults (older layouts lack fields).
   std::unique_ptr<TConfigurazione> lavoro(new TConfigurazione);
 
-  bool ok;
-  const std::string estensione = Estensione(nomeFile);
-  if (estensione == ".fc2" || estensione == ".fc3" || estensione == ".fc4") ConfigurazioneDefault(*lavoro);
-  if (estensione == ".fc2") {
-    ok = ConvertiFc2(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
-  } else if (estensione == ".fc3") {
-    ok = ConvertiFc3(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
-  } else if (estensione == ".fc4") {
-    ok = ConvertiFc4(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
-  } else {
-    ok = LeggiInizioFile(nomeFile, lavoro.get(), sizeof(TConfigurazione));
-    if (!ok) {
-      // A previous-layout ".fc5" is 128 bytes shorter: its read of a whole
-      // current record fails, and it is converted in place.
-      ConfigurazioneDefault(*lavoro);
-      ok = ConvertiFc5Precedente(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
+  bool ok = false;
+  // Whatever goes wrong below (a stream, the file system, memory) is a file
+  // that could not be read: its text never reaches the user.
+  try {
+    const std::string estensione = Estensione(nomeFile);
+    if (estensione == ".fc2" || estensione == ".fc3" || estensione == ".fc4") ConfigurazioneDefault(*lavoro);
+    if (estensione == ".fc2") {
+      ok = ConvertiFc2(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
+    } else if (estensione == ".fc3") {
+      ok = ConvertiFc3(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
+    } else if (estensione == ".fc4") {
+      ok = ConvertiFc4(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
+    } else {
+      ok = LeggiInizioFile(nomeFile, lavoro.get(), sizeof(TConfigurazione));
+      if (!ok) {
+        // A previous-layout ".fc5" is 128 bytes shorter: its read of a whole
+        // current record fails, and it is converted in place.
+        ConfigurazioneDefault(*lavoro);
+        ok = ConvertiFc5Precedente(nomeFile, *lavoro, opzioni.scriviConvertito, opzioni.conservato);
+      }
     }
+  } catch (...) {
+    ok = false;
   }
 
   if (ok) {

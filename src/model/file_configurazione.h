@@ -4,8 +4,10 @@
 // unsaved changes would be discarded.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/configurazione.h"
 
@@ -22,8 +24,9 @@ inline constexpr std::string_view TestoErroreSalvataggio = "Impossibile salvare 
 // An older layout is converted and, by default, written as its current
 // ".fc5" file; with scriviConvertito false it is converted in memory only and
 // nothing is written. An existing file the conversion replaces is first kept
-// under the first free name among its name + ".old", ".old1", ...; that name
-// goes to *conservato (left empty when nothing was kept).
+// (see conversione.h for the names); that name goes to *conservato (left
+// empty when nothing was kept). No failure, whatever its cause, throws: it
+// is the false result with "Errore in lettura dati".
 struct OpzioniCaricamento {
   bool scriviConvertito = true;
   std::string* conservato = nullptr;
@@ -52,6 +55,7 @@ bool LeggiInizioFile(const std::string& nomeFile, void* dest, std::size_t n);
 // Replaces nomeFile with the n bytes at dati: a temporary file in the same
 // folder is written, flushed to disk and renamed over the target, so a failure
 // at any point leaves the previous file as it was (and no temporary behind).
+// A target the user may not write (made read-only) is not replaced: false.
 // The temporary has a short name of its own (a hidden name derived from the
 // target's, ending in ".tmp"), so the longest file names save too; a
 // successful save removes the temporaries that killed saves of the same file
@@ -63,10 +67,14 @@ bool ScriviFileAtomico(const std::string& nomeFile, const void* dati, std::size_
 bool ScriviFileAtomicoPrivato(const std::string& nomeFile, const void* dati, std::size_t n);
 
 // Keeps the existing nomeFile, byte for byte, under the first free name among
-// nomeFile + ".old", ".old1", ".old2", ... (copia gets it) before it is
-// replaced. True with copia empty when there is no such file; false when no
-// copy could be made.
-bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia);
+// nomeFile + suffisso, suffisso + "1", suffisso + "2", ... (copia gets it)
+// before it is replaced. True with copia empty when there is no such file;
+// false when no copy could be made (also when nomeFile is not a regular file).
+bool ConservaFileEsistente(const std::string& nomeFile, std::string& copia, std::string_view suffisso = ".old");
+
+// The whole content of the regular file nomeFile, when it is at most
+// `massimo` bytes long; false otherwise (never throws).
+bool LeggiFileIntero(const std::string& nomeFile, std::vector<uint8_t>& dati, std::size_t massimo);
 
 // Creates nomeFile, which must not exist yet, with the n bytes at dati,
 // flushed to disk. A partly written file is removed on failure.

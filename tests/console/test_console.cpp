@@ -11,6 +11,7 @@
 #include <QMenu>
 
 #include "banco_scheda.h"
+#include "console/form_data_scope.h"
 #include "main/porta_seriale.h"
 #include "model/globali.h"
 
@@ -37,6 +38,12 @@ TEST_F(ConsoleTest, TcpHeaderPollingLostReplyRoundTripAndDrop) {
     EXPECT_EQ(c.Pagine()->isTabVisible(5), v >= 220);
     EXPECT_EQ(c.Pagine()->isTabVisible(7), v >= 210);
     EXPECT_EQ(c.MenuComandi()->isEnabled(), v >= 107) << "the panel's flags 0x03 enable the commands on TCP";
+    // Another console connection is not started meanwhile.
+    finestra->Azione("ConsoleDiretta3")->trigger();
+    EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(G().Console.TipoConnessioneConsole, 2);
+    EXPECT_TRUE(c.TimerTx()->isActive() || c.TimerTout()->isActive()) << "the cycle goes on";
+    EXPECT_EQ(server.connessioni, 1);
 
     // Page polling follows the page shown.
     c.Pagine()->setCurrentIndex(2);
@@ -73,6 +80,35 @@ TEST_F(ConsoleTest, TcpHeaderPollingLostReplyRoundTripAndDrop) {
     finestra.reset();
     NuoviGlobali();
   }
+}
+
+// Minimising and restoring the window is no new opening: the page shown and
+// the cycle go on as they were.
+TEST_F(ConsoleTest, RestoredFromMinimisedKeepsItsPageAndItsCycle) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  c.Pagine()->setCurrentIndex(2);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return server.scheda.Conta('T') >= 1; }, 3000));
+  c.showMinimized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(c.isMinimized());
+  for (int i = 0; i < 3; ++i) {
+    c.showNormal();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(c.isMinimized());
+    EXPECT_EQ(c.Pagine()->currentIndex(), 2);
+    EXPECT_EQ(G().Console.PaginaConsole, 2);
+    EXPECT_FALSE(c.TimerTx()->isActive() && c.TimerTout()->isActive()) << "one request in flight";
+    c.showMinimized();
+    QCoreApplication::processEvents();
+  }
+  c.showNormal();
+  const int t = server.scheda.Conta('T');
+  ASSERT_TRUE(banco::AttendiFinche([&] { return server.scheda.Conta('T') >= t + 2; }, 3000));
+  EXPECT_EQ(server.scheda.Conta('R'), 1) << "only the first request asked for the header alone";
 }
 
 TEST_F(ConsoleTest, CloseWithoutAnyReplyStillCloses) {
@@ -210,6 +246,17 @@ TEST_F(ConsoleSerialeTest, SerialHeaderRoundTripTimeOutAndClose) {
   EXPECT_EQ(c.TimerTout()->interval(), 1000);
   EXPECT_TRUE(c.MenuComandi()->isEnabled()) << "on the serial line the commands are always offered";
 
+  // While the console holds the port no other console connection is offered,
+  // and asking for one anyway leaves this one polling.
+  EXPECT_FALSE(Abilitata("CollegamentoaConsoleKADO1"));
+  const std::size_t richieste = scheda.scheda.richieste.size();
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.scheda.richieste.size() >= richieste + 3; }, 3000));
+  EXPECT_EQ(G().TipoConnessione, 2);
+  EXPECT_EQ(TestoDi("L_timeout"), "Kado connessa in seriale");
+  EXPECT_EQ(RigheRosse(), 0);
+
   AndataERitorno(scheda.scheda);
   NessunaChiave({"0123456789ABCDEF"});
 
@@ -227,6 +274,161 @@ TEST_F(ConsoleSerialeTest, SerialHeaderRoundTripTimeOutAndClose) {
   EXPECT_FALSE(PortaSeriale()->isOpen());
   EXPECT_TRUE(Abilitata("Seriale1") || !Richiesta("Seriale1"));
   EXPECT_TRUE(Richiesta("Seriale2"));
+  EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+}
+
+// "Seriale" chosen while a TCP attempt is still under way: the attempt gives
+// way, and only the serial console runs.
+TEST_F(ConsoleSerialeTest, ASerialConsoleTakesOverATcpAttemptStillUnderWay) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+  ini.sync();
+  banco::SchedaSeriale scheda;
+  ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
+
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_NE(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
+  RispondiDialogo(pty.LatoProgramma());  // the port dialog runs its own event loop
+  finestra->Azione("Seriale2")->trigger();
+  ASSERT_EQ(G().TipoConnessione, 2);
+  EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.scheda.richieste.size() >= 3; }, 3000));
+  EXPECT_EQ(G().Console.TipoConnessioneConsole, 1);
+  EXPECT_EQ(TestoDi("L_timeout"), "Kado connessa in seriale");
+  EXPECT_TRUE(server.scheda.richieste.empty());
+  EXPECT_EQ(RigheRosse(), 0);
+  c.close();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return !c.isVisible(); }, 3000));
+  EXPECT_EQ(G().TipoConnessione, 0);
+}
+
+// The panel link holds the serial port and the console runs on TCP. Once the
+// board drops the console's link, neither restoring the window nor choosing
+// "PC" in the data scope starts the cycle again, and no console request ever
+// reaches the panel's line.
+TEST_F(ConsoleSerialeTest, AfterATcpDropNothingPollsAndThePanelLineGetsNoRequest) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  QPointer<FormDataScope232> scope = new FormDataScope232(*finestra, c);
+  c.ganciDataScope.logTxRx = [this, delScope = c.ganciDataScope.logTxRx](std::string_view p, std::string_view t) {
+    log.push_back(std::string(p) + std::string(t));
+    delScope(p, t);
+  };
+  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+  ini.sync();
+  banco::CentraleSeriale centrale;
+  ASSERT_TRUE(centrale.Apri(pty.LatoCentrale()));
+  RispondiDialogo(pty.LatoProgramma());
+  finestra->Azione("Seriale1")->trigger();
+  ASSERT_EQ(G().TipoConnessione, 1);
+
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  c.Azione(QStringLiteral("PortaConsolle1"))->trigger();
+  server.ChiudiCliente();
+  ASSERT_TRUE(Connessa("Caduta socket TCP"));
+  EXPECT_EQ(G().Console.TipoConnessioneConsole, 0);
+  const auto richieste = [&] {
+    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Tx: ", 0) == 0; });
+  };
+  const auto prima = richieste();
+
+  c.showMinimized();
+  QCoreApplication::processEvents();
+  c.showNormal();
+  QCoreApplication::processEvents();
+  scope->RadioGroup1Click(0);  // "PC"
+  EXPECT_FALSE(c.TimerTx()->isActive());
+  EXPECT_FALSE(c.TimerTout()->isActive());
+  c.TimerTxTimer();  // a tick that was already due
+  EXPECT_FALSE(c.TimerTout()->isActive());
+  // The panel link keeps polling on its line meanwhile: let several of its
+  // frames go by.
+  centrale.ricevuto.clear();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return std::count(centrale.ricevuto.begin(), centrale.ricevuto.end(), '\x03') >= 3; }, 5000));
+  EXPECT_EQ(richieste(), prima);
+  for (const char* r : {"\nR0\r", "\nS0\r", "\nT0\r"}) EXPECT_EQ(centrale.ricevuto.find(r), std::string::npos);
+  EXPECT_EQ(server.connessioni, 1);
+
+  // Closing now hides the window at once and leaves the port to the panel link.
+  c.close();
+  EXPECT_FALSE(c.isVisible());
+  EXPECT_EQ(G().TipoConnessione, 1);
+  EXPECT_TRUE(PortaSeriale()->isOpen());
+  EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+  delete scope.data();
+}
+
+// The serial device goes away (socat ends) under the console: one red line
+// naming the port, nobody asked anything, and the console ends as after a
+// close: port released, window hidden, items back; neither showing the window
+// again nor choosing "PC" in the data scope sends a request anywhere.
+TEST_F(ConsoleSerialeTest, ADeviceThatGoesAwayEndsTheSerialConsole) {
+  FormConsole& c = Prepara(3001);
+  QPointer<FormDataScope232> scope = new FormDataScope232(*finestra, c);
+  c.ganciDataScope.logTxRx = [this, delScope = c.ganciDataScope.logTxRx](std::string_view p, std::string_view t) {
+    log.push_back(std::string(p) + std::string(t));
+    delScope(p, t);
+  };
+  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+  ini.sync();
+  banco::SchedaSeriale scheda;
+  ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
+  const std::string porta = pty.LatoProgramma();
+  RispondiDialogo(porta);
+  finestra->Azione("Seriale2")->trigger();
+  ASSERT_EQ(G().TipoConnessione, 2);
+  ASSERT_TRUE(Connessa("Kado connessa in seriale"));
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.scheda.richieste.size() >= 3; }, 3000));
+  c.Azione(QStringLiteral("PortaConsolle1"))->trigger();
+  const int righe = finestra->NumeroMessaggi();
+
+  pty.Termina();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().TipoConnessione == 0; }, 5000));
+  banco::Attendi(300);  // time for a second report, a tick or a time-out to show up
+  EXPECT_FALSE(PortaSeriale()->isOpen());
+  EXPECT_EQ(G().Console.TipoConnessioneConsole, 0);
+  EXPECT_FALSE(c.CollegamentoConsoleAperto());
+  EXPECT_FALSE(c.isVisible());
+  EXPECT_FALSE(c.TimerTx()->isActive());
+  EXPECT_FALSE(c.TimerTout()->isActive());
+  EXPECT_FALSE(c.MenuComandi()->isEnabled());
+  EXPECT_TRUE(Controllo<QLabel>("L_timeout")->isHidden());
+  for (const char* lampada : {"ApdStatusLight1", "ApdStatusLight2"})
+    EXPECT_EQ(Controllo<QLabel>(lampada)->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0)) << lampada;
+  EXPECT_TRUE(Richiesta("Seriale1"));
+  EXPECT_TRUE(Richiesta("Seriale2"));
+  EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_TRUE(prompt->messaggi.empty());
+  std::vector<std::string> nuove;
+  for (int i = righe; i < finestra->NumeroMessaggi(); ++i) nuove.push_back(finestra->TestoMessaggio(i));
+  EXPECT_EQ(nuove, (std::vector<std::string>{"Porta seriale " + porta + " non più disponibile", ""}));
+  EXPECT_EQ(finestra->ColoreMessaggio(righe), ColoreRosso);
+
+  const auto richieste = [&] {
+    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Tx: ", 0) == 0; });
+  };
+  const auto prima = richieste();
+  c.show();
+  QCoreApplication::processEvents();
+  scope->RadioGroup1Click(0);  // "PC"
+  c.TimerTxTimer();            // a tick that was already due
+  EXPECT_FALSE(c.TimerTx()->isActive());
+  EXPECT_FALSE(c.TimerTout()->isActive());
+  EXPECT_EQ(richieste(), prima);
+  EXPECT_EQ(G().TipoConnessione, 0);
+  c.close();
+  EXPECT_FALSE(c.isVisible()) << "nothing left to close: the window hides at once";
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_TRUE(prompt->messaggi.empty());
+  delete scope.data();
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(ConsoleTest, PagineMisureECalibrazione) {
   EXPECT_TRUE(TestoDi("L_s6").rfind("Temperatura CPU: ", 0) == 0);
 
   c.Pagine()->setCurrentIndex(2);
-  ASSERT_TRUE(banco::AttendiFinche([&] { return !TestoDi("STAT_3").empty(); }, 3000));
+  ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("STAT_3") != "????"; }, 3000));
   EXPECT_EQ(TestoDi("STAT_1"), "RIP\r\nMis: 4001\r\n(R: aperto)");
   EXPECT_EQ(TestoDi("STAT_3"), "???\r\nMis: 2048\r\n(R: 3900)");
 
@@ -73,6 +73,38 @@ TEST_F(ConsoleTest, PagineMisureECalibrazione) {
   EXPECT_EQ(std::count_if(r.begin(), r.end(), calibra), 1);
   cal->findChild<QPushButton*>("Btn_chiudi")->click();
   EXPECT_FALSE(G().Console.CalibrazioneVisibile);
+}
+
+// A new connection shows nothing of the board heard before: the input lamps
+// turn silver with "????" until this board's first T reply.
+TEST_F(ConsoleTest, PreparingAConnectionBlanksTheInputLamps) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  server.scheda.datiT = "40010 40002 20483 00004 12347 99998 00009 10241 ";
+  FormConsole& c = Prepara(server.PortaCentrale());
+  auto* pagine = new PagineMisureConsole(c);
+  (void)pagine;
+  auto sfondo = [&](const char* nome) { return Controllo<QLabel>(nome)->palette().color(QPalette::Window); };
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  c.Pagine()->setCurrentIndex(2);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("STAT_1") == "RIP\r\nMis: 4001\r\n(R: aperto)"; }, 3000));
+  EXPECT_EQ(sfondo("STAT_1"), QColor(0, 255, 0));
+
+  c.close();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return !c.isVisible(); }, 3000));
+  server.scheda.datiT = "10000 10000 10000 10000 10000 10000 10000 10000 ";
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  for (int i = 1; i <= 8; ++i) {
+    const std::string nome = "STAT_" + std::to_string(i);
+    EXPECT_EQ(TestoDi(nome.c_str()), "????") << nome;
+    EXPECT_EQ(sfondo(nome.c_str()), QColor(192, 192, 192)) << nome;
+  }
+  ASSERT_TRUE(banco::AttendiFinche([&] { return c.isVisible(); }, 3000));
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  c.Pagine()->setCurrentIndex(2);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("STAT_8").rfind("RIP\r\nMis: 1000", 0) == 0; }, 3000));
+  EXPECT_EQ(sfondo("STAT_8"), QColor(0, 255, 0));
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(ConsoleTest, RicezioniDallaScheda) {
   EXPECT_EQ(Cella(lr, 0, 3), "-2");
   EXPECT_EQ(Cella(lr, 0, 5), "0xe: CADUTA ");
   EXPECT_EQ(LeggiTutto(fileLR), "data ricezione;ripetitore;Serial ID;SynCounter;PayLoad;Vbatt;FrameCnt;\r\n"
-                                "01-01-1990 01:00:00;2;'-2;7;0xe: CADUTA ;3: Batt < 100;31;\r\n");
+                                "01-01-1990 01:00:00;2;-2;7;0xe: CADUTA ;3: Batt < 100;31;\r\n");
 
   // A new console connection starts with empty lists.
   c.ApriConsole();

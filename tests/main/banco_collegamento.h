@@ -207,6 +207,11 @@ class CoppiaPty {
   }
   const std::string& LatoProgramma() const { return a_; }
   const std::string& LatoCentrale() const { return b_; }
+  // Ends socat: both pseudo-terminals go away, as an unplugged device does.
+  void Termina() {
+    processo_.kill();
+    processo_.waitForFinished(3000);
+  }
 
  private:
   QProcess processo_;

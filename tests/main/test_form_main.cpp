@@ -593,20 +593,47 @@ TEST_F(FinestraTest, AnExistingFileSurvivesOpeningAndCopyingAnOlderLayoutOfTheSa
   EXPECT_EQ(LeggiFile(esistente), originale);
   EXPECT_EQ(f.NumeroMessaggi(), 0);
 
-  // Open: the existing file is kept under the first free ".old" name and the user is told, in blue.
+  // Open: the existing file is kept under the first free ".prec" name and the user is told, in blue.
   ASSERT_TRUE(f.ApriFileCentrale(vecchio));
-  EXPECT_EQ(LeggiFile(Dati("x.fc5.old")), originale);
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.prec")), originale);
   EXPECT_EQ(fs::file_size(esistente), DimensioneConfigurazione);
   EXPECT_NE(LeggiFile(esistente), originale);
   ASSERT_GE(f.NumeroMessaggi(), 1);
-  EXPECT_EQ(f.TestoMessaggio(0), "Il file esistente <" + esistente + "> è stato conservato come <" + esistente + ".old>");
+  EXPECT_EQ(f.TestoMessaggio(0),
+            "Il file esistente <" + esistente + "> è stato conservato come <" + esistente + ".prec>");
   EXPECT_EQ(f.ColoreMessaggio(0), ColoreBlu);
 
+  // Opening the same old file again finds its conversion there already: no
+  // further copy, no message.
   const std::string primaConversione = LeggiFile(esistente);
+  const int righe = f.NumeroMessaggi();
   ASSERT_TRUE(f.ApriFileCentrale(vecchio));
-  EXPECT_EQ(LeggiFile(Dati("x.fc5.old")), originale);
-  EXPECT_EQ(LeggiFile(Dati("x.fc5.old1")), primaConversione);
-  EXPECT_EQ(dati(), (std::set<std::string>{"x.fc5", "x.fc5.old", "x.fc5.old1", "y.fc5"}));
+  EXPECT_EQ(LeggiFile(esistente), primaConversione);
+  EXPECT_EQ(LeggiFile(Dati("x.fc5.prec")), originale);
+  EXPECT_EQ(f.NumeroMessaggi(), righe);
+  EXPECT_EQ(dati(), (std::set<std::string>{"x.fc5", "x.fc5.prec", "y.fc5"}));
+}
+
+// Converting an older file whose ".fc5" name is taken by a folder: the two
+// messages of a failed open, nothing else changes, no library text shown.
+TEST_F(FinestraTest, AFolderWhereTheConvertedFileGoesIsAReadErrorOfTheOpen) {
+  FormMain& f = Finestra();
+  const std::string aperto = ScriviCentrale(Dati("Sede.fc5"), 310, 2, "Sede");
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+  const std::string titolo = Titolo();
+  fs::create_directories(cartella / "vecchi");
+  const std::string vecchio = cartella / "vecchi/x.fc3";
+  ScriviFile(vecchio, std::string(DimensioneFc3, '\0'));
+  fs::create_directories(cartella / "dati/x.fc5");
+  prompt->file = {vecchio};
+  f.Apri1Click();
+  EXPECT_EQ(prompt->messaggi, (std::vector<std::string>{"Errore in lettura dati",
+                                                        "Errore in lettura file di configurazione centrale: " + vecchio}));
+  EXPECT_EQ(G().NomeFileConfigurazione, aperto);
+  EXPECT_EQ(G().Configurazione.descrizione.str(), "Sede");
+  EXPECT_EQ(Titolo(), titolo);
+  EXPECT_EQ(f.NumeroMessaggi(), 0) << "no raw error text in the message list";
+  EXPECT_TRUE(fs::is_directory(cartella / "dati/x.fc5"));
 }
 
 TEST_F(FinestraTest, EditingTheDescriptionSavesTheFileAndRebuildsTheTitle) {
@@ -631,11 +658,24 @@ TEST_F(FinestraTest, EditingTheDescriptionSavesTheFileAndRebuildsTheTitle) {
   f.ModificaDescrizioneClick();
   EXPECT_EQ(G().Configurazione.descrizione.str(), std::string(70, 'd'));
 
-  // A file that cannot be written keeps the change marked as unsaved.
+  // A file that cannot be written: the error is shown and the program is as
+  // before the command (description, mark and caption), with or without
+  // other unsaved edits.
+  prompt->input = {"Prima"};
+  f.ModificaDescrizioneClick();
+  const std::string titolo = Titolo();
   fs::remove(aperto);
   fs::create_directory(aperto);
-  prompt->input = {"Altra"};
-  f.ModificaDescrizioneClick();
-  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Errore in scrittura file di configurazione centrale: " + aperto});
-  EXPECT_EQ(G().DatiModificati, 1);
+  for (uint8_t modificati : {0, 1}) {
+    SCOPED_TRACE(int{modificati});
+    G().DatiModificati = modificati;
+    prompt->messaggi.clear();
+    prompt->input = {"Altra"};
+    f.ModificaDescrizioneClick();
+    EXPECT_EQ(prompt->messaggi,
+              std::vector<std::string>{"Errore in scrittura file di configurazione centrale: " + aperto});
+    EXPECT_EQ(G().Configurazione.descrizione.str(), "Prima");
+    EXPECT_EQ(G().DatiModificati, modificati);
+    EXPECT_EQ(Titolo(), titolo);
+  }
 }

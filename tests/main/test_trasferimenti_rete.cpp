@@ -477,8 +477,12 @@ TEST_F(TrasferimentiRete, CancelStopsASlowTransferWhileTheWindowKeepsWorking) {
     EXPECT_TRUE(finestra.isVisible());
     finestra.Aggiorna();
     const std::string byte = finestra.Byte()->text().toStdString();
-    if (c.byteVisibili) EXPECT_NE(byte, "0 byte") << byte;
-    if (c.invio) EXPECT_NE(byte.find("%)"), std::string::npos) << "an upload knows its size: " << byte;
+    if (c.byteVisibili) {
+      EXPECT_NE(byte, "0 byte") << byte;
+    }
+    if (c.invio) {
+      EXPECT_NE(byte.find("%)"), std::string::npos) << "an upload knows its size: " << byte;
+    }
 
     finestra.Annulla()->click();
     Attendi();
@@ -490,7 +494,9 @@ TEST_F(TrasferimentiRete, CancelStopsASlowTransferWhileTheWindowKeepsWorking) {
     EXPECT_EQ(vista.righe.back(), (Riga{"", colore::Nero}));
     EXPECT_EQ(G().Celle.RichiestaRxBlackBox, -1);
     EXPECT_EQ(G().Celle.InvioFwConcentratoriFatto, 0);
-    if (!c.invio) EXPECT_FALSE(fs::exists(G().Celle.FileBlackBox)) << "the partial file is removed";
+    if (!c.invio) {
+      EXPECT_FALSE(fs::exists(G().Celle.FileBlackBox)) << "the partial file is removed";
+    }
     // The verified firmware copy, in its private temporary folder, is gone too.
     EXPECT_TRUE(fs::is_empty(tmp));
   }

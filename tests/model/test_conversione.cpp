@@ -449,8 +449,8 @@ TEST_F(ConversioneTest, OlderLayoutsAreConvertedIntoTheConfigurationFolder) {
     const fs::path nuovo = dir / "cfg" / "impianto.fc5";
     const Byte immagine = CostruisciVecchio(*l);
     ScriviFile(vecchio, immagine);
-    ScriviFile(nuovo, Byte{1, 2, 3});  // an earlier conversion is kept, never lost
-    fs::remove(dir / "cfg" / "impianto.fc5.old");
+    ScriviFile(nuovo, Byte{1, 2, 3});  // another file of that name is kept, never lost
+    fs::remove(dir / "cfg" / "impianto.fc5.prec");
     G().DatiModificati = 1;
     std::string conservato;
     G().NomeFileConfigurazione = "altro.fc5";
@@ -461,11 +461,54 @@ TEST_F(ConversioneTest, OlderLayoutsAreConvertedIntoTheConfigurationFolder) {
     EXPECT_EQ(G().NomeFileConfigurazione, nuovo.string());
     EXPECT_EQ(LeggiFile(nuovo), ByteDi(G().Configurazione));
     EXPECT_EQ(LeggiFile(vecchio), immagine) << "the old file is not touched";
-    EXPECT_EQ(conservato, nuovo.string() + ".old");
+    EXPECT_EQ(conservato, nuovo.string() + ".prec");
     EXPECT_EQ(LeggiFile(conservato), (Byte{1, 2, 3}));
-    EXPECT_EQ(Contenuto(dir / "cfg"), (std::set<std::string>{"impianto.fc5", "impianto.fc5.old"}));
+    EXPECT_EQ(Contenuto(dir / "cfg"), (std::set<std::string>{"impianto.fc5", "impianto.fc5.prec"}));
     EXPECT_EQ(Contenuto(dir / "vecchi").size(), 1u);
     EXPECT_TRUE(prompt->messaggi.empty());
+
+    // Opened again: the same bytes are there already, so nothing is kept or written.
+    const auto scritto = fs::last_write_time(nuovo);
+    ASSERT_TRUE(CaricaConfigurazione(vecchio.string(), G().Configurazione, {.conservato = &conservato}));
+    EXPECT_TRUE(conservato.empty());
+    EXPECT_EQ(fs::last_write_time(nuovo), scritto);
+    EXPECT_EQ(Contenuto(dir / "cfg"), (std::set<std::string>{"impianto.fc5", "impianto.fc5.prec"}));
+    // A different ".fc5" in its place: kept under the next free name.
+    ScriviFile(nuovo, Byte{4, 5});
+    ASSERT_TRUE(CaricaConfigurazione(vecchio.string(), G().Configurazione, {.conservato = &conservato}));
+    EXPECT_EQ(conservato, nuovo.string() + ".prec1");
+    EXPECT_EQ(LeggiFile(conservato), (Byte{4, 5}));
+    EXPECT_EQ(LeggiFile(nuovo), ByteDi(G().Configurazione));
+    fs::remove(vecchio);
+    fs::remove(nuovo.string() + ".prec");
+    fs::remove(nuovo.string() + ".prec1");
+  }
+}
+
+// A folder standing where the converted file goes: the load fails with its
+// own message, nothing is written, and no library text escapes.
+TEST_F(ConversioneTest, AFolderWhereTheConvertedFileGoesFailsTheLoadCleanly) {
+  for (const Layout* l : {&Fc2, &Fc3, &Fc4}) {
+    SCOPED_TRACE(l->estensione);
+    const fs::path vecchio = dir / "vecchi" / (std::string("cartella") + l->estensione);
+    ScriviFile(vecchio, CostruisciVecchio(*l));
+    fs::create_directories(dir / "cfg" / "cartella.fc5");
+    std::memset(static_cast<void*>(&G().Configurazione), 0x5A, sizeof(TConfigurazione));
+    const Byte prima = ByteDi(G().Configurazione);
+    G().NomeFileConfigurazione = "aperto.fc5";
+    G().DatiModificati = 1;
+    prompt->messaggi.clear();
+    std::string conservato;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = CaricaConfigurazione(vecchio.string(), G().Configurazione, {.conservato = &conservato}));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Errore in lettura dati"});
+    EXPECT_EQ(ByteDi(G().Configurazione), prima);
+    EXPECT_EQ(G().NomeFileConfigurazione, "aperto.fc5");
+    EXPECT_EQ(G().DatiModificati, 1);
+    EXPECT_TRUE(conservato.empty());
+    EXPECT_TRUE(fs::is_directory(dir / "cfg" / "cartella.fc5"));
+    EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"cartella.fc5"});
     fs::remove(vecchio);
   }
 }

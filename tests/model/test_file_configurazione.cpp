@@ -383,13 +383,35 @@ TEST_F(FileConfigurazioneTest, SaveKilledAtRandomMomentsLeavesAWholeFileAndNoTem
     interrotti += WIFSIGNALED(stato);
     const Byte letto = LeggiFile(file);
     ASSERT_TRUE(letto == attesoA || letto == attesoB) << "round " << giro << ": " << letto.size() << " bytes";
-    if (nellaScrittura) EXPECT_GE(Contenuto(dir / "cfg").size(), 2u) << "the killed write left its temporary";
+    if (nellaScrittura) {
+      EXPECT_GE(Contenuto(dir / "cfg").size(), 2u) << "the killed write left its temporary";
+    }
   }
   EXPECT_EQ(interrotti, giri);
 
   ASSERT_TRUE(SalvaConfigurazione(file.string(), *a));
   EXPECT_EQ(LeggiFile(file), attesoA);
   EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"impianto.fc5"});
+}
+
+// A file made read-only is not replaced behind its owner's back (the
+// superuser may write anything, so there is nothing to check as root).
+TEST_F(FileConfigurazioneTest, AReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser ignores permissions";
+  fs::create_directories(dir / "ro");
+  const fs::path file = dir / "ro" / "protetto.fc5";
+  auto r = std::make_unique<TConfigurazione>();
+  ConfigurazioneDefault(*r);
+  ASSERT_TRUE(SalvaConfigurazione(file.string(), *r));
+  const Byte prima = LeggiFile(file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  G().DatiModificati = 1;
+  r->descrizione = "Altra";
+  EXPECT_FALSE(SalvaConfigurazione(file.string(), *r));
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(LeggiFile(file), prima);
+  EXPECT_EQ(Contenuto(dir / "ro"), std::set<std::string>{"protetto.fc5"});
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(FileConfigurazioneTest, NewFileIsNeverCreatedOverAnExistingOne) {

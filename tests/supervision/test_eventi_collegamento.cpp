@@ -94,7 +94,7 @@ TEST_F(EventiCollegamento, VersionFlagsAndEventsReachTheMainWindowAndTheAlarmLis
             std::string::npos);
 }
 
-TEST_F(EventiCollegamento, WithUnsavedChangesTheVersionReportAsksBeforeSaving) {
+TEST_F(EventiCollegamento, WithUnsavedChangesTheVersionReportNeitherAsksNorHoldsTheLink) {
   ServerCentrale server;
   ASSERT_TRUE(server.Ascolta());
   PreparaCentrale(server);
@@ -102,15 +102,25 @@ TEST_F(EventiCollegamento, WithUnsavedChangesTheVersionReportAsksBeforeSaving) {
   const std::string prima = LeggiFile(Dati("prova.fc5"));
   G().Configurazione.Sensori[5].descrizione = "Modificata";
   G().DatiModificati = 1;
-  prompt->risposte = {Risposta::No, Risposta::No};
+  G().FlagDifferenze[1][0] = G().FlagDifferenze[1][5] = 1;
   f.Azione("Primaria1")->trigger();
   ASSERT_TRUE(banco::AttendiFinche([&] { return Righe() >= 5; }, 10000));
   ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.ComandoPendente == 0; }, 5000));
+  // The polling goes on at its normal pace: idle polls 500 ms apart.
+  const int letti = server.trameLette;
+  EXPECT_TRUE(banco::AttendiFinche([&] { return server.trameLette >= letti + 3; }, 5000));
+  EXPECT_EQ(f.TimerDelayTx()->interval(), 500);
+  // No question; the record holds the version and stays unsaved, marks
+  // included; the file is as it was; a blue line tells the user.
+  EXPECT_TRUE(prompt->domande.empty());
   EXPECT_EQ(G().VersioneFirmware, 310u);
-  ASSERT_FALSE(prompt->domande.empty());
-  for (const auto& d : prompt->domande) EXPECT_EQ(d, TestoDomandaSalvataggio);
+  EXPECT_EQ(G().Configurazione.versione_firmware, 310u);
+  EXPECT_EQ(G().Configurazione.Sensori[5].descrizione.str(), "Modificata");
   EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(G().FlagDifferenze[1][5], 1);
   EXPECT_EQ(LeggiFile(Dati("prova.fc5")), prima) << "nothing written behind the user's back";
+  EXPECT_TRUE(HaMessaggio(std::string(AvvisoVersioneDaSalvare), ColoreBlu));
+  EXPECT_EQ(RigheRosse(), 0);
 }
 
 }  // namespace

@@ -236,6 +236,22 @@ TEST_F(FormStatiTest, SelectingAConcentratorAndTheFirmwareUpdateWithScriptedDial
   auto letto = std::make_unique<TConfigurazione>();
   ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
   EXPECT_EQ(letto->Concentratori[2].revisione_HW, 'C');
+
+  // Over unsaved edits of the user, closing asks nothing and writes nothing:
+  // the device data stay in memory and the message list says so.
+  new SorveglianzaEventi(f);
+  const std::string salvato = LeggiFile(G().NomeFileConfigurazione);
+  s.show();
+  s.TabStati()->setCurrentIndex(scheda::Concentratori);
+  s.GrigliaStatiClick(0, 1);
+  G().DatiModificati = 1;
+  ElaboraDatiConcentratore(std::string("\x08\x04\x04\x09", 4) + "D" + dati.substr(1));
+  s.close();
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(G().Configurazione.Concentratori[2].revisione_HW, 'D');
+  EXPECT_EQ(LeggiFile(G().NomeFileConfigurazione), salvato);
+  EXPECT_TRUE(HaMessaggio(std::string(AvvisoDispositiviDaSalvare), ColoreBlu));
 }
 
 // ---------------------------------------------------------------------------

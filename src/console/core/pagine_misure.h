@@ -31,6 +31,8 @@ struct AspettoIngresso {
 };
 // By input state code 0..15.
 extern const std::array<AspettoIngresso, 16> AspettoIngressi;
+// An input lamp before the first reply of a console connection (silver).
+inline constexpr std::string_view TestoIngressoNonLetto = "????";
 
 // A measure as a field of width 5 with its decimals (Str(value : 5 : d)).
 std::string TestoMisura(double valore, int decimali);

@@ -163,20 +163,25 @@ void ProtocolloConsole::TrasmettiRichiesta() {
     corpo = c.ComandoPagina + canale;
     checksum = false;
   }
-  comandoInAttesa_ = comando;
-  Invia(FrameRichiesta(corpo, checksum));
-  if (c.CanaleDataScope == '0') amb_.AvviaTimerTout(TimeOut());
+  const bool inviata = Invia(FrameRichiesta(corpo, checksum));
+  comandoInAttesa_ = inviata ? comando : 0;
+  if (inviata && c.CanaleDataScope == '0') amb_.AvviaTimerTout(TimeOut());
 }
 
-void ProtocolloConsole::Invia(const std::string& frame) {
+bool ProtocolloConsole::Invia(const std::string& frame) {
   auto& c = g_.Console;
   c.StringaTx = frame;
   c.StringaRx.clear();
+  // The serial port is the console's only while it owns it: otherwise it is
+  // nobody's, or it carries the panel link.
+  const bool tcp = amb_.TcpConnesso();
+  if (!tcp && g_.TipoConnessione != 2) return false;
   amb_.LogTxRx("Tx: ", TestoTxDaRegistrare(frame));
-  if (amb_.TcpConnesso())
+  if (tcp)
     amb_.InviaTcp(frame);
   else
     amb_.InviaSeriale(frame);
+  return true;
 }
 
 void ProtocolloConsole::InviaSelezioneCanale() {
@@ -545,6 +550,9 @@ void ProtocolloConsole::SocketClientDisconnected() {
   amb_.AbilitaPulsanti(false, false);
   amb_.AbilitaComandi(false);
   comandoInAttesa_ = 0;
+  // The connection is over: nothing restarts the cycle until a new one.
+  c.TipoConnessioneConsole = 0;
+  c.StringaRx.clear();
   // A close that was under way ends now: nothing is left to wait for.
   if (c.ContatoreChiusuraConsole > 0) ChiudiConsole();
 }

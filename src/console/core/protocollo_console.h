@@ -162,6 +162,8 @@ class ProtocolloConsole {
   void ApriConsole();
   // The connection is up (serial port opened or TCP connected).
   void Connessa(uint8_t tipo);
+  // The TCP link dropped: the connection is over (the window keeps its
+  // message until it is closed or a new connection is made).
   void SocketClientDisconnected();
   // The connection is asked to end (countdown of 1 or 5 cycles).
   void ChiudiSessioneConsole();
@@ -181,7 +183,8 @@ class ProtocolloConsole {
   std::string TestoRxDaRegistrare(std::string_view buffer) const;
 
  private:
-  void Invia(const std::string& frame);
+  // False: no link to send it on (nothing sent, nothing logged).
+  bool Invia(const std::string& frame);
   int TimeOut() const;
   bool Decodifica(char lettera, std::string& corpo, std::size_t lunghezzaBuffer);
   bool Dati(char lettera, std::string_view dati);

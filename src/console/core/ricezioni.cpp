@@ -229,9 +229,21 @@ bool RigaLoRa(std::string_view dati, RigaRicevuta& riga) {
 // ---------------------------------------------------------------------------
 // CSV
 
+namespace {
+
+// A signed decimal number as the lists write it ("-2", "255").
+bool NumeroDecimale(std::string_view testo) {
+  if (!testo.empty() && testo[0] == '-') testo.remove_prefix(1);
+  return !testo.empty() && testo.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::string CellaCsv(std::string_view testo) {
-  // A spreadsheet would read these as the start of a formula.
-  const bool formula = !testo.empty() && (testo[0] == '=' || testo[0] == '+' || testo[0] == '-' || testo[0] == '@');
+  // A spreadsheet would read a text cell starting with these as a formula; a
+  // number is read as the number it is.
+  const bool formula = !testo.empty() && (testo[0] == '=' || testo[0] == '+' || testo[0] == '-' || testo[0] == '@') &&
+                       !NumeroDecimale(testo);
   return formula ? "'" + CampoRiga(testo) : CampoRiga(testo);
 }
 

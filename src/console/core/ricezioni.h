@@ -81,7 +81,8 @@ std::string TestoAssociazioneUtente(const TConfigurazione& c, int32_t u);
 
 // ---- CSV ----
 // A cell as the spreadsheet should read it: ";" becomes ",", a line break a
-// blank, and a leading "=", "+", "-" or "@" gets an apostrophe in front.
+// blank, and a text cell (not a signed decimal number) with a leading "=",
+// "+", "-" or "@" gets an apostrophe in front.
 std::string CellaCsv(std::string_view testo);
 // Columns 1.. of the row, each followed by ";" (no line end).
 std::string LineaCsv(const RigaRicevuta& riga);

@@ -109,6 +109,10 @@ std::string TestoConnessioneTcp(const std::string& ip, uint16_t porta) {
 
 std::string TestoSeriale(const std::string& porta) { return "Seriale su " + porta; }
 
+std::string TestoPortaSerialePersa(const std::string& porta) {
+  return "Porta seriale " + porta + " non più disponibile";
+}
+
 // ---------------------------------------------------------------------------
 // Transfer time-out
 
@@ -295,12 +299,34 @@ void Collegamento::TimerDelayTxTimer() {
 }
 
 void Collegamento::TimerChiusuraSerialeTimer() {
-  auto& g = G();
   amb_.FermaTimer(TimerCollegamento::ChiusuraSeriale);
-  if (g.TipoConnessione != 1) return;
+  if (G().TipoConnessione != 1) return;
+  ChiusuraSeriale();
+}
+
+void Collegamento::PortaSerialePersa() {
+  if (G().TipoConnessione != 1) return;
+  amb_.FermaTimer(TimerCollegamento::ChiusuraSeriale);
+  amb_.MostraMessaggi();
+  amb_.Scrivi(TestoPortaSerialePersa(porta_seriale_), ColoreRosso);
+  amb_.Scrivi("", ColoreBlu);
+  ChiusuraSeriale();
+}
+
+// A transfer the link was carrying when it closed has failed: its progress
+// goes and the end-of-reception timer has nothing left to end. The buttons
+// follow the link (off until it is up again).
+void Collegamento::TrasferimentoInterrotto() {
+  amb_.NascondiProgresso();
+  amb_.FermaTimer(TimerCollegamento::ChiusuraCfg);
+}
+
+void Collegamento::ChiusuraSeriale() {
+  auto& g = G();
   amb_.ChiudiPortaSeriale();
   g.TipoConnessione = 0;
   chiusura_seriale_ = false;
+  richiesta_chiusura_ = false;
   seriale_.Svuota();
   amb_.AbilitaVoce("Seriale2", true);
   FermaTimerConnessione();
@@ -318,6 +344,7 @@ void Collegamento::TimerChiusuraSerialeTimer() {
   amb_.Scrivi("", ColoreNormale);
   motore_.InizializzaProtocollo();
   amb_.DisabilitaTrasferimenti();
+  TrasferimentoInterrotto();
 }
 
 void Collegamento::Disconnessione() {
@@ -344,6 +371,7 @@ void Collegamento::Disconnessione() {
   amb_.NascondiEtichetteAbilitazione();
   motore_.InizializzaProtocollo();
   amb_.DisabilitaTrasferimenti();
+  TrasferimentoInterrotto();
   if (g.RiconnessioneAbilitata) amb_.AvviaTimer(TimerCollegamento::Riconnessione, IntervalloRiconnessione);
   amb_.Ridisegna();
 }

@@ -102,6 +102,8 @@ StatiVoci VociComandiCollegamentoAperto();
 std::string TestoConnessioneTcp(const std::string& ip, uint16_t porta);
 // "Seriale su " + port name.
 std::string TestoSeriale(const std::string& porta);
+// The red line of a serial device that went away.
+std::string TestoPortaSerialePersa(const std::string& porta);
 inline constexpr std::string_view SuffissoAttiva = ": Attiva";
 inline constexpr std::string_view SuffissoDisattiva = ": Disattiva";
 
@@ -253,6 +255,10 @@ class Collegamento : private VistaProtocollo, private TrasportoProtocollo, priva
   void DatiTcp(std::string_view byte);
   // Bytes from the serial port, routed by TipoConnessione.
   void PortaSerialeTriggerAvail(std::string_view byte);
+  // The serial device of the panel link went away (unplugged): the link
+  // closes at once, as a lost TCP link does, with a red line naming the
+  // port; no hang-up text can go out. Nothing when the link is not on it.
+  void PortaSerialePersa();
 
   // ---- Timers ----
   void TimerDelayTxTimer();
@@ -303,6 +309,8 @@ class Collegamento : private VistaProtocollo, private TrasportoProtocollo, priva
   void ScambioFallito();
   void GestisciErroreSocket(const std::string& testo);
   void Disconnessione();
+  void ChiusuraSeriale();
+  void TrasferimentoInterrotto();
   void ApplicaVoci(const StatiVoci& voci);
 
   // VistaProtocollo

@@ -310,7 +310,9 @@ void RiceviConfigurazioneVeloce() {
           std::error_code ec;
           fs::remove(archivio, ec);
           fs::rename(file, archivio, ec);
-          if (ec) Prompt().Messaggio("rename fallito");
+          // This runs inside the handling of the panel's reply: no box may
+          // hold the link, the message list tells the user.
+          if (ec) V().Scrivi("rename fallito", colore::Rosso);
         } else {
           V().Scrivi("Problemi nella ricezione delle configurazioni!", colore::Rosso);
         }

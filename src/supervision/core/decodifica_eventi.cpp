@@ -100,7 +100,7 @@ void VersioneFirmware(std::string_view r, uint32_t tempo) {
   e.TestoVersione(g.TestoVersione);
   e.AggiornaComandi();
   e.AdattaVersioneFirmware();
-  SalvaConfigurazioneDopoRapporto(modificheDiPrima);
+  SalvaConfigurazioneDopoRapporto(modificheDiPrima, AvvisoVersioneDaSalvare);
 }
 
 void Abilitazioni(std::string_view r, uint32_t tempo) {
@@ -249,11 +249,6 @@ bool EffettiEventi::SalvaConfigurazione() {
   return ::SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione);
 }
 
-bool EffettiEventi::ChiediSalvataggio() {
-  ChiediSalvataggioModifiche();
-  return G().DatiModificati == 0;
-}
-
 void ImpostaEffettiEventi(EffettiEventi* effetti) { effetti_correnti = effetti; }
 
 EffettiEventi& Effetti() { return effetti_correnti ? *effetti_correnti : nessuno; }
@@ -271,15 +266,17 @@ std::string TestoManutenzione(uint8_t flag) { return (flag & 0x04) ? "Sistema IN
 
 // The panel's reports are stored into the open configuration, which is then
 // saved. Changes the user has not saved yet are not written behind their
-// back: the usual question is asked instead, and with No everything stays in
-// memory marked unsaved.
-void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima) {
+// back, and nobody is asked either (the link would wait on the answer): the
+// user is told that the report is in memory only.
+void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima, std::string_view avviso) {
   auto& g = G();
   if (g.NomeFileConfigurazione.empty()) return;
   auto& e = Effetti();
   if (modificheDiPrima) {
     g.DatiModificati = 1;
-    e.ChiediSalvataggio();
+    e.MostraMessaggi();
+    e.ScriviMessaggio(std::string(avviso), ColoreBlu);
+    e.ScriviMessaggio("", ColoreBlu);
     return;
   }
   if (!e.SalvaConfigurazione()) {

@@ -46,9 +46,6 @@ class EffettiEventi {
   // The open configuration saved to NomeFileConfigurazione without asking;
   // false when it could not be written.
   virtual bool SalvaConfigurazione();
-  // The usual question before unsaved changes are lost (Yes saves); false
-  // when the configuration was not saved.
-  virtual bool ChiediSalvataggio();
 
   // The states page: repainted when shown; its selected concentrator or
   // terminal cell selected again (its device data asked afresh).
@@ -88,13 +85,24 @@ inline constexpr int AspettoFissoNonGestito = -2;
 void AggiungiEvento(int elemento, const std::string& testoElemento, const std::string& descrizione, int riga,
                     int transizione, TabellaAspetto tabella, uint32_t tempo);
 
-// After a panel report has been stored into the open configuration: saved
-// without asking when it held no unsaved changes before the report
-// (`modificheDiPrima` false; a failed save is said in red and leaves the
-// changes marked), otherwise the usual save question, a No leaving them in
-// memory marked unsaved. Nothing without an open file. Received-difference
-// marks are never touched.
-void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima);
+// After a panel report has been stored into the open configuration. Nothing
+// the panel reports may wait on the user, so no question is ever asked here:
+// - no unsaved changes before the report (`modificheDiPrima` false): saved
+//   without asking; a failed save is said in red and leaves the changes
+//   marked;
+// - unsaved changes of the user: nothing is written behind their back; the
+//   record keeps the report, stays marked unsaved, and the message list gets
+//   `avviso` in blue (what is in the configuration and must be saved).
+// Nothing without an open file. Received-difference marks are never touched.
+void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima, std::string_view avviso);
+
+// The blue lines of a report kept in memory, unsaved.
+inline constexpr std::string_view AvvisoVersioneDaSalvare =
+    "La versione firmware della centrale è nella configurazione: salvare per conservarla";
+inline constexpr std::string_view AvvisoCompilazioneDaSalvare =
+    "La data di compilazione della centrale è nella configurazione: salvare per conservarla";
+inline constexpr std::string_view AvvisoDispositiviDaSalvare =
+    "I dati dei dispositivi sono nella configurazione: salvare per conservarli";
 
 // The texts of the enable labels for a flags byte.
 std::string TestoAbilitazioneConfigurazione(uint8_t flag);

@@ -162,6 +162,7 @@ uint32_t Esa(std::string_view s) {
 void SegnaDatiModificati() {
   auto& g = G();
   if (g.DatiModificati == 0) P().DatiDispositivoSalvabili = true;
+  P().DatiDispositivoRicevuti = true;
   g.DatiModificati = 1;
 }
 
@@ -465,9 +466,12 @@ void ChiudiPaginaStati() {
   p.Scheda = -1;
   p.ValoriConcentratore = false;
   p.Vista.valoriVisibile = false;
-  const bool salvabili = p.DatiDispositivoSalvabili;
-  p.DatiDispositivoSalvabili = false;
-  if (g.DatiModificati != 0 && !g.NomeFileConfigurazione.empty()) SalvaConfigurazioneDopoRapporto(!salvabili);
+  const bool salvabili = p.DatiDispositivoSalvabili, ricevuti = p.DatiDispositivoRicevuti;
+  p.DatiDispositivoSalvabili = p.DatiDispositivoRicevuti = false;
+  // Only what the page itself stored is saved or mentioned: the user's own
+  // unsaved edits are theirs to save.
+  if (ricevuti && g.DatiModificati != 0 && !g.NomeFileConfigurazione.empty())
+    SalvaConfigurazioneDopoRapporto(!salvabili, AvvisoDispositiviDaSalvare);
 }
 
 // ---------------------------------------------------------------------------
@@ -789,7 +793,7 @@ void ElaboraDataCompilazione(std::string_view m) {
   const std::string data(m.substr(4));
   g.Configurazione.data_compilazione = data;
   EffettiStati().TestoCompilazione("Compilata: " + data);
-  SalvaConfigurazioneDopoRapporto(modificheDiPrima);
+  SalvaConfigurazioneDopoRapporto(modificheDiPrima, AvvisoCompilazioneDaSalvare);
 }
 
 void AggiornamentoFirmwareDispositivi() {

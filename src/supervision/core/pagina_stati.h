@@ -76,6 +76,8 @@ struct StatoPaginaStati {
   // The page stored device data into a configuration that had no unsaved
   // changes of the user: closing may save it without asking.
   bool DatiDispositivoSalvabili = false;
+  // The page stored device data since it was shown (into any configuration).
+  bool DatiDispositivoRicevuti = false;
   PaginaStatiVista Vista;
 };
 

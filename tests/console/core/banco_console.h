@@ -25,6 +25,7 @@ class BancoConsole : public OrologioSimulato, public AmbienteConsole {
 
   // What the protocol did.
   std::vector<std::string> inviati;
+  std::vector<std::string> sullaSeriale;  // what went to the serial port
   std::vector<std::string> log;      // prefix + text
   std::vector<std::string> errori;
   std::string linea;
@@ -59,7 +60,10 @@ class BancoConsole : public OrologioSimulato, public AmbienteConsole {
   // ---- AmbienteConsole ----
   bool TcpConnesso() const override { return collegata; }
   void InviaTcp(std::string_view byte) override { Trasmetti(byte); }
-  void InviaSeriale(std::string_view byte) override { Trasmetti(byte); }
+  void InviaSeriale(std::string_view byte) override {
+    sullaSeriale.emplace_back(byte);
+    Trasmetti(byte);
+  }
   void DisconnettiTcp() override {
     // The disconnection comes back as its event.
     collegata = false;

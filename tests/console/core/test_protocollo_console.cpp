@@ -41,8 +41,9 @@ class ProtocolloConsoleTest : public ::testing::Test {
   void TearDown() override { ImpostaPrompt(nullptr); }
 
   StatoConsole& C() { return G().Console; }
-  // The frame the scheduler sends next.
+  // The frame the scheduler sends next, on the console's TCP link.
   std::string Prossima() {
+    banco->collegata = true;
     banco->protocollo.TrasmettiRichiesta();
     return banco->inviati.back();
   }
@@ -296,6 +297,27 @@ TEST_F(ProtocolloConsoleTest, ReplyChecksAndLengthsDecideGoodBadOrIgnored) {
   EXPECT_FALSE(VerificaChecksum("A"));
 }
 
+// Over TCP the board's commands are offered only when the panel is enabled by
+// both the user and the maintainer; on the serial line always.
+TEST_F(ProtocolloConsoleTest, CommandsMenuOverTcpNeedsBothEnableBits) {
+  const struct {
+    uint8_t tipo;  // TipoConnessioneConsole
+    const char* flag;
+    bool abilitati;
+  } casi[] = {
+      {2, "00", false}, {2, "01", false}, {2, "02", false}, {2, "11", false}, {2, "12", false},
+      {2, "03", true},  {2, "13", true},  {1, "00", true},  {1, "01", true},
+  };
+  for (const auto& k : casi) {
+    SCOPED_TRACE(std::string(k.tipo == 2 ? "TCP, flags " : "serial, flags ") + k.flag);
+    C().TipoConnessioneConsole = k.tipo;
+    banco->comandi = !k.abilitati;
+    ASSERT_EQ(Rispondi('R', Testata("220", '5', k.flag)), 3);
+    EXPECT_EQ(banco->testata.comandiAbilitati, k.abilitati);
+    EXPECT_EQ(banco->comandi, k.abilitati);
+  }
+}
+
 TEST_F(ProtocolloConsoleTest, FourthBadReplyInARowShowsNotConnected) {
   auto& c = C();
   c.TipoConnessioneConsole = 2;
@@ -453,6 +475,46 @@ TEST_F(ProtocolloConsoleTest, DroppedConnectionAndClosesThatAlwaysEnd) {
   banco->protocollo.ChiudiConsole();
   EXPECT_FALSE(banco->portaSerialeChiusa);
   EXPECT_EQ(G().TipoConnessione, 1);
+}
+
+// After the board drops the TCP link the console is no longer open: no tick,
+// reply, channel selection or close starts the cycle again, and no request
+// reaches the serial port, which here carries the panel link.
+TEST_F(ProtocolloConsoleTest, AfterTheDropNothingRestartsTheCycleUntilANewConnection) {
+  banco->Apri();
+  ASSERT_TRUE(banco->AvanzaFinche([&] { return C().VersioneFirmwareConsole == 220; }, 1000));
+  G().TipoConnessione = 1;  // the panel link holds the serial port
+  banco->CadeConnessione();
+  EXPECT_FALSE(banco->protocollo.Aperta());
+  EXPECT_EQ(C().TipoConnessioneConsole, 0);
+  const std::size_t inviati = banco->inviati.size();
+  const std::size_t log = banco->log.size();
+
+  banco->protocollo.TimerTxTimer();  // a tick already queued
+  banco->protocollo.Ricevi(SchedaConsole::Incornicia(Testata("220")), true);
+  banco->protocollo.InviaSelezioneCanale();  // "PC" in the data scope
+  banco->Avanza(12000);
+  EXPECT_FALSE(banco->TxAttivo());
+  EXPECT_FALSE(banco->ToutAttivo());
+  // Even a request built now goes nowhere: the port is the panel's.
+  banco->protocollo.TrasmettiRichiesta();
+  EXPECT_EQ(banco->inviati.size(), inviati);
+  EXPECT_TRUE(banco->sullaSeriale.empty());
+  EXPECT_EQ(banco->log.size(), log) << "nothing sent, nothing logged";
+  EXPECT_FALSE(banco->ToutAttivo()) << "no reply awaited";
+  // A close has nothing left to send.
+  banco->protocollo.ChiudiSessioneConsole();
+  banco->Avanza(1000);
+  EXPECT_EQ(banco->inviati.size(), inviati);
+  EXPECT_EQ(G().TipoConnessione, 1);
+  EXPECT_FALSE(banco->portaSerialeChiusa);
+
+  // A new connection polls again.
+  G().TipoConnessione = 0;
+  banco->Apri();
+  ASSERT_TRUE(banco->AvanzaFinche([&] { return banco->inviati.size() > inviati + 2; }, 1000));
+  EXPECT_EQ(banco->linea, "Kado connessa in LAN");
+  EXPECT_TRUE(banco->sullaSeriale.empty());
 }
 
 TEST_F(ProtocolloConsoleTest, LostAnswerToTheChannelSelectionEndsInTheTimeOut) {

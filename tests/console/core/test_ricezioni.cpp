@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -351,8 +352,14 @@ TEST_F(RicezioniTest, CelleCsv) {
   } casi[] = {{"Porta; ingresso", "Porta, ingresso"},
               {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
               {"+1", "'+1"},
-              {"-2", "'-2"},
+              {"-A1", "'-A1"},
+              {"-2+3", "'-2+3"},
+              {"-", "'-"},
               {"@SUM(A1)", "'@SUM(A1)"},
+              // Numbers stay as they are written, signed and decimal.
+              {"-2", "-2"},
+              {"-2147483648", "-2147483648"},
+              {"255", "255"},
               {"a=b", "a=b"},
               {"riga\r\ndue", "riga  due"},
               {"", ""}};
@@ -364,7 +371,7 @@ TEST_F(RicezioniTest, IFileCsvDellImpianto) {
   ASSERT_TRUE(r.Ricevi('A', RecordA(3, 0x31, 987654, 13), "14-12-2026 10:00:00"));
   ASSERT_TRUE(r.Ricevi('A', RecordA(3, 0x30, 5, 12), "14-12-2026 10:00:01"));
   ASSERT_TRUE(r.Ricevi('U', RecordU106(3600, "0102ABCDC406073509", 5, 7), "ora"));
-  ASSERT_TRUE(r.Ricevi('F', RecordF(3600, 2, 0xFFFFFFFE, 7, 0xE, 3, 0x1F), "ora"));
+  ASSERT_TRUE(r.Ricevi('F', RecordF(3600, 2, 0xFFFFFFFE, 0xFFFFFFF9, 0xE, 3, 0x1F), "ora"));
   EXPECT_EQ(LeggiFile(cartella + "/impianto_rx_CA.csv"),
             "data ricezione;varco;E/U;badge;utente associato;\r\n"
             "14-12-2026 10:00:00;3;Entrata;*********;13 - Bianchi;\r\n"
@@ -375,7 +382,7 @@ TEST_F(RicezioniTest, IFileCsvDellImpianto) {
             "Sensore 7 - Porta, ingresso;\r\n");
   EXPECT_EQ(LeggiFile(cartella + "/impianto_rx_LR.csv"),
             "data ricezione;ripetitore;Serial ID;SynCounter;PayLoad;Vbatt;FrameCnt;\r\n"
-            "01-01-1990 01:00:00;2;'-2;7;0xe: CADUTA ;3: Batt < 100;31;\r\n");
+            "01-01-1990 01:00:00;2;-2;-7;0xe: CADUTA ;3: Batt < 100;31;\r\n");
   // The grid keeps the description as it is.
   EXPECT_EQ(Ultima(ListaSensoriRF).celle[6], "Sensore 7 - Porta; ingresso");
 
@@ -556,6 +563,41 @@ TEST_F(AssociazioneTest, CancellaAssociazione) {
   r.CancellaAssociazioneSensore();
   EXPECT_TRUE(G().Console.DatiComandoU.empty());
   EXPECT_EQ(G().DatiModificati, 0);
+}
+
+TEST_F(AssociazioneTest, CancellaAssociazioneAiBordiDeiSensori) {
+  // The last sensor is cleared like any other.
+  TSensore& ultimo = G().Configurazione.Sensori[512];
+  ultimo.flags = 0x80;
+  r.ClickSensoriRF(2, 310, true);
+  amb.scelto = 512;
+  r.AssociaSensore();
+  ASSERT_EQ(ultimo.numero_RF, 0xABCE);
+  ASSERT_EQ(Associazione(2).rfind("Sensore 512", 0), 0u);
+  G().DatiModificati = 0;
+  r.CancellaAssociazioneSensore();
+  EXPECT_EQ(ultimo.tipo_RF, 0);
+  EXPECT_EQ(ultimo.numero_RF, 0);
+  EXPECT_EQ(G().Console.DatiComandoU, "A200 00 0000");
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(Associazione(2), "Non associato a sensore");
+
+  // A transmitter the board reports on sensor 0 (none) or 513 (beyond the
+  // last): cancelling changes nothing.
+  for (int32_t n : {0, 513}) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(r.Ricevi('U', RecordU106(0, "0102ABCFC506073509", 5, n), "ora"));
+    r.ClickSensoriRF(static_cast<int>(r.Righe(ListaSensoriRF).size()), 310, true);
+    const auto prima = G().Configurazione.Sensori;
+    G().Console.DatiComandoU.clear();
+    G().DatiModificati = 0;
+    amb.sensoriModificati.clear();
+    r.CancellaAssociazioneSensore();
+    EXPECT_TRUE(G().Console.DatiComandoU.empty());
+    EXPECT_EQ(G().DatiModificati, 0);
+    EXPECT_TRUE(amb.sensoriModificati.empty());
+    EXPECT_EQ(std::memcmp(&prima, &G().Configurazione.Sensori, sizeof prima), 0);
+  }
 }
 
 TEST_F(AssociazioneTest, RegistrazioneSirena) {

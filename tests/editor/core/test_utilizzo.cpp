@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,6 +130,35 @@ TEST(Utilizzo, UscitaConAreaFuoriTabella) {
   auto c = std::make_unique<TConfigurazione>();
   c->Uscite[1].area = 200;
   EXPECT_EQ(UtilizzoUscita(*c, 1, 32).righe, (Righe{"Segnalazione stato area 200 - ", "", Fine}));
+}
+
+// The last usable area is listed, the one after it is not: for the sensor's
+// remote control and disarmer and for every output field of an area.
+TEST(Utilizzo, UltimaAreaUsabile) {
+  for (const int32_t numAree : {1, 16, 31, 32}) {
+    auto c = std::make_unique<TConfigurazione>();
+    for (const int32_t a : {numAree, numAree + 1}) {
+      if (a > 32) continue;
+      auto& area = c->Aree[static_cast<size_t>(a)];
+      area.descrizione = "Ultima";
+      area.telecomando = 7;
+      area.disinseritore = 7;
+      area.uscita_allarme_1 = area.uscita_allarme_2 = area.uscita_pronto = area.uscita_preavviso =
+          area.uscita_disinserimento = area.uscita_ritardo_ingresso = area.uscita_ritardo_uscita = 9;
+    }
+    char numero[8];
+    std::snprintf(numero, sizeof numero, "%2d", numAree);
+    const std::string area = std::string("Area ") + numero + " - Ultima";
+    EXPECT_EQ(UtilizzoSensore(*c, 7, numAree).righe,
+              (Righe{area + " - telecomando", area + " - disinseritore", "", "", Fine}))
+        << "aree " << numAree;
+    EXPECT_EQ(UtilizzoUscita(*c, 9, numAree).righe,
+              (Righe{area + " - uscita allarme 1", area + " - uscita allarme 2", area + " - uscita pronto inserimento",
+                     area + " - uscita preavviso", area + " - uscita segnalazione disinserimento temporaneo",
+                     area + " - uscita segnalazione ritardo ingresso", area + " - uscita segnalazione ritardo uscita",
+                     "", Fine}))
+        << "aree " << numAree;
+  }
 }
 
 }  // namespace

@@ -607,6 +607,57 @@ TEST_F(CicloCollegamento, SerialLinkOpensSendsAtOnceAndClosesAfterTheHangUp) {
   EXPECT_EQ(G().StatoProtocollo.CollegamentoAttivo, 0);
 }
 
+// A link lost under a table send ends the send as a failed one: nothing left
+// armed, the progress hidden, the buttons off with the link and no
+// end-of-reception timer left running. A serial device that goes away closes
+// the link at once, in the program's words, without the hang-up text.
+TEST_F(CicloCollegamento, ALostLinkEndsATransferUnderWay) {
+  for (const bool seriale : {false, true}) {
+    SCOPED_TRACE(seriale);
+    amb.righe.clear();
+    if (seriale) {
+      coll->Seriale1Click();
+      RispostaSeriale();
+    } else {
+      ConnettiTcp();
+    }
+    FinoACollegamentoAttivo(seriale);
+    auto& sp = G().StatoProtocollo;
+    sp.CodiceTrasferimento = sp.ModoTrasferimento = 68;
+    sp.ElementoTrasferimento = 108;
+    sp.UltimoElemento = 6000;
+    amb.AvviaTimer(TimerCollegamento::ChiusuraCfg, IntervalloChiusuraCfg);
+    const int nascosti = amb.nascondi_progresso, disabilitati = amb.disabilita;
+    amb.inviati_seriale.clear();
+    if (seriale) {
+      coll->PortaSerialePersa();
+      EXPECT_FALSE(amb.seriale_aperta);
+      EXPECT_EQ(G().TipoConnessione, 0);
+      EXPECT_TRUE(amb.inviati_seriale.empty()) << "no hang-up on a device that is gone";
+      ASSERT_GE(amb.righe.size(), 4u);
+      const std::size_t n = amb.righe.size();
+      EXPECT_EQ(amb.righe[n - 4],
+                std::make_pair(std::string("Porta seriale /dev/pts/9 non più disponibile"), ColoreRosso));
+      EXPECT_EQ(amb.righe[n - 2].first, "Seriale su /dev/pts/9: Disattiva");
+      EXPECT_EQ(amb.sb1_p1, "Seriale su /dev/pts/9: Disattiva");
+      // Once closed, a late report of the same loss changes nothing.
+      coll->PortaSerialePersa();
+      EXPECT_EQ(amb.righe.size(), n);
+    } else {
+      amb.tcp = false;
+      coll->SocketClientDisconnected();
+    }
+    EXPECT_EQ(sp.CodiceTrasferimento, 0);
+    EXPECT_EQ(sp.ModoTrasferimento, 0);
+    EXPECT_GT(amb.nascondi_progresso, nascosti);
+    EXPECT_GT(amb.disabilita, disabilitati);
+    EXPECT_FALSE(amb.T(TimerCollegamento::ChiusuraCfg).attivo);
+    EXPECT_TRUE(amb.Voce("Apriconnessione1"));
+    EXPECT_FALSE(amb.Voce("Chiudiconnessione1"));
+    EXPECT_TRUE(prompt->domande.empty());
+  }
+}
+
 TEST_F(CicloCollegamento, SerialFramesAreCutAtEtxAndAHalfFrameEndsInATimeOut) {
   coll->Seriale1Click();
   std::string inviato = std::exchange(amb.inviati_seriale, {});

@@ -231,6 +231,20 @@ TEST_F(ConfigurazioneVeloce, FastReceiveAppliesKeepsBakAndSaves) {
                                      {"", Nero}}));
 }
 
+// The received file cannot go to its archive name (a folder stands there):
+// said in the message list, with no box that would hold the link.
+TEST_F(ConfigurazioneVeloce, AFailedArchiveMoveIsToldWithoutABox) {
+  ConfigurazioneAperta(*std::make_unique<TConfigurazione>());
+  fs::create_directories(dati + "/impianto_CfgRic_20261213_145930.txt/occupata");
+  PannelloPronto(FilePannello(*centrale));
+  G().Celle.ConfrontoVeloce = 0;
+  RiceviConfigurazioneVeloce();
+  EXPECT_TRUE(vista.Contiene("rename fallito", Rosso));
+  EXPECT_TRUE(prompt->messaggi.empty());
+  EXPECT_TRUE(prompt->domande.empty());
+  StessiValori(G().Configurazione, *centrale);
+}
+
 TEST_F(ConfigurazioneVeloce, WrongMD5LeavesConfigurationAndFileAlone) {
   ConfigurazioneAperta(*std::make_unique<TConfigurazione>());
   const std::string fileAperto = LeggiFile(G().NomeFileConfigurazione);

@@ -85,32 +85,46 @@ TEST_F(DecodificaTest, VersionReportStoresTheVersionWhereTheThirdByteGoesAndSave
                                "Versione: 3.1 - Revisione: 0;");
 }
 
-TEST_F(DecodificaTest, VersionReportWithUnsavedChangesAsksBeforeSaving) {
+TEST_F(DecodificaTest, VersionReportWithUnsavedChangesStaysInMemoryAndTellsTheUserWithoutAsking) {
   auto& g = G();
-  // No: the version stays in memory, marked unsaved; the file is untouched.
+  // Unsaved edits: nothing is asked and nothing written; the record holds the
+  // version, stays marked unsaved (red marks too), and a blue line says so.
   g.DatiModificati = 1;
-  prompt->risposte = {Risposta::No};
-  DecodificaEvento(Sistema(186, 31, 0, 2));
-  ASSERT_EQ(prompt->domande.size(), 1u);
-  EXPECT_EQ(prompt->domande[0], TestoDomandaSalvataggio);
-  EXPECT_EQ(g.VersioneFirmware, 310u);
-  EXPECT_EQ(g.DatiModificati, 1);
-  EXPECT_FALSE(std::filesystem::exists(g.NomeFileConfigurazione));
-  // Yes saves; the red marks of received differences stay.
   g.FlagDifferenze[1][0] = g.FlagDifferenze[1][7] = 1;
-  prompt->risposte = {Risposta::Si};
+  DecodificaEvento(Sistema(186, 31, 0, 2));
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_TRUE(prompt->messaggi.empty());
+  EXPECT_EQ(g.VersioneFirmware, 310u);
+  EXPECT_EQ(g.Configurazione.versione_firmware, 310u);
+  EXPECT_EQ(g.DatiModificati, 1);
+  EXPECT_EQ(g.FlagDifferenze[1][7], 1);
+  EXPECT_FALSE(std::filesystem::exists(g.NomeFileConfigurazione));
+  ASSERT_EQ(effetti.messaggi.size(), 2u);
+  EXPECT_EQ(effetti.messaggi[0],
+            std::make_pair(std::string("La versione firmware della centrale è nella configurazione: salvare per "
+                                       "conservarla"),
+                           ColoreBlu));
+  EXPECT_EQ(effetti.messaggi[1].first, "");
+  EXPECT_GE(effetti.pannello_mostrato, 1);
+  // Once saved by the user, the next report saves by itself; the marks stay.
+  g.DatiModificati = 0;
+  effetti = {};
   DecodificaEvento(Sistema(186, 32, 5, 2));
-  EXPECT_EQ(prompt->domande.size(), 2u);
+  EXPECT_TRUE(prompt->domande.empty());
   EXPECT_EQ(g.DatiModificati, 0);
   EXPECT_TRUE(std::filesystem::exists(g.NomeFileConfigurazione));
+  EXPECT_TRUE(effetti.messaggi.empty());
   EXPECT_EQ(g.FlagDifferenze[1][7], 1);
-  // A file that cannot be written: said in red, the changes stay marked.
-  g.NomeFileConfigurazione = (cartella / "manca" / "prova.fc5").string();
+  // A file that cannot be written (its folder is a regular file): said in
+  // red, the changes stay marked.
+  g.NomeFileConfigurazione = (cartella / "prova.fc5" / "prova.fc5").string();
   DecodificaEvento(Sistema(186, 32, 6, 2));
-  EXPECT_EQ(prompt->domande.size(), 2u);
+  EXPECT_TRUE(prompt->domande.empty());
   EXPECT_EQ(g.DatiModificati, 1);
-  EXPECT_EQ(effetti.messaggi.back().first, "");
-  EXPECT_EQ(effetti.messaggi[effetti.messaggi.size() - 2].second, ColoreRosso);
+  ASSERT_EQ(effetti.messaggi.size(), 2u);
+  EXPECT_EQ(effetti.messaggi[0].first, std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione);
+  EXPECT_EQ(effetti.messaggi[0].second, ColoreRosso);
+  EXPECT_EQ(effetti.messaggi[1].first, "");
 }
 
 // ---------------------------------------------------------------------------

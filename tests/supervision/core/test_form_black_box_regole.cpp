@@ -115,4 +115,33 @@ TEST_F(FileBlackBox, SalvataggioIntegroDelSoloProprietario) {
   EXPECT_FALSE(SalvaFileBlackBox(cartella.string(), righe));
 }
 
+// A file of exactly the limit is a list; one byte more and it is refused with
+// the list as it was. The lines are long so that reading stays quick.
+TEST_F(FileBlackBox, DimensioneMassima) {
+  const std::string p = (cartella / "grande.txt").string();
+  const std::size_t lunghezzaRiga = 1u << 20;  // 1 MiB a line, LF included
+  const std::size_t righeIntere = MassimaDimensioneFileBlackBox / lunghezzaRiga;
+  ASSERT_EQ(righeIntere * lunghezzaRiga, MassimaDimensioneFileBlackBox);
+  {
+    std::string riga(lunghezzaRiga - 1, 'x');
+    riga += '\n';
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < righeIntere; ++i) f.write(riga.data(), static_cast<std::streamsize>(riga.size()));
+  }
+  ASSERT_EQ(fs::file_size(p), MassimaDimensioneFileBlackBox);
+  std::vector<std::string> righe{"prima"};
+  ASSERT_TRUE(LeggiFileBlackBox(p, righe));
+  ASSERT_EQ(righe.size(), righeIntere);
+  EXPECT_EQ(righe.back(), std::string(lunghezzaRiga - 1, 'x'));
+
+  {
+    std::ofstream f(p, std::ios::binary | std::ios::app);
+    f << 'y';
+  }
+  ASSERT_EQ(fs::file_size(p), MassimaDimensioneFileBlackBox + 1);
+  righe = {"prima"};
+  EXPECT_FALSE(LeggiFileBlackBox(p, righe));
+  EXPECT_EQ(righe, std::vector<std::string>{"prima"});
+}
+
 }  // namespace

@@ -693,48 +693,63 @@ TEST_F(PaginaStatiTest, DeviceDataAndTheCompilationDateAreParsedIntoTheRecord) {
   EXPECT_TRUE(prompt->domande.empty());
 }
 
-TEST_F(PaginaStatiTest, SavesOnReportsAndOnCloseAskWhenTheUserHadUnsavedChangesAndKeepTheMarks) {
+TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUnsavedEdits) {
   G().StatoAbilitazioni = 0x03;
   G().VersioneFirmware = 310;
   Concentratore(2, 3, 17);
   const std::string dati = std::string("C31") + "ZRD-16  " + "Mar  3 2022 11:22:33" + "0564" +
                            std::string(32, '0') + std::string(20, '0');
+  enum class Rapporto { Compilazione, DatiPoiChiusura, SoloChiusura };
   struct Caso {
     bool modificheUtente;
-    bool compilazione;  // the report is the compilation date, else device data then close
-    bool salvato, domanda;
+    Rapporto rapporto;
+    bool salvato;
+    const char* avviso;  // the blue line, or null for none
   };
   const Caso casi[] = {
-      {false, true, true, false},
-      {true, true, false, true},
-      {false, false, true, false},
-      {true, false, false, true},
+      {false, Rapporto::Compilazione, true, nullptr},
+      {true, Rapporto::Compilazione, false,
+       "La data di compilazione della centrale è nella configurazione: salvare per conservarla"},
+      {false, Rapporto::DatiPoiChiusura, true, nullptr},
+      {true, Rapporto::DatiPoiChiusura, false, "I dati dei dispositivi sono nella configurazione: salvare per conservarli"},
+      // The page stored nothing: the user's edits are left alone, unmentioned.
+      {true, Rapporto::SoloChiusura, false, nullptr},
   };
   for (const auto& k : casi) {
-    SCOPED_TRACE(std::to_string(k.modificheUtente) + std::to_string(k.compilazione));
+    SCOPED_TRACE(std::to_string(k.modificheUtente) + std::to_string(static_cast<int>(k.rapporto)));
     std::filesystem::remove(G().NomeFileConfigurazione);
     prompt->domande.clear();
-    prompt->risposte = {Risposta::No};
+    effetti.messaggi.clear();
     G().DatiModificati = k.modificheUtente;
     G().FlagDifferenze[1][0] = G().FlagDifferenze[1][5] = 1;
-    if (k.compilazione) {
+    if (k.rapporto == Rapporto::Compilazione) {
       ElaboraDataCompilazione(Servizio(10, "May  5 2024 05:05:05"));
+      EXPECT_EQ(G().Configurazione.data_compilazione.str(), "May  5 2024 05:05:05");
     } else {
       MostraPaginaStati();
       CambiaSchedaStati(scheda::Concentratori);
-      SelezionaCellaStati(0, 1);
-      ElaboraDatiConcentratore(Servizio(9, dati));
-      EXPECT_EQ(G().DatiModificati, 1);
+      if (k.rapporto == Rapporto::DatiPoiChiusura) {
+        SelezionaCellaStati(0, 1);
+        ElaboraDatiConcentratore(Servizio(9, dati));
+        EXPECT_EQ(G().DatiModificati, 1);
+      }
       ChiudiPaginaStati();
       EXPECT_EQ(P().Scheda, -1);
       EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 0);
       EXPECT_EQ(G().Celle.PaginaStatiRichiesta, 0);
     }
     EXPECT_EQ(std::filesystem::exists(G().NomeFileConfigurazione), k.salvato);
-    EXPECT_EQ(!prompt->domande.empty(), k.domanda);
+    EXPECT_TRUE(prompt->domande.empty());
     EXPECT_EQ(G().DatiModificati, k.salvato ? 0 : 1);
     EXPECT_EQ(G().FlagDifferenze[1][0] + G().FlagDifferenze[1][5], 2) << "red marks stay";
+    if (k.avviso) {
+      ASSERT_EQ(effetti.messaggi.size(), 2u);
+      EXPECT_EQ(effetti.messaggi[0], std::make_pair(std::string(k.avviso), ColoreBlu));
+    } else {
+      EXPECT_TRUE(effetti.messaggi.empty());
+    }
   }
+  EXPECT_EQ(G().Configurazione.Concentratori[2].revisione_HW, 'C') << "the device data stay in the record";
   // A write that fails is reported and keeps the changes marked.
   G().DatiModificati = 0;
   G().NomeFileConfigurazione = (cartella / "manca" / "x.fc5").string();
