@@ -86,6 +86,9 @@ FormCalibrazione::FormCalibrazione(QWidget* genitore) : QDialog(genitore) {
   for (int i = 0; i < 7; ++i) {
     g->addWidget(new QLabel(QString::fromUtf8(righe[i].didascalia), this), i + 1, 0);
     misure_[righe[i].misura] = Etichetta(NomiMisure[righe[i].misura], this);
+    // Room for the widest value the board sends ("-999.99").
+    misure_[righe[i].misura]->setMinimumWidth(LarghezzaCaratteri(this, 8));
+    misure_[righe[i].misura]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g->addWidget(misure_[righe[i].misura], i + 1, 1);
     g->addWidget(new QLabel(QStringLiteral("V"), this), i + 1, 2);
   }
@@ -128,6 +131,7 @@ void FormCalibrazione::Btn_okClick() {
 
 void FormCalibrazione::showEvent(QShowEvent* e) {
   G().Console.CalibrazioneVisibile = true;
+  AdattaFormSchermo(this);
   QDialog::showEvent(e);
 }
 
@@ -149,7 +153,7 @@ PagineMisureConsole::PagineMisureConsole(FormConsole& console) : QObject(&consol
   calibrazione_ = new FormCalibrazione(&console);
   for (char l : {'S', 'T', 'L', 'C', 'c', 'n', 'B'}) console.Protocollo().ImpostaDecodificatore(l, this);
   connect(&console, &FormConsole::Preparata, this, &PagineMisureConsole::Prepara);
-  connect(console.Pagine(), &QTabWidget::currentChanged, this, [this](int i) {
+  connect(console.Pagine(), &SchedeMultiriga::currentChanged, this, [this](int i) {
     if (i == 4) MostraConnessioni();
   });
 }

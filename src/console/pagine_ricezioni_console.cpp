@@ -133,7 +133,7 @@ PagineRicezioniConsole::PagineRicezioniConsole(FormConsole& console)
   for (char l : {'A', 'U', 'F'}) console.Protocollo().ImpostaDecodificatore(l, this);
   connect(&console, &FormConsole::Preparata, this, &PagineRicezioniConsole::Prepara);
   // "azzera lista" belongs to the radio page only.
-  connect(console.Pagine(), &QTabWidget::currentChanged, this,
+  connect(console.Pagine(), &SchedeMultiriga::currentChanged, this,
           [this](int i) { bAzzLista_->setVisible(i == IndiceSensoriRF); });
 }
 
