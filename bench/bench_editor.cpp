@@ -73,23 +73,42 @@ void BM_ModelloGrigliaUtenti(benchmark::State& stato) {
 }
 BENCHMARK(BM_ModelloGrigliaUtenti)->Unit(benchmark::kMillisecond);
 
+// A scratch program folder holding one populated configuration file
+// ("dati/popolata.fc5", firmware 3.30), with the scripted prompt in place;
+// both are undone when it goes.
+struct CartellaPopolata {
+  std::filesystem::path percorso;
+  std::string nome;
+
+  explicit CartellaPopolata(const std::string& prefisso) {
+    std::random_device rd;
+    percorso = std::filesystem::temp_directory_path() / (prefisso + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(percorso / "dati");
+    auto record = std::make_unique<TConfigurazione>();
+    prova::Popola(*record, 5);
+    record->versione_firmware = 330;
+    nome = (percorso / "dati" / "popolata.fc5").string();
+    SalvaConfigurazione(nome, *record);
+    ImpostaPrompt(std::make_shared<PromptScriptato>());
+  }
+  ~CartellaPopolata() {
+    ImpostaPrompt(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(percorso, ec);
+  }
+  CartellaPopolata(const CartellaPopolata&) = delete;
+  CartellaPopolata& operator=(const CartellaPopolata&) = delete;
+};
+
 // Opening a populated configuration file: load, firmware adaptation, every
 // page initialised and shown, the sensors page with its grid.
 void BM_AperturaConEditor(benchmark::State& stato) {
   Applicazione();
   NuoviGlobali();
-  std::random_device rd;
-  const auto cartella =
-      std::filesystem::temp_directory_path() / ("brelto_bench_editor_" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(cartella / "dati");
-  auto record = std::make_unique<TConfigurazione>();
-  prova::Popola(*record, 5);
-  record->versione_firmware = 330;
-  const std::string nome = (cartella / "dati" / "popolata.fc5").string();
-  SalvaConfigurazione(nome, *record);
-  ImpostaPrompt(std::make_shared<PromptScriptato>());
+  const CartellaPopolata cartella("brelto_bench_editor_");
+  const std::string& nome = cartella.nome;
   {
-    FormMain finestra(cartella.string());
+    FormMain finestra(cartella.percorso.string());
     finestra.Avvia();
     auto* editor = new FormProgrammazioneCentrali(&finestra);
     for (auto _ : stato) {
@@ -99,9 +118,6 @@ void BM_AperturaConEditor(benchmark::State& stato) {
       }
     }
   }
-  ImpostaPrompt(nullptr);
-  std::error_code ec;
-  std::filesystem::remove_all(cartella, ec);
 }
 BENCHMARK(BM_AperturaConEditor)->Unit(benchmark::kMillisecond);
 
@@ -120,18 +136,10 @@ class OsservaDisegno : public QObject {
 void BM_PrimaMostraEditor(benchmark::State& stato) {
   Applicazione();
   NuoviGlobali();
-  std::random_device rd;
-  const auto cartella =
-      std::filesystem::temp_directory_path() / ("brelto_bench_mostra_" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(cartella / "dati");
-  auto record = std::make_unique<TConfigurazione>();
-  prova::Popola(*record, 5);
-  record->versione_firmware = 330;
-  const std::string nome = (cartella / "dati" / "popolata.fc5").string();
-  SalvaConfigurazione(nome, *record);
-  ImpostaPrompt(std::make_shared<PromptScriptato>());
+  const CartellaPopolata cartella("brelto_bench_mostra_");
+  const std::string& nome = cartella.nome;
   {
-    FormMain finestra(cartella.string());
+    FormMain finestra(cartella.percorso.string());
     finestra.Avvia();
     for (auto _ : stato) {
       stato.PauseTiming();
@@ -155,9 +163,6 @@ void BM_PrimaMostraEditor(benchmark::State& stato) {
       if (!osserva.disegnata) break;
     }
   }
-  ImpostaPrompt(nullptr);
-  std::error_code ec;
-  std::filesystem::remove_all(cartella, ec);
 }
 BENCHMARK(BM_PrimaMostraEditor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
