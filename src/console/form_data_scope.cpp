@@ -59,10 +59,11 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   // Frames are laid out in columns.
   logDati_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-  bAzzera_ = Nominato(new QPushButton(QStringLiteral("Azzera"), this), "B_Azzera");
-  bStartStop_ = Nominato(new QPushButton(QStringLiteral("Stop"), this), "B_StartStop");
-  bLog_ = Nominato(new QPushButton(QStringLiteral("Avvia registrazione"), this), "B_Log");
-  cbTempo_ = Nominato(new QCheckBox(QStringLiteral("Registrazione tempo"), this), "CB_tempo");
+  const PulsantiDataScope pulsanti = CreaPulsantiDataScope(this);
+  bAzzera_ = pulsanti.azzera;
+  bStartStop_ = pulsanti.startStop;
+  bLog_ = pulsanti.log;
+  cbTempo_ = pulsanti.tempo;
 
   // Channel selector: 8 items in 4 columns, filled column by column.
   panelCanali_ = Nominato(new QWidget(this), "PanelCanali");
@@ -104,16 +105,10 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   canali->addWidget(radioGroup1_);
   canali->addWidget(panelTipo_, 1);
 
-  auto* pulsanti = new QHBoxLayout;
-  pulsanti->addWidget(bAzzera_);
-  pulsanti->addWidget(bStartStop_);
-  pulsanti->addWidget(bLog_);
-  pulsanti->addWidget(cbTempo_);
-  pulsanti->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(logDati_, 1);
   layout->addWidget(panelCanali_);
-  layout->addLayout(pulsanti);
+  layout->addLayout(pulsanti.riga);
   // Single fixed border.
   setFixedSize(860, 560);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -73,6 +75,21 @@ void LarghezzaPerLunghezzaMassima(QLineEdit* campo) {
 }
 
 QString TestoQt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+PulsantiDataScope CreaPulsantiDataScope(QWidget* padre) {
+  PulsantiDataScope p;
+  p.azzera = Nominato(new QPushButton(QStringLiteral("Azzera"), padre), "B_Azzera");
+  p.startStop = Nominato(new QPushButton(QStringLiteral("Stop"), padre), "B_StartStop");
+  p.log = Nominato(new QPushButton(QStringLiteral("Avvia registrazione"), padre), "B_Log");
+  p.tempo = Nominato(new QCheckBox(QStringLiteral("Registrazione tempo"), padre), "CB_tempo");
+  p.riga = new QHBoxLayout;
+  p.riga->addWidget(p.azzera);
+  p.riga->addWidget(p.startStop);
+  p.riga->addWidget(p.log);
+  p.riga->addWidget(p.tempo);
+  p.riga->addStretch(1);
+  return p;
+}
 
 std::string AvviaRegistrazioneFinestra(RegistrazioneTraccia& registrazione, QPushButton* pulsante,
                                        const std::string& titolo, const std::string& proposto,

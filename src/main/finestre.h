@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 
+class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,6 +43,18 @@ W* Nominato(W* w, const char* nome) {
   w->setObjectName(QString::fromLatin1(nome));
   return w;
 }
+
+// The button row of a data scope, made under `padre` and laid left to right:
+// "Azzera" (B_Azzera), "Stop" (B_StartStop), "Avvia registrazione" (B_Log),
+// "Registrazione tempo" (CB_tempo), then the spare width.
+struct PulsantiDataScope {
+  QPushButton* azzera = nullptr;
+  QPushButton* startStop = nullptr;
+  QPushButton* log = nullptr;
+  QCheckBox* tempo = nullptr;
+  QHBoxLayout* riga = nullptr;
+};
+PulsantiDataScope CreaPulsantiDataScope(QWidget* padre);
 
 // "Avvia registrazione" of a data scope (B_Log): the file asked under
 // `titolo` with `proposto` offered, then created (a failure is told as

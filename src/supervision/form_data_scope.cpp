@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,29 +31,20 @@ FormDataScope::FormDataScope(FormMain& principale) : QWidget(&principale, Qt::Wi
   // The lines are laid out in columns.
   logDati_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-  bAzzera_ = new QPushButton(QStringLiteral("Azzera"), this);
-  bAzzera_->setObjectName(QStringLiteral("B_Azzera"));
-  bStartStop_ = new QPushButton(QStringLiteral("Stop"), this);
-  bStartStop_->setObjectName(QStringLiteral("B_StartStop"));
-  bLog_ = new QPushButton(QStringLiteral("Avvia registrazione"), this);
-  bLog_->setObjectName(QStringLiteral("B_Log"));
-  cbTempo_ = new QCheckBox(QStringLiteral("Registrazione tempo"), this);
-  cbTempo_->setObjectName(QStringLiteral("CB_tempo"));
+  const PulsantiDataScope pulsanti = CreaPulsantiDataScope(this);
+  bAzzera_ = pulsanti.azzera;
+  bStartStop_ = pulsanti.startStop;
+  bLog_ = pulsanti.log;
+  cbTempo_ = pulsanti.tempo;
   lFile_ = new QLabel(this);
   lFile_->setObjectName(QStringLiteral("L_file"));
   lFile_->hide();
   // A long path is cut rather than widening the window past the screen.
   lFile_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-  auto* pulsanti = new QHBoxLayout;
-  pulsanti->addWidget(bAzzera_);
-  pulsanti->addWidget(bStartStop_);
-  pulsanti->addWidget(bLog_);
-  pulsanti->addWidget(cbTempo_);
-  pulsanti->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(logDati_, 1);
-  layout->addLayout(pulsanti);
+  layout->addLayout(pulsanti.riga);
   layout->addWidget(lFile_);
 
   connect(bAzzera_, &QPushButton::clicked, this, [this] { B_AzzeraClick(); });
