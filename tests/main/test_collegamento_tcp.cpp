@@ -9,24 +9,14 @@
 #include <QListWidget>
 
 #include "banco_collegamento.h"
+#include "main/protocollo/aiuti.h"
 #include "main/protocollo/comandi_menu.h"
 #include "model/globali.h"
 
 namespace {
 
 using banco::ServerCentrale;
-
-const char* VociPannello[] = {"ResetCentrale1",
-                              "Aggiornamentodata1",
-                              "Resetimpianto1",
-                              "Resetrivelatoridifumo1",
-                              "estlineadibackup1",
-                              "Invioconfigurazioneveloce1",
-                              "Ricezioneconfigurazioneveloce1",
-                              "Confrontoconfigurazioneveloce1",
-                              "Ricezioneblackboxveloce1",
-                              "Resetsirene1",
-                              "Setsirene1"};
+using prova::VociPannello;
 
 int Conta(const std::vector<std::string>& messaggi, const std::string& m) {
   return static_cast<int>(std::count(messaggi.begin(), messaggi.end(), m));

@@ -127,4 +127,18 @@ inline bool TrasferimentoFermo() {
   return sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0;
 }
 
+// The menu commands that speak to the panel: enabled only while the link is
+// up and the panel identified.
+inline constexpr const char* VociPannello[] = {"ResetCentrale1",
+                                               "Aggiornamentodata1",
+                                               "Resetimpianto1",
+                                               "Resetrivelatoridifumo1",
+                                               "estlineadibackup1",
+                                               "Invioconfigurazioneveloce1",
+                                               "Ricezioneconfigurazioneveloce1",
+                                               "Confrontoconfigurazioneveloce1",
+                                               "Ricezioneblackboxveloce1",
+                                               "Resetsirene1",
+                                               "Setsirene1"};
+
 }  // namespace prova

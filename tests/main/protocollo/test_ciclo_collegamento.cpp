@@ -130,18 +130,6 @@ class AmbienteFinto : public AmbienteCollegamento {
   void InviaSeriale(std::string_view b) override { inviati_seriale += b; }
 };
 
-constexpr const char* VociPannello[] = {"ResetCentrale1",
-                                        "Aggiornamentodata1",
-                                        "Resetimpianto1",
-                                        "Resetrivelatoridifumo1",
-                                        "estlineadibackup1",
-                                        "Invioconfigurazioneveloce1",
-                                        "Ricezioneconfigurazioneveloce1",
-                                        "Confrontoconfigurazioneveloce1",
-                                        "Ricezioneblackboxveloce1",
-                                        "Resetsirene1",
-                                        "Setsirene1"};
-
 class CicloCollegamento : public ::testing::Test {
  protected:
   void SetUp() override {
