@@ -222,14 +222,28 @@ class ConsoleSerialeTest : public ConsoleTest {
       d->Btn_ok()->click();
     });
   }
+  // The program's side of the pseudo-terminal pair is the serial port the
+  // port dialog offers.
+  void OffriPortaPty() {
+    QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+    ini.sync();
+  }
+  // A data scope over the console whose traffic lines also land in `log`.
+  QPointer<FormDataScope232> ScopeCheRegistra(FormConsole& c) {
+    QPointer<FormDataScope232> scope = new FormDataScope232(*finestra, c);
+    c.ganciDataScope.logTxRx = [this, delScope = c.ganciDataScope.logTxRx](std::string_view p, std::string_view t) {
+      log.push_back(std::string(p) + std::string(t));
+      delScope(p, t);
+    };
+    return scope;
+  }
   banco::CoppiaPty pty;
 };
 
 TEST_F(ConsoleSerialeTest, SerialHeaderRoundTripTimeOutAndClose) {
   FormConsole& c = Prepara(3001);
-  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
-  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
-  ini.sync();
+  OffriPortaPty();
   banco::SchedaSeriale scheda;
   scheda.scheda.versione = "200";
   ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
@@ -283,9 +297,7 @@ TEST_F(ConsoleSerialeTest, ASerialConsoleTakesOverATcpAttemptStillUnderWay) {
   banco::ServerScheda server;
   ASSERT_TRUE(server.Ascolta());
   FormConsole& c = Prepara(server.PortaCentrale());
-  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
-  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
-  ini.sync();
+  OffriPortaPty();
   banco::SchedaSeriale scheda;
   ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
 
@@ -313,14 +325,8 @@ TEST_F(ConsoleSerialeTest, AfterATcpDropNothingPollsAndThePanelLineGetsNoRequest
   banco::ServerScheda server;
   ASSERT_TRUE(server.Ascolta());
   FormConsole& c = Prepara(server.PortaCentrale());
-  QPointer<FormDataScope232> scope = new FormDataScope232(*finestra, c);
-  c.ganciDataScope.logTxRx = [this, delScope = c.ganciDataScope.logTxRx](std::string_view p, std::string_view t) {
-    log.push_back(std::string(p) + std::string(t));
-    delScope(p, t);
-  };
-  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
-  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
-  ini.sync();
+  QPointer<FormDataScope232> scope = ScopeCheRegistra(c);
+  OffriPortaPty();
   banco::CentraleSeriale centrale;
   ASSERT_TRUE(centrale.Apri(pty.LatoCentrale()));
   RispondiDialogo(pty.LatoProgramma());
@@ -370,14 +376,8 @@ TEST_F(ConsoleSerialeTest, AfterATcpDropNothingPollsAndThePanelLineGetsNoRequest
 // again nor choosing "PC" in the data scope sends a request anywhere.
 TEST_F(ConsoleSerialeTest, ADeviceThatGoesAwayEndsTheSerialConsole) {
   FormConsole& c = Prepara(3001);
-  QPointer<FormDataScope232> scope = new FormDataScope232(*finestra, c);
-  c.ganciDataScope.logTxRx = [this, delScope = c.ganciDataScope.logTxRx](std::string_view p, std::string_view t) {
-    log.push_back(std::string(p) + std::string(t));
-    delScope(p, t);
-  };
-  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
-  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
-  ini.sync();
+  QPointer<FormDataScope232> scope = ScopeCheRegistra(c);
+  OffriPortaPty();
   banco::SchedaSeriale scheda;
   ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
   const std::string porta = pty.LatoProgramma();
