@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,12 +51,7 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   setObjectName(QStringLiteral("G_FormDataScope232"));
   setWindowTitle(QString::fromLatin1(TitoloDataScopeConsole));
 
-  logDati_ = Nominato(new QPlainTextEdit(this), "LogDati");
-  logDati_->setReadOnly(true);
-  logDati_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  logDati_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Frames are laid out in columns.
-  logDati_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  logDati_ = CreaLogDati(this);
 
   const PulsantiDataScope pulsanti = CreaPulsantiDataScope(this);
   bAzzera_ = pulsanti.azzera;

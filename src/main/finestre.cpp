@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -75,6 +77,15 @@ void LarghezzaPerLunghezzaMassima(QLineEdit* campo) {
 }
 
 QString TestoQt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QPlainTextEdit* CreaLogDati(QWidget* padre) {
+  auto* log = Nominato(new QPlainTextEdit(padre), "LogDati");
+  log->setReadOnly(true);
+  log->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  return log;
+}
 
 PulsantiDataScope CreaPulsantiDataScope(QWidget* padre) {
   PulsantiDataScope p;

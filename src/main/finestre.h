@@ -12,6 +12,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class RegistrazioneTraccia;
@@ -43,6 +44,10 @@ W* Nominato(W* w, const char* nome) {
   w->setObjectName(QString::fromLatin1(nome));
   return w;
 }
+
+// The text area of a data scope (LogDati), made under `padre`: read only, in
+// a fixed-width font since its lines are laid out in columns, never wrapped.
+QPlainTextEdit* CreaLogDati(QWidget* padre);
 
 // The button row of a data scope, made under `padre` and laid left to right:
 // "Azzera" (B_Azzera), "Stop" (B_StartStop), "Avvia registrazione" (B_Log),

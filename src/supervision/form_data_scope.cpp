@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,13 +22,7 @@ FormDataScope::FormDataScope(FormMain& principale) : QWidget(&principale, Qt::Wi
   setObjectName(QStringLiteral("FormDataScope"));
   resize(900, 600);
 
-  logDati_ = new QPlainTextEdit(this);
-  logDati_->setObjectName(QStringLiteral("LogDati"));
-  logDati_->setReadOnly(true);
-  logDati_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  logDati_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // The lines are laid out in columns.
-  logDati_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  logDati_ = CreaLogDati(this);
 
   const PulsantiDataScope pulsanti = CreaPulsantiDataScope(this);
   bAzzera_ = pulsanti.azzera;
