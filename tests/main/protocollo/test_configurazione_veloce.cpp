@@ -16,15 +16,9 @@
 #include "model/prompt.h"
 
 namespace fs = std::filesystem;
-using finti::LeggiFile;
-using finti::Riga;
-using finti::ScriviFile;
+using namespace finti::abbreviazioni;
 
 namespace {
-
-constexpr uint32_t Nero = colore::Nero;
-constexpr uint32_t Blu = colore::Blu;
-constexpr uint32_t Rosso = colore::Rosso;
 
 std::string Unisci(const std::vector<std::string>& righe) {
   std::string s;

@@ -12,15 +12,9 @@
 #include "model/prompt.h"
 
 namespace fs = std::filesystem;
-using finti::LeggiFile;
-using finti::Riga;
-using finti::ScriviFile;
+using namespace finti::abbreviazioni;
 
 namespace {
-
-constexpr uint32_t Nero = colore::Nero;
-constexpr uint32_t Blu = colore::Blu;
-constexpr uint32_t Rosso = colore::Rosso;
 
 // The check line a producer writes for records (the copy's lines) and a file
 // whose name without folder and extension is base.

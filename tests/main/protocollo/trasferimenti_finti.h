@@ -229,4 +229,15 @@ class ImpiantoDiProva : public ::testing::Test {
   std::shared_ptr<PromptScriptato> prompt;
 };
 
+// What the transfer tests name unqualified: the file helpers, the recorded
+// message line and the message-list colours.
+namespace abbreviazioni {
+using finti::LeggiFile;
+using finti::Riga;
+using finti::ScriviFile;
+inline constexpr uint32_t Nero = colore::Nero;
+inline constexpr uint32_t Blu = colore::Blu;
+inline constexpr uint32_t Rosso = colore::Rosso;
+}  // namespace abbreviazioni
+
 }  // namespace finti
