@@ -119,8 +119,13 @@ FormConsole::FormConsole(FormMain& principale)
     else
       hide();
   });
-  if (CollegamentoQt* c = CollegamentoPannello())
+  if (CollegamentoQt* c = CollegamentoPannello()) {
     c->ganci.riceviConsole = [this](std::string_view byte) { RiceviSerialeConsole(byte); };
+    // The device under the serial connection went away: nothing can be said
+    // to the board any more, so the connection ends at once, without the
+    // close countdown.
+    c->ganci.portaPersaConsole = [this] { ChiudiConsole(); };
+  }
   G().Console.AggiornaConsole = [this] {
     if (isVisible()) VisualizzaConfigurazione();
   };
@@ -135,7 +140,10 @@ FormConsole::~FormConsole() {
   RimuoviAdattatoreVersione(adattatore_);
   QObject::disconnect(&socket_, nullptr, this, nullptr);
   socket_.abort();
-  if (CollegamentoQt* c = CollegamentoPannello()) c->ganci.riceviConsole = nullptr;
+  if (CollegamentoQt* c = CollegamentoPannello()) {
+    c->ganci.riceviConsole = nullptr;
+    c->ganci.portaPersaConsole = nullptr;
+  }
   G().Console.AggiornaConsole = nullptr;
   if (Istanza() == this) Istanza() = nullptr;
 }
@@ -528,7 +536,10 @@ void FormConsole::PaginaMostrata(int indice) {
 void FormConsole::Lampeggia(QLabel* lampada) {
   if (!lampada->isVisible()) return;
   Sfondo(lampada, ColoreLampadaAccesa);
-  QTimer::singleShot(60, lampada, [lampada] { Sfondo(lampada, ColoreLampadaSpenta); });
+  // A blink still running when the connection closes leaves the close's colour alone.
+  QTimer::singleShot(60, lampada, [this, lampada] {
+    if (consoleSeriale_) Sfondo(lampada, ColoreLampadaSpenta);
+  });
 }
 
 // ---------------------------------------------------------------------------

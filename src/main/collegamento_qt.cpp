@@ -104,7 +104,8 @@ void CollegamentoQt::CollegaEventi() {
   connect(&porta_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError errore) {
     // A device that went away: said once, in the program's words. The panel
     // link on it closes at once, as a lost link does (no hang-up text can go
-    // out). Carried out after the port's own event, which must not see its
+    // out); a console connection on it ends as the console's own close ends
+    // it. Carried out after the port's own event, which must not see its
     // port closed under it.
     if (errore != QSerialPort::ResourceError || erroreSerialeSegnalato_) return;
     erroreSerialeSegnalato_ = true;
@@ -117,6 +118,7 @@ void CollegamentoQt::CollegaEventi() {
             f_.MostraMessaggi();
             f_.ScriviMessaggio(TestoPortaSerialePersa(PortaSelezionata()), ColoreRosso);
             f_.ScriviMessaggio("", ColoreBlu);
+            if (G().TipoConnessione == 2 && ganci.portaPersaConsole) ganci.portaPersaConsole();
           }
         },
         Qt::QueuedConnection);

@@ -60,6 +60,8 @@ class CollegamentoQt : public QObject, public AmbienteCollegamento {
     std::function<void()> azzeraStati;
     std::function<void()> chiudiStatiEAllarmi;
     std::function<void(std::string_view byte)> riceviConsole;
+    // The device under the console's serial connection went away (its red line is written already).
+    std::function<void()> portaPersaConsole;
   } ganci;
 
   // ---- AmbienteCollegamento ----

@@ -364,4 +364,71 @@ TEST_F(ConsoleSerialeTest, AfterATcpDropNothingPollsAndThePanelLineGetsNoRequest
   delete scope.data();
 }
 
+// The serial device goes away (socat ends) under the console: one red line
+// naming the port, nobody asked anything, and the console ends as after a
+// close: port released, window hidden, items back; neither showing the window
+// again nor choosing "PC" in the data scope sends a request anywhere.
+TEST_F(ConsoleSerialeTest, ADeviceThatGoesAwayEndsTheSerialConsole) {
+  FormConsole& c = Prepara(3001);
+  QPointer<FormDataScope232> scope = new FormDataScope232(*finestra, c);
+  c.ganciDataScope.logTxRx = [this, delScope = c.ganciDataScope.logTxRx](std::string_view p, std::string_view t) {
+    log.push_back(std::string(p) + std::string(t));
+    delScope(p, t);
+  };
+  QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+  ini.sync();
+  banco::SchedaSeriale scheda;
+  ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
+  const std::string porta = pty.LatoProgramma();
+  RispondiDialogo(porta);
+  finestra->Azione("Seriale2")->trigger();
+  ASSERT_EQ(G().TipoConnessione, 2);
+  ASSERT_TRUE(Connessa("Kado connessa in seriale"));
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.scheda.richieste.size() >= 3; }, 3000));
+  c.Azione(QStringLiteral("PortaConsolle1"))->trigger();
+  const int righe = finestra->NumeroMessaggi();
+
+  pty.Termina();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().TipoConnessione == 0; }, 5000));
+  banco::Attendi(300);  // time for a second report, a tick or a time-out to show up
+  EXPECT_FALSE(PortaSeriale()->isOpen());
+  EXPECT_EQ(G().Console.TipoConnessioneConsole, 0);
+  EXPECT_FALSE(c.CollegamentoConsoleAperto());
+  EXPECT_FALSE(c.isVisible());
+  EXPECT_FALSE(c.TimerTx()->isActive());
+  EXPECT_FALSE(c.TimerTout()->isActive());
+  EXPECT_FALSE(c.MenuComandi()->isEnabled());
+  EXPECT_TRUE(Controllo<QLabel>("L_timeout")->isHidden());
+  for (const char* lampada : {"ApdStatusLight1", "ApdStatusLight2"})
+    EXPECT_EQ(Controllo<QLabel>(lampada)->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0)) << lampada;
+  EXPECT_TRUE(Richiesta("Seriale1"));
+  EXPECT_TRUE(Richiesta("Seriale2"));
+  EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_TRUE(prompt->messaggi.empty());
+  std::vector<std::string> nuove;
+  for (int i = righe; i < finestra->NumeroMessaggi(); ++i) nuove.push_back(finestra->TestoMessaggio(i));
+  EXPECT_EQ(nuove, (std::vector<std::string>{"Porta seriale " + porta + " non più disponibile", ""}));
+  EXPECT_EQ(finestra->ColoreMessaggio(righe), ColoreRosso);
+
+  const auto richieste = [&] {
+    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Tx: ", 0) == 0; });
+  };
+  const auto prima = richieste();
+  c.show();
+  QCoreApplication::processEvents();
+  scope->RadioGroup1Click(0);  // "PC"
+  c.TimerTxTimer();            // a tick that was already due
+  EXPECT_FALSE(c.TimerTx()->isActive());
+  EXPECT_FALSE(c.TimerTout()->isActive());
+  EXPECT_EQ(richieste(), prima);
+  EXPECT_EQ(G().TipoConnessione, 0);
+  c.close();
+  EXPECT_FALSE(c.isVisible()) << "nothing left to close: the window hides at once";
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_TRUE(prompt->messaggi.empty());
+  delete scope.data();
+}
+
 }  // namespace

@@ -13,12 +13,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-
-#include "../main/protocollo/aiuti.h"
-#include "../main/protocollo/destinatari_registrati.h"
-#include <QProgressBar>
 
 #include "editor/core/programmazione_plc.h"
 #include "editor/form_programmazione_plc.h"
@@ -26,10 +23,8 @@
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
+#include "pannello_in_linea.h"
 #include "prova_strumenti.h"
-#include "main/protocollo/applicazione_centrale.h"
-#include "peer/banco_prova.h"
-#include "peer/centrale_applicativa.h"
 
 namespace {
 
@@ -279,11 +274,7 @@ TEST_F(EditorPLCTest, ProgrammaRimostratoQuandoIlRecordCambiaTutto) {
 TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
   Plc();
   new TrasferimentiEditor(*editor, finestra.get());  // the codec's view, as in the program
-  auto& cfg = G().Configurazione;
-  cfg.indirizzo_fisico = 1;
-  cfg.indirizzo_logico = 1;
-  cfg.livello_protezione = 2;
-  cfg.chiave_crypto = "0123456789ABCDEF";
+  PannelloInLinea::ImpostaRecord();
   G().VersioneFirmware = 310;
   for (int n = 1; n <= RighePLC; ++n) Metti(n, (n * 7) % 42, n % 41 == 0 ? 0 : (n * 13) % 256 + 1);
   TConfigurazione inviato = G().Configurazione;
@@ -295,20 +286,11 @@ TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
     const auto& p = sulPannello[n];
     return Esadecimale(p.first) + "|" + Esadecimale(p.second) + "|";
   };
-  prova::SorgenteContatore casuale;
-  prova::DestinatariRegistrati dest;
-  CentraleApplicativa centrale(ParametriCentrale{}, pa);
-  BancoProva banco(centrale, nullptr, &casuale);
-  ApplicazioneCentrale app(banco, banco, &dest);
-  banco.Motore().ImpostaApplicazione(&app);
+  PannelloInLinea pannello(pa);
+  auto& centrale = pannello.centrale;
+  auto& banco = pannello.banco;
   auto& sp = G().StatoProtocollo;
-  banco.ConnettiTcp();
-  ASSERT_TRUE(banco.AvanzaFinche(
-      [&] {
-        return sp.StatoIdentificazione == 2 && centrale.Comandi.size() >= 2 && sp.ComandoPendente == 0 &&
-               sp.RispostaDovuta == 0 && G().Celle.RichiestaDatiGSM == 0;
-      },
-      20000));
+  ASSERT_TRUE(pannello.Connetti());
 
   Mostra();
   plc->B_tx_tuttiClick();

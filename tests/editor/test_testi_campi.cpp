@@ -10,14 +10,10 @@
 #include <QClipboard>
 #include <QPushButton>
 
-#include "../main/protocollo/aiuti.h"
-#include "../main/protocollo/destinatari_registrati.h"
 #include "editor/core/esportazione_tabelle.h"
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
-#include "main/protocollo/applicazione_centrale.h"
-#include "peer/banco_prova.h"
-#include "peer/centrale_applicativa.h"
+#include "pannello_in_linea.h"
 
 namespace {
 
@@ -28,10 +24,7 @@ TEST_F(TestiCampi, DescrizioneIncollataUgualeInRecordReportEsportazioneECentrale
   new TrasferimentiEditor(*editor, finestra.get());  // the codec's view, as in the program
   ApriPopolata(310);
   auto& cfg = G().Configurazione;
-  cfg.indirizzo_fisico = 1;
-  cfg.indirizzo_logico = 1;
-  cfg.livello_protezione = 2;
-  cfg.chiave_crypto = "0123456789ABCDEF";
+  PannelloInLinea::ImpostaRecord();
   G().VersioneFirmware = 310;
   G().StatoAbilitazioni = 0x03;
 
@@ -40,20 +33,11 @@ TEST_F(TestiCampi, DescrizioneIncollataUgualeInRecordReportEsportazioneECentrale
   ParametriApplicazione pa;
   pa.elementi[31] = 512;
   pa.campi = [&](int, int n) { return sulPannello[n]; };
-  prova::SorgenteContatore casuale;
-  prova::DestinatariRegistrati dest;
-  CentraleApplicativa centrale(ParametriCentrale{}, pa);
-  BancoProva banco(centrale, nullptr, &casuale);
-  ApplicazioneCentrale app(banco, banco, &dest);
-  banco.Motore().ImpostaApplicazione(&app);
+  PannelloInLinea pannello(pa);
+  auto& centrale = pannello.centrale;
+  auto& banco = pannello.banco;
   auto& sp = G().StatoProtocollo;
-  banco.ConnettiTcp();
-  ASSERT_TRUE(banco.AvanzaFinche(
-      [&] {
-        return sp.StatoIdentificazione == 2 && centrale.Comandi.size() >= 2 && sp.ComandoPendente == 0 &&
-               sp.RispostaDovuta == 0 && G().Celle.RichiestaDatiGSM == 0;
-      },
-      20000));
+  ASSERT_TRUE(pannello.Connetti());
 
   editor->show();
   QApplication::setActiveWindow(editor.get());
