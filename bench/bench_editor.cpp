@@ -1,6 +1,8 @@
-// The editor's overview grid and the opening of a configuration in the
-// editor. Goals: the users grid (6000 rows) built in 30 ms; a populated
-// configuration opened with every page refreshed in 100 ms.
+// The editor's overview grid, the opening of a configuration in the editor
+// and the editor's first show. Goals: the users grid (6000 rows) built in
+// 30 ms; a populated configuration opened with every page refreshed in 100 ms;
+// the editor shown over a populated configuration, until its first paint, in
+// 100 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,8 @@
 #include <random>
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 
 #include "editor/form_programmazione_centrali.h"
 #include "editor/modello_griglia.h"
@@ -100,6 +104,62 @@ void BM_AperturaConEditor(benchmark::State& stato) {
   std::filesystem::remove_all(cartella, ec);
 }
 BENCHMARK(BM_AperturaConEditor)->Unit(benchmark::kMillisecond);
+
+// Sees the first paint of a window.
+class OsservaDisegno : public QObject {
+ public:
+  bool disegnata = false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) disegnata = true;
+    return QObject::eventFilter(o, e);
+  }
+};
+
+// The editor's first show over a populated configuration (the editor made at
+// start-up, the configuration opened), until the window has painted.
+void BM_PrimaMostraEditor(benchmark::State& stato) {
+  Applicazione();
+  NuoviGlobali();
+  std::random_device rd;
+  const auto cartella =
+      std::filesystem::temp_directory_path() / ("brelto_bench_mostra_" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(cartella / "dati");
+  auto record = std::make_unique<TConfigurazione>();
+  prova::Popola(*record, 5);
+  record->versione_firmware = 330;
+  const std::string nome = (cartella / "dati" / "popolata.fc5").string();
+  SalvaConfigurazione(nome, *record);
+  ImpostaPrompt(std::make_shared<PromptScriptato>());
+  {
+    FormMain finestra(cartella.string());
+    finestra.Avvia();
+    for (auto _ : stato) {
+      stato.PauseTiming();
+      QPointer<FormProgrammazioneCentrali> editor = new FormProgrammazioneCentrali(&finestra);
+      OsservaDisegno osserva;
+      editor->installEventFilter(&osserva);
+      if (!finestra.ApriFileCentrale(nome)) {
+        stato.SkipWithError("configuration not opened");
+        delete editor;
+        break;
+      }
+      QCoreApplication::processEvents();
+      stato.ResumeTiming();
+      editor->show();
+      for (int i = 0; i < 1000 && !osserva.disegnata; ++i) QCoreApplication::processEvents();
+      stato.PauseTiming();
+      if (!osserva.disegnata) stato.SkipWithError("editor not painted");
+      delete editor;
+      QCoreApplication::processEvents();
+      stato.ResumeTiming();
+      if (!osserva.disegnata) break;
+    }
+  }
+  ImpostaPrompt(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(cartella, ec);
+}
+BENCHMARK(BM_PrimaMostraEditor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 #endif
 

@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 
+#include "editor/core/pagina_utenti.h"
 #include "editor/core/report.h"
 #include "editor/stampa_report.h"
 #include "model/globali.h"
@@ -29,24 +30,9 @@ void Applicazione() {
   (void)app;
 }
 
-// A users' row as the page gives it: number, description, program, card,
-// masked PIN and the gates in two texts.
-void RigaUtente(int32_t n, ParametriReport& p) {
-  const TUtente& u = G().Configurazione.Utenti[static_cast<size_t>(n)];
-  p.Imposta("nome", std::to_string(n));
-  p.Imposta("descrizione", u.descrizione.str());
-  p.Imposta("prog", std::to_string(u.programma));
-  p.Imposta("ID", u.tessera.str());
-  p.Imposta("PIN", u.PIN.empty() ? "" : "******");
-  std::string v1, v2;
-  for (int i = 1; i <= 32; ++i) {
-    if (!(u.varchi & (1u << (i - 1)))) continue;
-    std::string& v = v1.size() < 60 ? v1 : v2;
-    if (!v.empty()) v += "-";
-    v += "V" + std::to_string(i);
-  }
-  p.Imposta("varchi1", v1.empty() && v2.empty() ? "Nessun varco abilitato" : v1);
-  p.Imposta("varchi2", v2);
+// A users' row as the page gives it to the print (the page's own row).
+void RigaUtenteStampa(int32_t n, ParametriReport& p) {
+  for (const auto& [nome, valore] : RigaUtente(G().Configurazione, n)) p.Imposta(nome, valore);
 }
 
 void BM_ReportUtentiPdf(benchmark::State& state) {
@@ -62,7 +48,7 @@ void BM_ReportUtentiPdf(benchmark::State& state) {
     u.varchi = static_cast<uint32_t>(n) * 2654435761u;
   }
   const LayoutReport& layout = *LayoutDiReport("ReportUtenti");
-  const SorgenteRighe sorgente = SorgenteUtenti(c, RigaUtente);
+  const SorgenteRighe sorgente = SorgenteUtenti(c, RigaUtenteStampa);
   const std::string file = (std::filesystem::temp_directory_path() / "brelto_bench_utenti.pdf").string();
   for (auto _ : state) {
     std::string errore;

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secondi="${1:-20}"
 bash scripts/setup.sh
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DBRELTO_WERROR="${BRELTO_WERROR:-OFF}" >/dev/null
 cmake --build --preset fuzz
 mkdir -p build/fuzz/corpus
 rm -rf build/fuzz/semi

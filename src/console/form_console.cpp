@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "console/core/parametri_console.h"
@@ -35,8 +34,6 @@ QPointer<FormConsole>& Istanza() {
   static QPointer<FormConsole> console;
   return console;
 }
-
-QString TestoQt(std::string_view s) { return QString::fromStdString(std::string(s)); }
 
 // The pages: object name and caption, by index (= PaginaConsole).
 struct DescrizionePagina {
@@ -95,8 +92,9 @@ FormConsole* G_FormConsole() { return Istanza().data(); }
 FormConsole::FormConsole(FormMain& principale)
     : QMainWindow(&principale, Qt::Window), principale_(principale), protocollo_(G(), *this) {
   setObjectName(QStringLiteral("G_FormConsole"));
+  // The board parameters edited here go into the record before every save question.
+  RegistraConsegnaModificheConsole(G());
   setWindowTitle(QStringLiteral("Console interfaccia Kado"));
-  resize(808, 560);
   socket_.setObjectName(QStringLiteral("SocketClient"));
   timerTx_.setObjectName(QStringLiteral("TimerTx"));
   timerTx_.setInterval(IntervalloTimerTx);
@@ -213,7 +211,7 @@ void FormConsole::CreaComponenti() {
   lLog_->hide();
   colonna->addWidget(lLog_);
 
-  pagine_ = new QTabWidget(centro);
+  pagine_ = new SchedeMultiriga(centro);
   pagine_->setObjectName(QStringLiteral("Pagine"));
   for (int i = 0; i < 8; ++i) {
     QWidget* p = i == 0 ? CreaPaginaConfigurazione() : new QWidget;
@@ -322,7 +320,7 @@ void FormConsole::CollegaEventi() {
       l->setPalette(p);
     }
   });
-  connect(pagine_, &QTabWidget::currentChanged, this, [this](int i) { PaginaMostrata(i); });
+  connect(pagine_, &SchedeMultiriga::currentChanged, this, [this](int i) { PaginaMostrata(i); });
 
   // The TCP client.
   connect(&socket_, &QTcpSocket::connected, this, [this] {
@@ -501,6 +499,11 @@ void FormConsole::closeEvent(QCloseEvent* evento) {
     return;
   }
   evento->accept();
+}
+
+QSize FormConsole::sizeHint() const {
+  // Its pages whole when the screen has room, never smaller than it was designed.
+  return QMainWindow::sizeHint().expandedTo(QSize(808, 560));
 }
 
 void FormConsole::showEvent(QShowEvent* evento) {

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include "console/core/protocollo_console.h"
+#include "main/schede_multiriga.h"
 
 class FormMain;
 class QAction;
@@ -39,7 +40,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTabWidget;
 class QWidget;
 
 class FormConsole : public QMainWindow, public AmbienteConsole {
@@ -52,7 +52,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   QTcpSocket& SocketClient() { return socket_; }
   QTimer* TimerTx() { return &timerTx_; }
   QTimer* TimerTout() { return &timerTout_; }
-  QTabWidget* Pagine() const { return pagine_; }
+  SchedeMultiriga* Pagine() const { return pagine_; }
   QWidget* Pagina(int indice) const;
   QMenu* MenuComandi() const { return menuComandi_; }
   QLabel* L_log() const { return lLog_; }  // "Log attivo": the data scope's recording shows it
@@ -116,6 +116,8 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void ChiudiDataScope() override;
   void ConsoleChiusa() override;
 
+  QSize sizeHint() const override;
+
  signals:
   // A console connection is being prepared (ApriConsole).
   void Preparata();
@@ -147,7 +149,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   int adattatore_ = -1;
 
   QMenu* menuComandi_ = nullptr;
-  QTabWidget* pagine_ = nullptr;
+  SchedeMultiriga* pagine_ = nullptr;
   QLabel* lDataora_ = nullptr;
   QLabel* lVersione_ = nullptr;
   QLabel* lAlim_ = nullptr;

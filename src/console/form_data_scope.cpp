@@ -24,21 +24,12 @@
 #include "main/protocollo/trasferimenti.h"
 #include "main/trasferimenti_qt.h"
 #include "model/globali.h"
-#include "model/prompt.h"
 
 namespace {
 
 QPointer<FormDataScope232>& Istanza() {
   static QPointer<FormDataScope232> finestra;
   return finestra;
-}
-
-QString TestoQt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-template <typename W>
-W* Nominato(W* w, const char* nome) {
-  w->setObjectName(QString::fromLatin1(nome));
-  return w;
 }
 
 // A panel whose place stays in the layout while it is hidden (the window has
@@ -283,13 +274,9 @@ void FormDataScope232::B_LogClick() {
   const auto& g = G();
   const std::string proposto =
       g.CartellaConfigurazioni + "/" + g.PrefissoFileLogConsole + TimbroNomeFile(OraLocaleAttuale()) + ".txt";
-  const std::string nome = Prompt().SalvaFile("Salva file Log Console", proposto, "File Log DataScope (*.txt)");
+  const std::string nome =
+      AvviaRegistrazioneFinestra(ds_, bLog_, "Salva file Log Console", proposto, "Errore in creazione file di Log: ");
   if (nome.empty()) return;
-  if (!ds_.AvviaRegistrazione(nome)) {
-    Prompt().Messaggio("Errore in creazione file di Log: " + nome);
-    return;
-  }
-  bLog_->setText(QStringLiteral("Arresta registrazione"));
   if (console_) {
     console_->L_log()->setText(QString::fromStdString("Log dati su: " + nome));
     console_->L_log()->show();

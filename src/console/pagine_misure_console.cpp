@@ -20,8 +20,6 @@
 
 namespace {
 
-QString Qt8(std::string_view s) { return QString::fromStdString(std::string(s)); }
-
 void Colori(QLabel* l, uint32_t sfondo, uint32_t testo) {
   QPalette p = l->palette();
   p.setColor(QPalette::Window, ColoreQt(sfondo));
@@ -88,6 +86,9 @@ FormCalibrazione::FormCalibrazione(QWidget* genitore) : QDialog(genitore) {
   for (int i = 0; i < 7; ++i) {
     g->addWidget(new QLabel(QString::fromUtf8(righe[i].didascalia), this), i + 1, 0);
     misure_[righe[i].misura] = Etichetta(NomiMisure[righe[i].misura], this);
+    // Room for the widest value the board sends ("-999.99").
+    misure_[righe[i].misura]->setMinimumWidth(LarghezzaCaratteri(this, 8));
+    misure_[righe[i].misura]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g->addWidget(misure_[righe[i].misura], i + 1, 1);
     g->addWidget(new QLabel(QStringLiteral("V"), this), i + 1, 2);
   }
@@ -111,7 +112,7 @@ FormCalibrazione::FormCalibrazione(QWidget* genitore) : QDialog(genitore) {
 }
 
 void FormCalibrazione::MostraMisure(const std::array<std::string, 7>& misure) {
-  for (int i = 0; i < 7; ++i) misure_[i]->setText(Qt8(misure[i]));
+  for (int i = 0; i < 7; ++i) misure_[i]->setText(TestoQt(misure[i]));
 }
 
 void FormCalibrazione::Btn_okClick() {
@@ -130,6 +131,7 @@ void FormCalibrazione::Btn_okClick() {
 
 void FormCalibrazione::showEvent(QShowEvent* e) {
   G().Console.CalibrazioneVisibile = true;
+  AdattaFormSchermo(this);
   QDialog::showEvent(e);
 }
 
@@ -151,7 +153,7 @@ PagineMisureConsole::PagineMisureConsole(FormConsole& console) : QObject(&consol
   calibrazione_ = new FormCalibrazione(&console);
   for (char l : {'S', 'T', 'L', 'C', 'c', 'n', 'B'}) console.Protocollo().ImpostaDecodificatore(l, this);
   connect(&console, &FormConsole::Preparata, this, &PagineMisureConsole::Prepara);
-  connect(console.Pagine(), &QTabWidget::currentChanged, this, [this](int i) {
+  connect(console.Pagine(), &SchedeMultiriga::currentChanged, this, [this](int i) {
     if (i == 4) MostraConnessioni();
   });
 }
@@ -236,9 +238,9 @@ void PagineMisureConsole::Prepara() {
   // The input lamps show nothing of the board heard last until this
   // connection's first reply.
   for (int i = 0; i < 8; ++i) {
-    lFlag_[i]->setText(Qt8(Rifila(DescrizioneSensore(i + 1))));
-    lIngressi_[i]->setToolTip(Qt8("Sensore " + std::to_string(9 + i) + " - " + DescrizioneSensore(9 + i)));
-    lIngressi_[i]->setText(Qt8(TestoIngressoNonLetto));
+    lFlag_[i]->setText(TestoQt(Rifila(DescrizioneSensore(i + 1))));
+    lIngressi_[i]->setToolTip(TestoQt("Sensore " + std::to_string(9 + i) + " - " + DescrizioneSensore(9 + i)));
+    lIngressi_[i]->setText(TestoQt(TestoIngressoNonLetto));
     Colori(lIngressi_[i], ColoreArgento, 0x000000);
   }
 }
@@ -265,17 +267,17 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       VistaAlimentazione v;
       const bool buona = DecodificaS(dati, G().Console.TemperaturaCPU, misure_, v);
       for (int i = 0; i < 9; ++i)
-        if (!v.misure[i].empty()) lMisure_[i]->setText(Qt8(v.misure[i]));
+        if (!v.misure[i].empty()) lMisure_[i]->setText(TestoQt(v.misure[i]));
       if (!v.statoAlim.empty()) {
-        lStato_->setText(Qt8(v.statoAlim));
+        lStato_->setText(TestoQt(v.statoAlim));
         Colori(lStato_, v.sfondoStato, v.coloreStato);
       }
       for (int i = 0; i < 5; ++i)
-        if (!v.tempi[i].empty()) lTempi_[i]->setText(Qt8(v.tempi[i]));
+        if (!v.tempi[i].empty()) lTempi_[i]->setText(TestoQt(v.tempi[i]));
       if (buona) {
         for (int i = 0; i < 8; ++i) {
           Colori(lFlag_[i], v.flag[i].sfondo, v.flag[i].colore);
-          if (!v.flag[i].testo.empty()) lFlag_[i]->setText(Qt8(v.flag[i].testo));
+          if (!v.flag[i].testo.empty()) lFlag_[i]->setText(TestoQt(v.flag[i].testo));
         }
       }
       return buona;
@@ -285,7 +287,7 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       const bool buona = DecodificaT(dati, misure_, v);
       for (int i = 0; i < 8; ++i) {
         if (v[i].testo.empty()) break;
-        lIngressi_[i]->setText(Qt8(v[i].testo));
+        lIngressi_[i]->setText(TestoQt(v[i].testo));
         Colori(lIngressi_[i], v[i].colore, 0x000000);
       }
       return buona;
@@ -297,7 +299,7 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       while (lista_->topLevelItemCount() < 3) lista_->addTopLevelItem(new QTreeWidgetItem);
       for (int i = 0; i < 3; ++i) {
         QTreeWidgetItem* r = lista_->topLevelItem(i);
-        const QStringList parti = Qt8(righe[i]).split(QLatin1Char(';'));
+        const QStringList parti = TestoQt(righe[i]).split(QLatin1Char(';'));
         QStringList attuali;
         for (int k = 0; k < 4; ++k) attuali << r->text(k);
         QStringList nuove = parti;
@@ -313,7 +315,7 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       std::array<std::string, 11> cont;
       const bool buona = DecodificaC(dati, cont);
       if (buona)
-        for (int i = 0; i < 11; ++i) lContatori_[i]->setText(Qt8(cont[i]));
+        for (int i = 0; i < 11; ++i) lContatori_[i]->setText(TestoQt(cont[i]));
       return buona;
     }
     case 'n': {

@@ -17,20 +17,12 @@
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
-#include "editor/controlli_editor.h"
-#include "editor/form_allocazioni.h"
-#include "editor/form_programmazione_centrali.h"
-#include "editor/form_programmazione_plc.h"
-#include "editor/strumenti_editor.h"
-#include "editor/trasferimenti_finestra.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 
 namespace {
 
 constexpr int IndiceSensoriRF = 3;
-constexpr int TabellaSensori = 1;
-constexpr int TabellaUtenti = 18;
 
 // The computer's date and time as the lists show it.
 std::string OraCorrente() {
@@ -141,7 +133,7 @@ PagineRicezioniConsole::PagineRicezioniConsole(FormConsole& console)
   for (char l : {'A', 'U', 'F'}) console.Protocollo().ImpostaDecodificatore(l, this);
   connect(&console, &FormConsole::Preparata, this, &PagineRicezioniConsole::Prepara);
   // "azzera lista" belongs to the radio page only.
-  connect(console.Pagine(), &QTabWidget::currentChanged, this,
+  connect(console.Pagine(), &SchedeMultiriga::currentChanged, this,
           [this](int i) { bAzzLista_->setVisible(i == IndiceSensoriRF); });
 }
 
@@ -291,64 +283,21 @@ void PagineRicezioniConsole::ListaCambiata(int lista) {
 
 void PagineRicezioniConsole::Errore(const std::string& testo) { console_.Errore(testo); }
 
-int32_t PagineRicezioniConsole::ScegliSensore() {
-  StrumentiEditor* s = StrumentiEditorCorrenti();
-  return s ? s->Allocazioni().Scegli() : 0;
-}
+// What needs the editor goes to the editor's side registered at start-up.
+int32_t PagineRicezioniConsole::ScegliSensore() { return editor_ ? editor_->ScegliSensore() : 0; }
 
 void PagineRicezioniConsole::SensoreModificato(int32_t n) {
-  FormProgrammazioneCentrali* e = EditorCentrali();
-  if (!e || !e->isVisible() || G().TabellaCorrente != TabellaSensori) return;
-  SpinEdit* s = e->Selettore(TabellaSensori);
-  if (s && s->Valore() == n) e->MostraElemento(TabellaSensori, n);
-  e->RigaGriglia(TabellaSensori, n);
+  if (editor_) editor_->SensoreModificato(n);
 }
 
-EffettiTrasferimento& PagineRicezioniConsole::Trasferimenti() { return effettiInvio_; }
-
-namespace {
-TrasferimentiEditor* TrasferimentiDellEditor() {
-  FormProgrammazioneCentrali* e = EditorCentrali();
-  return e ? e->findChild<TrasferimentiEditor*>(QStringLiteral("TrasferimentiEditor")) : nullptr;
-}
-}  // namespace
-
-void PagineRicezioniConsole::EffettiInvio::DisabilitaTrasferimenti() {
-  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->DisabilitaTrasferimenti();
-}
-
-void PagineRicezioniConsole::EffettiInvio::TitoloOperazione(const std::string& titolo) {
-  // The editor's and the main window's titles, then the PLC editor's.
-  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->TitoloOperazione(titolo);
-  if (FormProgrammazionePLC* plc = EditorPLC()) plc->L_TipoOperazione()->setText(QString::fromStdString(titolo));
-}
-
-void PagineRicezioniConsole::EffettiInvio::MostraProgresso() {
-  if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->MostraProgresso();
+EffettiTrasferimento& PagineRicezioniConsole::Trasferimenti() {
+  return editor_ ? editor_->Trasferimenti() : AmbienteRicezioni::Trasferimenti();
 }
 
 void PagineRicezioniConsole::BadgeAllEditor() {
-  FormProgrammazioneCentrali* e = EditorCentrali();
-  if (!e) return;
-  const bool nascosto = !e->isVisible();
-  e->MostraScheda(TabellaUtenti);
-  if (nascosto) {
-    e->Grid_datiClick(1);
-    e->show();
-    e->raise();
-  }
-  // After the page change, which hides them.
-  if (e->L_associa()) e->L_associa()->show();
-  if (e->B_associa()) e->B_associa()->show();
+  if (editor_) editor_->BadgeAllEditor();
 }
 
 void PagineRicezioniConsole::UtenteNellEditor(int32_t u) {
-  FormProgrammazioneCentrali* e = EditorCentrali();
-  if (!e) return;
-  e->MostraScheda(TabellaUtenti);
-  e->Grid_datiClick(u);
-  if (!e->isVisible()) {
-    e->show();
-    e->raise();
-  }
+  if (editor_) editor_->UtenteNellEditor(u);
 }

@@ -4,7 +4,8 @@
 // (TabAccessi, grid GridUtentiAccessi, gate selector CB_varco, menu
 // PopupMenu_Varco) and long-range devices (TabDatiLoRa, grid GridDatiLoRa).
 // The rules live in console/core/ricezioni.h; these widgets show its lists,
-// carry clicks and menu items to it, and do for it what needs the editor.
+// carry clicks and menu items to it, and pass to the editor's side
+// (registered at start-up) what needs the editor.
 
 #include <array>
 #include <string_view>
@@ -14,7 +15,7 @@
 
 #include "console/core/protocollo_console.h"
 #include "console/core/ricezioni.h"
-#include "editor/core/trasferimenti_editor.h"
+#include "main/protocollo/invio_elemento.h"
 
 class FormConsole;
 class QAction;
@@ -62,6 +63,11 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   void GridUtentiAccessiClick(int riga);
   void B_azz_listaClick();
 
+  // What the receptions need of the editor (the allocation page, the sensors
+  // and users pages, the transfer progress): registered at start-up; null,
+  // nothing is done.
+  void ImpostaEditor(AmbienteRicezioni* editor) { editor_ = editor; }
+
   // ---- AmbienteRicezioni ----
   void RigaAggiunta(int lista) override;
   void ListaCambiata(int lista) override;
@@ -80,16 +86,8 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   void Prepara();
   void MenuContestuale(int lista, const QPoint& punto);
 
-  // The one-element send shown on the editor, the PLC editor and the main window.
-  class EffettiInvio : public EffettiTrasferimento {
-   public:
-    void DisabilitaTrasferimenti() override;
-    void TitoloOperazione(const std::string& titolo) override;
-    void MostraProgresso() override;
-  };
-
   FormConsole& console_;
-  EffettiInvio effettiInvio_;
+  AmbienteRicezioni* editor_ = nullptr;
   Ricezioni ricezioni_;
   std::array<QTableView*, NumeroListeRicezioni> griglie_{};
   std::array<ModelloRicezioni*, NumeroListeRicezioni> modelli_{};

@@ -45,6 +45,7 @@ QLineEdit* Campo(QWidget* genitore, const char* nome, int massimo) {
   auto* e = new QLineEdit(genitore);
   e->setObjectName(QString::fromLatin1(nome));
   e->setMaxLength(massimo);
+  LarghezzaPerLunghezzaMassima(e);
   return e;
 }
 

@@ -7,16 +7,20 @@
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
-#include <QTabWidget>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +31,7 @@
 #include "editor/modello_griglia.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
+#include "main/schede_multiriga.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
 #include "main/protocollo/collegamento.h"
@@ -67,6 +72,44 @@ void ApplicaAbilitazione(T* oggetto, bool abilitata) {
   oggetto->setEnabled(abilitata && !oggetto->property(ProprietaInAttesa).toBool());
 }
 
+// A container of a page's controls (not a control itself).
+bool Contenitore(const QWidget* w) {
+  return w->layout() && (qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject ||
+                         w->metaObject() == &QFrame::staticMetaObject);
+}
+
+// Keeps a page's controls at the top of their boxes: a box that a taller
+// neighbour makes taller keeps its fields together at its top, instead of
+// spreading them over its height. A page that gave some row the spare height
+// keeps its choice.
+void CompattaPagina(QWidget* pagina) {
+  QList<QWidget*> contenitori = pagina->findChildren<QWidget*>();
+  contenitori.prepend(pagina);
+  for (QWidget* w : contenitori) {
+    if (!Contenitore(w)) continue;
+    if (auto* g = qobject_cast<QGridLayout*>(w->layout())) {
+      bool conStiramento = false;
+      for (int r = 0; r < g->rowCount(); ++r) conStiramento = conStiramento || g->rowStretch(r) > 0;
+      if (!conStiramento) g->setRowStretch(g->rowCount(), 1);
+    } else if (auto* b = qobject_cast<QBoxLayout*>(w->layout());
+               b && b->direction() == QBoxLayout::TopToBottom) {
+      bool conStiramento = false;
+      for (int i = 0; i < b->count(); ++i) conStiramento = conStiramento || b->stretch(i) > 0 || b->itemAt(i)->spacerItem();
+      if (!conStiramento) b->addStretch(1);
+    }
+    // Boxes beside a taller one keep their own height.
+    QLayout* l = w->layout();
+    for (int i = 0; i < l->count(); ++i) {
+      QLayoutItem* e = l->itemAt(i);
+      QWidget* figlio = e->widget();
+      if (figlio && Contenitore(figlio) && !(e->alignment() & Qt::AlignVertical_Mask))
+        e->setAlignment((e->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    }
+    l->invalidate();
+  }
+  pagina->updateGeometry();
+}
+
 }  // namespace
 
 FormProgrammazioneCentrali* EditorCentrali() { return Istanza().data(); }
@@ -78,7 +121,6 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
     : QWidget(principale, Qt::Window), principale_(principale) {
   setObjectName(QStringLiteral("FormProgrammazioneCentrali"));
   setWindowTitle(QStringLiteral("Programmazione delle centrali"));
-  resize(1000, 720);
   CreaComponenti(pagine);
   Istanza() = this;
 
@@ -114,9 +156,15 @@ FormProgrammazioneCentrali::~FormProgrammazioneCentrali() {
 
 void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina>& fabbriche) {
   auto* colonna = new QVBoxLayout(this);
+  colonna->setContentsMargins(4, 4, 4, 4);
+  // The pages above, the buttons and the grid below; the user moves the split.
+  divisore_ = new QSplitter(Qt::Vertical, this);
+  divisore_->setObjectName(QStringLiteral("DivisoreGriglia"));
+  divisore_->setChildrenCollapsible(false);
+  colonna->addWidget(divisore_);
 
   // The sheets.
-  pagine_ = new QTabWidget(this);
+  pagine_ = new SchedeMultiriga(divisore_);
   pagine_->setObjectName(QStringLiteral("PageProgrammazione"));
   std::map<int, std::unique_ptr<PaginaEditor>> perTabella;
   for (FabbricaPagina f : fabbriche) {
@@ -151,30 +199,41 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     }
     riga->addStretch(1);
     verticale->addLayout(riga);
+    // Every page's controls keep their natural size, at the top left of the
+    // sheet: the spare room stays below and to the right, not between them.
     auto* contenitore = new QWidget(c.scheda);
     contenitore->setObjectName(c.scheda->objectName() + QStringLiteral("_contenuto"));
-    verticale->addWidget(contenitore, 1);
+    auto* rigaContenuto = new QHBoxLayout();
+    rigaContenuto->addWidget(contenitore, 0, Qt::AlignLeft | Qt::AlignTop);
+    rigaContenuto->addStretch(1);
+    verticale->addLayout(rigaContenuto);
+    verticale->addStretch(1);
     auto it = perTabella.find(s.tag);
     if (it != perTabella.end()) {
       c.pagina = std::move(it->second);
       c.pagina->Crea(contenitore, c.selettore, *this);
+      CompattaPagina(contenitore);
     }
     pagine_->addTab(c.scheda, QString::fromUtf8(s.testo.data(), static_cast<qsizetype>(s.testo.size())));
     schede_.push_back(std::move(c));
   }
-  connect(pagine_, &QTabWidget::currentChanged, this, [this](int indice) {
+  connect(pagine_, &SchedeMultiriga::currentChanged, this, [this](int indice) {
     lAssocia_->hide();
     bAssocia_->hide();
     QWidget* w = pagine_->widget(indice);
     if (w) TabShow(w->property("Tag").toInt());
   });
-  colonna->addWidget(pagine_, 3);
+  divisore_->addWidget(pagine_);
 
+  auto* sotto = new QWidget(divisore_);
+  sotto->setObjectName(QStringLiteral("PanelGriglia"));
+  auto* colonnaSotto = new QVBoxLayout(sotto);
+  colonnaSotto->setContentsMargins(0, 0, 0, 0);
   CreaPannello();
-  colonna->addWidget(panel1_);
+  colonnaSotto->addWidget(panel1_);
 
   // The overview grid and its hidden snapshot.
-  auto* panel3 = new QWidget(this);
+  auto* panel3 = new QWidget(sotto);
   panel3->setObjectName(QStringLiteral("Panel3"));
   auto* colonna3 = new QVBoxLayout(panel3);
   colonna3->setContentsMargins(0, 0, 0, 0);
@@ -191,8 +250,13 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->verticalHeader()->setDefaultSectionSize(18);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Titles drawn plain always: a bold title of the selected row's columns
+    // would not fit the width measured for it.
+    v->horizontalHeader()->setHighlightSections(false);
     v->setWordWrap(false);
     v->setItemDelegate(new DisegnoCellaGriglia(v));
+    // A few rows at least, whatever the split.
+    v->setMinimumHeight(v->horizontalHeader()->sizeHint().height() + 5 * 18 + 2 * v->frameWidth());
   };
   griglia(gridDati_, "Grid_dati", modelloDati_);
   griglia(gridSalva_, "Grid_salva", modelloSalva_);
@@ -201,7 +265,10 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
   connect(gridDati_, &QTableView::clicked, this, [this](const QModelIndex& i) { Grid_datiClick(i.row() + 1); });
   colonna3->addWidget(gridDati_);
   colonna3->addWidget(gridSalva_);
-  colonna->addWidget(panel3, 2);
+  colonnaSotto->addWidget(panel3, 1);
+  divisore_->addWidget(sotto);
+  divisore_->setStretchFactor(0, 0);
+  divisore_->setStretchFactor(1, 1);
 
   labelA_ = new QLabel(QStringLiteral("Numero"), this);
   labelA_->setObjectName(QStringLiteral("LabelA"));
@@ -213,7 +280,10 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
 void FormProgrammazioneCentrali::CreaPannello() {
   panel1_ = new QFrame(this);
   panel1_->setObjectName(QStringLiteral("Panel1"));
-  auto* riga = new QHBoxLayout(panel1_);
+  auto* righe = new QVBoxLayout(panel1_);
+  righe->setContentsMargins(0, 0, 0, 0);
+  auto* riga = new QHBoxLayout();
+  righe->addLayout(riga);
   auto pulsante = [&](const char* nome, const char* testo, bool daCollegare) {
     auto* b = new QPushButton(QString::fromUtf8(testo), panel1_);
     b->setObjectName(QString::fromLatin1(nome));
@@ -266,7 +336,9 @@ void FormProgrammazioneCentrali::CreaPannello() {
   rigaBevel->addWidget(lTipo_);
   rigaBevel->addWidget(lProgresso_);
   rigaBevel->addWidget(barra_, 1);
-  riga->addWidget(bevel, 1);
+  riga->addStretch(1);
+  // Below the buttons, so that a transfer never widens the window.
+  righe->addWidget(bevel);
   bevel_ = bevel;
   for (QWidget* w : {bevel_, static_cast<QWidget*>(lTipo_), static_cast<QWidget*>(lProgresso_),
                      static_cast<QWidget*>(barra_)})
@@ -599,6 +671,8 @@ void FormProgrammazioneCentrali::showEvent(QShowEvent* evento) {
   QWidget::showEvent(evento);
   if (evento->spontaneous()) return;
   AdattaFormSchermo(this);
+  layout()->activate();
+  DisponiDivisore();
   if (SpinEdit* s = Selettore(1)) {
     if (!InRiempimento()) {
       s->ImpostaValore(1);
@@ -624,6 +698,47 @@ void FormProgrammazioneCentrali::closeEvent(QCloseEvent* evento) {
   lAssocia_->hide();
   bAssocia_->hide();
   evento->accept();
+}
+
+// ---------------------------------------------------------------------------
+// Size
+
+namespace {
+// Rows of the grid the window makes room for on a screen of 1280 x 1024 and
+// up, and on a lower one, where the pages need the height more.
+constexpr int RigheGrigliaVolute = 16;
+constexpr int RigheGrigliaSchermoBasso = 8;
+constexpr int AltezzaSchermoBasso = 900;
+}  // namespace
+
+int FormProgrammazioneCentrali::AltezzaSotto(int righe) const {
+  const int griglia = gridDati_->horizontalHeader()->sizeHint().height() +
+                      righe * gridDati_->verticalHeader()->defaultSectionSize() + 2 * gridDati_->frameWidth() +
+                      gridDati_->horizontalScrollBar()->sizeHint().height();
+  const int spazio = panel1_->parentWidget()->layout()->spacing();
+  return panel1_->sizeHint().height() + std::max(spazio, 0) + griglia;
+}
+
+QSize FormProgrammazioneCentrali::sizeHint() const {
+  const QMargins m = layout()->contentsMargins();
+  const int larghezza =
+      std::max({pagine_->sizeHint().width(), panel1_->sizeHint().width(), 1000}) + m.left() + m.right();
+  const int altezza = pagine_->AltezzaNecessaria(larghezza - m.left() - m.right()) + divisore_->handleWidth() +
+                      AltezzaSotto(RigheGrigliaVolute) + m.top() + m.bottom();
+  return {larghezza, altezza};
+}
+
+void FormProgrammazioneCentrali::DisponiDivisore() {
+  if (divisoreDisposto_) return;  // the user's split stays
+  divisoreDisposto_ = true;
+  const QMargins m = layout()->contentsMargins();
+  const int totale = height() - m.top() - m.bottom() - divisore_->handleWidth();
+  const int pagine = pagine_->AltezzaNecessaria(width() - m.left() - m.right());
+  // The pages get what their tallest needs, as long as the grid keeps its rows.
+  const bool basso = screen() && screen()->availableGeometry().height() < AltezzaSchermoBasso;
+  const int righe = basso ? RigheGrigliaSchermoBasso : RigheGrigliaVolute;
+  const int sopra = std::max(pagine_->minimumSizeHint().height(), std::min(pagine, totale - AltezzaSotto(righe)));
+  divisore_->setSizes({sopra, std::max(0, totale - sopra)});
 }
 
 // ---------------------------------------------------------------------------
@@ -657,11 +772,16 @@ void FormProgrammazioneCentrali::IntestazioneGriglia(int tabella) {
   gridDati_->setVisible(true);
   const auto& colonne = modelloDati_->Dati().ColonneDati();
   const QFontMetrics misura(labelA_->font());
+  // Never narrower than the title as the header draws it.
+  QHeaderView* testata = gridDati_->horizontalHeader();
+  const QFontMetrics misuraTestata(testata->font());
+  const int margine = 2 * testata->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, testata);
   for (int c = 0; c < static_cast<int>(colonne.size()); ++c) {
     const auto& col = colonne[static_cast<std::size_t>(c)];
-    const int larghezza =
-        col.larghezza > 0 ? col.larghezza : misura.horizontalAdvance(QString::fromStdString(col.titolo)) + 8;
-    gridDati_->horizontalHeader()->resizeSection(c, larghezza);
+    const QString titolo = QString::fromStdString(col.titolo);
+    const int perTitolo = misuraTestata.horizontalAdvance(titolo) + margine;
+    const int larghezza = col.larghezza > 0 ? col.larghezza : misura.horizontalAdvance(titolo) + 8;
+    testata->resizeSection(c, std::max(larghezza, perTitolo));
   }
 }
 

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include "editor/pagina_editor.h"
+#include "main/schede_multiriga.h"
 
 class FormMain;
 class ModelloGriglia;
@@ -32,7 +33,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
+class QSplitter;
 class QTableView;
 class SpinEdit;
 
@@ -47,7 +48,9 @@ class FormProgrammazioneCentrali : public QWidget {
   ~FormProgrammazioneCentrali() override;
 
   // ---- Components ----
-  QTabWidget* PageProgrammazione() const { return pagine_; }
+  SchedeMultiriga* PageProgrammazione() const { return pagine_; }
+  // The split between the pages and the grid.
+  QSplitter* DivisoreGriglia() const { return divisore_; }
   // Tab sheet / selector / page of a table number (null when there is none).
   QWidget* Scheda(int tabella) const;
   SpinEdit* Selettore(int tabella) const;
@@ -138,6 +141,9 @@ class FormProgrammazioneCentrali : public QWidget {
   // The grid's click on row n (element n).
   void Grid_datiClick(int n);
 
+  // Room for the tallest page, the buttons and a grid of a score of rows.
+  QSize sizeHint() const override;
+
   // Whether the window is shown.
   bool Visibile() const { return isVisible(); }
 
@@ -162,9 +168,14 @@ class FormProgrammazioneCentrali : public QWidget {
   void FormActivate();
   void AdattaVersione(const AdattamentoVersione& a);
   void SelezionaRiga(int n);
+  // Height of the buttons and of a grid of `righe` rows.
+  int AltezzaSotto(int righe) const;
+  // The first split between pages and grid.
+  void DisponiDivisore();
 
   FormMain* principale_;
-  QTabWidget* pagine_ = nullptr;
+  QSplitter* divisore_ = nullptr;
+  SchedeMultiriga* pagine_ = nullptr;
   std::vector<SchedaCostruita> schede_;
   QWidget* panel1_ = nullptr;
   QWidget* bevel_ = nullptr;
@@ -180,6 +191,7 @@ class FormProgrammazioneCentrali : public QWidget {
   ModelloGriglia* modelloSalva_ = nullptr;
   QMenu* popup_ = nullptr;
   int adattatore_ = 0;
+  bool divisoreDisposto_ = false;
   std::array<QWidget*, 16> luciUsciteAssociate_{};
 };
 

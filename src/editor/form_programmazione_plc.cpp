@@ -1,5 +1,7 @@
 #include "editor/form_programmazione_plc.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,6 +16,9 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QVBoxLayout>
 
 #include "editor/controlli_editor.h"
@@ -116,7 +121,10 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
   grid_->verticalHeader()->setDefaultSectionSize(19);
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->setWordWrap(false);
-  for (int c = 0; c < 4; ++c) grid_->horizontalHeader()->resizeSection(c, ColonnePLC[static_cast<std::size_t>(c)].larghezza);
+  grid_->horizontalHeader()->setHighlightSections(false);
+  AdattaColonne();
+  // A rebuilt model resets the header's sections.
+  connect(modello_, &QAbstractItemModel::modelReset, this, [this] { AdattaColonne(); }, Qt::QueuedConnection);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     if (i.isValid()) GridPLCSelectCell(i.row() + 1);
   });
@@ -259,6 +267,37 @@ QAction* FormProgrammazionePLC::Voce(const QString& nome) const { return popup_-
 
 // ---------------------------------------------------------------------------
 // Show and activation
+
+void FormProgrammazionePLC::AdattaColonne() {
+  // Each column at least as wide as its title and its texts.
+  const int margine = 2 * grid_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_->horizontalHeader());
+  for (int c = 0; c < 4; ++c) {
+    const QString titolo = modello_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int perTitolo = grid_->horizontalHeader()->fontMetrics().horizontalAdvance(titolo) + margine;
+    // The short columns (number, operation, operand) show their texts whole.
+    int perTesti = 0;
+    if (c < 3 && modello_->rowCount() > 0) {
+      const QFontMetrics fm(grid_->font());
+      int larghezzaMassima = -1;
+      QModelIndex piuLarga;
+      for (int r = 0; r < modello_->rowCount(); ++r) {
+        const QModelIndex i = modello_->index(r, c);
+        const int l = fm.horizontalAdvance(modello_->data(i, Qt::DisplayRole).toString());
+        if (l > larghezzaMassima) {
+          larghezzaMassima = l;
+          piuLarga = i;
+        }
+      }
+      // As wide as the cell drawing needs for it (its margins and the grid line).
+      QStyleOptionViewItem o;
+      o.initFrom(grid_);
+      o.font = grid_->font();
+      perTesti = grid_->itemDelegateForIndex(piuLarga)->sizeHint(o, piuLarga).width() + 2;
+    }
+    grid_->horizontalHeader()->resizeSection(
+        c, std::max({ColonnePLC[static_cast<std::size_t>(c)].larghezza, perTitolo, perTesti}));
+  }
+}
 
 void FormProgrammazionePLC::showEvent(QShowEvent* evento) {
   QWidget::showEvent(evento);

@@ -104,6 +104,8 @@ class FormProgrammazionePLC : public QWidget {
   void SE_operazioneChange(int indice);
   void SE_operandoChange(int64_t valore);
   void PosizionaEditori(int r);
+  // Columns at least as wide as their titles and their texts.
+  void AdattaColonne();
   void ClickEditor(const char* nome);
   FormProgrammazioneCentrali* Editor() const;
 

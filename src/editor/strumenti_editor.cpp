@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTabWidget>
 
 #include "editor/core/allocazioni.h"
 #include "editor/core/utilizzo.h"
@@ -152,7 +151,7 @@ StrumentiEditor* CollegaStrumentiEditor(FormProgrammazioneCentrali& editor) {
   e->Collega(QStringLiteral("multiplo2"), [s] { s->multiplo2Click(); });
   e->Collega(QStringLiteral("B_Stampa"), [s] { s->B_StampaClick(); });
   // After the frame's own page show (connected first).
-  QObject::connect(e->PageProgrammazione(), &QTabWidget::currentChanged, s, [s] { s->PaginaMostrata(); });
+  QObject::connect(e->PageProgrammazione(), &SchedeMultiriga::currentChanged, s, [s] { s->PaginaMostrata(); });
   // The pages' buttons that open the allocation map and the usage lists.
   // They outlive no editor: a hook of a window gone does nothing.
   auto& ganci = GanciEditor();

@@ -1,9 +1,18 @@
 #include "main/finestre.h"
 
+#include <algorithm>
+
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include "model/prompt.h"
+#include "model/registrazione_traccia.h"
 
 QColor ColoreQt(uint32_t c) {
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
@@ -17,12 +26,63 @@ void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows) {
 }
 
 void AdattaFormSchermo(QWidget* form) {
-  if (!form) return;
+  if (!form || !form->isWindow()) return;
   QScreen* schermo = form->screen();
   if (!schermo) return;
   const QRect area = schermo->availableGeometry();
+  if (area.isEmpty()) return;
+  // The window's frame (title bar, borders) counts: it must lie on the screen too.
+  const QRect cornice = form->frameGeometry();
+  const QRect interna = form->geometry();
+  const QMargins margini(interna.left() - cornice.left(), interna.top() - cornice.top(),
+                         cornice.right() - interna.right(), cornice.bottom() - interna.bottom());
+  const QSize massima = area.marginsRemoved(margini).size();
+
+  // A window nobody has sized yet takes what its contents ask for.
   QSize dimensione = form->size();
-  if (area.height() > 0 && area.height() < dimensione.height()) dimensione.setHeight(area.height());
-  if (area.width() > 0 && area.width() < dimensione.width()) dimensione.setWidth(area.width());
+  if (!form->testAttribute(Qt::WA_Resized)) dimensione = form->sizeHint().expandedTo(form->minimumSizeHint());
+  dimensione = dimensione.boundedTo(massima).expandedTo(form->minimumSize().boundedTo(massima));
+  // Contents that cannot shrink as far as the screen would push the window
+  // past it: they scroll instead.
+  if (form->minimumWidth() > massima.width() || form->minimumHeight() > massima.height())
+    form->setMinimumSize(form->minimumSize().boundedTo(massima));
   if (dimensione != form->size()) form->resize(dimensione);
+
+  // Placed on the screen's available area, as close as possible to where it was.
+  const QSize esterna = dimensione.grownBy(margini);
+  QPoint angolo = form->frameGeometry().topLeft();
+  angolo.setX(std::clamp(angolo.x(), area.left(), std::max(area.left(), area.right() + 1 - esterna.width())));
+  angolo.setY(std::clamp(angolo.y(), area.top(), std::max(area.top(), area.bottom() + 1 - esterna.height())));
+  if (angolo != form->frameGeometry().topLeft()) form->move(angolo);
+}
+
+int LarghezzaCaratteri(const QWidget* w, int caratteri) {
+  if (!w || caratteri <= 0) return 0;
+  return w->fontMetrics().averageCharWidth() * caratteri;
+}
+
+void LarghezzaPerLunghezzaMassima(QLineEdit* campo) {
+  if (!campo || campo->maxLength() <= 0 || campo->maxLength() > 1000) return;
+  QStyleOptionFrame o;
+  o.initFrom(campo);
+  o.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, campo) : 0;
+  const QMargins m = campo->textMargins();
+  const QSize testo(LarghezzaCaratteri(campo, campo->maxLength()) + m.left() + m.right() + 4,
+                    campo->fontMetrics().height());
+  campo->setMinimumWidth(campo->style()->sizeFromContents(QStyle::CT_LineEdit, &o, testo, campo).width());
+}
+
+QString TestoQt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+std::string AvviaRegistrazioneFinestra(RegistrazioneTraccia& registrazione, QPushButton* pulsante,
+                                       const std::string& titolo, const std::string& proposto,
+                                       std::string_view erroreCreazione) {
+  const std::string nome = Prompt().SalvaFile(titolo, proposto, "File Log DataScope (*.txt)");
+  if (nome.empty()) return {};
+  if (!registrazione.AvviaRegistrazione(nome)) {
+    Prompt().Messaggio(std::string(erroreCreazione) + nome);
+    return {};
+  }
+  pulsante->setText(QStringLiteral("Arresta registrazione"));
+  return nome;
 }

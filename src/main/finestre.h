@@ -2,11 +2,17 @@
 // Helpers shared by the program's windows.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include <QColor>
+#include <QString>
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
+class RegistrazioneTraccia;
 
 // A Windows colour value 0x00BBGGRR as a Qt colour.
 QColor ColoreQt(uint32_t coloreWindows);
@@ -14,6 +20,32 @@ QColor ColoreQt(uint32_t coloreWindows);
 // Text colour of a label from a Windows colour value.
 void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows);
 
-// Called when a window is shown: a window taller or wider than the screen's
-// available area is cut to it (its contents then scroll).
+// Called when a window is shown: the window is fitted to its screen's
+// available area. A window nobody has sized yet takes its contents' size; one
+// taller or wider than the area is cut to it (its contents then scroll); the
+// window is moved where it lies wholly on the area.
 void AdattaFormSchermo(QWidget* form);
+
+// Makes a text field wide enough to show its maximum length of text whole.
+void LarghezzaPerLunghezzaMassima(QLineEdit* campo);
+
+// Width of `caratteri` characters of ordinary text in the widget's font.
+int LarghezzaCaratteri(const QWidget* w, int caratteri);
+
+// A UTF-8 text as a Qt string.
+QString TestoQt(std::string_view utf8);
+
+// The widget given its object name (the name tests and style sheets find it by).
+template <typename W>
+W* Nominato(W* w, const char* nome) {
+  w->setObjectName(QString::fromLatin1(nome));
+  return w;
+}
+
+// "Avvia registrazione" of a data scope (B_Log): the file asked under
+// `titolo` with `proposto` offered, then created (a failure is told as
+// `erroreCreazione` + the name); the button then reads "Arresta
+// registrazione". The file's name; empty when no recording started.
+std::string AvviaRegistrazioneFinestra(RegistrazioneTraccia& registrazione, QPushButton* pulsante,
+                                       const std::string& titolo, const std::string& proposto,
+                                       std::string_view erroreCreazione);

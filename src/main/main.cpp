@@ -10,6 +10,7 @@
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "main/applicazione.h"
+#include "main/avvio.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
 #include "main/porta_seriale.h"
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
   new PagineMisureConsole(*G_FormConsole());
-  new PagineRicezioniConsole(*G_FormConsole());
+  CollegaRicezioniAllEditor(*new PagineRicezioniConsole(*G_FormConsole()));
   new FormDataScope232(finestra, *G_FormConsole());  // the console's data scope of the panel ports
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);

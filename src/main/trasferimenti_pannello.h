@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "main/form_memo.h"
-#include "main/protocollo/destinatari_pannello.h"
+#include "supervision/core/destinatari_pannello.h"
 #include "main/trasferimenti_qt.h"
 
 class FormMain;

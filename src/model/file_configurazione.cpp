@@ -1,7 +1,5 @@
 #include "model/file_configurazione.h"
 
-#include "console/core/parametri_console.h"
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -385,8 +383,8 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 
 bool ChiediSalvataggioModifiche() {
   if (G().DatiModificati == 0) return true;
-  // Edits the service console holds in its working copy are saved too.
-  ConsegnaModificheConsole(G());
+  // What a higher layer still holds goes into the record first (the console's edits).
+  if (G().PrimaDelSalvataggio) G().PrimaDelSalvataggio();
   switch (Prompt().Domanda(std::string(TestoDomandaSalvataggio), true)) {
     case Risposta::Si:
       if (SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione)) return true;

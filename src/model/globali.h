@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "console/core/stato_console.h"
-#include "editor/core/stato_strumenti.h"
-#include "main/protocollo/stato_protocollo.h"
 #include "model/configurazione.h"
-#include "supervision/core/stato_sorveglianza.h"
-#include "supervision/core/pagina_stati.h"
+#include "model/stato_console.h"
+#include "model/stato_pagina_stati.h"
+#include "model/stato_protocollo.h"
+#include "model/stato_sorveglianza.h"
+#include "model/stato_strumenti.h"
 
 inline constexpr int NumeroTabelle = 20;
 inline constexpr int MaxElementiTabella = 6000;
@@ -45,6 +45,9 @@ struct Globali {
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;
+  // Run before the question about saving the configuration: a higher layer
+  // puts into the record the edits it still holds (the console registers it).
+  std::function<void()> PrimaDelSalvataggio;
 
   // Connection address chosen by ImpostaIndirizzoCentrale.
   uint32_t IndirizzoIPNumerico = 0;

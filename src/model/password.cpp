@@ -105,7 +105,7 @@ bool HexToPassword(std::string_view esa16, int indice, std::string& memorizzato)
     if (d < 0) return false;
     v = v * 16 + static_cast<uint64_t>(d);
   }
-  char decimale[24];
+  char decimale[24] = {};
   const auto fine = std::to_chars(decimale, decimale + sizeof decimale, v).ptr;
   char s[8];
   MescolaIn(std::string_view(decimale, static_cast<std::size_t>(fine - decimale)), indice, s);

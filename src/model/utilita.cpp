@@ -1,6 +1,7 @@
 #include "model/utilita.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -345,4 +346,14 @@ std::optional<uint32_t> LeggiEsa(std::string_view s) {
 std::optional<uint32_t> LeggiEsa(std::string_view s, std::size_t da, std::size_t cifre) {
   if (da > s.size() || cifre > s.size() - da) return std::nullopt;
   return LeggiEsa(s.substr(da, cifre));
+}
+
+std::string Maiuscolo(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string NomeSenzaCartella(const std::string& percorso) {
+  return std::filesystem::path(percorso).filename().string();
 }

@@ -64,6 +64,10 @@ std::optional<uint32_t> LeggiEsa(std::string_view s, std::size_t da, std::size_t
 std::string EsaDeiByte(const std::string& byte);
 // s without leading and trailing characters up to the blank (control characters included).
 std::string TogliSpazi(const std::string& s);
+// The text with a..z made A..Z (other bytes as they are).
+std::string Maiuscolo(std::string s);
+// The last component of a path (the file's name without its folders).
+std::string NomeSenzaCartella(const std::string& percorso);
 std::string_view TogliSpazi(std::string_view s);
 // Appends v in upper-case hexadecimal without leading zeros (nothing for 0),
 // or with exactly `cifre` digits.

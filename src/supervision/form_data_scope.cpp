@@ -10,7 +10,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <filesystem>
 
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
@@ -19,16 +18,7 @@
 #include "main/messaggi.h"
 #include "main/protocollo/trasferimenti.h"
 #include "model/globali.h"
-#include "model/prompt.h"
-
-namespace {
-
-std::string NomeSenzaCartella(const std::string& percorso) {
-  return std::filesystem::path(percorso).filename().string();
-}
-
-
-}  // namespace
+#include "model/utilita.h"
 
 FormDataScope::FormDataScope(FormMain& principale) : QWidget(&principale, Qt::Window), principale_(principale) {
   setObjectName(QStringLiteral("FormDataScope"));
@@ -130,13 +120,9 @@ void FormDataScope::B_LogClick() {
   const auto& g = G();
   const std::string proposto =
       PercorsoDati(g.PrefissoFileLog + TimbroNomeFile(OraLocaleAttuale()) + ".txt");
-  const std::string nome = Prompt().SalvaFile("Salva file Log", proposto, "File Log DataScope (*.txt)");
+  const std::string nome =
+      AvviaRegistrazioneFinestra(traccia_, bLog_, "Salva file Log", proposto, "Errore in creazione file di log: ");
   if (nome.empty()) return;
-  if (!traccia_.AvviaRegistrazione(nome)) {
-    Prompt().Messaggio("Errore in creazione file di log: " + nome);
-    return;
-  }
-  bLog_->setText(QStringLiteral("Arresta registrazione"));
   principale_.L_log()->setText(QString::fromStdString("Log dati su: " + NomeSenzaCartella(nome)));
   lFile_->setText(QString::fromStdString("Log dati su: " + nome));
   principale_.L_log()->show();

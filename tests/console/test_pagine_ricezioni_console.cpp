@@ -19,6 +19,7 @@
 #include "editor/form_programmazione_centrali.h"
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
+#include "main/avvio.h"
 #include "model/globali.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST_F(ConsoleTest, RicezioniDallaScheda) {
   auto* editor = new FormProgrammazioneCentrali(finestra.get());
   new TrasferimentiEditor(*editor, finestra.get());
   CollegaStrumentiEditor(*editor);
+  CollegaRicezioniAllEditor(*pagine);  // as the start-up wires it
   auto& cfg = G().Configurazione;
   cfg.Sensori[7].flags = 0x80;
   cfg.Sensori[7].descrizione = "Porta";

@@ -90,7 +90,7 @@ class FormProgrammazione : public EditorTest {
 
 TEST_F(FormProgrammazione, SchedePulsantiEPopupAllaCreazione) {
   auto& e = Editor();
-  QTabWidget* p = e.PageProgrammazione();
+  SchedeMultiriga* p = e.PageProgrammazione();
   ASSERT_EQ(p->count(), 20);
   for (int i = 0; i < 20; ++i) {
     const SchedaEditor& s = SchedeEditor[static_cast<std::size_t>(i)];

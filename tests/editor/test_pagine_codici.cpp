@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include "editor/core/pagina_utenti.h"
+#include "editor/core/report.h"
 #include "editor/dialogo_codice.h"
 #include "editor/form_nuove_voci.h"
 #include "fixture_editor.h"
@@ -309,8 +310,13 @@ TEST_F(PagineCodici, RecordTuttoFF) {
       (void)editor->Pagina(t)->RigaReport(n);
     }
   }
-  int indice = 0;
-  EXPECT_FALSE(RigaReportUtenti(G().Configurazione, indice, NumeroUtenti).empty());
+  const SorgenteRighe utenti = SorgenteUtenti(G().Configurazione, [](int32_t n, ParametriReport& p) {
+    for (const auto& [nome, valore] : RigaUtente(G().Configurazione, n)) p.Imposta(nome, valore);
+  });
+  ASSERT_EQ(utenti.Conta(), NumeroUtenti);
+  ParametriReport p;
+  utenti.Riga(0, p);
+  EXPECT_FALSE(p.Valori().empty());
 }
 
 }  // namespace

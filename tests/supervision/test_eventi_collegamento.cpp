@@ -8,7 +8,7 @@
 #include <QLabel>
 
 #include "main/banco_collegamento.h"
-#include "main/protocollo/destinatari_pannello.h"
+#include "supervision/core/destinatari_pannello.h"
 #include "peer/centrale_applicativa.h"
 #include "supervision/form_log_allarmi.h"
 #include "supervision/modello_allarmi.h"

@@ -23,7 +23,7 @@
 #include <fstream>
 
 #include "main/banco_collegamento.h"
-#include "main/protocollo/destinatari_pannello.h"
+#include "supervision/core/destinatari_pannello.h"
 #include "peer/centrale_applicativa.h"
 #include "supervision/form_stati.h"
 #include "supervision/sorveglianza_eventi.h"

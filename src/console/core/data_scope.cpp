@@ -107,11 +107,8 @@ void DataScopeConsole::Uscita(std::string_view riga) {
   }
   if (!file_.Aperto()) return;
   blocco_[0].assign(riga);
-  if (!file_.ScriviRighe(blocco_)) {
-    const std::string nome = file_.Nome();
-    file_.Chiudi();
-    uscita_.RegistrazioneInterrotta(nome);
-  }
+  const std::string interrotto = file_.Registra(blocco_);
+  if (!interrotto.empty()) uscita_.RegistrazioneInterrotta(interrotto);
 }
 
 int DataScopeConsole::TipoDi(int indirizzo) const {
@@ -422,10 +419,3 @@ VistaFiltroConcentratore DataScopeConsole::CB_concentratoriChange(int indice) {
   v.tipo = TipiConcentratore[static_cast<std::size_t>(tipo)];
   return v;
 }
-
-// ---------------------------------------------------------------------------
-// Recording
-
-bool DataScopeConsole::AvviaRegistrazione(const std::string& file) { return file_.Apri(file); }
-
-bool DataScopeConsole::ArrestaRegistrazione() { return file_.Chiudi(); }

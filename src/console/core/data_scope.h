@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/core/protocollo_console.h"
-#include "supervision/core/form_data_scope_traccia.h"
+#include "model/registrazione_traccia.h"
 
 struct Globali;
 
@@ -104,7 +104,8 @@ struct VistaCanale {
   VistaFiltroConcentratore filtro;
 };
 
-class DataScopeConsole : public DecodificatoriDataScope {
+// Recording (FileLogDataScope): the RegistrazioneTraccia members.
+class DataScopeConsole : public DecodificatoriDataScope, public RegistrazioneTraccia {
  public:
   DataScopeConsole(Globali& g, UscitaDataScope& uscita);
 
@@ -131,14 +132,6 @@ class DataScopeConsole : public DecodificatoriDataScope {
   void B_AzzeraClick();
   std::size_t RigheMostrate() const { return righe_; }
 
-  // ---- Recording (FileLogDataScope) ----
-  // False when the file cannot be created.
-  bool AvviaRegistrazione(const std::string& file);
-  // False when the file could not be completed.
-  bool ArrestaRegistrazione();
-  bool InRegistrazione() const { return file_.Aperto(); }
-  const std::string& FileRegistrazione() const { return file_.Nome(); }
-
  private:
   StatoDataScope& Stato();
   void Uscita(std::string_view riga);
@@ -152,7 +145,6 @@ class DataScopeConsole : public DecodificatoriDataScope {
 
   Globali& g_;
   UscitaDataScope& uscita_;
-  FileRegistrazioneTraccia file_;
   std::size_t righe_ = 0;
   // Buffers reused from line to line.
   std::string riga_;

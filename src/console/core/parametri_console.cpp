@@ -367,3 +367,7 @@ void ConsegnaModificheConsole(Globali& g) {
   CopiaParametriInConfigurazione(g.Console.ParametriConsole, g.Configurazione);
   g.Console.ModificheConsole = 0;
 }
+
+void RegistraConsegnaModificheConsole(Globali& g) {
+  g.PrimaDelSalvataggio = [&g] { ConsegnaModificheConsole(g); };
+}

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/core/stato_console.h"
+#include "model/stato_console.h"
 #include "model/configurazione.h"
 
 struct Globali;
@@ -118,3 +118,5 @@ bool SalvaParametriSuFile(Globali& g);
 // Edits of the working copy go into Configurazione, so that a save of the
 // configuration carries them (called before the question to save).
 void ConsegnaModificheConsole(Globali& g);
+// Registers ConsegnaModificheConsole as the step before every save question.
+void RegistraConsegnaModificheConsole(Globali& g);

@@ -124,43 +124,54 @@ void ProtocolloConsole::TrasmettiRichiesta() {
   std::string corpo;
   bool checksum = true;
   char comando = 0;
-  auto flag = [&](uint8_t& f, char lettera, std::string testo) {
+  // The body is built by appending: a command letter, then its data.
+  auto flag = [&](uint8_t& f, char lettera, std::string_view dati = {}) {
     if (f != 1) return false;
     f = 0;
-    corpo = std::move(testo);
+    corpo += lettera;
+    corpo += dati;
     comando = lettera;
     return true;
   };
   if (c.VersioneFirmwareConsole < 1) {
-    corpo = "R" + canale;
+    corpo += 'R';
+    corpo += canale;
     checksum = false;
-  } else if (flag(c.RichiestaSetDataOra, 'D', "D" + CifreEsa(c.ValoreDataOra, 8)) ||
-             flag(c.RichiestaAzzeraConfigurazioni, 'Y', "Y") || flag(c.RichiestaAzzeraBlackBox, 'Z', "Z") ||
-             flag(c.RichiestaResetCentrale, 'W', "W") || flag(c.RichiestaAzzeraContatori, 'c', "c")) {
+  } else if (flag(c.RichiestaSetDataOra, 'D', CifreEsa(c.ValoreDataOra, 8)) || flag(c.RichiestaAzzeraConfigurazioni, 'Y') ||
+             flag(c.RichiestaAzzeraBlackBox, 'Z') || flag(c.RichiestaResetCentrale, 'W') ||
+             flag(c.RichiestaAzzeraContatori, 'c')) {
   } else if (c.RichiestaLetturaParametri == 1) {
-    corpo = "x";
+    corpo += 'x';
     checksum = false;
   } else if (c.RichiestaScritturaParametri == 1) {
-    corpo = "X" + TestoParametriX(c.ParametriConsole, c.VersioneFirmwareConsole);
+    corpo += 'X';
+    corpo += TestoParametriX(c.ParametriConsole, c.VersioneFirmwareConsole);
     ++tentativiScrittura_;
   } else if (c.CalibrazioneVisibile && c.ValoreCalibrazione >= 1) {
-    corpo = "B" + std::to_string(c.ValoreCalibrazione);
+    corpo += 'B';
+    corpo += std::to_string(c.ValoreCalibrazione);
     c.ValoreCalibrazione = 0;
   } else if (c.CalibrazioneVisibile) {
-    corpo = "n";
+    corpo += 'n';
     checksum = false;
   } else if (c.PaginaConsole == 5) {
-    corpo = "A" + canale + CifreEsa(static_cast<uint32_t>(c.IndiceVarco), 2);
-    c.ComandoPagina = "A";
+    c.ComandoPagina.assign(1, 'A');
+    corpo += c.ComandoPagina;
+    corpo += canale;
+    corpo += CifreEsa(static_cast<uint32_t>(c.IndiceVarco), 2);
     c.DatiComandoU.clear();
   } else if (c.PaginaConsole == 3) {
-    corpo = "U" + canale + c.DatiComandoU;
-    c.ComandoPagina = "U";
+    c.ComandoPagina.assign(1, 'U');
+    corpo += c.ComandoPagina;
+    corpo += canale;
+    corpo += c.DatiComandoU;
     c.DatiComandoU.clear();
   } else {
-    static constexpr const char* lettere[] = {"R", "S", "T", nullptr, "L", nullptr, "F", "C"};
-    if (c.PaginaConsole >= 0 && c.PaginaConsole <= 7 && lettere[c.PaginaConsole]) c.ComandoPagina = lettere[c.PaginaConsole];
-    corpo = c.ComandoPagina + canale;
+    static constexpr char lettere[] = {'R', 'S', 'T', 0, 'L', 0, 'F', 'C'};
+    if (c.PaginaConsole >= 0 && c.PaginaConsole <= 7 && lettere[c.PaginaConsole])
+      c.ComandoPagina.assign(1, lettere[c.PaginaConsole]);
+    corpo += c.ComandoPagina;
+    corpo += canale;
     checksum = false;
   }
   const bool inviata = Invia(FrameRichiesta(corpo, checksum));

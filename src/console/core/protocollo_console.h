@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/core/stato_console.h"
+#include "model/stato_console.h"
 
 struct Globali;
 

@@ -1,9 +1,10 @@
 #include "console/core/ricezioni.h"
 
 #include <cstdio>
+#include <initializer_list>
 
-#include "editor/core/allocazioni.h"
-#include "editor/core/trasferimenti_editor.h"
+#include "main/protocollo/invio_elemento.h"
+#include "model/allocazione_sensori.h"
 #include "model/file_righe.h"
 #include "model/globali.h"
 #include "model/prompt.h"
@@ -82,6 +83,13 @@ const char* Parola(char cifra) {
 
 // Pairs 3 and 4 of a data cell with the blank between (characters 7 to 11):
 // the transmitter's identifier as the rows show it.
+// The data of a "U" request: its letter, then its fields.
+std::string ComandoU(char lettera, std::initializer_list<std::string_view> campi) {
+  std::string s(1, lettera);
+  for (std::string_view c : campi) s += c;
+  return s;
+}
+
 std::string_view Identificativo(std::string_view dati) {
   return dati.size() >= 11 ? dati.substr(6, 5) : std::string_view();
 }
@@ -244,7 +252,9 @@ std::string CellaCsv(std::string_view testo) {
   // number is read as the number it is.
   const bool formula = !testo.empty() && (testo[0] == '=' || testo[0] == '+' || testo[0] == '-' || testo[0] == '@') &&
                        !NumeroDecimale(testo);
-  return formula ? "'" + CampoRiga(testo) : CampoRiga(testo);
+  std::string cella(formula ? 1 : 0, '\'');
+  cella += CampoRiga(testo);
+  return cella;
 }
 
 std::string LineaCsv(const RigaRicevuta& riga) {
@@ -400,8 +410,8 @@ void Ricezioni::AssociaSensore() {
     s.tipo_RF = static_cast<uint8_t>(s.tipo_RF | 0x01);
   }
   g_.DatiModificati = 1;
-  g_.Console.DatiComandoU = "A" + Esadecimale(static_cast<uint32_t>(n), 3) + " " + Esadecimale(tipo, 2) + " " +
-                            Esadecimale(alto * 256 + basso, 4);
+  g_.Console.DatiComandoU = ComandoU('A', {Esadecimale(static_cast<uint32_t>(n), 3), " ", Esadecimale(tipo, 2), " ",
+                                           Esadecimale(alto * 256 + basso, 4)});
   AssociazioneCambiata(Identificativo(dati), TestoAssociazioneSensore(g_.Configurazione, n));
   amb_.SensoreModificato(n);
   amb_.ListaCambiata(ListaSensoriRF);
@@ -423,7 +433,7 @@ void Ricezioni::CancellaAssociazioneSensore() {
     s.tipo_RF = 0;
     s.numero_RF = 0;
     s.area_telecomando_RF = 0;
-    g_.Console.DatiComandoU = "A" + Esadecimale(static_cast<uint32_t>(n), 3) + " 00 0000";
+    g_.Console.DatiComandoU = ComandoU('A', {Esadecimale(static_cast<uint32_t>(n), 3), " 00 0000"});
     g_.DatiModificati = 1;
     AssociazioneCambiata(Identificativo(dati), std::string(TestoNonAssociatoSensore));
     amb_.SensoreModificato(n);
@@ -441,7 +451,7 @@ void Ricezioni::RegistrazioneSirena(bool conferma) {
   if (conc.find_first_not_of("0123456789") != std::string::npos) return;
   const int32_t k = NumeroIniziale(conc);
   if (k < 0 || k > 0xFF) return;
-  g_.Console.DatiComandoU = (conferma ? "C" : "R") + Esadecimale(static_cast<uint32_t>(k), 2);
+  g_.Console.DatiComandoU = ComandoU(conferma ? 'C' : 'R', {Esadecimale(static_cast<uint32_t>(k), 2)});
 }
 
 // ---------------------------------------------------------------------------

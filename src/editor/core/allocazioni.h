@@ -1,29 +1,16 @@
 #pragma once
-// Who takes each of the 512 sensor numbers: the panel's own board, the
-// concentrators, radio sensors, sensors relaying an output and the block of
-// the foreign system; and how the allocation grid shows it.
+// How the allocation grid shows who takes each of the 512 sensor numbers
+// (the map itself: model/allocazione_sensori.h).
 
 #include <cstdint>
 #include <string>
 
-#include "editor/core/stato_strumenti.h"
+#include "model/allocazione_sensori.h"
 #include "model/configurazione.h"
+#include "model/stato_strumenti.h"
 
 inline constexpr int ColonneAllocazione = 16;
 inline constexpr int RigheAllocazione = (512 + ColonneAllocazione - 1) / ColonneAllocazione;
-
-// Owners above the 64 concentrators.
-inline constexpr int ProprietarioAlieno = 65;
-inline constexpr int ProprietarioRadio = 66;
-inline constexpr int ProprietarioRilancio = 67;
-inline constexpr int ProprietarioAssociato = 68;
-inline constexpr int ProprietarioRilancioDoppio = 69;
-inline constexpr int ProprietarioAssociatoDoppio = 70;
-
-// Fills the map from the record.
-void CalcolaAllocazioni(const TConfigurazione& c, MappaAllocazioneT& mappa);
-// The same on the open configuration, into the shared map.
-void CalcolaAllocazioni();
 
 // One cell of the allocation grid; colours are Windows values 0x00BBGGRR.
 struct CellaAllocazione {

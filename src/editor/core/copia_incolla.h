@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/stato_strumenti.h"
+#include "model/stato_strumenti.h"
 #include "model/configurazione.h"
 
 // Tables whose elements can be copied and pasted.

@@ -292,7 +292,7 @@ std::vector<ColonnaGriglia> ColonneGriglia(int t, const Globali& g) {
       break;
     case 5: {
       const int larghezza = g.VersioneFirmware >= 310 ? 80 : 30;
-      for (int h = 0; h < 24; ++h) c.push_back({(h < 10 ? "0" : "") + std::to_string(h), larghezza});
+      for (int h = 0; h < 24; ++h) c.push_back({std::string(h < 10 ? "0" : "") + std::to_string(h), larghezza});
       break;
     }
     case 6:

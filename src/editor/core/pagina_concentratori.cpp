@@ -80,7 +80,7 @@ int ConcentratoreDiCella(int colonna, int riga) {
 
 std::string CellaOccupazione(const TConfigurazione& c, int colonna, int riga) {
   if (riga == 0) return colonna >= 1 && colonna <= 32 ? std::to_string(colonna) : "";
-  if (colonna == 0) return riga >= 1 && riga <= 2 ? "L" + std::to_string(riga) : "";
+  if (colonna == 0) return riga >= 1 && riga <= 2 ? std::string("L") + std::to_string(riga) : "";
   const int k = ConcentratoreDiCella(colonna, riga);
   if (k == 0) return "";
   const TConcentratore& r = c.Concentratori[static_cast<std::size_t>(k)];

@@ -24,7 +24,8 @@ std::string TestoAreeReport(uint32_t aree, int numAree) {
   for (int i = 1; i <= std::min(numAree, 32); ++i) {
     if (!(aree & (1u << (i - 1)))) continue;
     if (!t.empty()) t += '-';
-    t += "A" + std::to_string(i);
+    t += 'A';
+    t += std::to_string(i);
   }
   return t.empty() ? std::string(TestoNessunaArea) : t;
 }

@@ -70,7 +70,8 @@ std::pair<std::string, std::string> TestoVarchiReport(uint32_t varchi) {
     if (!(varchi & (1u << (i - 1)))) continue;
     std::string& t = primo.size() < 60 ? primo : secondo;
     if (!t.empty()) t += '-';
-    t += "V" + std::to_string(i);
+    t += 'V';
+    t += std::to_string(i);
   }
   return {primo, secondo};
 }
@@ -87,18 +88,3 @@ std::map<std::string, std::string> RigaUtente(const TConfigurazione& c, int u) {
           {"varchi2", v2}};
 }
 
-std::map<std::string, std::string> RigaReportUtenti(const TConfigurazione& c, int& indiceRiga, int numElementi) {
-  const int ultimo = std::min(numElementi, NumeroUtenti);
-  int r = indiceRiga + 1;
-  if (r < 1) r = 1;
-  while (r <= ultimo && UtenteVuoto(c, r)) ++r;
-  if (r > ultimo) {
-    indiceRiga = std::max(r, numElementi);
-    return {};
-  }
-  auto riga = RigaUtente(c, r);
-  int m = r + 1;
-  while (m <= ultimo && UtenteVuoto(c, m)) ++m;
-  indiceRiga = m <= ultimo ? m - 2 : numElementi + 1;
-  return riga;
-}

@@ -38,7 +38,9 @@ struct RisultatoTessera {
 // refused when it is not digits, nothing stored on a duplicate.
 RisultatoTessera MemorizzaTessera(TConfigurazione& c, int n, const std::string& testo);
 
-// A user with no card, no PIN, no program and no gate.
+// A user counts as empty with no card ("" or "0"), no PIN ("" or "0" as
+// stored), no time program and no gate; description and flags do not count.
+// The users report prints only the others.
 bool UtenteVuoto(const TConfigurazione& c, int u);
 
 // The gates texts of the report: "V1-V2-..." split once the first reaches 60 characters.
@@ -46,9 +48,3 @@ std::pair<std::string, std::string> TestoVarchiReport(uint32_t varchi);
 
 // The report row of user u (no code in clear: a set PIN prints "******").
 std::map<std::string, std::string> RigaUtente(const TConfigurazione& c, int u);
-
-// One row request of the users report. `indiceRiga` is the report engine's
-// row index (the row asked for is indiceRiga + 1); it is moved so that the
-// engine's next request asks for the next set user, or past `numElementi`
-// when there is none. Returns the row (no parameter when no user is set).
-std::map<std::string, std::string> RigaReportUtenti(const TConfigurazione& c, int& indiceRiga, int numElementi);

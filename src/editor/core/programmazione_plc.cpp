@@ -86,11 +86,11 @@ std::array<std::string, 4> CelleRigaPLC(int n, const Globali& g) {
   std::array<std::string, 4> celle;
   if (!RigaValida(n)) return celle;
   const auto& i = Istruzione(g, n);
-  celle[0] = " " + Formato("%04lld    ", n);
-  celle[1] = " " + MnemonicoPLC(i.operazione);
+  celle[0] = std::string(" ") + Formato("%04lld    ", n);
+  celle[1] = std::string(" ") + MnemonicoPLC(i.operazione);
   if (!SenzaOperandoPLC(i.operazione)) {
-    celle[2] = " " + Formato("%04lld    ", i.operando);
-    celle[3] = " " + DescrizioneOperandoPLC(i.operazione, i.operando, g);
+    celle[2] = std::string(" ") + Formato("%04lld    ", i.operando);
+    celle[3] = std::string(" ") + DescrizioneOperandoPLC(i.operazione, i.operando, g);
   }
   return celle;
 }

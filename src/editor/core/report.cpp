@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "editor/core/pagina_utenti.h"
 #include "model/campi_elemento.h"
 #include "model/globali.h"
 
@@ -35,7 +36,7 @@ std::vector<LayoutReport> CostruisciLayout() {
   {
     LayoutReport o{"ReportOrologi", "Orologi", true, false, {C("nome", "N.", 3)}};
     for (int h = 0; h < 24; ++h) {
-      const std::string ora = (h < 10 ? "0" : "") + std::to_string(h);
+      const std::string ora = std::string(h < 10 ? "0" : "") + std::to_string(h);
       o.colonne.push_back({ora, ora, 6, false});
     }
     l.push_back(o);
@@ -173,18 +174,13 @@ SorgenteRighe SorgenteElementi(std::function<int32_t()> conta, RigaReportFn riga
   return {std::move(conta), [riga = std::move(riga)](int32_t r, ParametriReport& p) { riga(r + 1, p); }};
 }
 
-bool UtenteVuoto(const TUtente& u) {
-  auto nullo = [](const std::string& t) { return t.empty() || t == "0"; };
-  return nullo(u.tessera.str()) && nullo(u.PIN.str()) && u.programma == 0 && u.varchi == 0;
-}
-
 SorgenteRighe SorgenteUtenti(const TConfigurazione& c, RigaReportFn riga) {
   auto pieni = std::make_shared<std::vector<int32_t>>();
   SorgenteRighe s;
   s.Conta = [&c, pieni]() {
     pieni->clear();
-    for (int32_t n = 1; n <= 6000; ++n)
-      if (!UtenteVuoto(c.Utenti[static_cast<size_t>(n)])) pieni->push_back(n);
+    for (int32_t n = 1; n <= NumeroUtenti; ++n)
+      if (!UtenteVuoto(c, n)) pieni->push_back(n);
     return pieni->empty() ? 1 : static_cast<int32_t>(pieni->size());
   };
   s.Riga = [pieni, riga = std::move(riga)](int32_t r, ParametriReport& p) {

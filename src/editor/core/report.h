@@ -46,9 +46,6 @@ SorgenteRighe SorgenteElementi(std::function<int32_t()> conta, RigaReportFn riga
 // Users: one row per user that is not empty, in ascending order, counted
 // when printing starts; a table without any gives one row with nothing set.
 SorgenteRighe SorgenteUtenti(const TConfigurazione& c, RigaReportFn riga);
-// A user counts as empty with no card ("" or "0"), no PIN ("" or "0" as
-// stored), no time program and no gate; description and flags do not count.
-bool UtenteVuoto(const TUtente& u);
 
 // One printed field of a layout.
 struct ColonnaReport {

@@ -13,13 +13,6 @@ namespace {
 
 std::string Testo(std::string_view s) { return std::string(s); }
 
-// The element a single-element button works on: 1 on the single-record
-// tables, else the one shown on the page; 0 when it lies outside the table.
-int32_t ElementoScelto(int32_t t, int32_t elemento) {
-  if (t == 6 || t == 9 || t == 20) return 1;
-  return elemento >= 1 && elemento <= ElementiTrasferimento(t) ? elemento : 0;
-}
-
 // First part of every button: the table, and nothing armed or running.
 int32_t TabellaLibera() {
   if (TrasferimentoTabellaInCorso()) return 0;
@@ -33,15 +26,6 @@ void ArmaRichiesta(int32_t t, uint16_t elemento, uint16_t ultimo) {
   sp.UltimoElemento = ultimo;
 }
 
-void ArmaInvio(int32_t t, uint16_t elemento, uint16_t ultimo) {
-  auto& sp = G().StatoProtocollo;
-  sp.CodiceTrasferimento = sp.ModoTrasferimento = CodiciTx[static_cast<std::size_t>(t)];
-  sp.ElementoTrasferimento = elemento;
-  sp.UltimoElemento = ultimo;
-  sp.ElementiDaInviare = ultimo;
-  sp.PassoInvio = 1;
-}
-
 // The windows' part of a request, once it is armed.
 void PreparaRicezione(EffettiTrasferimento& effetti, int32_t t) {
   effetti.CopiaGrigliaSalva();
@@ -51,29 +35,17 @@ void PreparaRicezione(EffettiTrasferimento& effetti, int32_t t) {
   effetti.AvviaTimerChiusuraCfg();
 }
 
-void PreparaInvio(EffettiTrasferimento& effetti, int32_t t) {
-  effetti.TitoloOperazione(Testo(TitoliTx[static_cast<std::size_t>(t)]));
-  effetti.MostraProgresso();
-}
-
 }  // namespace
-
-int32_t ElementiTrasferimento(int32_t tabella) { return ElementiTabella(tabella); }
 
 int32_t TabellaTrasferimento() {
   const int32_t t = G().TabellaGriglia == 21 ? 9 : G().TabellaGriglia;
   return t >= 1 && t <= NumeroTabelle ? t : 0;
 }
 
-bool TrasferimentoTabellaInCorso() {
-  const auto& sp = G().StatoProtocollo;
-  return sp.CodiceTrasferimento != 0 || sp.ModoTrasferimento != 0;
-}
-
 bool RichiediElemento(EffettiTrasferimento& effetti, int32_t elemento) {
   const int32_t t = TabellaLibera();
   if (t == 0) return false;
-  const int32_t n = ElementoScelto(t, elemento);
+  const int32_t n = ElementoSceltoTabella(t, elemento);
   if (n == 0) return false;
   if (!ChiediSalvataggioModifiche()) return false;
 
@@ -106,24 +78,11 @@ bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento) {
   return InviaElementoDellaTabella(effetti, TabellaTrasferimento(), elemento);
 }
 
-bool InviaElementoDellaTabella(EffettiTrasferimento& effetti, int32_t tabella, int32_t elemento) {
-  if (TrasferimentoTabellaInCorso() || tabella < 1 || tabella > NumeroTabelle) return false;
-  const int32_t n = ElementoScelto(tabella, elemento);
-  if (n == 0) return false;
-
-  ArmaInvio(tabella, static_cast<uint16_t>(n), 1);
-  effetti.DisabilitaTrasferimenti();
-  PreparaInvio(effetti, tabella);
-  return true;
-}
-
 bool InviaTabella(EffettiTrasferimento& effetti) {
   const int32_t t = TabellaLibera();
   if (t == 0) return false;
 
-  ArmaInvio(t, 1, static_cast<uint16_t>(ElementiTrasferimento(t)));
-  effetti.DisabilitaTrasferimenti();
-  PreparaInvio(effetti, t);
+  AvviaInvio(effetti, t, 1, static_cast<uint16_t>(ElementiTrasferimento(t)));
   return true;
 }
 

@@ -9,46 +9,12 @@
 // on the system table 9); the PLC editor sets it to 13 while it is active.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-// What the transfer buttons, the export and the import ask of the windows.
-// Every method does nothing by default; the editor overrides what it shows.
-class EffettiTrasferimento {
- public:
-  virtual ~EffettiTrasferimento() = default;
-  // The four transfer buttons of the editor and of the PLC editor off.
-  virtual void DisabilitaTrasferimenti() {}
-  // The kind of transfer above the progress bars of the editor, the PLC
-  // editor and the main window (L_TipoOperazione). UTF-8.
-  virtual void TitoloOperazione(const std::string& /*titolo*/) {}
-  // The progress groups of the three windows shown, text cleared, bar at
-  // 0 of UltimoElemento.
-  virtual void MostraProgresso() {}
-  // Repaint the overview grid, so that changed difference marks show.
-  virtual void RidisegnaGriglia() {}
-  // CopiaGrigliaSalva: the overview grid copied into the hidden Grid_salva,
-  // marked present (the PLC editor's row hint shows previous values from it).
-  virtual void CopiaGrigliaSalva() {}
-  // The main window's 15 s end-of-reception timer (TimerChiusuraCfg).
-  virtual void AvviaTimerChiusuraCfg() {}
-  virtual void FermaTimerChiusuraCfg() {}
-  // Red lines in the message list, one block. UTF-8.
-  virtual void Errori(const std::vector<std::string>& /*righe*/) {}
-};
-
-// Element count of a whole-table transfer of table t: 512, 256, 64, NumAree,
-// NumOrologi, 1, NumFeste, NumFerie, 1, 16, 32, 256, 1000, 256, 7, 3, 32,
-// 6000, 32, 1 for t = 1..20; 0 for any other number.
-int32_t ElementiTrasferimento(int32_t tabella);
+#include "main/protocollo/invio_elemento.h"
 
 // The table the buttons work on: TabellaGriglia, 21 read as 9; 0 when it
 // names no table.
 int32_t TabellaTrasferimento();
-
-// A transfer with the panel is armed or running (CodiceTrasferimento or
-// ModoTrasferimento not 0).
-bool TrasferimentoTabellaInCorso();
 
 // "richiedi item": asks the panel for element `elemento` of the table (the
 // element shown on the page; the single-record tables 6, 9 and 20 always
@@ -71,12 +37,6 @@ bool InviaElemento(EffettiTrasferimento& effetti, int32_t elemento);
 
 // "invia tabella": sends every element of the table, from element 1.
 bool InviaTabella(EffettiTrasferimento& effetti);
-
-// One element of table t sent on its own, whatever page the editor shows
-// (the console's radio association sends the sensor it changed): armed as
-// "invia item" arms it. Nothing happens while a transfer is armed or running
-// or for an element outside the table.
-bool InviaElementoDellaTabella(EffettiTrasferimento& effetti, int32_t tabella, int32_t elemento);
 
 // What the editor refreshes when the codec has stored element n of table t
 // (received from the panel or imported), while the editor is visible.

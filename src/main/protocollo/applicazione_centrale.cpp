@@ -5,6 +5,7 @@
 #include "main/protocollo/comandi_centrale.h"
 #include "model/codec.h"
 #include "model/globali.h"
+#include "model/utilita.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ std::string ComandoElemento(int32_t v, uint8_t codice_pari, uint8_t classe) {
                      static_cast<char>(v % 2 + codice_pari),
                      static_cast<char>(classe + ((n >> 8) & 0x0F)),
                      static_cast<char>(n & 0xFF)};
-}
-
-std::string Maiuscolo(std::string s) {
-  for (auto& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // The next "|"-terminated field of s (the rest of s when no "|" follows).

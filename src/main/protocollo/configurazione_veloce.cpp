@@ -15,6 +15,7 @@
 #include "model/file_configurazione.h"
 #include "model/globali.h"
 #include "model/prompt.h"
+#include "model/utilita.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +24,6 @@ namespace {
 VistaTrasferimenti& V() { return VistaDeiTrasferimenti(); }
 
 void PulisciFlagDifferenze() { std::memset(G().FlagDifferenze, 0, sizeof G().FlagDifferenze); }
-
-std::string NomeSenzaCartella(const std::string& percorso) { return fs::path(percorso).filename().string(); }
 
 std::string RigaBak() { return "<" + G().NomeFileConfigurazione + ".bak>"; }
 

@@ -61,14 +61,6 @@ bool trasferimentoInCorso = false;
 VistaTrasferimenti& V() { return *vistaInstallata; }
 PiattaformaTrasferimenti& P() { return *piattaformaInstallata; }
 
-std::string Maiuscolo(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string NomeSenzaCartella(const std::string& percorso) { return fs::path(percorso).filename().string(); }
-
 // Removes a trailing CR (lines may end in CR LF or LF).
 void TogliCR(std::string& riga) {
   if (!riga.empty() && riga.back() == '\r') riga.pop_back();

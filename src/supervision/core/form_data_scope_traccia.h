@@ -13,34 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/registrazione_traccia.h"
 #include "supervision/core/formatta_trama.h"
 
 // A trace holding more than this many lines is emptied by the next frame sent.
 inline constexpr std::size_t MassimoRigheTraccia = 1000;
-
-// The recording file (FileLogTrame): created readable and writable by the
-// owner only, lines ending in CR LF, written as they come.
-class FileRegistrazioneTraccia {
- public:
-  FileRegistrazioneTraccia() = default;
-  FileRegistrazioneTraccia(const FileRegistrazioneTraccia&) = delete;
-  FileRegistrazioneTraccia& operator=(const FileRegistrazioneTraccia&) = delete;
-  ~FileRegistrazioneTraccia();
-
-  // Creates nome, or empties it when it exists; false when that fails.
-  bool Apri(const std::string& nome);
-  bool Aperto() const { return fd_ >= 0; }
-  const std::string& Nome() const { return nome_; }
-  // Every line followed by CR LF; false when a byte could not be written.
-  bool ScriviRighe(const std::vector<std::string>& righe);
-  // False when the file could not be completed.
-  bool Chiudi();
-
- private:
-  int fd_ = -1;
-  std::string nome_;
-  std::string blocco_;
-};
 
 // What the trace needs from its window.
 class VistaDataScope {
@@ -57,7 +34,8 @@ class VistaDataScope {
   virtual void RegistrazioneInterrotta(const std::string& file) = 0;
 };
 
-class TracciaDataScope {
+// Recording: the RegistrazioneTraccia members.
+class TracciaDataScope : public RegistrazioneTraccia {
  public:
   explicit TracciaDataScope(VistaDataScope& vista) : vista_(vista) {}
 
@@ -82,13 +60,6 @@ class TracciaDataScope {
   // Lines in LogDati.
   std::size_t RigheMostrate() const { return righe_; }
 
-  // Recording: false when the file cannot be created.
-  bool AvviaRegistrazione(const std::string& file);
-  // False when the file could not be completed.
-  bool ArrestaRegistrazione();
-  bool InRegistrazione() const { return file_.Aperto(); }
-  const std::string& FileRegistrazione() const { return file_.Nome(); }
-
  private:
   std::string Timbro();
   void Scrivi(bool mostra);
@@ -98,7 +69,6 @@ class TracciaDataScope {
   bool conTempo_ = false;
   bool visibile_ = false;
   std::size_t righe_ = 0;
-  FileRegistrazioneTraccia file_;
   std::vector<std::string> buffer_;
   std::string trama_;
 };

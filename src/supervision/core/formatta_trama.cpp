@@ -7,19 +7,6 @@ namespace {
 constexpr char Esa[] = "0123456789ABCDEF";
 constexpr char STX = 0x02;
 
-// Two decimal digits (or more) with leading zeros up to `cifre`.
-void Cifre(std::string& s, int valore, int cifre) {
-  char buf[12];
-  int n = 0;
-  unsigned v = valore < 0 ? 0u : static_cast<unsigned>(valore);
-  do {
-    buf[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0 && n < 11);
-  for (int i = n; i < cifre; ++i) s.push_back('0');
-  while (n > 0) s.push_back(buf[--n]);
-}
-
 // Lines being written: every character goes through Metti, which starts a
 // continuation line at a blank once the line is full.
 class Righe {
@@ -70,26 +57,6 @@ std::size_t LunghezzaRecordEvento(uint8_t primo) {
 }
 
 }  // namespace
-
-std::string TimbroTraccia(const MomentoTraccia& m) {
-  std::string s;
-  s.reserve(LunghezzaTimbroTraccia);
-  Cifre(s, m.giorno, 2);
-  s.push_back('-');
-  Cifre(s, m.mese, 2);
-  s.push_back('-');
-  Cifre(s, m.anno, 4);
-  s.push_back(' ');
-  Cifre(s, m.ora, 2);
-  s.push_back(':');
-  Cifre(s, m.minuti, 2);
-  s.push_back(':');
-  Cifre(s, m.secondi, 2);
-  s.push_back(':');
-  Cifre(s, m.millisecondi, 3);
-  s.append("  ");
-  return s;
-}
 
 void FormattaTrama(std::string_view timbro, std::string_view prefisso, std::string_view trama,
                    std::vector<std::string>& righe) {

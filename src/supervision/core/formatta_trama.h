@@ -11,14 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// Local date and time of a trace line.
-struct MomentoTraccia {
-  int giorno = 1, mese = 1, anno = 2000, ora = 0, minuti = 0, secondi = 0, millisecondi = 0;
-};
-
-// "dd-mm-yyyy hh:nn:ss:zzz" followed by two blanks (25 characters).
-std::string TimbroTraccia(const MomentoTraccia& m);
-inline constexpr std::size_t LunghezzaTimbroTraccia = 25;
+#include "model/registrazione_traccia.h"
 
 // A line is written out once it has reached this length and the next
 // character is a blank.

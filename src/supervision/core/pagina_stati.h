@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/stato_pagina_stati.h"
 #include "supervision/core/aspetto_eventi.h"
 
 // Tabs of the page.
@@ -37,49 +38,6 @@ inline int ElementoCella(int riga, int colonna) { return riga * ColonneNumerazio
 // Elements shown by a tab (areas and clocks follow the firmware's counts).
 int ElementiScheda(int scheda);
 int RigheScheda(int scheda);
-
-// What the window shows besides the grid. The core changes it; the window
-// copies it into its widgets (EffettiPaginaStati::Aggiorna).
-struct PaginaStatiVista {
-  bool aggiornaAbilitato = false;        // B_Aggiorna
-  bool valoriVisibile = false;           // CB_valori_concentratore
-  std::string valoriTitolo = "Aggiornamento dati concentratore";
-  bool aggiornaFwVisibile = false;       // B_aggiorna_conc
-  bool aggiornaFwAbilitato = false;
-  bool datiVisibile = false;             // L_dati_conc
-  std::string datiTesto;
-  bool concVisibile = false;             // L_Conc
-  std::string concTesto;
-  bool ingressiVisibile = false;         // GrigliaIngressiRemoto
-  int ingressiRighe = 0;
-  bool trasfVisibile = false;            // GB_Trasf
-  std::string trasfTesto;                // L_trasf_FW
-  std::string percTesto;                 // L_perc_trasf
-  int64_t barraMassimo = 0;              // Barra_trasf_FW
-  int64_t barraPosizione = 0;
-};
-
-// The page's own state (one member of Globali).
-struct StatoPaginaStati {
-  int Scheda = -1;                   // tab shown; -1 while the page is closed
-  bool ValoriConcentratore = false;  // CB_valori_concentratore checked
-  bool RinfrescoAutomatico = false;  // CB_RichestaStato checked
-  int TagRinfresco = 0;
-  int RigaMouseStati = -1, ColonnaMouseStati = -1;
-  int RigaSelezionataStati = 0, ColonnaSelezionataStati = 0;
-  uint16_t ContatoreLampeggio = 0;
-  int RigaMouseIngressi = 0, ColonnaMouseIngressi = 0;
-  int RigaHintIngressi = -1, ColonnaHintIngressi = -1;
-  std::array<uint32_t, 8> MisureConcentratore{};
-  std::array<uint16_t, 65> ErroriUart{}, ErroriFirma{}, ErroriCrc{}, ErroriLunghezza{}, ErroriTimeOut{};
-  std::string TestoDatiDispositivo;
-  // The page stored device data into a configuration that had no unsaved
-  // changes of the user: closing may save it without asking.
-  bool DatiDispositivoSalvabili = false;
-  // The page stored device data since it was shown (into any configuration).
-  bool DatiDispositivoRicevuti = false;
-  PaginaStatiVista Vista;
-};
 
 // What the page asks of the windows. Every method does nothing by default.
 class EffettiPaginaStati {

@@ -232,6 +232,8 @@ TEST_F(ParametriConsoleTest, SaveFailingChangesNothingAndSucceedingClearsTheMark
 }
 
 TEST_F(ParametriConsoleTest, TheMainWindowsSaveQuestionCarriesConsoleEdits) {
+  // As the console window registers it.
+  RegistraConsegnaModificheConsole(G());
   G().NomeFileConfigurazione = Cartella() + "/impianto.fc5";
   ModificheParametri m(G());
   ASSERT_TRUE(m.Numero(CampoNumerico::Logico, "321"));

@@ -10,6 +10,7 @@
 #include "editor/core/codici_mascherati.h"
 #include "editor/core/pagina_password.h"
 #include "editor/core/pagina_utenti.h"
+#include "editor/core/report.h"
 #include "model/globali.h"
 #include "model/password.h"
 
@@ -23,10 +24,18 @@ class RegoleUtenti : public ::testing::Test {
   TConfigurazione& C() { return G().Configurazione; }
   TUtente& U(int n) { return C().Utenti[static_cast<std::size_t>(n)]; }
 
-  // The report engine: asks rows while its index is below the count.
-  std::vector<Riga> Report(int num = NumeroUtenti) {
+  // The rows the print asks of the users' report source, each filled by the page's row.
+  std::vector<Riga> Report() {
+    const SorgenteRighe s = SorgenteUtenti(C(), [this](int32_t n, ParametriReport& p) {
+      for (const auto& [nome, valore] : RigaUtente(C(), n)) p.Imposta(nome, valore);
+    });
     std::vector<Riga> righe;
-    for (int indice = 0; indice < num; ++indice) righe.push_back(RigaReportUtenti(C(), indice, num));
+    const int32_t conta = s.Conta();
+    for (int32_t r = 0; r < conta; ++r) {
+      ParametriReport p;
+      s.Riga(r, p);
+      righe.emplace_back(p.Valori().begin(), p.Valori().end());
+    }
     return righe;
   }
 };

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "effetti_registrati.h"
-#include "main/protocollo/destinatari_pannello.h"
+#include "supervision/core/destinatari_pannello.h"
 #include "main/protocollo/destinatari_registrati.h"
 #include "model/colori.h"
 #include "model/file_configurazione.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "console/core/stato_data_scope.h"
+#include "model/stato_data_scope.h"
 #include "model/tipi_record.h"
 
 // The network and protocol part of the system block (record bytes 104..185),

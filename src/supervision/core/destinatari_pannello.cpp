@@ -1,4 +1,4 @@
-#include "main/protocollo/destinatari_pannello.h"
+#include "supervision/core/destinatari_pannello.h"
 
 #include "main/protocollo/configurazione_veloce.h"
 #include "main/protocollo/trasferimenti.h"

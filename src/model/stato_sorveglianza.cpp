@@ -1,4 +1,4 @@
-#include "supervision/core/stato_sorveglianza.h"
+#include "model/stato_sorveglianza.h"
 
 void StatoSorveglianza::AzzeraStati() {
   StatiSensori.fill(0);

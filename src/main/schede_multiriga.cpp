@@ -1,0 +1,327 @@
+#include "main/schede_multiriga.h"
+
+#include <algorithm>
+
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QResizeEvent>
+
+// ---------------------------------------------------------------------------
+// LayoutFlusso
+
+LayoutFlusso::LayoutFlusso(QWidget* padre, int spazioOrizzontale, int spazioVerticale)
+    : QLayout(padre), spazioOrizzontale_(spazioOrizzontale), spazioVerticale_(spazioVerticale) {}
+
+LayoutFlusso::~LayoutFlusso() {
+  for (QLayoutItem* e : elementi_) delete e;
+}
+
+void LayoutFlusso::addItem(QLayoutItem* elemento) { elementi_.push_back(elemento); }
+
+int LayoutFlusso::count() const { return static_cast<int>(elementi_.size()); }
+
+QLayoutItem* LayoutFlusso::itemAt(int indice) const {
+  return indice >= 0 && indice < count() ? elementi_[static_cast<std::size_t>(indice)] : nullptr;
+}
+
+QLayoutItem* LayoutFlusso::takeAt(int indice) {
+  if (indice < 0 || indice >= count()) return nullptr;
+  QLayoutItem* e = elementi_[static_cast<std::size_t>(indice)];
+  elementi_.erase(elementi_.begin() + indice);
+  return e;
+}
+
+Qt::Orientations LayoutFlusso::expandingDirections() const { return {}; }
+
+bool LayoutFlusso::hasHeightForWidth() const { return true; }
+
+int LayoutFlusso::heightForWidth(int larghezza) const { return Disponi(QRect(0, 0, larghezza, 0), false); }
+
+QSize LayoutFlusso::minimumSize() const {
+  QSize s;
+  for (QLayoutItem* e : elementi_)
+    if (!e->isEmpty()) s = s.expandedTo(e->minimumSize());
+  const QMargins m = contentsMargins();
+  return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize LayoutFlusso::sizeHint() const {
+  // One row when it is not too wide; the owner's width decides the rows.
+  int larghezza = 0;
+  for (QLayoutItem* e : elementi_)
+    if (!e->isEmpty()) larghezza += e->sizeHint().width() + spazioOrizzontale_;
+  const QMargins m = contentsMargins();
+  larghezza = std::min(larghezza + m.left() + m.right(), 960);
+  larghezza = std::max(larghezza, minimumSize().width());
+  return {larghezza, heightForWidth(larghezza)};
+}
+
+void LayoutFlusso::setGeometry(const QRect& area) {
+  QLayout::setGeometry(area);
+  Disponi(area, true);
+}
+
+int LayoutFlusso::Disponi(const QRect& area, bool applica) const {
+  const QRect interno = area.marginsRemoved(contentsMargins());
+  int x = interno.x();
+  int y = interno.y();
+  int altezzaRiga = 0;
+  bool vuota = true;
+  for (QLayoutItem* e : elementi_) {
+    if (e->isEmpty()) continue;
+    const QSize s = e->sizeHint();
+    if (!vuota && x + s.width() > interno.right() + 1) {
+      x = interno.x();
+      y += altezzaRiga + spazioVerticale_;
+      altezzaRiga = 0;
+    }
+    if (applica) e->setGeometry(QRect(QPoint(x, y), QSize(std::min(s.width(), interno.width()), s.height())));
+    x += s.width() + spazioOrizzontale_;
+    altezzaRiga = std::max(altezzaRiga, s.height());
+    vuota = false;
+  }
+  return y + altezzaRiga - area.y() + contentsMargins().bottom();
+}
+
+// ---------------------------------------------------------------------------
+// PulsanteScheda
+
+namespace {
+
+void OpzioneScheda(const QAbstractButton* b, QStyleOptionTab* o) {
+  o->initFrom(b);
+  o->shape = QTabBar::RoundedNorth;
+  o->text = b->text();
+  o->position = QStyleOptionTab::OnlyOneTab;
+  o->selectedPosition = QStyleOptionTab::NotAdjacent;
+  o->documentMode = false;
+  o->state &= ~QStyle::State_HasFocus;
+  if (b->isChecked()) o->state |= QStyle::State_Selected;
+  if (b->hasFocus()) o->state |= QStyle::State_HasFocus;
+  if (b->isDown()) o->state |= QStyle::State_Sunken;
+}
+
+}  // namespace
+
+PulsanteScheda::PulsanteScheda(const QString& testo, QWidget* padre) : QAbstractButton(padre) {
+  setText(testo);
+  setCheckable(true);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_Hover);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PulsanteScheda::sizeHint() const {
+  QStyleOptionTab o;
+  OpzioneScheda(this, &o);
+  const QFontMetrics fm = fontMetrics();
+  const int spazioO = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &o, this);
+  const int spazioV = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &o, this);
+  const QSize contenuto(fm.horizontalAdvance(text()) + spazioO, fm.height() + spazioV);
+  return style()->sizeFromContents(QStyle::CT_TabBarTab, &o, contenuto, this);
+}
+
+void PulsanteScheda::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionTab o;
+  OpzioneScheda(this, &o);
+  o.rect = rect();
+  p.drawControl(QStyle::CE_TabBarTab, o);
+  if (hasFocus()) {
+    QStyleOptionFocusRect f;
+    f.initFrom(this);
+    f.rect = rect().adjusted(3, 3, -3, -2);
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, f);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// SchedeMultiriga
+
+SchedeMultiriga::SchedeMultiriga(QWidget* padre) : QWidget(padre) {
+  // Placed by hand (Disponi): the rows of tabs take the height their width
+  // needs, the pages the rest.
+  QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  politica.setHeightForWidth(true);
+  setSizePolicy(politica);
+  barra_ = new QWidget(this);
+  barra_->setObjectName(QStringLiteral("BarraSchede"));
+  flusso_ = new LayoutFlusso(barra_, 0, 0);
+  flusso_->setContentsMargins(2, 2, 2, 0);
+  area_ = new QScrollArea(this);
+  area_->setFrameShape(QFrame::NoFrame);
+  area_->setWidgetResizable(true);
+  pila_ = new QStackedWidget;
+  pila_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  area_->setWidget(pila_);
+  // Size changes of the tabs and of the pages (inside a scroll area, which
+  // does not pass them on) reach this control's owner.
+  pila_->installEventFilter(this);
+  barra_->installEventFilter(this);
+}
+
+void SchedeMultiriga::Disponi() {
+  const int sopra = std::min(height(), barra_->heightForWidth(width()));
+  barra_->setGeometry(0, 0, width(), sopra);
+  area_->setGeometry(0, sopra, width(), height() - sopra);
+}
+
+void SchedeMultiriga::resizeEvent(QResizeEvent* evento) {
+  QWidget::resizeEvent(evento);
+  Disponi();
+}
+
+int SchedeMultiriga::addTab(QWidget* pagina, const QString& testo) {
+  const int indice = pila_->addWidget(pagina);
+  auto* b = new PulsanteScheda(testo, barra_);
+  b->installEventFilter(this);
+  connect(b, &QAbstractButton::clicked, this, [this, b] {
+    const auto it = std::find(pulsanti_.begin(), pulsanti_.end(), b);
+    if (it != pulsanti_.end()) Seleziona(static_cast<int>(it - pulsanti_.begin()), false);
+  });
+  pulsanti_.push_back(b);
+  flusso_->addWidget(b);
+  if (pulsanti_.size() == 1) {
+    Seleziona(0, false);
+  }
+  updateGeometry();
+  return indice;
+}
+
+int SchedeMultiriga::count() const { return static_cast<int>(pulsanti_.size()); }
+
+QWidget* SchedeMultiriga::widget(int indice) const { return pila_->widget(indice); }
+
+int SchedeMultiriga::indexOf(const QWidget* pagina) const { return pila_->indexOf(pagina); }
+
+int SchedeMultiriga::currentIndex() const { return corrente_; }
+
+QWidget* SchedeMultiriga::currentWidget() const { return pila_->currentWidget(); }
+
+void SchedeMultiriga::setCurrentIndex(int indice) { Seleziona(indice, false); }
+
+void SchedeMultiriga::setCurrentWidget(QWidget* pagina) { Seleziona(indexOf(pagina), false); }
+
+PulsanteScheda* SchedeMultiriga::Pulsante(int indice) const {
+  return indice >= 0 && indice < count() ? pulsanti_[static_cast<std::size_t>(indice)] : nullptr;
+}
+
+QString SchedeMultiriga::tabText(int indice) const {
+  PulsanteScheda* b = Pulsante(indice);
+  return b ? b->text() : QString();
+}
+
+void SchedeMultiriga::setTabText(int indice, const QString& testo) {
+  if (PulsanteScheda* b = Pulsante(indice)) {
+    b->setText(testo);
+    b->updateGeometry();
+  }
+}
+
+void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
+  PulsanteScheda* b = Pulsante(indice);
+  if (!b || b->property("brelto_nascosta").toBool() == !visibile) return;
+  b->setProperty("brelto_nascosta", !visibile);
+  b->setVisible(visibile);
+  flusso_->invalidate();
+  if (!visibile && indice == currentIndex()) {
+    const int altra = Vicina(indice, 1);
+    if (altra != indice) Seleziona(altra, false);
+  }
+}
+
+bool SchedeMultiriga::isTabVisible(int indice) const {
+  PulsanteScheda* b = Pulsante(indice);
+  return b && !b->property("brelto_nascosta").toBool();
+}
+
+int SchedeMultiriga::Vicina(int indice, int passo) const {
+  const int n = count();
+  for (int i = 1; i <= n; ++i) {
+    const int j = ((indice + passo * i) % n + n) % n;
+    if (isTabVisible(j)) return j;
+  }
+  return indice;
+}
+
+void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
+  if (indice < 0 || indice >= count()) return;
+  const bool cambia = indice != corrente_;
+  for (int i = 0; i < count(); ++i) {
+    PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
+    b->setChecked(i == indice);
+    // One stop of the focus chain: the current tab.
+    b->setFocusPolicy(i == indice ? Qt::TabFocus : Qt::NoFocus);
+  }
+  if (conFuoco) pulsanti_[static_cast<std::size_t>(indice)]->setFocus(Qt::TabFocusReason);
+  if (!cambia) return;
+  corrente_ = indice;
+  pila_->setCurrentIndex(indice);
+  emit currentChanged(indice);
+}
+
+int SchedeMultiriga::AltezzaNecessaria(int larghezza) const {
+  const int pagina = pila_->sizeHint().height();
+  return barra_->heightForWidth(larghezza) + pagina;
+}
+
+QSize SchedeMultiriga::sizeHint() const {
+  const int larghezza = std::max(barra_->sizeHint().width(), pila_->sizeHint().width());
+  return {larghezza, AltezzaNecessaria(larghezza)};
+}
+
+QSize SchedeMultiriga::minimumSizeHint() const {
+  const QSize b = barra_->minimumSizeHint();
+  return {b.width(), b.height() + area_->minimumSizeHint().height()};
+}
+
+int SchedeMultiriga::heightForWidth(int larghezza) const { return AltezzaNecessaria(larghezza); }
+
+bool SchedeMultiriga::eventFilter(QObject* oggetto, QEvent* evento) {
+  if ((oggetto == pila_ || oggetto == barra_) && evento->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    Disponi();
+  }
+  if (evento->type() == QEvent::KeyPress && qobject_cast<PulsanteScheda*>(oggetto)) {
+    auto* tasto = static_cast<QKeyEvent*>(evento);
+    const int attuale = currentIndex();
+    int nuova = -1;
+    switch (tasto->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Up:
+        nuova = Vicina(attuale, -1);
+        break;
+      case Qt::Key_Right:
+      case Qt::Key_Down:
+        nuova = Vicina(attuale, 1);
+        break;
+      case Qt::Key_Home:
+        nuova = Vicina(-1, 1);
+        break;
+      case Qt::Key_End:
+        nuova = Vicina(count(), -1);
+        break;
+      default:
+        break;
+    }
+    if (nuova >= 0) {
+      Seleziona(nuova, true);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(oggetto, evento);
+}
+
+void SchedeMultiriga::keyPressEvent(QKeyEvent* evento) {
+  if ((evento->key() == Qt::Key_Tab || evento->key() == Qt::Key_Backtab) &&
+      (evento->modifiers() & Qt::ControlModifier)) {
+    const bool indietro = evento->key() == Qt::Key_Backtab || (evento->modifiers() & Qt::ShiftModifier);
+    Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false);
+    return;
+  }
+  QWidget::keyPressEvent(evento);
+}

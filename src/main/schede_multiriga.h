@@ -1,0 +1,119 @@
+#pragma once
+// A page control whose tabs wrap onto as many rows as the width needs: every
+// tab is visible at once, in its order, with no scroll arrows, and a click
+// never moves a tab (the rows keep their places). The pages sit in a stacked
+// widget below the tabs, so the page area is as tall as its tallest page; when
+// the window is lower than that the pages scroll, the tabs never do.
+//
+// Its surface follows QTabWidget's where the callers use it (addTab, count,
+// widget, indexOf, currentIndex/currentWidget and their setters, tabText,
+// tab visibility, currentChanged), so the windows and their tests select a
+// page the same way as before.
+//
+// Keyboard: the tabs take the focus with Tab; Left/Right (and Home/End) move
+// to the neighbouring visible tab and select it, Ctrl+Tab / Ctrl+Shift+Tab
+// from anywhere in the pages.
+
+#include <vector>
+
+#include <QAbstractButton>
+#include <QLayout>
+#include <QWidget>
+
+class QScrollArea;
+class QStackedWidget;
+
+// A layout that places its items left to right and wraps onto new rows, each
+// row as tall as its tallest item.
+class LayoutFlusso : public QLayout {
+ public:
+  explicit LayoutFlusso(QWidget* padre = nullptr, int spazioOrizzontale = 0, int spazioVerticale = 0);
+  ~LayoutFlusso() override;
+
+  void addItem(QLayoutItem* elemento) override;
+  int count() const override;
+  QLayoutItem* itemAt(int indice) const override;
+  QLayoutItem* takeAt(int indice) override;
+  Qt::Orientations expandingDirections() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int larghezza) const override;
+  QSize minimumSize() const override;
+  QSize sizeHint() const override;
+  void setGeometry(const QRect& area) override;
+
+ private:
+  // Places the items inside `area` (only measures when `applica` is false);
+  // returns the height used.
+  int Disponi(const QRect& area, bool applica) const;
+
+  std::vector<QLayoutItem*> elementi_;
+  int spazioOrizzontale_;
+  int spazioVerticale_;
+};
+
+// One tab of the control, drawn as the style draws a tab.
+class PulsanteScheda : public QAbstractButton {
+  Q_OBJECT
+ public:
+  explicit PulsanteScheda(const QString& testo, QWidget* padre = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* evento) override;
+};
+
+class SchedeMultiriga : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SchedeMultiriga(QWidget* padre = nullptr);
+
+  int addTab(QWidget* pagina, const QString& testo);
+  int count() const;
+  QWidget* widget(int indice) const;
+  int indexOf(const QWidget* pagina) const;
+  int currentIndex() const;
+  QWidget* currentWidget() const;
+  void setCurrentIndex(int indice);
+  void setCurrentWidget(QWidget* pagina);
+  QString tabText(int indice) const;
+  void setTabText(int indice, const QString& testo);
+  // A hidden tab leaves its row; when it was the current one the next
+  // visible tab becomes current.
+  void setTabVisible(int indice, bool visibile);
+  bool isTabVisible(int indice) const;
+
+  // The tabs' area and one tab (null when there is none).
+  QWidget* Barra() const { return barra_; }
+  PulsanteScheda* Pulsante(int indice) const;
+  QStackedWidget* Pila() const { return pila_; }
+
+  // Height the control needs at `larghezza` to show its rows of tabs and its
+  // tallest page whole.
+  int AltezzaNecessaria(int larghezza) const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  int heightForWidth(int larghezza) const override;
+  bool hasHeightForWidth() const override { return true; }
+
+ signals:
+  void currentChanged(int indice);
+
+ protected:
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
+  void keyPressEvent(QKeyEvent* evento) override;
+  void resizeEvent(QResizeEvent* evento) override;
+
+ private:
+  // The visible tab `passo` places after (or before) `indice`, wrapping.
+  int Vicina(int indice, int passo) const;
+  void Seleziona(int indice, bool conFuoco);
+  void Disponi();
+
+  QWidget* barra_;
+  LayoutFlusso* flusso_;
+  QScrollArea* area_;
+  QStackedWidget* pila_;
+  std::vector<PulsanteScheda*> pulsanti_;
+  int corrente_ = -1;
+};

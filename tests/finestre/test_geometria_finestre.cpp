@@ -1,0 +1,145 @@
+// The editor's other windows, its dialogs and the service console on both test
+// screens: each lies on the screen, its children inside their parents, no two
+// controls on top of each other, text fields as wide as their longest text.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QLineEdit>
+
+#include "console/form_console.h"
+#include "console/pagine_misure_console.h"
+#include "editor/fixture_editor.h"
+#include "editor/form_allocazioni.h"
+#include "editor/form_nuove_voci.h"
+#include "editor/form_programmazione_plc.h"
+#include "editor/strumenti_editor.h"
+#include "finestre/geometria_contenuto.h"
+#include "main/finestre.h"
+#include "main/form_memo.h"
+
+namespace {
+
+class GeometriaFinestre;
+
+// A window of the case table: made (not shown) by `crea`, shown by `mostra`
+// the way the program shows it (plain show() when null).
+struct CasoFinestra {
+  const char* nome;
+  std::function<QWidget*(GeometriaFinestre&)> crea;
+  std::function<void(QWidget*)> mostra;
+};
+
+class GeometriaFinestre : public EditorTest,
+                          public ::testing::WithParamInterface<std::tuple<CasoFinestra, DimensioneSchermo>> {
+ public:
+  FormProgrammazioneCentrali& EditorCompleto() {
+    auto& e = Editor(PagineRegistrate());
+    ApriPopolata(330);
+    return e;
+  }
+  FormMain& Principale() { return *finestra; }
+  // The cases' windows belong to the main window or to the editor.
+  StrumentiEditor* strumenti = nullptr;
+};
+
+StrumentiEditor& Strumenti(GeometriaFinestre& f) {
+  if (!f.strumenti) f.strumenti = CollegaStrumentiEditor(f.EditorCompleto());
+  return *f.strumenti;
+}
+
+void PrintTo(const CasoFinestra& c, std::ostream* os) { *os << c.nome; }
+
+const CasoFinestra Casi[] = {
+    {"EditorPLC",
+     [](GeometriaFinestre& f) -> QWidget* {
+       f.EditorCompleto();
+       return new FormProgrammazionePLC(&f.Principale());
+     },
+     nullptr},
+    {"ListaUtilizzo", [](GeometriaFinestre& f) -> QWidget* { return &Strumenti(f).Memo(); },
+     [](QWidget*) { StrumentiEditorCorrenti()->B_utilizzo_sensoriClick(1); }},
+    {"MappaAllocazione", [](GeometriaFinestre& f) -> QWidget* { return &Strumenti(f).Allocazioni(); }, nullptr},
+    {"NuovaConfigurazione",
+     [](GeometriaFinestre& f) -> QWidget* {
+       f.EditorCompleto();
+       return new FormNuovaCentrale(&f.Principale());
+     },
+     nullptr},
+    {"NuovaPassword",
+     [](GeometriaFinestre& f) -> QWidget* { return new FormNuovaPassword(&f.EditorCompleto()); },
+     [](QWidget* w) {
+       static_cast<FormNuovaPassword*>(w)->FormShow();
+       w->show();
+     }},
+    {"Console",
+     [](GeometriaFinestre& f) -> QWidget* {
+       f.EditorCompleto();
+       auto* c = new FormConsole(f.Principale());
+       new PagineMisureConsole(*c);
+       return c;
+     },
+     nullptr},
+    {"Calibrazione",
+     [](GeometriaFinestre& f) -> QWidget* {
+       f.EditorCompleto();
+       auto* c = new FormConsole(f.Principale());
+       return (new PagineMisureConsole(*c))->Calibrazione();
+     },
+     nullptr},
+};
+
+TEST_P(GeometriaFinestre, StaNelloSchermoEIControlliNonSiCoprono) {
+  const CasoFinestra& caso = std::get<0>(GetParam());
+  const DimensioneSchermo d = std::get<1>(GetParam());
+  QWidget* w = caso.crea(*this);
+  ASSERT_NE(w, nullptr);
+  QScreen* s = SchermoDiProva(d.larghezza, d.altezza);
+  ASSERT_NE(s, nullptr);
+  PortaSuSchermo(w, s);
+  if (caso.mostra)
+    caso.mostra(w);
+  else
+    w->show();
+  Assesta();
+  ASSERT_TRUE(w->isVisible());
+  for (const std::string& problema : ProblemiGeometria(w)) ADD_FAILURE() << problema;
+  // Text fields show their longest text whole.
+  for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+    if (!e->isVisibleTo(w) || e->maxLength() > 1000 || DentroContenitoreSpeciale(e, w)) continue;
+    const int voluta = LarghezzaCaratteri(e, e->maxLength());
+    EXPECT_GE(e->contentsRect().width(), voluta) << NomeWidget(e);
+  }
+  // Grid columns as wide as their titles.
+  for (QTableView* t : w->findChildren<QTableView*>()) {
+    if (!t->isVisibleTo(w) || t->horizontalHeader()->isHidden()) continue;
+    for (const std::string& c : ColonneStrette(t)) ADD_FAILURE() << NomeWidget(t) << " column " << c;
+  }
+  // Tabs, where the window has them, all visible at once, none clipped.
+  for (SchedeMultiriga* p : w->findChildren<SchedeMultiriga*>()) {
+    for (int i = 0; i < p->count(); ++i) {
+      if (!p->isTabVisible(i)) continue;
+      EXPECT_TRUE(p->Pulsante(i)->isVisible()) << i;
+      EXPECT_TRUE(p->Barra()->rect().contains(p->Pulsante(i)->geometry())) << i;
+    }
+    for (int i = 0; i < p->count(); ++i) {
+      if (!p->isTabVisible(i)) continue;
+      p->setCurrentIndex(i);
+      Assesta();
+      for (const std::string& problema : ProblemiGeometria(w)) ADD_FAILURE() << i << ": " << problema;
+      for (const std::string& problema : ProblemiContenuto(p->widget(i))) ADD_FAILURE() << i << ": " << problema;
+    }
+  }
+  w->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestre, GeometriaFinestre,
+                         ::testing::Combine(::testing::ValuesIn(Casi), ::testing::ValuesIn(SchermiDiProva())),
+                         [](const ::testing::TestParamInfo<std::tuple<CasoFinestra, DimensioneSchermo>>& i) {
+                           const DimensioneSchermo d = std::get<1>(i.param);
+                           return std::string(std::get<0>(i.param).nome) + "_" + std::to_string(d.larghezza) + "x" +
+                                  std::to_string(d.altezza);
+                         });
+
+}  // namespace
