@@ -80,16 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   const bool precedente = !vecchio && n - 1 < sizeof(TConfigurazione);
   // The file a conversion writes: the ".fc5" beside an older layout, or the
   // previous-layout file itself. Bit 4: it exists already (older layouts);
-  // bit 5: so does its first ".old" name.
+  // bit 5: so does the first name its old content would be kept under
+  // (".prec" for a converted ".fc5", ".old" for a previous-layout file).
   const std::string bersaglio = vecchio ? cartella + "/prova.fc5" : nome;
+  const std::string copiaBersaglio =
+      bersaglio + std::string(vecchio ? SuffissoConvertitoPrecedente : SuffissoLayoutPrecedente);
   static const uint8_t esistente[] = {'e', 's', 'i', 's', 't', 'e'};
   static const uint8_t copia[] = {'c', 'o', 'p', 'i', 'a'};
   const bool esisteBersaglio = vecchio && (dati[0] & 0x10) != 0;
   const bool esisteOld = (dati[0] & 0x20) != 0;
   if (!ScriviFile(nome, dati + 1, n - 1)) return 0;
   if (esisteBersaglio && !ScriviFile(bersaglio, esistente, sizeof esistente)) return 0;
-  if (esisteOld && !ScriviFile(bersaglio + ".old", copia, sizeof copia)) return 0;
-  const std::string primoLibero = bersaglio + (esisteOld ? ".old1" : ".old");
+  if (esisteOld && !ScriviFile(copiaBersaglio, copia, sizeof copia)) return 0;
+  const std::string primoLibero = copiaBersaglio + (esisteOld ? "1" : "");
 
   auto& g = G();
   g.CartellaConfigurazioni = cartella;
@@ -103,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
 
   const bool ok = CaricaConfigurazione(nome, *dest, opzioni);
   // Files that were there are never lost.
-  if (esisteOld && !UgualeA(bersaglio + ".old", copia, sizeof copia)) __builtin_trap();
+  if (esisteOld && !UgualeA(copiaBersaglio, copia, sizeof copia)) __builtin_trap();
   if (!ok) {
     if (std::memcmp(dest.get(), prima.get(), sizeof(TConfigurazione)) != 0) __builtin_trap();
     if (g.DatiModificati != 1 || !conservato.empty()) __builtin_trap();
@@ -117,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     if ((vecchio || precedente) && dest->timbro != TimbroFc5) __builtin_trap();
     if (opzioni.scriviConvertito && (vecchio || precedente)) {
       // The converted record is written; what the file held before is kept
-      // under the first free ".old" name.
+      // under the first free name for it.
       if (!UgualeA(bersaglio, dest.get(), sizeof(TConfigurazione))) __builtin_trap();
       if (vecchio && g.NomeFileConfigurazione != bersaglio) __builtin_trap();
       if (precedente && (conservato != primoLibero || !UgualeA(conservato, dati + 1, n - 1))) __builtin_trap();
@@ -132,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   }
 
   for (const char* base : {"/prova.fc5", "/prova.fc4", "/prova.fc3", "/prova.fc2", "/prova.FC4", "/prova.txt"})
-    for (const char* resto : {"", ".old", ".old1"}) std::remove((cartella + base + resto).c_str());
+    for (const char* resto : {"", ".old", ".old1", ".prec", ".prec1"})
+      std::remove((cartella + base + resto).c_str());
   return 0;
 }

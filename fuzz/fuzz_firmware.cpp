@@ -16,6 +16,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "main/protocollo/firmware.h"
 #include "main/protocollo/md5.h"
@@ -41,34 +42,35 @@ void RimuoviCartelle() {
   }
 }
 
-std::string Leggi(const std::string& nome) {
-  std::string s;
+// The whole file into `s` (emptied first; its storage is kept from run to run).
+void Leggi(const std::string& nome, std::string& s) {
+  s.clear();
   if (FILE* f = std::fopen(nome.c_str(), "rb")) {
     char blocco[65536];
     std::size_t n;
     while ((n = std::fread(blocco, 1, sizeof blocco, f)) > 0) s.append(blocco, n);
     std::fclose(f);
   }
-  return s;
 }
 
 // The copy the check writes: every line (ended by LF, a CR before it
 // dropped) without the characters up to the blank at its start, blank ones
 // left out, and those holding "X00000" taken out; each followed by CR LF.
-std::string CopiaAttesa(const std::string& contenuto) {
-  std::string copia;
+void CopiaAttesa(std::string_view contenuto, std::string& copia) {
+  copia.clear();
   std::size_t inizio = 0;
   while (inizio < contenuto.size()) {
     std::size_t fine = contenuto.find('\n', inizio);
-    std::string riga = contenuto.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio);
-    inizio = fine == std::string::npos ? contenuto.size() : fine + 1;
-    if (!riga.empty() && riga.back() == '\r') riga.pop_back();
+    if (fine == std::string_view::npos) fine = contenuto.size();
+    std::string_view riga = contenuto.substr(inizio, fine - inizio);
+    inizio = fine + 1;
+    if (!riga.empty() && riga.back() == '\r') riga.remove_suffix(1);
     std::size_t i = 0;
     while (i < riga.size() && static_cast<unsigned char>(riga[i]) <= 32) ++i;
-    if (i == riga.size() || riga.find("X00000") != std::string::npos) continue;
-    copia += riga.substr(i) + "\r\n";
+    if (i == riga.size() || riga.find("X00000") != std::string_view::npos) continue;
+    copia.append(riga.substr(i));
+    copia += "\r\n";
   }
-  return copia;
 }
 
 bool Vuota(const std::string& cartella) { return fs::is_empty(cartella); }
@@ -93,13 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   if (n < 1) return 0;
   static const char* nomi[] = {"Fw_123.xrec", "KADO.XREC", "a.b.xrec.xrec", "firmware", ".xrec", "x.srec"};
   const std::string nome = cartella + "/" + nomi[dati[0] % 6];
-  std::string contenuto(reinterpret_cast<const char*>(dati + 1), n - 1);
+  // Buffers kept from run to run: full-size firmware files are large.
+  static std::string contenuto, attesa, letto;
+  contenuto.assign(reinterpret_cast<const char*>(dati + 1), n - 1);
   const bool con_controllo = (dati[0] & 0x80) != 0;
   // The copy expected; the check line appended below ends the last line, so
   // it stays the same. Worked out once: it costs as much as the check.
-  std::string attesa;
+  attesa.clear();
   if (con_controllo) {
-    attesa = CopiaAttesa(contenuto);
+    CopiaAttesa(contenuto, attesa);
     // A check line made for this content and this name.
     const std::string md5 = MD5Esadecimale(attesa);
     const std::string base = fs::path(nome).stem().string();
@@ -130,11 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   if (copia.empty()) {
     if (!Vuota(temporanea)) __builtin_trap();
   } else {
-    if (!con_controllo) attesa = CopiaAttesa(contenuto);
-    if (Leggi(copia) != attesa) __builtin_trap();
+    if (!con_controllo) CopiaAttesa(contenuto, attesa);
+    Leggi(copia, letto);
+    if (letto != attesa) __builtin_trap();
     if (fs::path(copia).filename().string() != NomeCopiaSrec(nome)) __builtin_trap();
     // The chosen file is never touched.
-    if (Leggi(nome) != contenuto) __builtin_trap();
+    Leggi(nome, letto);
+    if (letto != contenuto) __builtin_trap();
     EliminaCopiaFirmware(copia);
     if (!Vuota(temporanea)) __builtin_trap();
   }

@@ -8,7 +8,10 @@
 // line then completes.
 // First byte: bit 0 protection, bit 1 send (else receive), bits 2-4 the
 // number of elements, bit 5 answers split, bits 6-7 the table
-// (concentrators, sensors, outputs, users). Then one fault per answer.
+// (concentrators, sensors, outputs, users). Then one fault per answer, as
+// long as the transfer runs and for a few answers after its end (later
+// bytes would only poll an idle link, which fuzz_trama covers); at most two
+// drops of the connection count, each costing a new key exchange.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +35,11 @@ constexpr int64_t Minuto = 60 * 1000;
 // Concentrators (short messages, several numeric fields), sensors, outputs
 // and users (long texts, scrambled codes): each holds at least 64 elements.
 constexpr int Tabelle[] = {3, 1, 2, 18};
+// Answers that still take the input's faults once the transfer has ended
+// (late and doubled copies, what the panel still had to send), and drops of
+// the connection an input may ask for.
+constexpr int RisposteDopoLaFine = 8;
+constexpr int MassimoCadute = 2;
 
 struct CasualeFisso : SorgenteCasuale {
   uint8_t v = 1;
@@ -113,6 +121,61 @@ void Verifica(bool condizione) {
   if (!condizione) __builtin_trap();
 }
 
+// The bytes of the record a run may change, [inizio, fine) in record order:
+// the header with the system block (the harness sets the addresses there, the
+// link the panel's version) and the first 64 elements of the tables under
+// test. Everywhere else both plants are a new panel's defaults and every run
+// checks that they stay so: a run restores and compares these 20 KB rather
+// than copying the 661464-byte record over and over.
+struct Zona {
+  std::size_t inizio, fine;
+};
+constexpr Zona Zone[] = {
+    {0, offsetof(TConfigurazione, Sensori) + 64 * sizeof(TSensore)},
+    {offsetof(TConfigurazione, Uscite), offsetof(TConfigurazione, Uscite) + 64 * sizeof(TUscita)},
+    {offsetof(TConfigurazione, Concentratori), offsetof(TConfigurazione, Concentratori) + 64 * sizeof(TConcentratore)},
+    {offsetof(TConfigurazione, Utenti), offsetof(TConfigurazione, Utenti) + 64 * sizeof(TUtente)},
+};
+
+const uint8_t* Byte(const TConfigurazione& r) { return reinterpret_cast<const uint8_t*>(&r); }
+uint8_t* Byte(TConfigurazione& r) { return reinterpret_cast<uint8_t*>(&r); }
+
+void SalvaZone(const TConfigurazione& r, std::vector<uint8_t>& b) {
+  b.clear();
+  for (const Zona& z : Zone) b.insert(b.end(), Byte(r) + z.inizio, Byte(r) + z.fine);
+}
+
+void RipristinaZone(TConfigurazione& r, const std::vector<uint8_t>& b) {
+  std::size_t i = 0;
+  for (const Zona& z : Zone) {
+    std::memcpy(Byte(r) + z.inizio, b.data() + i, z.fine - z.inizio);
+    i += z.fine - z.inizio;
+  }
+}
+
+void CopiaZone(TConfigurazione& a, const TConfigurazione& da) {
+  for (const Zona& z : Zone) std::memcpy(Byte(a) + z.inizio, Byte(da) + z.inizio, z.fine - z.inizio);
+}
+
+bool ZoneUguali(const TConfigurazione& r, const std::vector<uint8_t>& b) {
+  std::size_t i = 0;
+  for (const Zona& z : Zone) {
+    if (std::memcmp(Byte(r) + z.inizio, b.data() + i, z.fine - z.inizio) != 0) return false;
+    i += z.fine - z.inizio;
+  }
+  return true;
+}
+
+// The two records are the same outside the zones.
+bool FuoriUguali(const TConfigurazione& a, const TConfigurazione& b) {
+  std::size_t da = 0;
+  for (const Zona& z : Zone) {
+    if (std::memcmp(Byte(a) + da, Byte(b) + da, z.inizio - da) != 0) return false;
+    da = z.fine;
+  }
+  return std::memcmp(Byte(a) + da, Byte(b) + da, sizeof(TConfigurazione) - da) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
@@ -121,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   // reset what the link, the codec and the transfer read.
   static const bool pronto = (NuoviGlobali(), true);
   (void)pronto;
-  static auto vecchia = std::make_unique<TConfigurazione>();
-  static auto ricevuta = std::make_unique<TConfigurazione>();
+  // The zones of the record before the transfer and as received.
+  static std::vector<uint8_t> vecchia, ricevuta;
   auto& g = G();
   g.StatoProtocollo = StatoProtocolloT{};
   g.Celle = CelleRichieste{};
@@ -150,6 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     ConfigurazioneDefault(*p);
     return p;
   }();
+  static const bool piante_uguali_fuori = (Verifica(FuoriUguali(*pannello, *programma)), true);
+  (void)piante_uguali_fuori;
   struct Fissi {
     std::vector<std::string> attesi, dal_pannello;
   };
@@ -168,6 +233,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     f->attesi = Messaggi(tabella, elementi);
     f->dal_pannello = f->attesi;
     for (auto& m : f->dal_pannello) m.replace(0, 2, std::to_string(30 + tabella));
+    // The panel's elements, stored, change nothing outside the zones: so
+    // the checks below compare the zones and leave the rest to FuoriUguali.
+    cfg = *programma;
+    indirizzi();
+    Sp().ModoTrasferimento = static_cast<uint8_t>(30 + tabella);
+    for (const auto& m : f->dal_pannello)
+      Verifica(DecodificaElementoCfg(m, "$").esito == EsitoDecodifica::Memorizzato);
+    Sp() = StatoProtocolloT{};
+    Verifica(FuoriUguali(cfg, *programma));
+    g.DatiModificati = 0;
   }
   const std::vector<std::string>& attesi = f->attesi;
   ParametriApplicazione pa;
@@ -176,9 +251,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const Fissi* k = f.get();
     pa.campi = [k](int, int e) { return k->dal_pannello[static_cast<std::size_t>(e - 1)].substr(6); };
   }
-  cfg = invio ? *pannello : *programma;
+  // Outside the zones the record holds the defaults, as the previous run
+  // checked (the first copies the whole record).
+  const TConfigurazione& base = invio ? *pannello : *programma;
+  static bool intero = false;
+  if (!intero) cfg = base;
+  intero = true;
+  CopiaZone(cfg, base);
   indirizzi();
-  *vecchia = cfg;
+  SalvaZone(cfg, vecchia);
   std::memset(g.FlagDifferenze[tabella], 0, sizeof g.FlagDifferenze[tabella]);
 
   CentraleApplicativa centrale(ParametriCentrale{}, pa);
@@ -202,15 +283,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const int aperture = centrale.Aperture, chiusure = centrale.Chiusure;
     const int azzeramenti = banco.Azzeramenti(), cadute = banco.Cadute, scadenze = banco.ScadenzeChiusuraCfg;
     banco.ElementiMemorizzati.clear();
-    cfg = *vecchia;
+    RipristinaZone(cfg, vecchia);
     if (invio)
       ArmaInvio(tabella, elementi);
     else
       ArmaRichiesta(tabella, elementi);
     if (con_guasti) {
+      int cadute_input = 0, dopo_la_fine = 0;
       for (size_t i = 1; i < n; ++i) {
+        if (Fermo() && ++dopo_la_fine > RisposteDopoLaFine) break;
         const uint8_t b = dati[i];
         if (b == 0xFF) {
+          if (++cadute_input > MassimoCadute) continue;
           // The connection drops and is opened again.
           banco.CadeConnessione();
           banco.Avanza(100);
@@ -235,6 +319,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
       Verifica(r.size() <= attesi.size());
       for (std::size_t i = 0; i < r.size(); ++i) Verifica(r[i] == attesi[i]);
       Verifica(banco.ElementiMemorizzati.empty());
+      // A send leaves the record as it was.
+      Verifica(ZoneUguali(cfg, vecchia) && FuoriUguali(cfg, base));
       if (!interrotto) {
         Verifica(r.size() == attesi.size());
         Verifica(centrale.Aperture == aperture + 1 && centrale.Chiusure == chiusure + 1);
@@ -247,16 +333,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
       }
       // What the record must hold: the old values with the elements stored
       // decoded over them, each whole.
-      *ricevuta = cfg;
+      Verifica(FuoriUguali(cfg, base));
+      SalvaZone(cfg, ricevuta);
       const StatoProtocolloT stato = Sp();
-      cfg = *vecchia;
+      RipristinaZone(cfg, vecchia);
       Sp().ModoTrasferimento = static_cast<uint8_t>(30 + tabella);
       for (int k : memorizzati)
         Verifica(DecodificaElementoCfg(f->dal_pannello[static_cast<std::size_t>(k - 1)], "$").esito ==
                  EsitoDecodifica::Memorizzato);
       Sp() = stato;
-      Verifica(std::memcmp(ricevuta.get(), &cfg, sizeof(TConfigurazione)) == 0);
-      cfg = *ricevuta;
+      Verifica(ZoneUguali(cfg, ricevuta));
+      RipristinaZone(cfg, ricevuta);
       if (!interrotto) Verifica(static_cast<int>(memorizzati.size()) == elementi);
     }
     return !interrotto;

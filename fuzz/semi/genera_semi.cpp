@@ -367,8 +367,10 @@ std::string RigaControllo(const std::string& copia, const std::string& nome) {
 
 void SemiFirmware() {
   // First byte: the name (index 0 "Fw_123.xrec"), bit 7 the harness adds the
-  // check line, bit 6 in lower case.
-  for (std::size_t kb : {4, 32}) {
+  // check line, bit 6 in lower case. Full-size images (64 and 256 KB, 160 and
+  // 640 KB of text) and a small one; the hashing is built without coverage
+  // tracing, so that the large ones stay affordable.
+  for (std::size_t kb : {4, 64, 256}) {
     const std::string lf = Srec(kb * 1024, false);
     const std::string crlf = Srec(kb * 1024, true);
     Scrivi("fuzz_firmware", "srec_" + std::to_string(kb) + "k", '\x80' + crlf);
