@@ -1,5 +1,6 @@
 #include "model/campi_elemento.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -378,11 +379,41 @@ struct Verificatore {
   void Tessera(Testo<16>&) { Numero(UINT64_MAX); }
 };
 
+// Which field of the record each value of a line is, in line order, by its
+// offset in the record.
+struct Disposizione {
+  std::vector<std::size_t> campi;
+  static constexpr bool conRicevuti = true;
+  static constexpr bool formaFile = true;
+
+  void Segna(const void* campo) {
+    campi.push_back(static_cast<std::size_t>(static_cast<const char*>(campo) -
+                                             reinterpret_cast<const char*>(&G().Configurazione)));
+  }
+  void Num(uint8_t& x) { Segna(&x); }
+  void Num(int8_t& x) { Segna(&x); }
+  void Num(U16& x) { Segna(&x); }
+  void Num32(U32& x) { Segna(&x); }
+  void IP(U32& x) { Segna(&x); }
+  template <std::size_t N>
+  void Descr(Testo<N>& x) { Segna(&x); }
+  template <std::size_t N>
+  void Grezzo(Testo<N>& x) { Segna(&x); }
+  void Chiave(Testo<16>& x) { Segna(&x); }
+  void Codice(Testo<8>& x) { Segna(&x); }
+  void PinNumero(Testo<8>& x) { Segna(&x); }
+  void PinEsa(Testo<8>& x) { Segna(&x); }
+  void Tessera(Testo<16>& x) { Segna(&x); }
+};
+
 // ---- The field list of every table, in message order ----
+// The firmware versions from which some table's list changes: every
+// condition on fw below starts at one of them (keep them in step).
+constexpr uint32_t VersioniNuoviCampi[] = {101, 102, 200, 210, 310};
+
 template <class V>
-void Campi(V& v, int32_t t, int32_t n) {
+void Campi(V& v, int32_t t, int32_t n, uint32_t fw) {
   auto& c = G().Configurazione;
-  const uint32_t fw = G().VersioneFirmware;
   const std::size_t k = static_cast<std::size_t>(n);
   switch (t) {
     case 1: {
@@ -679,14 +710,14 @@ int32_t ElementiTabella(int32_t tabella) {
 bool CodificaCampiElemento(int32_t tabella, int32_t n, std::string& lista) {
   if (!ElementoValido(tabella, n)) return false;
   Scrittore w{lista, G().VersioneFirmware, n};
-  Campi(w, tabella, n);
+  Campi(w, tabella, n, G().VersioneFirmware);
   return true;
 }
 
 bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string_view& testo, std::string_view prefisso) {
   if (!ElementoValido(tabella, n)) return false;
   Lettore l{testo, prefisso, G().VersioneFirmware, n, prefisso.empty()};
-  Campi(l, tabella, n);
+  Campi(l, tabella, n, G().VersioneFirmware);
   return true;
 }
 
@@ -707,22 +738,119 @@ std::string TestoEsportazione(std::string testo) {
 bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga) {
   if (!ElementoValido(tabella, n)) return false;
   Esportatore e{riga, G().VersioneFirmware, n};
-  Campi(e, tabella, n);
+  Campi(e, tabella, n, G().VersioneFirmware);
   return true;
 }
 
-std::size_t NumeroCampiEsportazione(int32_t tabella) {
-  if (!ElementoValido(tabella, 1)) return 0;
-  const std::vector<std::string> nessuno;
-  Verificatore v{nessuno, 0, {}};
-  Campi(v, tabella, 1);
-  return v.i;
+namespace {
+
+// The versions fw..fine (fine 0: every later one) whose line of a table has
+// one layout, and which field each of its values is.
+struct Formato {
+  uint32_t da = 0, a = 0;
+  std::vector<std::size_t> campi;
+};
+
+std::vector<std::size_t> CampiRiga(int32_t tabella, uint32_t fw) {
+  Disposizione d;
+  Campi(d, tabella, 1, fw);
+  return std::move(d.campi);
 }
 
-std::string ErroreCampiEsportazione(int32_t tabella, const std::vector<std::string>& valori) {
-  if (!ElementoValido(tabella, 1)) return "tabella sconosciuta";
+// Every layout of the line of a table, oldest first; worked out once, since
+// an import asks for every line.
+const std::vector<Formato>& Formati(int32_t tabella) {
+  static const auto formati = [] {
+    std::array<std::vector<Formato>, 21> tutti;
+    for (int32_t t = 1; t <= 20; ++t) {
+      auto& f = tutti[static_cast<std::size_t>(t)];
+      f.push_back({0, 0, CampiRiga(t, 0)});
+      for (uint32_t da : VersioniNuoviCampi) {
+        std::vector<std::size_t> campi = CampiRiga(t, da);
+        if (campi == f.back().campi) continue;
+        f.back().a = da - 1;
+        f.push_back({da, 0, std::move(campi)});
+      }
+    }
+    return tutti;
+  }();
+  return formati[static_cast<std::size_t>(tabella)];
+}
+
+bool Contiene(const Formato& f, uint32_t fw) { return fw >= f.da && (f.a == 0 || fw <= f.a); }
+
+// "9, 10 o 12": the value counts of the layouts, fewest first.
+std::string ElencoConteggi(const std::vector<Formato>& formati) {
+  std::string testo;
+  for (std::size_t i = 0; i < formati.size(); ++i) {
+    if (i > 0) testo += i + 1 == formati.size() ? " o " : ", ";
+    testo += std::to_string(formati[i].campi.size());
+  }
+  return testo;
+}
+
+std::string VerificaValori(int32_t tabella, const std::vector<std::string>& valori, uint32_t fw) {
   Verificatore v{valori, 0, {}};
-  Campi(v, tabella, 1);
-  if (v.errore.empty() && tabella != 13 && v.i < valori.size()) v.errore = "campi in eccesso";
+  Campi(v, tabella, 1, fw);
   return v.errore;
+}
+
+}  // namespace
+
+LetturaRigaEsportazione LeggiRigaEsportazione(int32_t tabella, const std::vector<std::string>& valori) {
+  LetturaRigaEsportazione r;
+  if (!ElementoValido(tabella, 1)) {
+    r.errore = "tabella sconosciuta";
+    return r;
+  }
+  const uint32_t attuale = G().VersioneFirmware;
+  if (tabella == 13) {
+    // An instruction is its operation and its operand; the mnemonic, the
+    // operand repeated and the description that follow are for the reader.
+    r.valori = valori;
+    if (r.valori.size() < 2) {
+      r.mancanti = 2 - r.valori.size();
+      r.valori.resize(2);
+    }
+    r.errore = VerificaValori(tabella, r.valori, attuale);
+    r.valori.resize(2);
+    if (!r.errore.empty()) r.valori.clear();
+    return r;
+  }
+
+  // The current version's layout first, then the others from the newest.
+  const std::vector<Formato>& formati = Formati(tabella);
+  const Formato* scelto = nullptr;
+  const Formato* corrente = nullptr;
+  for (const Formato& f : formati)
+    if (Contiene(f, attuale)) corrente = &f;
+  if (corrente->campi.size() == valori.size()) scelto = corrente;
+  for (auto f = formati.rbegin(); !scelto && f != formati.rend(); ++f)
+    if (f->campi.size() == valori.size()) scelto = &*f;
+  if (!scelto) {
+    const std::string contati = std::to_string(valori.size()) + " invece di " + ElencoConteggi(formati);
+    if (valori.size() > formati.back().campi.size()) r.errore = "campi in eccesso (" + contati + ")";
+    else if (valori.size() < formati.front().campi.size()) r.errore = "campi mancanti (" + contati + ")";
+    else r.errore = "numero di campi non valido (" + contati + ")";
+    return r;
+  }
+  // Checked where the line has them, so that a field named in the error is
+  // the line's own.
+  r.errore = VerificaValori(tabella, valori, scelto->da);
+  if (!r.errore.empty()) return r;
+  r.da = scelto->da;
+  r.a = scelto->a;
+  r.altraVersione = scelto != corrente;
+  r.valori.reserve(corrente->campi.size());
+  for (std::size_t campo : corrente->campi) {
+    std::size_t i = 0;
+    while (i < scelto->campi.size() && scelto->campi[i] != campo) ++i;
+    if (i < scelto->campi.size()) r.valori.push_back(valori[i]);
+    else {
+      r.valori.emplace_back();
+      ++r.mancanti;
+    }
+  }
+  r.ignorati = valori.size() + r.mancanti - r.valori.size();
+  return r;
 }

@@ -42,18 +42,28 @@ bool DecodificaCampiElemento(int32_t tabella, int32_t n, std::string_view& testo
 // operand. False, nothing appended, when t or n lies outside the record.
 bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga);
 
-// Checks the values of an export line of table t (what follows the element
-// number, already cut at ";") against what the decoder reads for the current
-// firmware version: as many values as it reads (table 13: the operation and
-// the operand, and whatever follows them), every number decimal and within
-// its field, an access code or a PIN empty or 16 hexadecimal digits, a card
-// number decimal, and no "|" anywhere. Empty when the values fit, else what
-// is wrong (UTF-8).
-std::string ErroreCampiEsportazione(int32_t tabella, const std::vector<std::string>& valori);
-// How many values the decoder reads from an export line of table t for the
-// current firmware version (table 13: the operation and the operand); 0 for
-// an unknown table.
-std::size_t NumeroCampiEsportazione(int32_t tabella);
+// An export line of table t (its values after the element number, already
+// cut at ";") read for the current firmware version (G().VersioneFirmware).
+// Newer versions add fields in the middle of some lines, so a line is read
+// by the layout of the versions whose line has as many values: the current
+// version's first, then the others from the newest. Its values are checked
+// there (every number decimal and within its field, an access code or a PIN
+// empty or 16 hexadecimal digits, a card number decimal, no "|" anywhere)
+// and put where the current version's decoder reads them: the fields the
+// line lacks are left empty (read as 0 or an empty text), the values the
+// current version does not read are left out. A count that no version's
+// line has is refused. Table 13 keeps its own rule: the operation and the
+// operand (a missing one empty), whatever follows them left out.
+struct LetturaRigaEsportazione {
+  std::vector<std::string> valori;  // in the current version's order; empty when refused
+  std::string errore;               // why the line is refused (UTF-8); empty when read
+  // The versions da..a (a 0: and every later one) whose layout the line has.
+  uint32_t da = 0, a = 0;
+  bool altraVersione = false;  // not the current version's layout
+  std::size_t mancanti = 0;    // fields the line lacks
+  std::size_t ignorati = 0;    // values the current version does not read
+};
+LetturaRigaEsportazione LeggiRigaEsportazione(int32_t tabella, const std::vector<std::string>& valori);
 
 // A text as an export line carries it: "/" for "|", "," for ";" and a blank
 // for a line end.

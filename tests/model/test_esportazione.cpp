@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/campi.h"
+#include "model/campi_elemento.h"
 #include "model/codec.h"
 #include "model/costanti.h"
 #include "model/esportazione.h"
@@ -247,6 +251,156 @@ TEST_F(Esportazione, EveryTableOfAPopulatedRecord) {
   EXPECT_FALSE(RigaEsportazione(71, 1, r));
   EXPECT_FALSE(RigaEsportazione(31, 1, r));
   EXPECT_EQ(r, "immutata");
+}
+
+// The values of the line of element n of table t, without the element number.
+std::vector<std::string> Valori(int t, int n) {
+  std::vector<std::string> v = Colonne(Riga(t, n));
+  v.erase(v.begin());
+  return v;
+}
+
+// Stores a line read for the current firmware version into element n, as
+// the import does.
+void Memorizza(int t, int n, const LetturaRigaEsportazione& lettura) {
+  std::string messaggio;
+  for (const auto& v : lettura.valori) messaggio += v + "|";
+  ASSERT_TRUE(DecodificaCampiElemento(t, n, messaggio, ""));
+}
+
+TEST_F(Esportazione, ALineOfAnotherFirmwareVersionIsReadByItsOwnLayout) {
+  // The line of a record written at one version, read over another record at
+  // the current version, must store what storing the current version's own
+  // line of the same record, with the fields the older line lacks set to 0,
+  // stores: every value in its own field, wherever newer versions put their
+  // fields.
+  struct Caso {
+    const char* nome;
+    int t, n;
+    uint32_t versioneRiga, attuale;
+    uint32_t da, a;  // the versions whose layout the line has
+    std::size_t mancanti, ignorati;
+    std::function<void(TConfigurazione&)> togliMancanti;
+  };
+  const std::vector<Caso> casi = {
+      {"sensori a 101", 1, 5, 101, 310, 0, 101, 3, 0,
+       [](TConfigurazione& c) {
+         c.Sensori[5].area_telecomando_RF = 0;
+         c.Sensori[5].num_autoesclusione = 0;
+         c.Sensori[5].tempo_autoesclusione = 0;
+       }},
+      {"sensori a 150", 1, 5, 150, 310, 102, 199, 2, 0,
+       [](TConfigurazione& c) {
+         c.Sensori[5].num_autoesclusione = 0;
+         c.Sensori[5].tempo_autoesclusione = 0;
+       }},
+      {"sensori a 310", 1, 5, 310, 310, 200, 0, 0, 0, {}},
+      // Newer than the panel: what it does not read is left out, and said.
+      {"sensori a 310 per una centrale a 101", 1, 5, 310, 101, 200, 0, 0, 3, {}},
+      {"concentratori a 100", 3, 7, 100, 310, 0, 100, 2, 0,
+       [](TConfigurazione& c) {
+         c.Concentratori[7].varco_1 = 0;
+         c.Concentratori[7].varco_2 = 0;
+       }},
+      {"concentratori a 310", 3, 7, 310, 310, 101, 0, 0, 0, {}},
+      {"aree a 100", 4, 3, 100, 310, 0, 100, 1, 0, [](TConfigurazione& c) { c.Aree[3].terminali = 0; }},
+      {"aree a 310", 4, 3, 310, 310, 101, 0, 0, 0, {}},
+      {"sistema a 200", 9, 1, 200, 310, 101, 209, 9, 0,
+       [](TConfigurazione& c) {
+         c.indirizzo_SNTP_1 = 0;
+         c.indirizzo_SNTP_2 = 0;
+         c.ora_NTP = c.minuti_NTP = 0;
+         c.fuso_orario = 0;
+         c.mese_inizio_ora_legale = c.giorno_inizio_ora_legale = 0;
+         c.mese_fine_ora_legale = c.giorno_fine_ora_legale = 0;
+       }},
+      {"sistema a 210", 9, 1, 210, 310, 210, 309, 7, 0,
+       [](TConfigurazione& c) {
+         c.ora_NTP = c.minuti_NTP = 0;
+         c.fuso_orario = 0;
+         c.mese_inizio_ora_legale = c.giorno_inizio_ora_legale = 0;
+         c.mese_fine_ora_legale = c.giorno_fine_ora_legale = 0;
+       }},
+      {"varchi a 300", 17, 2, 300, 310, 0, 309, 1, 0, [](TConfigurazione& c) { c.Varchi[2].aree = 0; }},
+  };
+  const auto scritto = std::make_unique<TConfigurazione>();
+  const auto sopra = std::make_unique<TConfigurazione>();
+  prova::Popola(*scritto, 7);
+  prova::Popola(*sopra, 8);
+  for (const auto& k : casi) {
+    SCOPED_TRACE(k.nome);
+    Cfg() = *scritto;
+    G().VersioneFirmware = k.versioneRiga;
+    const std::vector<std::string> riga = Valori(k.t, k.n);
+
+    G().VersioneFirmware = k.attuale;
+    Cfg() = *sopra;
+    const LetturaRigaEsportazione lettura = LeggiRigaEsportazione(k.t, riga);
+    ASSERT_EQ(lettura.errore, "");
+    EXPECT_EQ(lettura.altraVersione, k.versioneRiga != k.attuale);
+    EXPECT_EQ(lettura.da, k.da);
+    EXPECT_EQ(lettura.a, k.a);
+    EXPECT_EQ(lettura.mancanti, k.mancanti);
+    EXPECT_EQ(lettura.ignorati, k.ignorati);
+    Memorizza(k.t, k.n, lettura);
+    const auto letto = std::make_unique<TConfigurazione>(Cfg());
+
+    // What the current version's own line of the record, less what the
+    // older line lacks, stores.
+    Cfg() = *scritto;
+    if (k.togliMancanti) k.togliMancanti(Cfg());
+    const std::vector<std::string> propria = Valori(k.t, k.n);
+    Cfg() = *sopra;
+    const LetturaRigaEsportazione attesa = LeggiRigaEsportazione(k.t, propria);
+    ASSERT_EQ(attesa.errore, "");
+    EXPECT_FALSE(attesa.altraVersione);
+    Memorizza(k.t, k.n, attesa);
+    EXPECT_EQ(std::memcmp(letto.get(), &Cfg(), sizeof(TConfigurazione)), 0);
+    EXPECT_NE(std::memcmp(letto.get(), sopra.get(), sizeof(TConfigurazione)), 0) << "the line was stored";
+  }
+}
+
+TEST_F(Esportazione, ALineNoVersionWritesIsRefusedAndThePlcKeepsItsOwnRule) {
+  G().VersioneFirmware = 310;
+  const std::vector<std::string> a101 = {"1", "2", "3", "4", "5", "6", "7", "8", "Nome"};
+  // Laid out as the current version reads it: the remote-control area and
+  // the self-exclusion fields empty, the radio number in its own place.
+  LetturaRigaEsportazione l = LeggiRigaEsportazione(1, a101);
+  EXPECT_EQ(l.valori, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "", "8", "", "", "Nome"}));
+
+  struct Caso {
+    int t;
+    std::vector<std::string> valori;
+    std::string errore;
+  };
+  auto n = [](std::size_t quanti) { return std::vector<std::string>(quanti, "1"); };
+  const std::vector<Caso> casi = {
+      {1, n(11), "numero di campi non valido (11 invece di 9, 10 o 12)"},
+      {1, n(13), "campi in eccesso (13 invece di 9, 10 o 12)"},
+      {1, n(8), "campi mancanti (8 invece di 9, 10 o 12)"},
+      {3, n(14), "numero di campi non valido (14 invece di 13 o 15)"},
+      {2, n(10), "campi in eccesso (10 invece di 9)"},
+      {9, n(30), "numero di campi non valido (30 invece di 28, 29, 31 o 38)"},
+      // A bad value is named by its place in the line as written.
+      {1, {"1", "2", "3", "4", "5", "6", "7", "x", "Nome"}, "campo 8 non valido"},
+  };
+  for (const auto& k : casi) {
+    SCOPED_TRACE(k.errore);
+    l = LeggiRigaEsportazione(k.t, k.valori);
+    EXPECT_EQ(l.errore, k.errore);
+    EXPECT_TRUE(l.valori.empty());
+  }
+
+  // A PLC line: operation and operand, a missing one empty; what follows
+  // them is for the reader.
+  l = LeggiRigaEsportazione(13, {"7"});
+  EXPECT_EQ(l.valori, (std::vector<std::string>{"7", ""}));
+  EXPECT_EQ(l.mancanti, 1u);
+  EXPECT_FALSE(l.altraVersione);
+  l = LeggiRigaEsportazione(13, {"5", "3", "OR", "3", "Attesa (0090 secondi)"});
+  EXPECT_EQ(l.valori, (std::vector<std::string>{"5", "3"}));
+  EXPECT_EQ(l.errore, "");
+  EXPECT_EQ(LeggiRigaEsportazione(13, {"5", "AND"}).errore, "campo 2 non valido");
 }
 
 }  // namespace

@@ -64,6 +64,24 @@ int32_t NumeroElemento(const std::string& testo, int32_t massimo) {
   return n >= 1 && n <= massimo ? n : 0;
 }
 
+// "fino a 101", "da 102 a 199", "da 310": the firmware versions da..a (a 0:
+// and every later one).
+std::string Versioni(uint32_t da, uint32_t a) {
+  if (da == a) return std::to_string(da);
+  if (da == 0) return "fino a " + std::to_string(a);
+  if (a == 0) return "da " + std::to_string(da);
+  return "da " + std::to_string(da) + " a " + std::to_string(a);
+}
+
+std::string TestoAltraVersione(const LetturaRigaEsportazione& lettura) {
+  std::string testo = "riga nel formato del firmware " + Versioni(lettura.da, lettura.a);
+  if (lettura.mancanti > 0) testo += ", " + std::to_string(lettura.mancanti) + " campi mancanti letti come 0 o vuoti";
+  if (lettura.ignorati > 0)
+    testo += ", " + std::to_string(lettura.ignorati) + " valori ignorati perch\xC3\xA9 il firmware " +
+             std::to_string(G().VersioneFirmware) + " non li legge";
+  return testo;
+}
+
 // The reception mode of the import, cleared whatever way the import ends.
 class ModoImportazioneAttivo {
  public:
@@ -105,8 +123,8 @@ std::string TestoEsportazioneTabella(int32_t tabella) {
 }
 
 bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore,
-                           bool* completata) {
-  if (completata) *completata = false;
+                           NotaImportazione* nota) {
+  if (nota) *nota = NotaImportazione{};
   const int32_t elementi = ElementiTrasferimento(tabella);
   if (elementi <= 0) {
     errore = "tabella sconosciuta";
@@ -119,26 +137,23 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
     return false;
   }
   valori.erase(valori.begin());
-  // A line written at a firmware version that has fewer fields: what it
-  // lacks at the end is read as 0 or empty. One with more is refused below.
-  const std::size_t attesi = NumeroCampiEsportazione(tabella);
-  const bool corta = valori.size() < attesi;
-  if (corta) valori.resize(attesi);
-  errore = ErroreCampiEsportazione(tabella, valori);
+  const LetturaRigaEsportazione lettura = LeggiRigaEsportazione(tabella, valori);
+  errore = lettura.errore;
   if (!errore.empty()) return false;
-  // A PLC line stores its own instruction only: the mnemonic, the operand
-  // repeated and the description that follow are for the reader.
-  if (tabella == 13) valori.resize(2);
 
   char testa[16];
   std::snprintf(testa, sizeof testa, "%.2d%04X", static_cast<int>(CodiciRx[static_cast<std::size_t>(tabella)]),
                 static_cast<unsigned>(n));
   messaggio = testa;
-  for (const auto& v : valori) {
+  for (const auto& v : lettura.valori) {
     messaggio += v;
     messaggio += '|';
   }
-  if (completata) *completata = corta;
+  if (nota) {
+    nota->altraVersione = lettura.altraVersione;
+    nota->campiMancanti = lettura.mancanti > 0;
+    if (lettura.altraVersione) nota->testo = TestoAltraVersione(lettura);
+  }
   return true;
 }
 
@@ -186,40 +201,45 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
   effetti.RidisegnaGriglia();
   effetti.CopiaGrigliaSalva();
 
-  std::vector<std::string> scartate;
-  std::size_t completate = 0;
+  // What the user is told of single lines, in line order.
+  std::vector<std::string> elenco;
+  std::size_t scartate = 0, altreVersioni = 0, completate = 0;
   {
     ModoImportazioneAttivo modo(effetti);
     // The first line is the title line, whatever it holds.
     for (std::size_t i = 1; i < righe.size(); ++i) {
       if (Vuota(righe[i])) continue;
+      const std::string inizio = "Importazione tabella " + Nome(t) + ", riga " + std::to_string(i + 1) + ": ";
       std::string messaggio, errore;
-      bool completata = false;
-      if (MessaggioImportazione(t, righe[i], messaggio, errore, &completata)) {
+      NotaImportazione nota;
+      if (MessaggioImportazione(t, righe[i], messaggio, errore, &nota)) {
         const EsitoElemento esito = DecodificaElementoCfg(messaggio, "");
         if (esito.esito == EsitoDecodifica::Memorizzato) {
-          if (completata) ++completate;
+          if (nota.altraVersione) ++altreVersioni;
+          else if (nota.campiMancanti) ++completate;
+          if (!nota.testo.empty()) elenco.push_back(inizio + nota.testo);
           continue;
         }
         errore = esito.errore.empty() ? "non memorizzata" : esito.errore;
       }
-      scartate.push_back("Importazione tabella " + Nome(t) + ", riga " + std::to_string(i + 1) + ": " + errore +
-                         " - riga scartata");
+      ++scartate;
+      elenco.push_back(inizio + errore + " - riga scartata");
     }
   }
-  if (!scartate.empty()) effetti.Errori(scartate);
-  Prompt().Messaggio(TestoFineImportazione(Nome(t), scartate.size(), completate));
+  if (!elenco.empty()) effetti.Errori(elenco);
+  Prompt().Messaggio(TestoFineImportazione(Nome(t), scartate, altreVersioni, completate));
   return true;
 }
 
-std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t completate) {
+std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t altreVersioni,
+                                  std::size_t completate) {
   std::string testo = "Importazione tabella " + tabella + " completata";
-  if (scartate == 0 && completate == 0) return testo + "!";
-  const char* separatore = ": ";
-  if (scartate > 0) {
-    testo += separatore + std::to_string(scartate) + " righe scartate";
-    separatore = ", ";
-  }
-  if (completate > 0) testo += separatore + std::to_string(completate) + " righe con campi mancanti, letti come 0 o vuoti";
+  std::vector<std::string> conteggi;
+  if (scartate > 0) conteggi.push_back(std::to_string(scartate) + " righe scartate");
+  if (altreVersioni > 0)
+    conteggi.push_back(std::to_string(altreVersioni) + " righe nel formato di un'altra versione firmware");
+  if (completate > 0) conteggi.push_back(std::to_string(completate) + " righe con campi mancanti, letti come 0 o vuoti");
+  if (conteggi.empty()) return testo + "!";
+  for (std::size_t i = 0; i < conteggi.size(); ++i) testo += (i == 0 ? ": " : ", ") + conteggi[i];
   return testo;
 }

@@ -28,22 +28,36 @@ std::string NomeFileEsportazione(int32_t tabella);
 // line of every element 1..ElementiTrasferimento(t), each ended by CR LF.
 std::string TestoEsportazioneTabella(int32_t tabella);
 
+// What the user is told of an imported line besides its values.
+struct NotaImportazione {
+  // Read by the layout of other firmware versions (LeggiRigaEsportazione).
+  bool altraVersione = false;
+  // Fields the line lacks, stored as 0 or empty.
+  bool campiMancanti = false;
+  // For a line of another version: "riga nel formato del firmware <versions>",
+  // then how many fields it lacks and how many values the current version
+  // does not read. Empty otherwise. UTF-8.
+  std::string testo;
+};
+
 // The element message an import line of table t becomes: request code,
-// element number in four hexadecimal digits, the values separated by "|".
-// False with the reason in `errore` when the element number is not 1..the
-// table's element count or the values do not fit what the decoder reads.
-// Table 13 keeps only the operation and the operand of the line's own instruction.
-// A line with fewer values than the decoder reads for the current firmware
-// version (one written at another version) gets the missing trailing values
-// as empty, read as 0 or an empty text; `completata` then says so. A line
-// with more values is refused.
+// element number in four hexadecimal digits, the values separated by "|" in
+// the order the decoder reads them for the current firmware version. A line
+// written at another version is read by that version's layout
+// (LeggiRigaEsportazione); `nota` then says so. False with the reason in
+// `errore` when the element number is not 1..the table's element count or
+// the values fit no version's line. Table 13 keeps only the operation and
+// the operand of the line's own instruction (a missing one read as 0).
 bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore,
-                           bool* completata = nullptr);
+                           NotaImportazione* nota = nullptr);
 
 // The closing message of an import: "Importazione tabella <name> completata!",
-// or, when lines were discarded or completed, "Importazione tabella <name>
-// completata: <k> righe scartate" and/or the number of completed lines.
-std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t completate);
+// or, when lines were discarded, read in another version's layout or
+// completed, "Importazione tabella <name> completata: <k> righe scartate",
+// "<k> righe nel formato di un'altra versione firmware" and/or the number of
+// completed lines, in that order.
+std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t altreVersioni,
+                                  std::size_t completate);
 
 // "esporta (cod)": writes the file (owner-only for the system table, the
 // passwords and the access-control users), then "Esportazione tabella <name>
@@ -58,7 +72,9 @@ bool EsportaTabella(EffettiTrasferimento& effetti);
 // Otherwise the table's difference marks are cleared, the grid snapshot is
 // taken and every line after the first is stored in the import's own
 // reception mode, which ends with the import; a line with a bad element
-// number or bad values is reported in red (table, line number) and skipped.
+// number or bad values is reported in red (table, line number) and skipped,
+// and so is listed, with its note, every line read by the layout of another
+// firmware version.
 // Ends with the message of TestoFineImportazione, in front of the user. True
 // when the file was read.
 bool ImportaTabella(EffettiTrasferimento& effetti);

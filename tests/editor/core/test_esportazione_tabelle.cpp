@@ -140,7 +140,7 @@ TEST_F(EsportaImporta, LRigheSbagliateSonoSegnalateEScartateLeAltreImportate) {
                                  "0;1;0;0;0;0;0;0;0;0;0;0;Zero;\r\n" +      // 3: element 0
                                  "513;1;0;0;0;0;0;0;0;0;0;0;Oltre;\r\n" +   // 4: beyond the table
                                  "qualcosa di sbagliato\r\n" +              // 5: garbage
-                                 "7;1;0;0;0;0;0;0;0;0;0;0;\r\n" +           // 6: the description missing: empty
+                                 "7;1;0;0;0;0;0;0;0;0;0;0;\r\n" +           // 6: 11 values, no version's count
                                  "8;1;x;0;0;0;0;0;0;0;0;0;Otto;\r\n" +      // 7: a letter in a number
                                  "10;300;0;0;0;0;0;0;0;0;0;0;Dieci;\r\n" +  // 8: 300 in a byte
                                  "11;1;0;0;0;0;0;0;0;0;0;0;Undici;9;\r\n" + // 9: a field too many
@@ -151,26 +151,24 @@ TEST_F(EsportaImporta, LRigheSbagliateSonoSegnalateEScartateLeAltreImportate) {
   G().TabellaGriglia = 1;
   ASSERT_TRUE(ImportaTabella(effetti));
   EXPECT_EQ(prompt->messaggi,
-            std::vector<std::string>{"Importazione tabella sensori completata: 7 righe scartate, 1 righe con campi "
-                                     "mancanti, letti come 0 o vuoti"});
+            std::vector<std::string>{"Importazione tabella sensori completata: 8 righe scartate"});
 
   const std::vector<std::string> attesi = {
       "Importazione tabella sensori, riga 3: numero di elemento non valido (1..512) - riga scartata",
       "Importazione tabella sensori, riga 4: numero di elemento non valido (1..512) - riga scartata",
       "Importazione tabella sensori, riga 5: numero di elemento non valido (1..512) - riga scartata",
+      "Importazione tabella sensori, riga 6: numero di campi non valido (11 invece di 9, 10 o 12) - riga scartata",
       "Importazione tabella sensori, riga 7: campo 2 non valido - riga scartata",
       "Importazione tabella sensori, riga 8: campo 1 non valido - riga scartata",
-      "Importazione tabella sensori, riga 9: campi in eccesso - riga scartata",
+      "Importazione tabella sensori, riga 9: campi in eccesso (13 invece di 9, 10 o 12) - riga scartata",
       "Importazione tabella sensori, riga 10: campo 12 non valido - riga scartata",
   };
   EXPECT_EQ(effetti.errori, attesi);
 
-  // Only sensors 3, 7 and 9 changed, and they are the ones marked red.
+  // Only sensors 3 and 9 changed, and they are the ones marked red.
   auto atteso = std::make_unique<TConfigurazione>(*prima);
   atteso->Sensori[3].classe = 5;
   atteso->Sensori[3].descrizione = "Nuovo 3";
-  atteso->Sensori[7].classe = 1;
-  atteso->Sensori[7].descrizione = "";
   atteso->Sensori[9].area = 2;
   atteso->Sensori[9].descrizione = "Nuovo 9";
   const auto& cfg = G().Configurazione;
@@ -181,16 +179,96 @@ TEST_F(EsportaImporta, LRigheSbagliateSonoSegnalateEScartateLeAltreImportate) {
   std::vector<int> segnati;
   for (int n = 1; n <= 6000; ++n)
     if (G().FlagDifferenze[1][n]) segnati.push_back(n);
-  EXPECT_EQ(segnati, (std::vector<int>{3, 7, 9}));
+  EXPECT_EQ(segnati, (std::vector<int>{3, 9}));
   EXPECT_EQ(G().FlagDifferenze[1][0], 1);
   EXPECT_EQ(G().DatiModificati, 1);
   EXPECT_EQ(G().StatoProtocollo.ModoTrasferimento, 0);
 }
 
 TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
+  auto& c = G().Configurazione;
+  // Older versions lack fields in the middle of the sensors, concentrators
+  // and areas lines: each value is read into its own field, those the line
+  // lacks become 0 or empty, and every such line is listed.
+  for (std::size_t n = 1; n <= 8; ++n) {
+    c.Sensori[n].area_telecomando_RF = 33;
+    c.Sensori[n].num_autoesclusione = 44;
+    c.Sensori[n].tempo_autoesclusione = 555;
+    c.Sensori[n].descrizione = "Prima";
+  }
+  c.Concentratori[2].varco_1 = c.Concentratori[2].varco_2 = 66;
+  c.Aree[1].terminali = 77;
+  struct Caso {
+    int tabella;
+    std::string testo;
+    std::vector<std::string> elenco;
+    std::string fine;
+  };
+  const std::vector<Caso> casi = {
+      {1,
+       "Numero;\r\n"
+       "4;1;2;3;4;5;6;7;8;Porta;\r\n"            // 101: no remote-control area, no self-exclusion
+       "5;1;2;3;4;5;6;7;8;;\r\n"                 // 101, without a description
+       "6;1;2;3;4;5;6;7;9;8;Finestra;\r\n"       // 102..199: the remote-control area, no self-exclusion
+       "7;1;2;3;4;5;6;7;9;8;2;60;Tutto;\r\n"     // 310
+       "8;1;2;3;4;5;6;7;8;9;10;11;\r\n",         // no version writes 11 values
+       {"Importazione tabella sensori, riga 2: riga nel formato del firmware fino a 101, 3 campi mancanti letti come "
+        "0 o vuoti",
+        "Importazione tabella sensori, riga 3: riga nel formato del firmware fino a 101, 3 campi mancanti letti come "
+        "0 o vuoti",
+        "Importazione tabella sensori, riga 4: riga nel formato del firmware da 102 a 199, 2 campi mancanti letti "
+        "come 0 o vuoti",
+        "Importazione tabella sensori, riga 6: numero di campi non valido (11 invece di 9, 10 o 12) - riga scartata"},
+       "Importazione tabella sensori completata: 1 righe scartate, 3 righe nel formato di un'altra versione firmware"},
+      {3, "Numero;\r\n2;1;3;7;9;10;11;12;13;14;15;16;17;Scheda;\r\n",  // 100: no gates
+       {"Importazione tabella concentratori, riga 2: riga nel formato del firmware fino a 100, 2 campi mancanti letti "
+        "come 0 o vuoti"},
+       "Importazione tabella concentratori completata: 1 righe nel formato di un'altra versione firmware"},
+      {4, "Numero;\r\n1;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;Ingresso;\r\n",  // 100: no terminals
+       {"Importazione tabella aree, riga 2: riga nel formato del firmware fino a 100, 1 campi mancanti letti come 0 "
+        "o vuoti"},
+       "Importazione tabella aree completata: 1 righe nel formato di un'altra versione firmware"},
+  };
+  for (const auto& k : casi) {
+    const std::string nome(NomiTabelle[static_cast<std::size_t>(k.tabella)]);
+    SCOPED_TRACE(nome);
+    Scrivi(File(nome), k.testo);
+    G().TabellaGriglia = k.tabella;
+    prompt->messaggi.clear();
+    effetti.errori.clear();
+    ASSERT_TRUE(ImportaTabella(effetti));
+    EXPECT_EQ(effetti.errori, k.elenco);
+    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{k.fine});
+  }
+  for (std::size_t n : {4, 5, 6, 7}) {
+    SCOPED_TRACE(n);
+    const auto& s = c.Sensori[n];
+    EXPECT_EQ(s.classe, 1);
+    EXPECT_EQ(s.tipo_RF, 7);
+    EXPECT_EQ(s.numero_RF, 8);
+    EXPECT_EQ(s.area_telecomando_RF, n < 6 ? 0 : 9);
+    EXPECT_EQ(s.num_autoesclusione, n < 7 ? 0 : 2);
+    EXPECT_EQ(s.tempo_autoesclusione, n < 7 ? 0 : 60);
+  }
+  EXPECT_EQ(c.Sensori[4].descrizione.str(), "Porta");
+  EXPECT_EQ(c.Sensori[5].descrizione.str(), "");
+  EXPECT_EQ(c.Sensori[8].descrizione.str(), "Prima");
+  const auto& k = c.Concentratori[2];
+  EXPECT_EQ(k.ind_RF, 9);
+  EXPECT_EQ(k.varco_1, 0);
+  EXPECT_EQ(k.varco_2, 0);
+  EXPECT_EQ(k.soglia_corto, 10);
+  EXPECT_EQ(k.soglia_taglio, 17);
+  EXPECT_EQ(k.descrizione.str(), "Scheda");
+  const auto& a = c.Aree[1];
+  EXPECT_EQ(a.flags, 3);
+  EXPECT_EQ(a.terminali, 0);
+  EXPECT_EQ(a.uscita_allarme_1, 4);
+  EXPECT_EQ(a.uscita_ritardo_uscita, 18);
+  EXPECT_EQ(a.descrizione.str(), "Ingresso");
+
   // The system table of a panel at 300 lacks the seven time fields of 310 at
   // the end of its line.
-  auto& c = G().Configurazione;
   G().VersioneFirmware = 300;
   ImpostaNumeriElementi(300);
   c.porta_TCP = 3001;
@@ -200,8 +278,8 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
   ASSERT_TRUE(EsportaTabella(effetti));
   const std::string a300 = Leggi(File("sistema"));
 
-  // Read at 310: imported, the missing fields 0; the user is told how many
-  // lines were completed.
+  // Read at 310: imported, the missing fields 0; the user is told which
+  // lines were read in another version's layout.
   G().VersioneFirmware = 310;
   ImpostaNumeriElementi(310);
   c.porta_TCP = 1;
@@ -210,10 +288,12 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
   c.minuti_NTP = 30;
   c.giorno_fine_ora_legale = 27;
   prompt->messaggi.clear();
+  effetti.errori.clear();
   ASSERT_TRUE(ImportaTabella(effetti));
-  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe con campi "
-                                                       "mancanti, letti come 0 o vuoti"});
-  EXPECT_TRUE(effetti.errori.empty());
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe nel formato "
+                                                       "di un'altra versione firmware"});
+  EXPECT_EQ(effetti.errori, std::vector<std::string>{"Importazione tabella sistema, riga 2: riga nel formato del "
+                                                     "firmware da 210 a 309, 7 campi mancanti letti come 0 o vuoti"});
   EXPECT_EQ(c.porta_TCP, 3001);
   EXPECT_EQ(c.soglia_guasto_sup, 77);
   EXPECT_EQ(c.chiave_crypto.str(), "0123456789ABCDEF");
@@ -222,27 +302,34 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
   EXPECT_EQ(c.giorno_fine_ora_legale, 0);
   EXPECT_EQ(G().FlagDifferenze[9][1], 1);
 
-  // The file of 310 read back at 300 has values the decoder does not read
-  // there: refused with its reason, nothing stored.
+  // The file of 310 read back at 300: the values the panel does not read are
+  // left out, and the user is told.
   c.ora_NTP = 5;
   ASSERT_TRUE(EsportaTabella(effetti));
   G().VersioneFirmware = 300;
   ImpostaNumeriElementi(300);
   c.porta_TCP = 2;
+  c.ora_NTP = 0;
   prompt->messaggi.clear();
+  effetti.errori.clear();
   ASSERT_TRUE(ImportaTabella(effetti));
-  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe scartate"});
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe nel formato "
+                                                       "di un'altra versione firmware"});
   EXPECT_EQ(effetti.errori,
-            std::vector<std::string>{"Importazione tabella sistema, riga 2: campi in eccesso - riga scartata"});
-  EXPECT_EQ(c.porta_TCP, 2);
+            std::vector<std::string>{"Importazione tabella sistema, riga 2: riga nel formato del firmware da 310, 7 "
+                                     "valori ignorati perch\xC3\xA9 il firmware 300 non li legge"});
+  EXPECT_EQ(c.porta_TCP, 3001);
+  EXPECT_EQ(c.ora_NTP, 0);
 
   // A PLC line of two values is whole; one of a single value gets operand 0.
   G().TabellaGriglia = 13;
   Scrivi(File("istruzioni PLC"), "Numero;Operatore;Operando;\r\n4;7;\r\n5;1;9;\r\n");
   prompt->messaggi.clear();
+  effetti.errori.clear();
   ASSERT_TRUE(ImportaTabella(effetti));
   EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella istruzioni PLC completata: 1 righe con "
                                                        "campi mancanti, letti come 0 o vuoti"});
+  EXPECT_TRUE(effetti.errori.empty());
   EXPECT_EQ(c.IstruzioniPLC[4].operazione, 7);
   EXPECT_EQ(c.IstruzioniPLC[4].operando, 0);
   EXPECT_EQ(c.IstruzioniPLC[5].operazione, 1);
