@@ -198,4 +198,29 @@ TEST_F(TrasferimentiFinestra, EsportazioneEImportazioneDellaTabellaMostrata) {
   EXPECT_EQ(UltimoMessaggio(1), "");
 }
 
+TEST_F(TrasferimentiFinestra, ImportazioneDiUnaTabellaScrittaAUnAltraVersione) {
+  // A sensors file written for a panel at 101, read at 310: the radio number
+  // in its own column, the fields 101 lacks 0; the line listed and counted.
+  editor->MostraScheda(1);
+  G().Configurazione.Sensori[3].area_telecomando_RF = 12;
+  std::ofstream(NomeFileEsportazione(1), std::ios::binary | std::ios::trunc)
+      << "Numero;Classe;Area;Integr.;U. all.;G. test;Flags;Tipo RF;Num. RF;Descrizione;\r\n"
+         "3;1;2;3;4;5;6;7;8;Porta nord;\r\n";
+  Premi("B_Importa");
+  EXPECT_EQ(prompt->messaggi.back(),
+            "Importazione tabella sensori completata: 1 righe nel formato di un'altra versione firmware");
+  const auto& s = G().Configurazione.Sensori[3];
+  EXPECT_EQ(s.tipo_RF, 7);
+  EXPECT_EQ(s.numero_RF, 8);
+  EXPECT_EQ(s.area_telecomando_RF, 0);
+  EXPECT_EQ(s.num_autoesclusione, 0);
+  EXPECT_EQ(s.tempo_autoesclusione, 0);
+  EXPECT_TRUE(RigaContiene(3, "Porta nord"));
+  EXPECT_TRUE(editor->ModelloDati().Segnato(3));
+  EXPECT_EQ(UltimoMessaggio(2),
+            "Importazione tabella sensori, riga 2: riga nel formato del firmware fino a 101, 3 campi mancanti letti "
+            "come 0 o vuoti");
+  EXPECT_EQ(finestra->ColoreMessaggio(finestra->NumeroMessaggi() - 2), ColoreRosso);
+}
+
 }  // namespace
