@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -394,10 +396,32 @@ TEST_F(FileConfigurazioneTest, SaveKilledAtRandomMomentsLeavesAWholeFileAndNoTem
   EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"impianto.fc5"});
 }
 
-// A file made read-only is not replaced behind its owner's back (the
-// superuser may write anything, so there is nothing to check as root).
+// Runs `prova` as an ordinary user and gives its result. The superuser
+// writes whatever the permissions say, so as root it runs in a child that
+// has become "nobody", owner of `cartella` and of what it holds; the child's
+// exit status carries the result (255: it could not become that user).
+int ComeUtenteComune(const fs::path& cartella, const std::function<int()>& prova) {
+  if (::geteuid() != 0) return prova();
+  const passwd* nessuno = ::getpwnam("nobody");
+  const uid_t uid = nessuno ? nessuno->pw_uid : 65534;
+  const gid_t gid = nessuno ? nessuno->pw_gid : 65534;
+  for (const auto& e : fs::recursive_directory_iterator(cartella))
+    if (::chown(e.path().c_str(), uid, gid) != 0) return 255;
+  if (::chown(cartella.c_str(), uid, gid) != 0) return 255;
+  const pid_t figlio = ::fork();
+  if (figlio < 0) return 255;
+  if (figlio == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0) ::_exit(255);
+    ::_exit(prova());
+  }
+  int stato = 0;
+  if (::waitpid(figlio, &stato, 0) != figlio || !WIFEXITED(stato)) return 255;
+  return WEXITSTATUS(stato);
+}
+
+// A file made read-only is not replaced behind its owner's back, although
+// its folder would let a rename put another file in its place.
 TEST_F(FileConfigurazioneTest, AReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser ignores permissions";
   fs::create_directories(dir / "ro");
   const fs::path file = dir / "ro" / "protetto.fc5";
   auto r = std::make_unique<TConfigurazione>();
@@ -407,8 +431,12 @@ TEST_F(FileConfigurazioneTest, AReadOnlyFileIsNotReplaced) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   G().DatiModificati = 1;
   r->descrizione = "Altra";
-  EXPECT_FALSE(SalvaConfigurazione(file.string(), *r));
-  EXPECT_EQ(G().DatiModificati, 1);
+  // 1: saved; 2: the unsaved-changes flag lost.
+  const int esito = ComeUtenteComune(dir / "ro", [&] {
+    const bool salvato = SalvaConfigurazione(file.string(), *r);
+    return (salvato ? 1 : 0) | (G().DatiModificati == 1 ? 0 : 2);
+  });
+  EXPECT_EQ(esito, 0);
   EXPECT_EQ(LeggiFile(file), prima);
   EXPECT_EQ(Contenuto(dir / "ro"), std::set<std::string>{"protetto.fc5"});
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
