@@ -3,13 +3,20 @@
 // that was written must read back, unchanged, as the record loaded, and no
 // file that was there is ever lost.
 // The first byte chooses the extension (bits 0-2), whether a conversion
-// writes its result (bit 3) and which of the names it writes exist already
-// (bits 4-5); the rest is the file. Start from the valid files
-// of every layout that scripts/fuzz.sh has genera_semi write: mutations of
-// those reach the conversions.
+// writes its result (bit 3), which of the names it writes exist already
+// (bits 4-5) and how the rest makes the file (bit 6). Without bit 6 the rest
+// is the file. With it the file is one of the whole files of every layout
+// that the harness makes once from a realistic record (the second byte
+// chooses it, see semi/file_di_configurazione.h), cut at its end or
+// lengthened with zeros by the signed 16-bit little-endian number in bytes
+// 3-4, then patched: each patch a 3-byte little-endian offset (taken modulo
+// the file's length), a count and that many bytes. So a small input stands
+// for a whole file of any layout, and the fuzzer spends its time on the
+// bytes that matter rather than on copying and hashing 660 KB inputs.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +30,7 @@
 #include "model/conversione.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
+#include "semi/file_di_configurazione.h"
 
 namespace {
 
@@ -57,6 +65,29 @@ bool UgualeA(const std::string& nome, const void* dati, size_t n) {
   return k == n && (n == 0 || std::memcmp(letto.data(), dati, n) == 0);
 }
 
+// The file of an input with bit 6 (see above) into `file`; false when the
+// input is too short to name one.
+bool FileCompatto(const uint8_t* dati, size_t n, std::string& file) {
+  static const std::vector<semi::Byte> basi = semi::BasiFileConfigurazione();
+  if (n < 4) return false;
+  file = basi[dati[1] % semi::NumeroBasi];
+  const int16_t lunghezza = static_cast<int16_t>(dati[2] | dati[3] << 8);
+  if (lunghezza < 0) file.resize(file.size() - std::min<size_t>(file.size(), static_cast<size_t>(-lunghezza)));
+  else file.append(static_cast<size_t>(lunghezza), '\0');
+  for (size_t i = 4; i + 4 <= n;) {
+    size_t offset = static_cast<size_t>(dati[i]) | static_cast<size_t>(dati[i + 1]) << 8 |
+                    static_cast<size_t>(dati[i + 2]) << 16;
+    const size_t quanti = std::min<size_t>(dati[i + 3], n - i - 4);
+    i += 4;
+    if (!file.empty()) {
+      offset %= file.size();
+      std::memcpy(&file[offset], dati + i, std::min(quanti, file.size() - offset));
+    }
+    i += quanti;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
@@ -72,12 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   }();
   static auto dest = std::make_unique<TConfigurazione>();
   if (n < 1) return 0;
+  // The file's bytes; kept from run to run, since whole files are large.
+  static std::string file;
+  if (dati[0] & 0x40) {
+    if (!FileCompatto(dati, n, file)) return 0;
+  } else {
+    file.assign(reinterpret_cast<const char*>(dati + 1), n - 1);
+  }
+  const auto* contenuto = reinterpret_cast<const uint8_t*>(file.data());
+  const size_t dimensione = file.size();
 
   static const char* estensioni[] = {".fc5", ".fc4", ".fc3", ".fc2", ".FC4", ".txt"};
   const std::string estensione = estensioni[(dati[0] & 7) % 6];
   const std::string nome = cartella + "/prova" + estensione;
   const bool vecchio = estensione == ".fc2" || estensione == ".fc3" || estensione == ".fc4";
-  const bool precedente = !vecchio && n - 1 < sizeof(TConfigurazione);
+  const bool precedente = !vecchio && dimensione < sizeof(TConfigurazione);
   // The file a conversion writes: the ".fc5" beside an older layout, or the
   // previous-layout file itself. Bit 4: it exists already (older layouts);
   // bit 5: so does the first name its old content would be kept under
@@ -89,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   static const uint8_t copia[] = {'c', 'o', 'p', 'i', 'a'};
   const bool esisteBersaglio = vecchio && (dati[0] & 0x10) != 0;
   const bool esisteOld = (dati[0] & 0x20) != 0;
-  if (!ScriviFile(nome, dati + 1, n - 1)) return 0;
+  if (!ScriviFile(nome, contenuto, dimensione)) return 0;
   if (esisteBersaglio && !ScriviFile(bersaglio, esistente, sizeof esistente)) return 0;
   if (esisteOld && !ScriviFile(copiaBersaglio, copia, sizeof copia)) return 0;
   const std::string primoLibero = copiaBersaglio + (esisteOld ? "1" : "");
@@ -111,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     if (std::memcmp(dest.get(), prima.get(), sizeof(TConfigurazione)) != 0) __builtin_trap();
     if (g.DatiModificati != 1 || !conservato.empty()) __builtin_trap();
     // Nothing written, nothing kept.
-    if (!UgualeA(nome, dati + 1, n - 1) || std::filesystem::exists(primoLibero)) __builtin_trap();
+    if (!UgualeA(nome, contenuto, dimensione) || std::filesystem::exists(primoLibero)) __builtin_trap();
     if (vecchio && (esisteBersaglio ? !UgualeA(bersaglio, esistente, sizeof esistente)
                                     : std::filesystem::exists(bersaglio)))
       __builtin_trap();
@@ -123,14 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
       // under the first free name for it.
       if (!UgualeA(bersaglio, dest.get(), sizeof(TConfigurazione))) __builtin_trap();
       if (vecchio && g.NomeFileConfigurazione != bersaglio) __builtin_trap();
-      if (precedente && (conservato != primoLibero || !UgualeA(conservato, dati + 1, n - 1))) __builtin_trap();
+      if (precedente && (conservato != primoLibero || !UgualeA(conservato, contenuto, dimensione))) __builtin_trap();
       if (vecchio && esisteBersaglio &&
           (conservato != primoLibero || !UgualeA(conservato, esistente, sizeof esistente)))
         __builtin_trap();
       if (vecchio && !esisteBersaglio && !conservato.empty()) __builtin_trap();
     } else if (!vecchio && !precedente) {
       // A current file is taken byte for byte.
-      if (std::memcmp(dest.get(), dati + 1, sizeof(TConfigurazione)) != 0) __builtin_trap();
+      if (std::memcmp(dest.get(), contenuto, sizeof(TConfigurazione)) != 0) __builtin_trap();
     }
   }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,12 +18,24 @@
 #include "model/configurazione.h"
 #include "model/globali.h"
 
+namespace {
+
+// The folder of the file, which goes when the run ends.
+std::string cartella;
+void RimuoviCartella() {
+  std::error_code ec;
+  std::filesystem::remove_all(cartella, ec);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
   static const std::string file = [] {
-    char modello[] = "/tmp/fuzz_configurazione_veloce_XXXXXX";
-    const char* c = mkdtemp(modello);
-    if (!c) std::abort();
-    return std::string(c) + "/CfgKadoRic.txt";
+    std::string modello = std::filesystem::temp_directory_path().string() + "/fuzz_configurazione_veloce_XXXXXX";
+    if (!mkdtemp(modello.data())) std::abort();
+    cartella = modello;
+    std::atexit(RimuoviCartella);
+    return cartella + "/CfgKadoRic.txt";
   }();
   if (n < 1) return 0;
   // A fresh shared state costs more than the run itself: make it once and

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,12 +32,13 @@
 #include "model/password.h"
 #include "peer/centrale_simulata.h"
 #include "peer/interfacce_mute.h"
+#include "file_di_configurazione.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Byte = std::string;
+using semi::Byte;
 
 fs::path radice;
 
@@ -53,143 +53,43 @@ void Scrivi(const char* obiettivo, const std::string& nome, const Byte& contenut
   }
 }
 
-Byte Leggi(const fs::path& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  return Byte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 // ---- Configuration files ----
 
-// A plant as an installer leaves it: the defaults of a new panel with
-// described sensors, outputs, areas, gates and users, PLC lines and codes.
-std::unique_ptr<TConfigurazione> RecordRealistico() {
-  auto r = std::make_unique<TConfigurazione>();
-  ConfigurazioneDefault(*r);
-  r->descrizione = "Magazzino Nord";
-  r->data_compilazione = "14/12/2026";
-  r->chiave_crypto = "0123456789ABCDEF";
-  r->livello_protezione = 2;
-  for (int s = 1; s <= 512; s += 3) {
-    auto& x = r->Sensori[static_cast<std::size_t>(s)];
-    x.descrizione = "Sensore " + std::to_string(s) + (s % 2 ? " porta" : " finestra \xE8");
-    x.area = static_cast<uint8_t>(s % 32 + 1);
-    x.rele_allarme = static_cast<uint16_t>(s % 256 + 1);
-    x.classe = static_cast<uint8_t>(s % 7);
-  }
-  for (int u = 1; u <= 256; u += 5) r->Uscite[static_cast<std::size_t>(u)].descrizione = "Sirena " + std::to_string(u);
-  for (int a = 1; a <= 32; ++a) {
-    auto& x = r->Aree[static_cast<std::size_t>(a)];
-    x.descrizione = "Area " + std::to_string(a);
-    x.telecomando = static_cast<uint16_t>(a * 7);
-    x.uscita_allarme_1 = static_cast<uint16_t>(a);
-  }
-  for (int g = 1; g <= 32; g += 4) r->Varchi[static_cast<std::size_t>(g)].descrizione = "Ingresso " + std::to_string(g);
-  for (int k = 1; k <= 64; k += 9) r->Concentratori[static_cast<std::size_t>(k)].descrizione = "Scheda " + std::to_string(k);
-  for (int p = 1; p <= 16; ++p) {
-    r->Password[static_cast<std::size_t>(p)].codice = CodificaPassword(std::to_string(1000 + p), p);
-    r->Password[static_cast<std::size_t>(p)].descrizione = "Operatore " + std::to_string(p);
-  }
-  for (int u = 1; u <= 6000; u += 37) {
-    auto& x = r->Utenti[static_cast<std::size_t>(u)];
-    x.descrizione = "Utente " + std::to_string(u);
-    x.tessera = std::to_string(900000 + u);
-    x.PIN = CodificaPassword(std::to_string(u % 10000), u);
-  }
-  for (int i = 1; i <= 1000; i += 11) {
-    r->IstruzioniPLC[static_cast<std::size_t>(i)].operazione = static_cast<uint16_t>(i % 38);
-    r->IstruzioniPLC[static_cast<std::size_t>(i)].operando = static_cast<uint16_t>(i % 512 + 1);
-  }
-  return r;
-}
-
-template <class T>
-Byte ByteDi(const T& v) {
-  return Byte(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// The previous ".fc5": the current record without the man-down block and
-// the reserve words, which lie between the auxiliary outputs and the PLC timers.
-Byte Fc5Precedente(const Byte& attuale) {
-  const std::size_t inizio = offsetof(TConfigurazione, Antimalore);
-  const std::size_t fine = offsetof(TConfigurazione, TimerPLC);
-  Byte b = attuale;
-  b.erase(inizio, fine - inizio);
-  return b;
-}
-
-// An older layout: the header as it is, then every table at its old offset,
-// each element the leading bytes of the current one (texts come first in
-// every element, so descriptions and codes read as such).
-struct Parte {
-  std::size_t offsetNuovo, dimensioneNuova, elementi;
-};
-
-Byte Vecchio(const TConfigurazione& r, std::size_t dimensione, const std::vector<std::size_t>& inizi) {
-#define PARTE(campo) Parte{offsetof(TConfigurazione, campo), sizeof(r.campo), 0}
-  std::vector<Parte> parti = {PARTE(Sensori),    PARTE(Uscite),        PARTE(Concentratori),
-                              PARTE(Terminali),  PARTE(Aree),          PARTE(ProgrammiOrari),
-                              PARTE(ProgrammiOrariTemporanei),         PARTE(Ausiliari),
-                              PARTE(TimerPLC),   PARTE(Feste),         PARTE(Ferie),
-                              PARTE(Orologi),    PARTE(Password),      PARTE(IstruzioniPLC),
-                              PARTE(RegistriPLC), PARTE(Telefoni),     PARTE(GruppiTest),
-                              PARTE(Varchi),     PARTE(Utenti)};
-#undef PARTE
-  const std::size_t conteggi[] = {512, 256, 64, 8, 32, 32, 32, 1, 256, 32, 16, 32, 16, 1000, 256, 7, 3, 32, 6000};
-  const Byte nuovo = ByteDi(r);
-  Byte b(dimensione, '\0');
-  std::memcpy(b.data(), nuovo.data(), 104);
-  std::memcpy(b.data() + 104, nuovo.data() + 104, inizi[0] - 104);  // the system block
-  for (std::size_t i = 0; i < parti.size(); ++i) {
-    const std::size_t n = conteggi[i];
-    const std::size_t fineVecchia = i + 1 < inizi.size() ? inizi[i + 1] : dimensione;
-    const std::size_t vecchio = (fineVecchia - inizi[i]) / n;
-    const std::size_t elementoNuovo = parti[i].dimensioneNuova / n;
-    for (std::size_t k = 0; k < n; ++k)
-      std::memcpy(b.data() + inizi[i] + k * vecchio, nuovo.data() + parti[i].offsetNuovo + k * elementoNuovo,
-                  vecchio < elementoNuovo ? vecchio : elementoNuovo);
-  }
-  b[0] = 0x10;  // a stamp no current file carries
-  return b;
-}
-
+// fuzz_carica: bit 6 of the first byte makes the file from one of the
+// harness's whole files of every layout (second byte), cut or lengthened
+// (bytes 3-4) and patched (the rest); the first byte's other bits choose the
+// extension (".fc5", ".fc4", ".fc3", ".fc2", ".FC4", ".txt"), with bit 3
+// whether a conversion writes its result, with bits 4 and 5 whether the
+// ".fc5" a conversion writes and its ".old" exist already.
 void SemiCarica() {
-  auto r = RecordRealistico();
-  const fs::path temporaneo = radice / "record.fc5";
-  if (!SalvaConfigurazione(temporaneo.string(), *r)) std::exit(1);
-  const Byte attuale = Leggi(temporaneo);
-  fs::remove(temporaneo);
-  if (attuale.size() != sizeof(TConfigurazione)) std::exit(1);
-  auto vuoto = std::make_unique<TConfigurazione>();
-  ConfigurazioneDefault(*vuoto);
-  vuoto->timbro = TimbroFc5;
-
-  // First byte: the extension (".fc5", ".fc4", ".fc3", ".fc2", ".FC4", ".txt")
-  // and, with bit 3, whether a conversion writes its result.
-  const Byte precedente = Fc5Precedente(attuale);
-  const Byte fc4 = Vecchio(*r, DimensioneFc4,
-                           {200, 29896, 43720, 50888, 51144, 53576, 54344, 54856, 54878, 66142, 66206, 66270, 67040,
-                            67552, 71552, 82048, 82174, 82310, 84296});
-  const Byte fc3 = Vecchio(*r, DimensioneFc3,
-                           {196, 28868, 42696, 49864, 50120, 52552, 53320, 53832, 53854, 65118, 65182, 65246, 66016,
-                            66528, 70528, 81024, 81150, 81286, 83272});
-  const Byte fc2 = Vecchio(*r, DimensioneFc2,
-                           {188, 28860, 42688, 49856, 50112, 52544, 53312, 53824, 53846, 65110, 65174, 65238, 66008,
-                            66520, 70520, 81016, 81142, 81278, 83264});
-  Scrivi("fuzz_carica", "fc5", '\x00' + attuale);
-  Scrivi("fuzz_carica", "fc5_nuova", '\x00' + ByteDi(*vuoto));
-  Scrivi("fuzz_carica", "fc5_precedente", '\x00' + precedente);
-  Scrivi("fuzz_carica", "fc5_precedente_scritta", '\x08' + precedente);
-  Scrivi("fuzz_carica", "fc4", '\x01' + fc4);
-  Scrivi("fuzz_carica", "fc4_scritta", '\x09' + fc4);
-  Scrivi("fuzz_carica", "fc3", '\x02' + fc3);
-  Scrivi("fuzz_carica", "fc3_scritta", '\x0A' + fc3);
-  Scrivi("fuzz_carica", "fc2", '\x03' + fc2);
-  Scrivi("fuzz_carica", "fc2_scritta", '\x0B' + fc2);
-  Scrivi("fuzz_carica", "FC4_maiuscolo", '\x04' + fc4);
-  // Bits 4 and 5: the ".fc5" a conversion writes and its ".old" exist already.
-  Scrivi("fuzz_carica", "fc4_su_fc5", '\x19' + fc4);
-  Scrivi("fuzz_carica", "fc3_su_fc5_e_old", '\x3A' + fc3);
-  Scrivi("fuzz_carica", "fc5_precedente_su_old", '\x28' + precedente);
+  auto compatto = [](uint8_t primo, uint8_t base, int16_t lunghezza, const Byte& toppe = {}) {
+    Byte b{static_cast<char>(primo | 0x40), static_cast<char>(base)};
+    b.push_back(static_cast<char>(static_cast<uint16_t>(lunghezza) & 0xFF));
+    b.push_back(static_cast<char>(static_cast<uint16_t>(lunghezza) >> 8));
+    return b + toppe;
+  };
+  Scrivi("fuzz_carica", "fc5", compatto(0x00, 0, 0));
+  Scrivi("fuzz_carica", "fc5_nuova", compatto(0x00, 1, 0));
+  Scrivi("fuzz_carica", "fc5_precedente", compatto(0x00, 2, 0));
+  Scrivi("fuzz_carica", "fc5_precedente_scritta", compatto(0x08, 2, 0));
+  Scrivi("fuzz_carica", "fc4", compatto(0x01, 3, 0));
+  Scrivi("fuzz_carica", "fc4_scritta", compatto(0x09, 3, 0));
+  Scrivi("fuzz_carica", "fc3", compatto(0x02, 4, 0));
+  Scrivi("fuzz_carica", "fc3_scritta", compatto(0x0A, 4, 0));
+  Scrivi("fuzz_carica", "fc2", compatto(0x03, 5, 0));
+  Scrivi("fuzz_carica", "fc2_scritta", compatto(0x0B, 5, 0));
+  Scrivi("fuzz_carica", "FC4_maiuscolo", compatto(0x04, 3, 0));
+  Scrivi("fuzz_carica", "fc4_su_fc5", compatto(0x19, 3, 0));
+  Scrivi("fuzz_carica", "fc3_su_fc5_e_old", compatto(0x3A, 4, 0));
+  Scrivi("fuzz_carica", "fc5_precedente_su_old", compatto(0x28, 2, 0));
+  // A current file one byte longer, one 128 bytes shorter (the previous
+  // layout's size), a previous one a byte short, and patched stamps and texts.
+  Scrivi("fuzz_carica", "fc5_lunga", compatto(0x00, 0, 1));
+  Scrivi("fuzz_carica", "fc5_corta_come_precedente", compatto(0x08, 0, -128));
+  Scrivi("fuzz_carica", "fc5_precedente_corta", compatto(0x08, 2, -1));
+  Scrivi("fuzz_carica", "fc5_timbro", compatto(0x00, 0, 0, Byte("\x00\x00\x00\x04\x39\x30\x00\x00", 8)));
+  Scrivi("fuzz_carica", "fc4_testi", compatto(0x09, 3, 0, Byte("\xC8\x00\x00\x08\xFF|;\r\n\xE8 x", 12)));
+  Scrivi("fuzz_carica", "fc2_timbro", compatto(0x0B, 5, 0, Byte("\x00\x00\x00\x02\x1C\x02", 6)));
 }
 
 // ---- Frames on the link ----
@@ -367,18 +267,31 @@ std::string RigaControllo(const std::string& copia, const std::string& nome) {
 
 void SemiFirmware() {
   // First byte: the name (index 0 "Fw_123.xrec"), bit 7 the harness adds the
-  // check line, bit 6 in lower case. Full-size images (64 and 256 KB, 160 and
-  // 640 KB of text) and a small one; the hashing is built without coverage
-  // tracing, so that the large ones stay affordable.
-  for (std::size_t kb : {4, 64, 256}) {
+  // check line, bit 6 in lower case. The check reads lines and hashes the
+  // copy whatever they hold, so small files explore it as well as whole
+  // images, and many times faster; one file of 28 KB (70 KB of text) still
+  // takes the reads past their first 64 KB block.
+  for (std::size_t kb : {1, 4, 28}) {
     const std::string lf = Srec(kb * 1024, false);
     const std::string crlf = Srec(kb * 1024, true);
     Scrivi("fuzz_firmware", "srec_" + std::to_string(kb) + "k", '\x80' + crlf);
-    Scrivi("fuzz_firmware", "srec_lf_" + std::to_string(kb) + "k", '\xC0' + lf);
     // A file as the tool writes it: its own check line, indented, at the end.
     Scrivi("fuzz_firmware", "xrec_" + std::to_string(kb) + "k",
            '\x00' + crlf + "  " + RigaControllo(crlf, "Fw_123.xrec") + "\r\n");
+    if (kb < 28) Scrivi("fuzz_firmware", "srec_lf_" + std::to_string(kb) + "k", '\xC0' + lf);
   }
+  // Lines the copy drops or changes: blank and indented ones, a check line
+  // among the records, two of them (the last counts), one of the wrong
+  // length, CR alone, no final line end.
+  const std::string breve = Srec(96, true);
+  const std::string controllo = RigaControllo(breve, "Fw_123.xrec");
+  Scrivi("fuzz_firmware", "righe_vuote", '\x80' + std::string("\r\n \t\r\n") + breve + "\n\n   \n");
+  const std::size_t primaRiga = breve.find("\r\n") + 2;
+  Scrivi("fuzz_firmware", "controllo_in_mezzo",
+         '\x00' + breve.substr(0, primaRiga) + controllo + "\r\n" + breve.substr(primaRiga));
+  Scrivi("fuzz_firmware", "due_controlli", '\x00' + breve + "X00000" + std::string(64, '0') + "\r\n" + controllo);
+  Scrivi("fuzz_firmware", "controllo_corto", '\x00' + breve + controllo.substr(0, 60) + "\r\n");
+  Scrivi("fuzz_firmware", "solo_cr", '\x80' + std::string("S00600004844521B\rS9030000FC\r"));
 }
 
 }  // namespace
