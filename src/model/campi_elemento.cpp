@@ -744,8 +744,8 @@ bool EsportaCampiElemento(int32_t tabella, int32_t n, std::string& riga) {
 
 namespace {
 
-// The versions fw..fine (fine 0: every later one) whose line of a table has
-// one layout, and which field each of its values is.
+// The versions da..a (a 0: every later one) whose line of a table has one
+// layout, and which field each of its values is.
 struct Formato {
   uint32_t da = 0, a = 0;
   std::vector<std::size_t> campi;

@@ -360,6 +360,22 @@ TEST_F(Esportazione, ALineOfAnotherFirmwareVersionIsReadByItsOwnLayout) {
   }
 }
 
+TEST_F(Esportazione, EveryVersionReadsItsOwnLinesAsItsOwn) {
+  // The layouts are worked out at the versions where fields join a line: a
+  // version whose line differs from its neighbours' would read its own
+  // lines as another version's, or refuse them.
+  prova::Popola(Cfg(), 9);
+  for (uint32_t fw = 0; fw <= 400; ++fw) {
+    G().VersioneFirmware = fw;
+    for (int t = 1; t <= 20; ++t) {
+      const LetturaRigaEsportazione l = LeggiRigaEsportazione(t, Valori(t, 1));
+      ASSERT_EQ(l.errore, "") << "firmware " << fw << ", table " << t;
+      ASSERT_FALSE(l.altraVersione) << "firmware " << fw << ", table " << t;
+      ASSERT_EQ(l.mancanti + l.ignorati, 0u) << "firmware " << fw << ", table " << t;
+    }
+  }
+}
+
 TEST_F(Esportazione, ALineNoVersionWritesIsRefusedAndThePlcKeepsItsOwnRule) {
   G().VersioneFirmware = 310;
   const std::vector<std::string> a101 = {"1", "2", "3", "4", "5", "6", "7", "8", "Nome"};
