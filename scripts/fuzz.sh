@@ -2,9 +2,8 @@
 # Builds the libFuzzer targets and runs each for the given number of seconds
 # (default 20), starting from the seeds under fuzz/seeds/<target>/ and from
 # the realistic inputs genera_semi writes first into build/fuzz/semi/<target>/
-# (whole configuration files of every layout, engine sessions, traced frames,
-# firmware files): too large to keep in the repository, and always in step
-# with the program that makes them.
+# (configuration files of every layout, engine sessions, traced frames,
+# firmware files): always in step with the program that makes them.
 # Longer runs: bash scripts/fuzz.sh 600
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,6 @@
 // Writes realistic starting inputs for the fuzz targets, made by the
-// program's own code: configuration files of every layout from a filled
-// record, the frames the link engine exchanges with the simulated panel
+// program's own code: configuration files of every layout (as the short
+// inputs that make the load target patch its own whole files), the frames the link engine exchanges with the simulated panel
 // (event lists included), long fault sequences for whole sessions and
 // transfers, and firmware files with their check line.
 // Usage: genera_semi <folder>; the inputs of target T go to <folder>/T/.
