@@ -327,6 +327,33 @@ TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
   c.hide();
 }
 
+// A panel port of 65534 or 65535 leaves no port for the console (the
+// panel's + 2): no connection is attempted on a wrapped-around port, and a
+// red line names the port.
+TEST_F(ConsoleTest, PanelPortsThatLeaveNoConsolePortAreRefusedWithARedLine) {
+  for (const uint16_t porta : {uint16_t{65534}, uint16_t{65535}}) {
+    SCOPED_TRACE(porta);
+    FormConsole& c = Prepara(porta);
+    const int righe = finestra->NumeroMessaggi();
+    finestra->Azione("ConsoleDiretta3")->trigger();
+    EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState) << "no attempt on a wrapped port";
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(c.isVisible());
+    EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+    std::vector<std::string> rosse;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      if (finestra->ColoreMessaggio(i) == ColoreRosso) rosse.push_back(finestra->TestoMessaggio(i));
+    ASSERT_EQ(rosse.size(), 1u);
+    EXPECT_EQ(rosse[0], TestoPortaConsoleNonValida(porta));
+    EXPECT_NE(rosse[0].find(std::to_string(porta + 2)), std::string::npos) << rosse[0];
+    delete console.data();
+    log.clear();
+    finestra.reset();
+    NuoviGlobali();
+  }
+}
+
 class ConsoleSerialeTest : public ConsoleTest {
  protected:
   void SetUp() override {
