@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHideEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QSerialPort>
 #include <QVBoxLayout>
 
@@ -79,6 +81,39 @@ QLineEdit* Campo(const char* nome, QWidget* padre, const char* cifre = nullptr, 
   return e;
 }
 
+// A numeric field of the parameters page takes only what its limits allow:
+// a keystroke that would pass the upper limit is refused, and a text left
+// empty or below the lower limit is replaced, as the field is left, by the
+// value it stands for (clamped, or the stored one), so that the field always
+// shows the value that is stored and written to the board.
+class ValidatoreNumero : public QValidator {
+ public:
+  ValidatoreNumero(CampoNumerico campo, QObject* genitore) : QValidator(genitore), campo_(campo) {}
+  State validate(QString& testo, int&) const override {
+    switch (ValutaTestoNumero(campo_, testo.toStdString())) {
+      case StatoTestoNumero::Rifiutato:
+        return Invalid;
+      case StatoTestoNumero::Incompleto:
+        return Intermediate;
+      case StatoTestoNumero::Valido:
+        break;
+    }
+    return Acceptable;
+  }
+  void fixup(QString& testo) const override {
+    testo = QString::fromStdString(TestoNumeroInUscita(campo_, testo.toStdString(), G().Console.ParametriConsole));
+  }
+
+ private:
+  CampoNumerico campo_;
+};
+
+QLineEdit* CampoNumero(const char* nome, QWidget* padre, CampoNumerico campo) {
+  QLineEdit* e = Campo(nome, padre);
+  e->setValidator(new ValidatoreNumero(campo, e));
+  return e;
+}
+
 QLabel* Etichetta(const char* nome, const char* testo, QWidget* padre) {
   auto* l = new QLabel(QString::fromUtf8(testo), padre);
   l->setObjectName(QString::fromLatin1(nome));
@@ -93,7 +128,11 @@ FormConsole::FormConsole(FormMain& principale)
     : QMainWindow(&principale, Qt::Window), principale_(principale), protocollo_(G(), *this) {
   setObjectName(QStringLiteral("G_FormConsole"));
   // The board parameters edited here go into the record before every save question.
-  RegistraConsegnaModificheConsole(G());
+  // A master key of the wrong length (as a board may send it) stays out of
+  // the record, and the message list says so.
+  RegistraConsegnaModificheConsole(G(), [console = QPointer<FormConsole>(this)](std::string_view testo) {
+    if (console) console->Errore(testo);
+  });
   setWindowTitle(QStringLiteral("Console interfaccia Kado"));
   socket_.setObjectName(QStringLiteral("SocketClient"));
   timerTx_.setObjectName(QStringLiteral("TimerTx"));
@@ -247,13 +286,13 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
   aggiungi("net mask", eNetMask_);
   eGateway_ = Campo("E_gateway_IP", pagina, ottetti, 15);
   aggiungi("gateway", eGateway_);
-  ePorta_ = Campo("E_porta_TCP", pagina, "[0-9]{0,5}");
+  ePorta_ = CampoNumero("E_porta_TCP", pagina, CampoNumerico::PortaTcp);
   aggiungi("porta TCP int.", ePorta_);
-  ePortaEst_ = Campo("E_porta_TCP_est", pagina, "[0-9]{0,5}");
+  ePortaEst_ = CampoNumero("E_porta_TCP_est", pagina, CampoNumerico::PortaTcpEsterna);
   aggiungi("porta TCP est.", ePortaEst_);
-  seFisico_ = Campo("SE_fisico", pagina, "[0-9]{0,5}");
+  seFisico_ = CampoNumero("SE_fisico", pagina, CampoNumerico::Fisico);
   aggiungi("indirizzo fisico", seFisico_);
-  seLogico_ = Campo("SE_logico", pagina, "[0-9]{0,5}");
+  seLogico_ = CampoNumero("SE_logico", pagina, CampoNumerico::Logico);
   aggiungi("indirizzo logico", seLogico_);
   cbProtezione_ = new QComboBox(pagina);
   cbProtezione_->setObjectName(QStringLiteral("CB_protezione"));
@@ -276,13 +315,13 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
   sntp->addWidget(eSntp2_, 1, 1);
   griglia->addWidget(panelSntp_, riga++, 0, 1, 3);
 
-  frequenzaRtc_ = Campo("frequenza_RTC", pagina, "[0-9]{0,6}");
+  frequenzaRtc_ = CampoNumero("frequenza_RTC", pagina, CampoNumerico::FrequenzaRtc);
   aggiungi("Frequenza RTC\n(Hz * 10)", frequenzaRtc_);
-  maxCorrCb_ = Campo("max_corr_CB", pagina, "[0-9]{0,4}");
+  maxCorrCb_ = CampoNumero("max_corr_CB", pagina, CampoNumerico::MaxCorrente);
   lMaxCorrCb_ = Etichetta("L_max_corr_CB", "Max corr. c.b. (mA)", pagina);
   griglia->addWidget(lMaxCorrCb_, riga, 0);
   griglia->addWidget(maxCorrCb_, riga++, 1);
-  revHw_ = Campo("rev_hw", pagina, "[0-9]{0,3}");
+  revHw_ = CampoNumero("rev_hw", pagina, CampoNumerico::RevisioneHw);
   lRevHw_ = Etichetta("L_rev_hw", "Revisione HW", pagina);
   griglia->addWidget(lRevHw_, riga, 0);
   griglia->addWidget(revHw_, riga++, 1);
@@ -380,16 +419,12 @@ void FormConsole::CollegaEventi() {
   numero(revHw_, CampoNumerico::RevisioneHw);
   connect(cbProtezione_, &QComboBox::currentIndexChanged, this,
           [dopo](int i) { dopo(ModificheParametri(G()).Protezione(i)); });
+  // The key is stored only with a valid length (as on the system page); it
+  // is checked every time the field is left, whatever way its text got there
+  // (typed, or shown from the board or the file).
   connect(eChiave_, &QLineEdit::textChanged, this,
           [dopo](const QString& t) { dopo(ModificheParametri(G()).Chiave(t.toStdString())); });
-  connect(eChiave_, &QLineEdit::editingFinished, this, [this] {
-    if (ModificheParametri::ChiaveAccettabile(eChiave_->text().toStdString())) {
-      lErrChiave_->hide();
-    } else {
-      lErrChiave_->show();
-      eChiave_->setFocus();
-    }
-  });
+  eChiave_->installEventFilter(this);
   // A message box takes the focus away from the edit: that second exit is not one.
   auto uscita = [this](QLineEdit* e, std::function<void()> f) {
     connect(e, &QLineEdit::editingFinished, this, [this, f = std::move(f)] {
@@ -453,7 +488,12 @@ void FormConsole::ConsoleTcp(bool conRouter) {
   ImpostaIndirizzoCentrale(conRouter ? 1 : 0);
   if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
   tentativoRiuscito_ = false;
-  socket_.connectToHost(QString::fromStdString(G().IndirizzoIP), static_cast<quint16>(G().PortaTCP + 2));
+  const std::optional<uint16_t> porta = PortaTcpConsole(G().PortaTCP);
+  if (!porta) {
+    Errore(TestoPortaConsoleNonValida(G().PortaTCP));
+    return;
+  }
+  socket_.connectToHost(QString::fromStdString(G().IndirizzoIP), *porta);
   scadenzaConnessione_.start();
 }
 
@@ -490,6 +530,24 @@ void FormConsole::ConsoleSeriale() {
 void FormConsole::RiceviSerialeConsole(std::string_view byte) {
   Lampeggia(lampadaRx_);
   protocollo_.Ricevi(byte, true);
+}
+
+bool FormConsole::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (oggetto == eChiave_ && evento->type() == QEvent::FocusOut) {
+    const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
+    // A menu or another window taking the focus for a while is no leaving.
+    if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) UscitaChiave();
+  }
+  return QMainWindow::eventFilter(oggetto, evento);
+}
+
+void FormConsole::UscitaChiave() {
+  if (LunghezzaChiaveValida(eChiave_->text().toStdString())) {
+    lErrChiave_->hide();
+    return;
+  }
+  lErrChiave_->show();
+  eChiave_->setFocus();
 }
 
 void FormConsole::closeEvent(QCloseEvent* evento) {
@@ -608,7 +666,7 @@ void FormConsole::B_leggiClick() {
 }
 
 void FormConsole::B_salvaClick() {
-  if (!SalvaParametriSuFile(G())) return;
+  if (!SalvaParametriSuFile(G(), [this](std::string_view testo) { Errore(testo); })) return;
   VisualizzaConfigurazione();
   if (G().Console.AggiornaPagineSistema) G().Console.AggiornaPagineSistema();
 }

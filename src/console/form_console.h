@@ -123,6 +123,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void Preparata();
 
  protected:
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
   void hideEvent(QHideEvent* evento) override;
@@ -132,6 +133,9 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   QWidget* CreaPaginaConfigurazione();
   void CollegaEventi();
   void ColoraCampi();
+  // Leaving the key field: a key of another length than 0 or 16 keeps the
+  // focus there and shows L_ErrChiave; otherwise the label is hidden.
+  void UscitaChiave();
   void PaginaMostrata(int indice);
   void Lampeggia(QLabel* lampada);
 

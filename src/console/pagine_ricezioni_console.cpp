@@ -1,5 +1,7 @@
 #include "console/pagine_ricezioni_console.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -10,8 +12,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,6 +48,28 @@ class DisegnoCella : public QStyledItemDelegate {
     p->drawText(testo, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, indice.data(Qt::DisplayRole).toString());
     p->restore();
   }
+};
+
+// A reception grid asks for the width its columns need, so that the console
+// window, sized to what its pages ask for, shows them whole where the
+// screen has room.
+class GrigliaRicezioni : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void ImpostaLarghezzaColonne(int larghezza) {
+    if (larghezza == colonne_) return;
+    colonne_ = larghezza;
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    QSize s = QTableView::sizeHint();
+    const int bordi = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    s.setWidth(std::max(s.width(), colonne_ + bordi));
+    return s;
+  }
+
+ private:
+  int colonne_ = 0;
 };
 
 }  // namespace
@@ -138,7 +164,7 @@ PagineRicezioniConsole::PagineRicezioniConsole(FormConsole& console)
 }
 
 QTableView* PagineRicezioniConsole::CreaGriglia(int lista, const char* nome, QWidget* pagina) {
-  auto* v = new QTableView(pagina);
+  auto* v = new GrigliaRicezioni(pagina);
   v->setObjectName(QString::fromLatin1(nome));
   auto* m = new ModelloRicezioni(ricezioni_, lista, v);
   v->setModel(m);
@@ -149,13 +175,85 @@ QTableView* PagineRicezioniConsole::CreaGriglia(int lista, const char* nome, QWi
   v->verticalHeader()->setDefaultSectionSize(20);
   v->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   v->horizontalHeader()->setSectionsClickable(true);
-  const auto& colonne = ColonneRicezioni[static_cast<std::size_t>(lista)];
-  for (std::size_t i = 0; i < colonne.size(); ++i) v->setColumnWidth(static_cast<int>(i), colonne[i].larghezza);
+  v->horizontalHeader()->setStretchLastSection(false);
+  v->viewport()->installEventFilter(this);
   v->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(v, &QWidget::customContextMenuRequested, this, [this, lista](const QPoint& p) { MenuContestuale(lista, p); });
   griglie_[static_cast<std::size_t>(lista)] = v;
   modelli_[static_cast<std::size_t>(lista)] = m;
+  MisuraColonne(lista);
   return v;
+}
+
+// ---------------------------------------------------------------------------
+// Column widths
+
+namespace {
+
+// The cell's text starts 1 pixel in; a few more keep it off the next column.
+constexpr int MargineCella = 1 + 6;
+
+}  // namespace
+
+void PagineRicezioniConsole::MisuraColonne(int lista) {
+  QTableView* v = Griglia(lista);
+  const QHeaderView* h = v->horizontalHeader();
+  const QFontMetrics testi(v->font());
+  const QFontMetrics titoli(h->font());
+  const int margineTitolo = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+  const auto& colonne = ColonneRicezioni[static_cast<std::size_t>(lista)];
+  auto& larghezze = larghezze_[static_cast<std::size_t>(lista)];
+  larghezze.assign(colonne.size(), 0);
+  for (std::size_t c = 0; c < colonne.size(); ++c) {
+    const QString titolo = v->model()->headerData(static_cast<int>(c), Qt::Horizontal).toString();
+    int l = std::max(h->sectionSizeHint(static_cast<int>(c)), titoli.horizontalAdvance(titolo) + 2 * margineTitolo);
+    for (const std::string& t : TestiPossibiliColonna(lista, static_cast<int>(c)))
+      l = std::max(l, testi.horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(t))) + MargineCella);
+    larghezze[c] = l;
+  }
+  for (const RigaRicevuta& r : ricezioni_.Righe(lista)) MisuraRiga(lista, r);
+  AdattaColonne(lista);
+}
+
+void PagineRicezioniConsole::MisuraRiga(int lista, const RigaRicevuta& riga) {
+  const QFontMetrics testi(Griglia(lista)->font());
+  auto& larghezze = larghezze_[static_cast<std::size_t>(lista)];
+  for (std::size_t c = 0; c < riga.celle.size() && c < larghezze.size(); ++c)
+    larghezze[c] =
+        std::max(larghezze[c], testi.horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(riga.celle[c]))) + MargineCella);
+}
+
+std::vector<int> PagineRicezioniConsole::LarghezzeNecessarie(int lista) const {
+  return larghezze_[static_cast<std::size_t>(lista)];
+}
+
+void PagineRicezioniConsole::AdattaColonne(int lista) {
+  // Setting the widths can show or hide a scroll bar, which resizes the
+  // viewport again: that second pass runs when this one has ended.
+  if (adattando_) return;
+  adattando_ = true;
+  QTableView* v = Griglia(lista);
+  const auto& larghezze = larghezze_[static_cast<std::size_t>(lista)];
+  int totale = 0;
+  for (int l : larghezze) totale += l;
+  static_cast<GrigliaRicezioni*>(v)->ImpostaLarghezzaColonne(totale);
+  const int spazio = v->viewport()->width();
+  for (std::size_t c = 0; c < larghezze.size(); ++c) {
+    int l = larghezze[c];
+    if (c + 1 == larghezze.size() && totale < spazio) l += spazio - totale;
+    if (v->columnWidth(static_cast<int>(c)) != l) v->setColumnWidth(static_cast<int>(c), l);
+  }
+  adattando_ = false;
+}
+
+bool PagineRicezioniConsole::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (evento->type() == QEvent::Resize) {
+    for (int lista = 0; lista < NumeroListeRicezioni; ++lista) {
+      QTableView* v = griglie_[static_cast<std::size_t>(lista)];
+      if (v && oggetto == v->viewport()) AdattaColonne(lista);
+    }
+  }
+  return QObject::eventFilter(oggetto, evento);
 }
 
 void PagineRicezioniConsole::CreaSensoriRF(QWidget* pagina) {
@@ -271,6 +369,10 @@ bool PagineRicezioniConsole::Decodifica(char lettera, std::string_view dati) {
 void PagineRicezioniConsole::RigaAggiunta(int lista) {
   ModelloRicezioni* m = Modello(lista);
   m->RigheAggiunte();
+  if (!ricezioni_.Righe(lista).empty()) {
+    MisuraRiga(lista, ricezioni_.Righe(lista).back());
+    AdattaColonne(lista);
+  }
   // The new row is the current one: it is brought into view.
   const int n = m->rowCount();
   if (n > 0) Griglia(lista)->scrollTo(m->index(n - 1, 0));
@@ -278,6 +380,8 @@ void PagineRicezioniConsole::RigaAggiunta(int lista) {
 
 void PagineRicezioniConsole::ListaCambiata(int lista) {
   Modello(lista)->Aggiorna();
+  // An association text may have grown, or the list been emptied.
+  MisuraColonne(lista);
   if (ricezioni_.Righe(lista).empty()) menuAttaccati_[static_cast<std::size_t>(lista)] = false;
 }
 

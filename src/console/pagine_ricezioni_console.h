@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include <QAbstractTableModel>
 #include <QObject>
@@ -68,6 +69,10 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   // nothing is done.
   void ImpostaEditor(AmbienteRicezioni* editor) { editor_ = editor; }
 
+  // The column widths a list's grid needs: each column as wide as its title
+  // and its widest text (possible or received) in the grid's font.
+  std::vector<int> LarghezzeNecessarie(int lista) const;
+
   // ---- AmbienteRicezioni ----
   void RigaAggiunta(int lista) override;
   void ListaCambiata(int lista) override;
@@ -85,6 +90,13 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   void CreaLoRa(QWidget* pagina);
   void Prepara();
   void MenuContestuale(int lista, const QPoint& punto);
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
+  // Widths from the titles and the possible texts; then the rows received.
+  void MisuraColonne(int lista);
+  void MisuraRiga(int lista, const RigaRicevuta& riga);
+  // The columns at their needed widths, the spare width of the grid to the
+  // last column, so that no text is cut and no band stays empty.
+  void AdattaColonne(int lista);
 
   FormConsole& console_;
   AmbienteRicezioni* editor_ = nullptr;
@@ -92,6 +104,8 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   std::array<QTableView*, NumeroListeRicezioni> griglie_{};
   std::array<ModelloRicezioni*, NumeroListeRicezioni> modelli_{};
   std::array<bool, NumeroListeRicezioni> menuAttaccati_{};
+  std::array<std::vector<int>, NumeroListeRicezioni> larghezze_{};  // needed, by column
+  bool adattando_ = false;
   QPushButton* bAzzLista_ = nullptr;
   QComboBox* cbVarco_ = nullptr;
   QMenu* popupRF_ = nullptr;

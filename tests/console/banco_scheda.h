@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -114,6 +116,24 @@ class ConsoleTest : public CollegamentoTest {
     QLineEdit* e = Controllo<QLineEdit>(nome);
     e->setText(QString::fromStdString(testo));
     emit e->editingFinished();
+  }
+  // Keys typed into the widget that has the focus, one event each as the keyboard sends them.
+  static void Digita(QWidget* w, const QString& testo) {
+    for (QChar c : testo) {
+      QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &e);
+    }
+  }
+  static void Cancella(QLineEdit* e) {
+    e->selectAll();
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(e, &k);
+  }
+  // The console shown and active, so that focus changes reach its fields.
+  void MostraAttiva() {
+    console->show();
+    QApplication::setActiveWindow(console);
+    QCoreApplication::processEvents();
   }
   bool Blu(const char* nome) const {
     return Controllo<QWidget>(nome)->palette().color(QPalette::Text) == QColor(0, 0, 255);

@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <functional>
 
 #include <QMenu>
 
 #include "banco_scheda.h"
+#include "console/core/parametri_console.h"
 #include "console/form_data_scope.h"
 #include "main/porta_seriale.h"
+#include "model/file_configurazione.h"
 #include "model/globali.h"
 
 namespace {
@@ -178,14 +182,7 @@ TEST_F(ConsoleTest, PageChecksColoursSaveAndTheRouterItem) {
   Esci("E_indirizzo_IP_est", "0.0.0.0");
   EXPECT_FALSE(Richiesta("PrimariaConrouter1"));
   EXPECT_TRUE(Rosso("E_indirizzo_IP_est"));
-  // Typing 300000 into the RTC frequency stores 327600.
-  Controllo<QLineEdit>("frequenza_RTC")->setText(QStringLiteral("300000"));
-  EXPECT_EQ(static_cast<uint32_t>(G().Console.ParametriConsole.frequenza_RTC), 327600u);
-  // A key of four characters keeps "Lunghezza errata!" shown.
-  Esci("E_codice_chiave_crypto", "ABCD");
-  EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isHidden());
-  Esci("E_codice_chiave_crypto", "");
-  EXPECT_TRUE(Controllo<QLabel>("L_ErrChiave")->isHidden());
+  // (The numeric fields and the key have tests of their own below.)
 
   // A failed save says so and keeps the marks; a good one clears them.
   const std::string file = G().NomeFileConfigurazione;
@@ -202,6 +199,159 @@ TEST_F(ConsoleTest, PageChecksColoursSaveAndTheRouterItem) {
   EXPECT_EQ(G().DatiModificati, 0);
   EXPECT_EQ(sistemaAggiornato, 1);
   c.hide();
+}
+
+// The key field has the system page's rule: leaving it with a key of another
+// length than 0 or 16 keeps the focus there with "Lunghezza errata!" shown,
+// each time, and such a key is never stored; a key of the wrong length read
+// from the board is checked as well, and no save copies it into the record:
+// the message list says why.
+TEST_F(ConsoleTest, KeyFieldKeepsTheFocusUntilItsLengthIsRightAndTheRecordNeverGetsAWrongOne) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  const std::string chiaveFile = G().Configurazione.chiave_crypto.str();
+  ASSERT_EQ(chiaveFile.size(), 16u);
+  c.ApriConsole();
+  MostraAttiva();
+  auto* chiave = Controllo<QLineEdit>("E_codice_chiave_crypto");
+  auto* errore = Controllo<QLabel>("L_ErrChiave");
+  auto* altro = Controllo<QLineEdit>("E_porta_TCP");
+  auto lascia = [&](bool rifiutata, const char* come) {
+    for (int volta = 0; volta < 2; ++volta) {
+      altro->setFocus();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(chiave->hasFocus(), rifiutata) << come << " " << volta;
+      EXPECT_EQ(errore->isVisible(), rifiutata) << come << " " << volta;
+    }
+    if (rifiutata) {
+      EXPECT_EQ(errore->text().toStdString(), "Lunghezza errata!");
+    }
+  };
+  auto memorizzata = [] { return G().Console.ParametriConsole.chiave_crypto.str(); };
+
+  chiave->setFocus();
+  Cancella(chiave);
+  EXPECT_EQ(memorizzata(), "") << "an empty key is a valid one";
+  Digita(chiave, QStringLiteral("ABCD"));
+  EXPECT_EQ(chiave->text().toStdString(), "ABCD");
+  EXPECT_EQ(memorizzata(), "");
+  lascia(true, "4");
+  Digita(chiave, QStringLiteral("0123456789AB"));
+  EXPECT_EQ(memorizzata(), "ABCD0123456789AB");
+  lascia(false, "16");
+  chiave->setFocus();
+  QKeyEvent indietro(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QApplication::sendEvent(chiave, &indietro);
+  EXPECT_EQ(memorizzata(), "ABCD0123456789AB") << "15 characters are not stored";
+  lascia(true, "15");
+  Digita(chiave, QStringLiteral("C"));
+  lascia(false, "16 again");
+
+  // A board's key of four characters, shown and left untouched.
+  G().Console.ParametriConsole.chiave_crypto = "1234";
+  c.VisualizzaConfigurazione();
+  EXPECT_EQ(chiave->text().toStdString(), "1234");
+  chiave->setFocus();
+  lascia(true, "from the board");
+
+  // Neither "salva dati su file" nor the main window's save question copies
+  // it into the record; the other edits go there, and a red line says why.
+  Controllo<QLineEdit>("SE_logico")->setText(QStringLiteral("4321"));
+  const int righe = finestra->NumeroMessaggi();
+  Controllo<QPushButton>("B_salva")->click();
+  EXPECT_EQ(G().Configurazione.chiave_crypto.str(), chiaveFile);
+  EXPECT_EQ(static_cast<uint16_t>(G().Configurazione.indirizzo_logico), 4321);
+  Controllo<QLineEdit>("SE_logico")->setText(QStringLiteral("4322"));
+  prompt->risposte = {Risposta::Si};
+  ASSERT_TRUE(ChiediSalvataggioModifiche());
+  EXPECT_EQ(G().Configurazione.chiave_crypto.str(), chiaveFile);
+  EXPECT_EQ(static_cast<uint16_t>(G().Configurazione.indirizzo_logico), 4322);
+  auto letto = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+  EXPECT_EQ(letto->chiave_crypto.str(), chiaveFile);
+  int rosse = 0;
+  for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+    if (finestra->TestoMessaggio(i) == TestoChiaveNonCopiata && finestra->ColoreMessaggio(i) == ColoreRosso) ++rosse;
+  EXPECT_EQ(rosse, 2);
+  c.hide();
+}
+
+// Every numeric field of the parameters page shows, once left, the value
+// that is stored and written to the board: typing past the upper limit is
+// refused key by key, a value below the lower one (or none) is replaced as
+// the field is left.
+TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  c.ApriConsole();
+  MostraAttiva();
+  auto& p = G().Console.ParametriConsole;
+  struct Caso {
+    const char* campo;
+    const char* digitato;
+    const char* mostrato;
+    std::function<uint32_t()> memorizzato;
+  };
+  const Caso casi[] = {
+      {"E_porta_TCP", "70000", "7000", [&] { return uint32_t{p.porta_TCP}; }},
+      {"E_porta_TCP", "65535", "65535", [&] { return uint32_t{p.porta_TCP}; }},
+      {"E_porta_TCP_est", "99999", "9999", [&] { return uint32_t{p.porta_TCP_esterna}; }},
+      {"SE_fisico", "65536", "6553", [&] { return uint32_t{p.indirizzo_fisico}; }},
+      {"SE_logico", "123456", "12345", [&] { return uint32_t{p.indirizzo_logico}; }},
+      {"frequenza_RTC", "300000", "327600", [&] { return uint32_t{p.frequenza_RTC}; }},
+      {"frequenza_RTC", "3277601", "327760", [&] { return uint32_t{p.frequenza_RTC}; }},
+      {"frequenza_RTC", "", "327760", [&] { return uint32_t{p.frequenza_RTC}; }},
+      {"max_corr_CB", "1500", "150", [&] { return uint32_t{p.max_corrente_CB}; }},
+      {"rev_hw", "999", "99", [&] { return uint32_t{p.revisione_HW}; }},
+  };
+  p.revisione_HW = 0;  // editable
+  c.VisualizzaConfigurazione();
+  auto* altro = Controllo<QLineEdit>("E_indirizzo_IP");
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(std::string(caso.campo) + " <- " + caso.digitato);
+    auto* e = Controllo<QLineEdit>(caso.campo);
+    ASSERT_TRUE(e->isEnabled());
+    e->setFocus();
+    Cancella(e);
+    Digita(e, QString::fromLatin1(caso.digitato));
+    altro->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->text().toStdString(), caso.mostrato);
+    EXPECT_EQ(std::to_string(caso.memorizzato()), caso.mostrato);
+    // Shown again from the working copy, as after "salva dati su file".
+    c.VisualizzaConfigurazione();
+    EXPECT_EQ(e->text().toStdString(), caso.mostrato);
+  }
+  c.hide();
+}
+
+// A panel port of 65534 or 65535 leaves no port for the console (the
+// panel's + 2): no connection is attempted on a wrapped-around port, and a
+// red line names the port.
+TEST_F(ConsoleTest, PanelPortsThatLeaveNoConsolePortAreRefusedWithARedLine) {
+  for (const uint16_t porta : {uint16_t{65534}, uint16_t{65535}}) {
+    SCOPED_TRACE(porta);
+    FormConsole& c = Prepara(porta);
+    const int righe = finestra->NumeroMessaggi();
+    finestra->Azione("ConsoleDiretta3")->trigger();
+    EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState) << "no attempt on a wrapped port";
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(c.isVisible());
+    EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
+    std::vector<std::string> rosse;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      if (finestra->ColoreMessaggio(i) == ColoreRosso) rosse.push_back(finestra->TestoMessaggio(i));
+    ASSERT_EQ(rosse.size(), 1u);
+    EXPECT_EQ(rosse[0], TestoPortaConsoleNonValida(porta));
+    EXPECT_NE(rosse[0].find(std::to_string(porta + 2)), std::string::npos) << rosse[0];
+    delete console.data();
+    log.clear();
+    finestra.reset();
+    NuoviGlobali();
+  }
 }
 
 class ConsoleSerialeTest : public ConsoleTest {

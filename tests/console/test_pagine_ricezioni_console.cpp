@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -74,7 +75,8 @@ TEST_F(ConsoleTest, RicezioniDallaScheda) {
   ASSERT_TRUE(banco::AttendiFinche([&] { return rf->model()->rowCount() == 2; }, 3000));
   EXPECT_TRUE(bAzz->isVisible());
   EXPECT_EQ(rf->model()->headerData(3, Qt::Horizontal).toString().toStdString(), " Dati ricevuti dai sensori RF");
-  EXPECT_EQ(rf->columnWidth(6), 348);
+  EXPECT_GE(rf->columnWidth(6), QFontMetrics(rf->font()).horizontalAdvance(QString::fromStdString(Cella(rf, 0, 6))))
+      << "the association column holds its text";
   EXPECT_EQ(Cella(rf, 0, 0), "1");
   EXPECT_EQ(Cella(rf, 0, 1), "01-01-1990 01:00:00");
   EXPECT_EQ(Cella(rf, 0, 3), "01 02 AB CD C5 06 07 35 09 ");

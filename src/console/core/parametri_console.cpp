@@ -1,5 +1,6 @@
 #include "console/core/parametri_console.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -258,47 +259,97 @@ bool ModificheParametri::Modificato() {
   return true;
 }
 
+LimitiNumero Limiti(CampoNumerico campo) {
+  switch (campo) {
+    case CampoNumerico::FrequenzaRtc:
+      return {MinimoFrequenzaRTC, MassimoFrequenzaRTC};
+    case CampoNumerico::MaxCorrente:
+      return {0, MassimoCorrenteCB};
+    case CampoNumerico::RevisioneHw:
+      return {0, 255};
+    case CampoNumerico::Fisico:
+    case CampoNumerico::Logico:
+    case CampoNumerico::PortaTcp:
+    case CampoNumerico::PortaTcpEsterna:
+      break;
+  }
+  return {0, 65535};
+}
+
+StatoTestoNumero ValutaTestoNumero(CampoNumerico campo, const std::string& testo) {
+  if (testo.empty()) return StatoTestoNumero::Incompleto;
+  // Ten digits hold every limit; more can only be refused.
+  if (testo.size() > 10) return StatoTestoNumero::Rifiutato;
+  int64_t v = 0;
+  for (char c : testo) {
+    if (c < '0' || c > '9') return StatoTestoNumero::Rifiutato;
+    v = v * 10 + (c - '0');
+  }
+  const LimitiNumero l = Limiti(campo);
+  if (v > l.massimo) return StatoTestoNumero::Rifiutato;
+  return v < l.minimo ? StatoTestoNumero::Incompleto : StatoTestoNumero::Valido;
+}
+
+namespace {
+
+uint32_t ValoreNumero(const TParametriConsole& p, CampoNumerico campo) {
+  switch (campo) {
+    case CampoNumerico::Fisico: return p.indirizzo_fisico;
+    case CampoNumerico::Logico: return p.indirizzo_logico;
+    case CampoNumerico::PortaTcp: return p.porta_TCP;
+    case CampoNumerico::PortaTcpEsterna: return p.porta_TCP_esterna;
+    case CampoNumerico::FrequenzaRtc: return p.frequenza_RTC;
+    case CampoNumerico::MaxCorrente: return p.max_corrente_CB;
+    case CampoNumerico::RevisioneHw: break;
+  }
+  return p.revisione_HW;
+}
+
+}  // namespace
+
+std::string TestoNumeroInUscita(CampoNumerico campo, const std::string& testo, const TParametriConsole& p) {
+  const auto letto = LeggiDecimale(testo);
+  if (!letto) return std::to_string(ValoreNumero(p, campo));
+  const LimitiNumero l = Limiti(campo);
+  return std::to_string(std::clamp(*letto, l.minimo, l.massimo));
+}
+
 bool ModificheParametri::Numero(CampoNumerico campo, const std::string& testo) {
   if (g_.Console.AggiornamentoUI) return false;
   const auto letto = LeggiDecimale(testo);
   if (!letto) return false;
+  const LimitiNumero l = Limiti(campo);
+  if (*letto < l.minimo || *letto > l.massimo) return false;
   auto& p = g_.Console.ParametriConsole;
-  auto limita = [](int64_t v, int64_t min, int64_t max) { return v < min ? min : (v > max ? max : v); };
   switch (campo) {
     case CampoNumerico::Fisico:
-      p.indirizzo_fisico = static_cast<uint16_t>(limita(*letto, 0, 65535));
+      p.indirizzo_fisico = static_cast<uint16_t>(*letto);
       return Modificato();
     case CampoNumerico::Logico:
-      p.indirizzo_logico = static_cast<uint16_t>(limita(*letto, 0, 65535));
+      p.indirizzo_logico = static_cast<uint16_t>(*letto);
       return Modificato();
-    case CampoNumerico::PortaTcp:
-    case CampoNumerico::PortaTcpEsterna: {
-      U16& f = campo == CampoNumerico::PortaTcp ? p.porta_TCP : p.porta_TCP_esterna;
-      const auto v = static_cast<uint16_t>(limita(*letto, 0, 65535));
-      if (v == f) return false;
-      f = v;
-      return Modificato();
-    }
-    case CampoNumerico::FrequenzaRtc: {
-      const auto v = static_cast<uint32_t>(limita(*letto, MinimoFrequenzaRTC, MassimoFrequenzaRTC));
-      if (v == p.frequenza_RTC) return false;
-      p.frequenza_RTC = v;
-      return Modificato();
-    }
-    case CampoNumerico::MaxCorrente: {
-      const auto v = static_cast<uint16_t>(limita(*letto, 0, MassimoCorrenteCB));
-      if (v == p.max_corrente_CB) return false;
-      p.max_corrente_CB = v;
-      return Modificato();
-    }
-    case CampoNumerico::RevisioneHw: {
-      const auto v = static_cast<uint8_t>(limita(*letto, 0, 255));
-      if (v == p.revisione_HW) return false;
-      p.revisione_HW = v;
-      return Modificato();
-    }
+    default:
+      break;
   }
-  return false;
+  if (static_cast<int64_t>(ValoreNumero(p, campo)) == *letto) return false;
+  switch (campo) {
+    case CampoNumerico::PortaTcp:
+      p.porta_TCP = static_cast<uint16_t>(*letto);
+      break;
+    case CampoNumerico::PortaTcpEsterna:
+      p.porta_TCP_esterna = static_cast<uint16_t>(*letto);
+      break;
+    case CampoNumerico::FrequenzaRtc:
+      p.frequenza_RTC = static_cast<uint32_t>(*letto);
+      break;
+    case CampoNumerico::MaxCorrente:
+      p.max_corrente_CB = static_cast<uint16_t>(*letto);
+      break;
+    default:
+      p.revisione_HW = static_cast<uint8_t>(*letto);
+      break;
+  }
+  return Modificato();
 }
 
 bool ModificheParametri::Protezione(int indice) {
@@ -309,17 +360,10 @@ bool ModificheParametri::Protezione(int indice) {
 
 bool ModificheParametri::Chiave(const std::string& testo) {
   if (g_.Console.AggiornamentoUI) return false;
-  g_.Console.ParametriConsole.chiave_crypto = std::string_view(testo).substr(0, LunghezzaChiave);
+  const std::string chiave = FiltraChiave(testo);
+  if (!LunghezzaChiaveValida(chiave)) return false;
+  g_.Console.ParametriConsole.chiave_crypto = chiave;
   return Modificato();
-}
-
-bool ModificheParametri::ChiaveAccettabile(const std::string& testo) {
-  const std::string t = TogliSpazi(testo);
-  return t.empty() || t.size() == static_cast<std::size_t>(LunghezzaChiave);
-}
-
-bool ModificheParametri::CarattereChiave(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '\b';
 }
 
 bool ModificheParametri::IndirizzoIP(CampoIP campo, const std::string& testo) {
@@ -346,11 +390,30 @@ void LeggiParametriDaFile(Globali& g) {
   g.Console.ModificheConsole = 0;
 }
 
-bool SalvaParametriSuFile(Globali& g) {
+bool CopiaParametriNelRecord(const TParametriConsole& da, TConfigurazione& a) {
+  if (LunghezzaChiaveValida(da.chiave_crypto.str())) {
+    CopiaParametriInConfigurazione(da, a);
+    return true;
+  }
+  TParametriConsole senzaChiave = da;
+  senzaChiave.chiave_crypto = a.chiave_crypto;
+  CopiaParametriInConfigurazione(senzaChiave, a);
+  return false;
+}
+
+namespace {
+
+void ChiaveNonCopiata(const AvvisoConsole& avviso) {
+  if (avviso) avviso(TestoChiaveNonCopiata);
+}
+
+}  // namespace
+
+bool SalvaParametriSuFile(Globali& g, const AvvisoConsole& avviso) {
   // The fields of the record as they were, to put back when the write fails.
   TParametriConsole prima{};
   CopiaParametriDaConfigurazione(g.Configurazione, prima);
-  CopiaParametriInConfigurazione(g.Console.ParametriConsole, g.Configurazione);
+  if (!CopiaParametriNelRecord(g.Console.ParametriConsole, g.Configurazione)) ChiaveNonCopiata(avviso);
   if (!SalvaConfigurazione(g.NomeFileConfigurazione, g.Configurazione)) {
     CopiaParametriInConfigurazione(prima, g.Configurazione);
     Prompt().Messaggio(std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione);
@@ -362,12 +425,12 @@ bool SalvaParametriSuFile(Globali& g) {
   return true;
 }
 
-void ConsegnaModificheConsole(Globali& g) {
+void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso) {
   if (!g.Console.ModificheConsole) return;
-  CopiaParametriInConfigurazione(g.Console.ParametriConsole, g.Configurazione);
+  if (!CopiaParametriNelRecord(g.Console.ParametriConsole, g.Configurazione)) ChiaveNonCopiata(avviso);
   g.Console.ModificheConsole = 0;
 }
 
-void RegistraConsegnaModificheConsole(Globali& g) {
-  g.PrimaDelSalvataggio = [&g] { ConsegnaModificheConsole(g); };
+void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso) {
+  g.PrimaDelSalvataggio = [&g, avviso = std::move(avviso)] { ConsegnaModificheConsole(g, avviso); };
 }

@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "model/stato_console.h"
+#include "model/chiave_crypto.h"
 #include "model/configurazione.h"
+#include "model/stato_console.h"
 
 struct Globali;
 
@@ -28,6 +30,11 @@ inline constexpr uint32_t MinimoFrequenzaRTC = 327600;
 inline constexpr uint32_t MassimoFrequenzaRTC = 327760;
 inline constexpr uint32_t MassimoCorrenteCB = 1000;
 inline constexpr int LunghezzaChiave = 16;
+// Said in the message list when a save finds a master key of another length
+// than 0 or 16 in the working copy (read so from the board).
+inline constexpr std::string_view TestoChiaveNonCopiata =
+    "Chiave di criptografia della console di lunghezza errata (deve avere 0 o 16 caratteri): "
+    "non copiata nella configurazione, che conserva la sua";
 
 // v as `cifre` upper-case hexadecimal digits with leading zeros (its low digits).
 std::string CifreEsa(uint32_t v, int cifre);
@@ -82,20 +89,33 @@ VistaParametriConsole CalcolaVista(const TParametriConsole& p, const TConfiguraz
 enum class CampoNumerico { Fisico, Logico, PortaTcp, PortaTcpEsterna, FrequenzaRtc, MaxCorrente, RevisioneHw };
 enum class CampoIP { Ip, IpEsterno, NetMask, Gateway, Sntp1, Sntp2 };
 
+struct LimitiNumero {
+  int64_t minimo;
+  int64_t massimo;
+};
+LimitiNumero Limiti(CampoNumerico campo);
+// What a numeric field may hold while it is typed into: a number above the
+// limit (or not a number) is refused at once; an empty text or one below
+// the lower limit waits for the field to be left; the rest is taken.
+enum class StatoTestoNumero { Rifiutato, Incompleto, Valido };
+StatoTestoNumero ValutaTestoNumero(CampoNumerico campo, const std::string& testo);
+// The text a numeric field shows once it is left: the number clamped to the
+// limits, or the working copy's value when the text is empty or no number.
+std::string TestoNumeroInUscita(CampoNumerico campo, const std::string& testo, const TParametriConsole& p);
+
 class ModificheParametri {
  public:
   explicit ModificheParametri(Globali& g) : g_(g) {}
-  // Change of a numeric control: nothing while the text is empty (or not a
-  // number); clamped to the control's limits; the addresses always store,
-  // the others only when the value differs.
+  // Change of a numeric control: only a number within the control's limits
+  // is stored (so the page never shows another value than the one stored; a
+  // text outside them waits for TestoNumeroInUscita); the addresses always
+  // store, the others only when the value differs.
   bool Numero(CampoNumerico campo, const std::string& testo);
   bool Protezione(int indice);
-  // The typed key, cut to 16 characters.
+  // The typed key (only 0-9 and A-F, cut to 16 characters), stored only when
+  // LunghezzaChiaveValida: a key of another length never reaches the
+  // working copy from the page.
   bool Chiave(const std::string& testo);
-  // Leaving the key edit: true when the trimmed text is empty or 16 long.
-  static bool ChiaveAccettabile(const std::string& testo);
-  // Key press filter of the key edit.
-  static bool CarattereChiave(char c);
   // Leaving an address edit (message on a bad text).
   bool IndirizzoIP(CampoIP campo, const std::string& testo);
   // Leaving the MAC edit: the low half always, the high half only after a Yes.
@@ -111,12 +131,19 @@ U32& CampoIndirizzo(TParametriConsole& p, CampoIP campo);
 
 // "lettura dati da file": the working copy from the open configuration.
 void LeggiParametriDaFile(Globali& g);
+// The working copy into the configuration, field by field, except a master
+// key whose length is neither 0 nor 16 (as a board may send it): the record
+// keeps its own key then, and false is returned.
+bool CopiaParametriNelRecord(const TParametriConsole& da, TConfigurazione& a);
+// Where the console says that a key was left out (a red line in the message
+// list); unset, nothing is said.
+using AvvisoConsole = std::function<void(std::string_view testo)>;
 // "salva dati su file": the working copy into the configuration and the file.
 // A failed write changes nothing (the configuration's fields, DatiModificati
 // and the compare colours stay as they were) and is reported.
-bool SalvaParametriSuFile(Globali& g);
+bool SalvaParametriSuFile(Globali& g, const AvvisoConsole& avviso = {});
 // Edits of the working copy go into Configurazione, so that a save of the
 // configuration carries them (called before the question to save).
-void ConsegnaModificheConsole(Globali& g);
+void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso = {});
 // Registers ConsegnaModificheConsole as the step before every save question.
-void RegistraConsegnaModificheConsole(Globali& g);
+void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso = {});

@@ -634,3 +634,15 @@ void ProtocolloConsole::AzzeraBlackBox() {
   if (Prompt().Domanda("Confermi azzeramento Black Box?", false) == Risposta::Si)
     g_.Console.RichiestaAzzeraBlackBox = 1;
 }
+
+std::optional<uint16_t> PortaTcpConsole(uint32_t portaCentrale) {
+  const uint32_t porta = portaCentrale + 2;
+  if (porta > 65535) return std::nullopt;
+  return static_cast<uint16_t>(porta);
+}
+
+std::string TestoPortaConsoleNonValida(uint32_t portaCentrale) {
+  return "Collegamento alla console non avviato: la porta TCP della console (porta della centrale " +
+         std::to_string(portaCentrale) + " + 2 = " + std::to_string(portaCentrale + 2) +
+         ") supera 65535";
+}

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,13 @@ inline constexpr int TimeOutTcpConsole = 10000;
 inline constexpr std::size_t MassimoRicezioneConsole = 4096;
 // The X request is sent at most this many times without an "OK".
 inline constexpr int MassimoTentativiScrittura = 5;
+
+// ---- The console's TCP port ----
+// The board's console listens on the panel's TCP port + 2: none when that
+// sum passes 65535 (a panel port of 65534 or 65535).
+std::optional<uint16_t> PortaTcpConsole(uint32_t portaCentrale);
+// The red line that refuses such a connection, naming the port.
+std::string TestoPortaConsoleNonValida(uint32_t portaCentrale);
 
 // ---- What the protocol needs from the program ----
 class AmbienteConsole {

@@ -23,12 +23,12 @@ const std::array<std::string_view, 4> NomiLivelliBatteria = {"0: Batt < 25", "1:
                                                              "3: Batt < 100"};
 
 const std::array<std::vector<ColonnaRicezione>, NumeroListeRicezioni> ColonneRicezioni = {{
-    {{30, "Num."}, {110, " Data - ora"}, {50, " Varco"}, {50, " E/U"}, {120, " Numero badge"},
-     {390, " Associazione utente accessi"}},
-    {{30, "Num."}, {105, " Data - ora"}, {30, "Conc."}, {149, " Dati ricevuti dai sensori RF"},
-     {110, " Segnalazione"}, {80, " valore RSSI"}, {348, " Associazione sensore KADO"}},
-    {{30, "Num."}, {120, " Data - ora"}, {80, "Concentratore"}, {80, "Ser. ID"}, {80, "Syn Cnt"}, {80, "PayLoad"},
-     {80, "V batteria"}, {80, "Frame Cnt"}},
+    {{"Num."}, {" Data - ora"}, {" Varco"}, {" E/U"}, {" Numero badge"},
+     {" Associazione utente accessi"}},
+    {{"Num."}, {" Data - ora"}, {"Conc."}, {" Dati ricevuti dai sensori RF"},
+     {" Segnalazione"}, {" valore RSSI"}, {" Associazione sensore KADO"}},
+    {{"Num."}, {" Data - ora"}, {"Concentratore"}, {"Ser. ID"}, {"Syn Cnt"}, {"PayLoad"},
+     {"V batteria"}, {"Frame Cnt"}},
 }};
 
 const std::array<std::string_view, NumeroListeRicezioni> IntestazioniCsv = {
@@ -481,4 +481,48 @@ void Ricezioni::CancellaUtente() {
   g_.Configurazione.Utenti[static_cast<std::size_t>(u)].tessera = "0";
   g_.DatiModificati = 1;
   amb_.UtenteNellEditor(u);
+}
+
+std::vector<std::string> TestiPossibiliColonna(int lista, int colonna) {
+  static constexpr std::string_view Data = "00-00-0000 00:00:00";
+  static constexpr std::string_view Byte = "255";  // a one-byte field in decimal
+  std::vector<std::string> t;
+  auto aggiungi = [&t](auto... testi) { (t.emplace_back(testi), ...); };
+  if (colonna == 0) return {"0000"};  // row numbers: the rows themselves are measured too
+  if (colonna == 1) return {std::string(Data)};
+  switch (lista) {
+    case ListaAccessi:
+      if (colonna == 2) aggiungi(Byte);
+      if (colonna == 3) aggiungi("Entrata", "Uscita");
+      if (colonna == 4) aggiungi("4294967295", TestoBadgeMascherato);
+      if (colonna == 5) aggiungi(TestoTesseraNonAssegnata, "6000 - ");
+      break;
+    case ListaSensoriRF:
+      if (colonna == ColonnaRFConcentratore) aggiungi(Byte);
+      if (colonna == ColonnaRFDati) {
+        // Nine pairs of one hexadecimal digit repeated: the widest digit sets the width.
+        for (char c : std::string_view("0123456789ABCDEF")) {
+          std::string coppie;
+          for (int i = 0; i < 9; ++i) coppie += std::string(2, c) + ' ';
+          t.push_back(coppie);
+        }
+      }
+      if (colonna == 4)
+        for (int b = 0; b < 256; ++b) t.push_back(TestoSegnalazione(static_cast<uint8_t>(b)));
+      if (colonna == 5)
+        for (char a = '0'; a <= '9'; ++a)
+          for (char b = '0'; b <= '9'; ++b) t.push_back(TestoLivello(a, b));
+      if (colonna == ColonnaRFAssociazione) aggiungi(TestoNonAssociatoSensore, "Sensore 65535 - ");
+      break;
+    case ListaLoRa:
+      if (colonna == 2 || colonna == 7) aggiungi(Byte);
+      if (colonna == 3 || colonna == 4) aggiungi("-2147483648");
+      if (colonna == 5) t.assign(NomiEventiLoRa.begin(), NomiEventiLoRa.end());
+      if (colonna == 6) t.assign(NomiLivelliBatteria.begin(), NomiLivelliBatteria.end());
+      if (colonna == 5 || colonna == 6) aggiungi(Ignoto);
+      break;
+    default:
+      break;
+  }
+  return t;
 }

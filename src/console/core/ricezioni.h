@@ -47,11 +47,16 @@ inline constexpr int ColonnaRFAssociazione = 6;
 inline constexpr int ColonnaAccessiBadge = 4;
 inline constexpr int ColonnaAccessiAssociazione = 5;
 
+// The windows size each column to its title and its texts in their own font.
 struct ColonnaRicezione {
-  int larghezza;
   std::string_view titolo;
 };
 extern const std::array<std::vector<ColonnaRicezione>, NumeroListeRicezioni> ColonneRicezioni;
+// The texts of fixed form a column can show (every signal and level text,
+// the widest numbers of its fields): what its width must hold besides its
+// title before any row arrives. Texts taken from the record (descriptions)
+// are not known beforehand and are measured in the rows themselves.
+std::vector<std::string> TestiPossibiliColonna(int lista, int colonna);
 // The header line of each list's CSV file.
 extern const std::array<std::string_view, NumeroListeRicezioni> IntestazioniCsv;
 

@@ -77,20 +77,6 @@ uint8_t ConBaudTerminali(uint8_t baud, int indice) {
   return static_cast<uint8_t>((baud & 0x0Fu) | ((static_cast<unsigned>(indice) & 0x0Fu) << 4));
 }
 
-std::string FiltraChiave(std::string_view testo) {
-  std::string r;
-  for (char ch : testo) {
-    if (r.size() >= 16) break;
-    if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) r += ch;
-  }
-  return r;
-}
-
-bool LunghezzaChiaveValida(std::string_view testo) {
-  const std::size_t n = TogliSpazi(std::string(testo)).size();
-  return n == 0 || n == 16;
-}
-
 U32& IndirizzoDi(TConfigurazione& c, CampoIndirizzo campo) {
   switch (campo) {
     case CampoIndirizzo::IP: return c.indirizzo_IP;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/chiave_crypto.h"
 #include "model/configurazione.h"
 
 // "a.b.c.d" -> a*2^24 + b*2^16 + c*2^8 + d. Each of the four fields must be a
@@ -27,11 +28,6 @@ uint8_t ConBaudTerminali(uint8_t baud, int indice);
 
 // The Modbus address is shown for foreign-system type 2 only.
 inline bool ModbusVisibile(uint8_t tipoAlieno) { return tipoAlieno == 2; }
-
-// Master key characters: 0-9 and A-F (upper case); others are dropped, at most 16 kept.
-std::string FiltraChiave(std::string_view testo);
-// A key may be left when, blanks trimmed, it is empty or exactly 16 characters.
-bool LunghezzaChiaveValida(std::string_view testo);
 
 // The dotted-address fields of the system and date-time pages.
 enum class CampoIndirizzo { IP, IPEsterno, NetMask, Gateway, SNTP1, SNTP2 };

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "console/core/parametri_console.h"
 #include "model/default.h"
@@ -109,21 +111,27 @@ TEST_F(ParametriConsoleTest, EditsCheckClampAndStoreOnlyInTheWorkingCopy) {
     }
     return 0;
   };
+  // A value outside the limits is not stored by the change (the field
+  // replaces it by the clamped value as it is left, and that is stored).
   const Caso casi[] = {
-      {CampoNumerico::FrequenzaRtc, "300000", true, MinimoFrequenzaRTC},
+      {CampoNumerico::FrequenzaRtc, "300000", false, 327680},
       {CampoNumerico::FrequenzaRtc, "327700", true, 327700},
-      {CampoNumerico::FrequenzaRtc, "999999", true, MassimoFrequenzaRTC},
+      {CampoNumerico::FrequenzaRtc, "999999", false, 327700},
+      {CampoNumerico::FrequenzaRtc, "327760", true, MassimoFrequenzaRTC},
       {CampoNumerico::FrequenzaRtc, "327760", false, MassimoFrequenzaRTC},
       {CampoNumerico::FrequenzaRtc, "", false, MassimoFrequenzaRTC},
       {CampoNumerico::MaxCorrente, "400", true, 400},
-      {CampoNumerico::MaxCorrente, "1500", true, 1000},
+      {CampoNumerico::MaxCorrente, "1500", false, 400},
+      {CampoNumerico::MaxCorrente, "1000", true, 1000},
       {CampoNumerico::MaxCorrente, "abc", false, 1000},
-      {CampoNumerico::RevisioneHw, "300", true, 255},
-      {CampoNumerico::PortaTcp, "70000", true, 65535},
+      {CampoNumerico::RevisioneHw, "300", false, 2},
+      {CampoNumerico::RevisioneHw, "255", true, 255},
+      {CampoNumerico::PortaTcp, "70000", false, P().porta_TCP},
+      {CampoNumerico::PortaTcp, "65535", true, 65535},
       {CampoNumerico::PortaTcpEsterna, "3003", true, 3003},
       {CampoNumerico::Fisico, "12", true, 12},
       {CampoNumerico::Fisico, "12", true, 12},
-      {CampoNumerico::Logico, "-4", true, 0},
+      {CampoNumerico::Logico, "-4", false, P().indirizzo_logico},
   };
   for (const auto& caso : casi) {
     EXPECT_EQ(m.Numero(caso.campo, caso.testo), caso.memorizza) << caso.testo;
@@ -142,17 +150,19 @@ TEST_F(ParametriConsoleTest, EditsCheckClampAndStoreOnlyInTheWorkingCopy) {
   EXPECT_TRUE(m.IndirizzoIP(CampoIP::Ip, "10.0.0.9"));
   G().Console.AggiornamentoUI = 0;
 
-  // The key: cut to 16, its length checked on leaving, its characters filtered.
+  // The key: cut to 16 and its characters filtered as on the system page;
+  // stored only when it is empty or 16 long.
   EXPECT_TRUE(m.Chiave("0123456789ABCDEF99"));
   EXPECT_EQ(P().chiave_crypto.str(), "0123456789ABCDEF");
-  EXPECT_FALSE(ModificheParametri::ChiaveAccettabile("ABCD"));
-  EXPECT_TRUE(ModificheParametri::ChiaveAccettabile(""));
-  EXPECT_TRUE(ModificheParametri::ChiaveAccettabile("  "));
-  EXPECT_TRUE(ModificheParametri::ChiaveAccettabile("0123456789ABCDEF"));
-  EXPECT_TRUE(ModificheParametri::CarattereChiave('F'));
-  EXPECT_TRUE(ModificheParametri::CarattereChiave('\b'));
-  EXPECT_FALSE(ModificheParametri::CarattereChiave('f'));
-  EXPECT_FALSE(ModificheParametri::CarattereChiave('G'));
+  for (const char* corta : {"ABCD", "0123456789ABCDE", "0123456789abcdef"}) {
+    EXPECT_FALSE(m.Chiave(corta)) << corta;
+    EXPECT_EQ(P().chiave_crypto.str(), "0123456789ABCDEF") << corta;
+  }
+  EXPECT_FALSE(LunghezzaChiaveValida("ABCD"));
+  EXPECT_TRUE(LunghezzaChiaveValida("  "));
+  EXPECT_EQ(FiltraChiave("Ff G9"), "F9");
+  EXPECT_TRUE(m.Chiave(""));
+  EXPECT_EQ(P().chiave_crypto.str(), "");
 
   // Addresses.
   for (const char* errato : {"1.2.3", "1.2.3.256", "1.2.3.4.5", "a.b.c.d", "1..2.3", ""}) {
@@ -249,6 +259,84 @@ TEST_F(ParametriConsoleTest, TheMainWindowsSaveQuestionCarriesConsoleEdits) {
   prompt->risposte = {Risposta::No};
   ASSERT_TRUE(ChiediSalvataggioModifiche());
   EXPECT_EQ(static_cast<uint16_t>(G().Configurazione.indirizzo_logico), 321);
+}
+
+// Every numeric field of the page: what may be typed (a keystroke past the
+// upper limit is refused) and what the field shows once it is left.
+TEST_F(ParametriConsoleTest, NumericFieldsTakeOnlyTheirRangeAndShowTheClampedValueOnLeaving) {
+  P().porta_TCP = 3001;
+  P().indirizzo_logico = 9;
+  P().frequenza_RTC = 327680;
+  struct Caso {
+    CampoNumerico campo;
+    const char* testo;
+    StatoTestoNumero stato;
+    const char* inUscita;
+  };
+  using S = StatoTestoNumero;
+  const Caso casi[] = {
+      {CampoNumerico::PortaTcp, "65535", S::Valido, "65535"},
+      {CampoNumerico::PortaTcp, "70000", S::Rifiutato, "65535"},
+      {CampoNumerico::PortaTcp, "", S::Incompleto, "3001"},
+      {CampoNumerico::PortaTcpEsterna, "65536", S::Rifiutato, "65535"},
+      {CampoNumerico::PortaTcpEsterna, "0", S::Valido, "0"},
+      {CampoNumerico::Fisico, "99999", S::Rifiutato, "65535"},
+      {CampoNumerico::Logico, "-1", S::Rifiutato, "0"},
+      {CampoNumerico::Logico, "1a", S::Rifiutato, "9"},
+      {CampoNumerico::FrequenzaRtc, "300000", S::Incompleto, "327600"},
+      {CampoNumerico::FrequenzaRtc, "3", S::Incompleto, "327600"},
+      {CampoNumerico::FrequenzaRtc, "327760", S::Valido, "327760"},
+      {CampoNumerico::FrequenzaRtc, "327761", S::Rifiutato, "327760"},
+      {CampoNumerico::FrequenzaRtc, "", S::Incompleto, "327680"},
+      {CampoNumerico::MaxCorrente, "1000", S::Valido, "1000"},
+      {CampoNumerico::MaxCorrente, "1001", S::Rifiutato, "1000"},
+      {CampoNumerico::RevisioneHw, "255", S::Valido, "255"},
+      {CampoNumerico::RevisioneHw, "999", S::Rifiutato, "255"},
+      {CampoNumerico::RevisioneHw, "00000000000", S::Rifiutato, "0"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.testo);
+    EXPECT_EQ(ValutaTestoNumero(c.campo, c.testo), c.stato);
+    EXPECT_EQ(TestoNumeroInUscita(c.campo, c.testo, P()), c.inUscita);
+    // What a field shows once left is always taken and stored as shown.
+    const std::string mostrato = TestoNumeroInUscita(c.campo, c.testo, P());
+    EXPECT_EQ(ValutaTestoNumero(c.campo, mostrato), S::Valido);
+  }
+}
+
+// A master key of another length than 0 or 16 in the working copy (as read
+// from a board) never reaches the record: not by "salva dati su file", not
+// by the step before the main window's save question; each time it is said.
+TEST_F(ParametriConsoleTest, AKeyOfTheWrongLengthNeverReachesTheRecord) {
+  G().NomeFileConfigurazione = Cartella() + "/impianto.fc5";
+  std::vector<std::string> avvisi;
+  const AvvisoConsole avviso = [&](std::string_view t) { avvisi.emplace_back(t); };
+  RegistraConsegnaModificheConsole(G(), avviso);
+  ModificheParametri m(G());
+  for (const char* chiaveScheda : {"ABCD", "0123456789ABCDE"}) {
+    SCOPED_TRACE(chiaveScheda);
+    avvisi.clear();
+    P().chiave_crypto = chiaveScheda;
+    ASSERT_TRUE(m.Numero(CampoNumerico::Logico, "77"));
+    prompt->risposte = {Risposta::Si};
+    ASSERT_TRUE(ChiediSalvataggioModifiche());
+    ASSERT_TRUE(SalvaParametriSuFile(G(), avviso));
+    ASSERT_EQ(avvisi.size(), 2u);
+    EXPECT_EQ(avvisi[0], TestoChiaveNonCopiata);
+    EXPECT_EQ(G().Configurazione.chiave_crypto.str(), "0123456789ABCDEF");
+    EXPECT_EQ(static_cast<uint16_t>(G().Configurazione.indirizzo_logico), 77) << "the other fields are copied";
+    auto letto = std::make_unique<TConfigurazione>();
+    ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+    EXPECT_EQ(letto->chiave_crypto.str(), "0123456789ABCDEF");
+  }
+  // A key of 16 or none is copied, without a word.
+  for (const char* buona : {"FEDCBA9876543210", ""}) {
+    avvisi.clear();
+    P().chiave_crypto = buona;
+    ASSERT_TRUE(SalvaParametriSuFile(G(), avviso));
+    EXPECT_TRUE(avvisi.empty());
+    EXPECT_EQ(G().Configurazione.chiave_crypto.str(), buona);
+  }
 }
 
 }  // namespace
