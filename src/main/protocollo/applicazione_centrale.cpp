@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "main/protocollo/comandi_centrale.h"
+#include "main/protocollo/trasferimenti.h"
 #include "model/campi_elemento.h"
 #include "model/codec.h"
 #include "model/costanti.h"
@@ -162,19 +163,19 @@ std::string RicezioneInterrotta(const AvanzamentoTrasferimenti& a) {
 void FileInterrotti(std::vector<std::string>& righe) {
   const auto& c = G().Celle;
   const std::string nessun_byte = ": nessun byte ricevuto";
-  if (c.RichiestaRxBlackBox != 0) righe.push_back("Ricezione black box veloce interrotta" + nessun_byte);
+  if (c.RichiestaRxBlackBox != 0) righe.push_back(interrotta::RicezioneBlackBox + nessun_byte);
   if (c.RichiestaRxConfigurazione != 0)
-    righe.push_back((c.ConfrontoVeloce ? "Confronto configurazione veloce interrotto"
-                                       : "Ricezione configurazione veloce interrotta") +
+    righe.push_back((c.ConfrontoVeloce == 1 ? interrotta::ConfrontoConfigurazione
+                                            : interrotta::RicezioneConfigurazione) +
                     nessun_byte);
   auto annuncio = [&righe](int32_t flag, const char* operazione) {
     if (flag == 0) return;
-    righe.push_back(std::string(operazione) + " interrotto: file inviato, " +
+    righe.push_back(std::string(operazione) + ": file inviato, " +
                     (flag == 1 ? "annuncio alla centrale non inviato" : "conferma della centrale non ricevuta"));
   };
-  annuncio(c.InvioConfigurazioneFatto, "Invio configurazione veloce");
-  annuncio(c.InvioFwConcentratoriFatto, "Aggiornamento software concentratori");
-  annuncio(c.InvioFwCentraleFatto, "Aggiornamento software KADO");
+  annuncio(c.InvioConfigurazioneFatto, interrotta::InvioConfigurazione);
+  annuncio(c.InvioFwConcentratoriFatto, interrotta::FirmwareConcentratori);
+  annuncio(c.InvioFwCentraleFatto, interrotta::FirmwareCentrale);
 }
 
 }  // namespace
@@ -217,7 +218,7 @@ void ApplicazioneCentrale::PromuoviRichieste() {
   auto& g = G();
   auto& sp = g.StatoProtocollo;
   auto& c = g.Celle;
-  // A transfer that has ended, however, leaves nothing of its counts behind.
+  // Nothing armed or running: what was counted of a transfer that has ended goes.
   if (sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0) {
     avanzamento_.codice_invio = avanzamento_.modo_richiesto = 0;
     avanzamento_.invio_completo = false;

@@ -12,6 +12,7 @@
 
 #include "aiuti.h"
 #include "main/protocollo/comandi_centrale.h"
+#include "main/protocollo/invio_elemento.h"
 #include "model/campi_elemento.h"
 #include "model/colori.h"
 #include "model/globali.h"
@@ -66,12 +67,8 @@ CelleRichieste& Celle() { return G().Celle; }
 
 // As the editor's buttons arm them.
 void ArmaInvio(int tabella, int primo, int quanti) {
-  auto& sp = Sp();
-  sp.CodiceTrasferimento = sp.ModoTrasferimento = static_cast<uint8_t>(50 + tabella);
-  sp.ElementoTrasferimento = static_cast<uint16_t>(primo);
-  sp.UltimoElemento = static_cast<uint16_t>(quanti);
-  sp.ElementiDaInviare = static_cast<uint32_t>(quanti);
-  sp.PassoInvio = 1;
+  EffettiTrasferimento nessuno;
+  AvviaInvio(nessuno, tabella, static_cast<uint16_t>(primo), static_cast<uint16_t>(quanti));
 }
 void ArmaRichiesta(int tabella, int elemento, int quanti) {
   auto& sp = Sp();
@@ -141,6 +138,8 @@ TEST_F(TrasferimentoInterrotto, UnaRigaPerOgniTipoDiTrasferimento) {
        [](C, T t) { return t.Avanzamento().ricevuti == 4; },
        "Ricezione configurazione completa interrotta: ricevuti 4 elementi, l'ultimo della tabella registri PLC"},
       {"configurazione completa, ricezione finita", [] { ArmaRichiesta(0, 0, 0); }, fermo, ""},
+      // A whole-configuration file just read leaves the mode for the end-of-reception timer.
+      {"configurazione letta da file", [] { Sp().ModoTrasferimento = 30; }, [](C, T) { return true; }, ""},
       {"black box, comando non ancora inviato", [] { ImpostaComandoBlackBox(500); }, [](C, T) { return true; },
        "Ricezione black box interrotta: ricevuti 0 eventi di 500 richiesti"},
       {"black box", [] { ImpostaComandoBlackBox(500); },
