@@ -79,6 +79,7 @@ class TrasferimentoInSottofondo : public QObject {
   void MostraAvanzamento(const std::string& testo, bool inizio);
   void NascondiAvanzamento();
   bool Annullato() const { return controllo_.Annullato(); }
+  ByteTrasferiti Avanzamento() const { return {controllo_.Fatti(), controllo_.Totale()}; }
   // A step is running on the worker.
   bool Occupato() const { return thread_ != nullptr; }
   // Cancels a step still running and waits for its worker; its result is
@@ -129,6 +130,7 @@ class PiattaformaTrasferimentiQt : public QObject, public PiattaformaTrasferimen
   void MostraAvanzamento(const std::string& testo, bool inizio) override { sottofondo_.MostraAvanzamento(testo, inizio); }
   void NascondiAvanzamento() override { sottofondo_.NascondiAvanzamento(); }
   bool Annullato() override { return sottofondo_.Annullato(); }
+  ByteTrasferiti Avanzamento() override { return sottofondo_.Avanzamento(); }
 
   LoginTrasferimentoFile& Login() { return login_; }
   bool TimerSpacchettaBBAttivo() const { return timer_.isActive(); }

@@ -247,10 +247,12 @@ EsitoElemento DecodificaElementoCfg(const std::string& messaggio, const std::str
     for (int32_t k = n; k <= IstruzioniPLC && resto.size() >= 2 && resto.find('|') != std::string_view::npos; ++k) {
       DecodificaCampiElemento(13, k, resto, forma);
       vista.ElementoRicevuto(13, k);
+      ++esito.memorizzati;
     }
   } else {
     DecodificaCampiElemento(t, n, resto, forma);
     vista.ElementoRicevuto(t, n);
+    esito.memorizzati = 1;
   }
   esito.esito = EsitoDecodifica::Memorizzato;
   return esito;

@@ -93,6 +93,7 @@ struct EsitoElemento {
   int32_t codice = -1;    // the message code, -1 when unreadable
   int32_t elemento = 0;   // the element number without bit 15
   bool ultimo = false;    // bit 15 of the element number: the panel's last element
+  int32_t memorizzati = 0;  // elements stored (a PLC message packs several instructions)
   std::string errore;     // what went wrong, for FuoriTabella and Illeggibile (UTF-8)
   bool ok() const { return esito != EsitoDecodifica::FuoriTabella && esito != EsitoDecodifica::Illeggibile; }
 };

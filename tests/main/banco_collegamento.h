@@ -77,6 +77,14 @@ class DestinatariProva : public DestinatariApplicazione {
   }
 };
 
+// The element messages of a table send (code 51..70) the panel has taken.
+inline int ElementiRicevuti(const CentraleSimulata& c) {
+  int n = 0;
+  for (const auto& m : c.MessaggiApplicazione())
+    n += m.size() > 6 && m.compare(0, 4, "\x08\x04\x03\x01", 4) == 0 && m[4] >= '5' && m[4] <= '7';
+  return n;
+}
+
 // The test panel behind a TCP server: every connection gets a freshly
 // started panel (as after a restart), fed the frames cut at ETX.
 class ServerCentrale : public QObject {
@@ -103,6 +111,9 @@ class ServerCentrale : public QObject {
   }
   // false: the panel reads the frames but answers none of them.
   bool rispondi = true;
+  // Checked after each frame: when it holds, the panel goes away there and
+  // then, leaving that frame unanswered (connection closed, no longer listening).
+  std::function<bool(const CentraleSimulata&)> sparisceSe;
   // Every `ms` the panel sends, unasked, a copy of its last answer (an
   // unsolicited frame that answers nothing); nonRichieste counts them.
   int nonRichieste = 0;
@@ -147,6 +158,11 @@ class ServerCentrale : public QObject {
       const std::size_t prima = centrale->MessaggiApplicazione().size();
       registro.emplace_back(true, trama);
       auto risposta = centrale->Ricevi(trama);
+      if (sparisceSe && sparisceSe(*centrale)) {
+        s->disconnectFromHost();
+        server_.close();
+        return;
+      }
       if (risposta) {
         registro.emplace_back(false, *risposta);
         s->write(risposta->data(), static_cast<qint64>(risposta->size()));
@@ -226,6 +242,10 @@ class CentraleSeriale : public QObject {
   std::string ricevuto;   // every byte the program sent
   int pezzi = 3;          // each answer goes out in this many writes
   int intervallo = 15;    // ms between the pieces
+  // Checked after each frame: once it holds, the panel answers nothing more
+  // (the frame that made it hold included).
+  std::function<bool(const CentraleSimulata&)> taceSe;
+  bool tace = false;
 
   bool Apri(const std::string& percorso) {
     fd_ = ::open(percorso.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -257,7 +277,8 @@ class CentraleSeriale : public QObject {
       buffer_.erase(0, fine + 1);
       if (trama.find(STX) == std::string::npos) continue;  // not a frame (the hang-up text)
       auto risposta = centrale.Ricevi(trama.substr(trama.find(STX)));
-      if (!risposta) continue;
+      tace = tace || (taceSe && taceSe(centrale));
+      if (!risposta || tace) continue;
       // Noise before the frame, then the frame in pieces.
       Scrivi("\xFF\x00");
       const std::size_t passo = (risposta->size() + pezzi - 1) / pezzi;

@@ -130,7 +130,7 @@ TEST_F(CollegamentoSeriale, OpensPollsWithFramesCutAtEtxAndClosesAfterTheHangUp)
 
 // The device vanishes (socat ends) while the editor sends the access users:
 // the link closes at once in the program's words, nobody is asked anything,
-// and the send ends as a failed one.
+// and the send ends as a failed one, saying how far it went.
 TEST_F(CollegamentoSeriale, ADeviceThatGoesAwayClosesTheLinkAndEndsTheTransfer) {
   FormMain& f = Prepara();
   editor = std::make_unique<FormProgrammazioneCentrali>(&f, std::vector<FabbricaPagina>{});
@@ -151,7 +151,9 @@ TEST_F(CollegamentoSeriale, ADeviceThatGoesAwayClosesTheLinkAndEndsTheTransfer) 
   QPushButton* invia = editor->Pulsante(QStringLiteral("B_tx_tutti"));
   ASSERT_TRUE(invia->isEnabled());
   invia->click();
-  ASSERT_TRUE(banco::AttendiFinche([] { return G().StatoProtocollo.ElementoTrasferimento > 3; }, 10000));
+  // The panel takes 40 elements, then goes silent and is unplugged.
+  centrale.taceSe = [](const CentraleSimulata& c) { return banco::ElementiRicevuti(c) == 40; };
+  ASSERT_TRUE(banco::AttendiFinche([&] { return centrale.tace; }, 20000));
   EXPECT_EQ(Testo(f.L_TipoOperazione()), " TX configurazione utenti controllo accessi ");
   EXPECT_FALSE(f.PanelProgr()->isHidden());
   EXPECT_FALSE(invia->isEnabled());
@@ -166,9 +168,11 @@ TEST_F(CollegamentoSeriale, ADeviceThatGoesAwayClosesTheLinkAndEndsTheTransfer) 
   EXPECT_TRUE(prompt->messaggi.empty());
   std::vector<std::string> nuove;
   for (int i = righe; i < f.NumeroMessaggi(); ++i) nuove.push_back(f.TestoMessaggio(i));
-  EXPECT_EQ(nuove, (std::vector<std::string>{"Porta seriale " + porta + " non più disponibile", "",
-                                             "Seriale su " + porta + ": Disattiva", ""}));
+  EXPECT_EQ(nuove, (std::vector<std::string>{
+                       "Porta seriale " + porta + " non più disponibile", "", "Seriale su " + porta + ": Disattiva",
+                       "", "Invio tabella utenti controllo accessi interrotto: inviati 40 elementi di 6000", ""}));
   EXPECT_EQ(f.ColoreMessaggio(righe), ColoreRosso);
+  EXPECT_EQ(f.ColoreMessaggio(righe + 4), ColoreRosso);
   EXPECT_EQ(Testo(f.SB1_P1()), "Seriale su " + porta + ": Disattiva");
   EXPECT_TRUE(Abilitata("Apriconnessione1"));
   EXPECT_FALSE(Richiesta("Chiudiconnessione1"));

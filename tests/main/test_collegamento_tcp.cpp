@@ -11,6 +11,7 @@
 #include "banco_collegamento.h"
 #include "main/protocollo/aiuti.h"
 #include "main/protocollo/comandi_menu.h"
+#include "main/protocollo/invio_elemento.h"
 #include "model/globali.h"
 
 namespace {
@@ -202,6 +203,49 @@ TEST_F(CollegamentoTcp, ClosedByTheUserAtTheNextTickAndByThePanel) {
   EXPECT_FALSE(f.TimerRiconnessione()->isActive()) << "no reset was asked: no reconnection";
   // The socket's own word on the drop is an error line.
   EXPECT_EQ(RigheRosse(), 1);
+}
+
+// The panel goes away in the middle of a table send, leaving the 40th
+// element unanswered: after the socket's own error and the closed link, one
+// red line says how far the send went. Connecting again and closing adds nothing.
+TEST_F(CollegamentoTcp, ATableSendCutByThePanelGoingAwaySaysHowFarItWent) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  PreparaCentrale(server);
+  FormMain& f = FinestraConCollegamento(server.Porta());
+  const std::string disattiva = TestoTcp(server) + ": Disattiva";
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(AttendiInattivo());
+  const int righe = f.NumeroMessaggi();
+  server.sparisceSe = [](const CentraleSimulata& c) { return banco::ElementiRicevuti(c) == 40; };
+  EffettiTrasferimento effetti;
+  AvviaInvio(effetti, 18, 1, 6000);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == disattiva; }, 20000));
+  banco::Attendi(100);
+  const std::string riga = "Invio tabella utenti controllo accessi interrotto: inviati 40 elementi di 6000";
+  std::vector<std::string> rosse;
+  int chiusa = -1, interrotta = -1;
+  for (int i = righe; i < f.NumeroMessaggi(); ++i) {
+    if (f.TestoMessaggio(i) == disattiva) chiusa = i;
+    if (f.TestoMessaggio(i) == riga) interrotta = i;
+    if (f.ColoreMessaggio(i) == ColoreRosso) rosse.push_back(f.TestoMessaggio(i));
+  }
+  ASSERT_EQ(rosse.size(), 2u);
+  EXPECT_NE(rosse[0].find("Socket Error"), std::string::npos) << rosse[0];
+  EXPECT_EQ(rosse[1], riga);
+  EXPECT_GT(interrotta, chiusa);
+  EXPECT_GE(chiusa, righe);
+  EXPECT_TRUE(TrasferimentoTabellaInCorso() == false);
+
+  // The panel back: connected, up, closed by the user, with nothing more to say.
+  server.sparisceSe = nullptr;
+  ASSERT_TRUE(server.Ascolta(server.Porta()));
+  f.Azione("Primaria1")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == TestoTcp(server) + ": Attiva"; }, 5000));
+  ASSERT_TRUE(AttendiInattivo());
+  f.Azione("Chiudiconnessione1")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == disattiva; }, 3000));
+  EXPECT_EQ(RigheRosse(), 2);
 }
 
 TEST_F(CollegamentoTcp, AfterAResetTheLinkIsTriedAgainEverySecondUntilThePanelListens) {

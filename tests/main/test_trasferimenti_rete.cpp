@@ -148,6 +148,7 @@ class PiattaformaProva : public PiattaformaTrasferimenti {
   void MostraAvanzamento(const std::string& testo, bool inizio) override { sottofondo.MostraAvanzamento(testo, inizio); }
   void NascondiAvanzamento() override { sottofondo.NascondiAvanzamento(); }
   bool Annullato() override { return sottofondo.Annullato(); }
+  ByteTrasferiti Avanzamento() override { return sottofondo.Avanzamento(); }
 
   ClienteFtpCurl ftp;
   EsecutoreTftpProcesso tftp;
@@ -392,6 +393,15 @@ TEST_F(TrasferimentiRete, ServerGoneMidTransferLeavesNoFile) {
   EXPECT_TRUE(vista.Contiene("ricezione della BlackBox fallita BlackBoxRic.txt", Rosso));
   EXPECT_TRUE(vista.Contiene("Problemi nella ricezione dello storico!", Rosso));
   EXPECT_FALSE(fs::exists(G().Celle.FileBlackBox)) << "half a file is removed";
+  // How far it went, in one line.
+  int interrotte = 0;
+  for (const auto& r : vista.righe)
+    if (r.testo.rfind("Ricezione black box veloce interrotta: ricevuti ", 0) == 0) {
+      ++interrotte;
+      EXPECT_EQ(r.colore, Rosso);
+      EXPECT_NE(r.testo, "Ricezione black box veloce interrotta: ricevuti 0 byte") << r.testo;
+    }
+  EXPECT_EQ(interrotte, 1);
 }
 
 TEST_F(TrasferimentiRete, ClientNeverOverwritesALocalFile) {

@@ -91,6 +91,13 @@ void CentraleApplicativa::AccodaTabella(int codice, int n) {
   for (int k = 1; k <= totale; ++k) uscita_.push_back(Elemento(codice, k, k == totale, campi(k)));
 }
 
+void CentraleApplicativa::AccodaBlackBox(int eventi) {
+  const std::string testa{0x08, 0x04, 0x04};
+  uscita_.push_back(testa + '\x01');
+  for (int k = 1; k <= eventi; ++k) uscita_.push_back(testa + '\x00' + "Evento " + std::to_string(k));
+  uscita_.push_back(testa + '\x02');
+}
+
 std::string CentraleApplicativa::RispondiApplicazione(std::string_view m) {
   if (GestoreApplicazione) return CentraleSimulata::RispondiApplicazione(m);
   std::string risposta;
@@ -107,6 +114,7 @@ std::string CentraleApplicativa::RispondiApplicazione(std::string_view m) {
       Comandi.push_back(codice);
       if (codice == 0xC9) risposta = EventoVersione(a_.versione, a_.revisione, a_.revisione_hw);
       if (codice == 0xD2) risposta = ListaEventi({RecordEvento(0x2A000000, 1, 27, 0, 0, 0x10, 0x00)});
+      if (codice == 0xCC) AccodaBlackBox(((B(m[5]) & 0x0F) << 8) | B(m[6]));
     }
   } else if (m.size() >= 4 && m.substr(0, 4) == TestaRichiesta) {
     std::string testo(m.substr(4));

@@ -3,7 +3,8 @@
 // and GSM commands with event lists, takes a table sent by the program
 // (opening, element messages, closing), sends its tables element by element
 // when asked (each next element in answer to the program's acknowledgement),
-// prepares files and announces them, and records every application message.
+// sends its black box list when asked by command, prepares files and
+// announces them, and records every application message.
 
 #include <cstdint>
 #include <deque>
@@ -105,4 +106,6 @@ class CentraleApplicativa : public CentraleSimulata {
 
   int Elementi(int codice) const;
   void AccodaTabella(int codice, int n);
+  // The list of the last `eventi` events: its start, one line each, its end.
+  void AccodaBlackBox(int eventi);
 };

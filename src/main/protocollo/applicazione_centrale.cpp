@@ -1,9 +1,13 @@
 #include "main/protocollo/applicazione_centrale.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "main/protocollo/comandi_centrale.h"
+#include "main/protocollo/trasferimenti.h"
+#include "model/campi_elemento.h"
 #include "model/codec.h"
+#include "model/costanti.h"
 #include "model/globali.h"
 #include "model/utilita.h"
 
@@ -75,7 +79,120 @@ bool FlagAnnunciato(const CelleRichieste& c) {
          c.InvioFwConcentratoriFatto >= 1 || c.InvioFwCentraleFatto >= 1;
 }
 
+bool CodiceInvio(uint8_t codice) { return codice >= 51 && codice <= 70; }
+bool CodiceRichiesta(uint8_t codice) { return codice >= 30 && codice <= 50; }
+
+std::string NomeTabella(int32_t t) {
+  return t >= 1 && t <= NumeroTabelle ? std::string(NomiTabelle[static_cast<std::size_t>(t)]) : std::string();
+}
+
+// "inviato 1 elemento", "inviati 40 elementi".
+std::string Quanti(int64_t n, const char* verbo, const char* singolare, const char* plurale) {
+  std::string v(verbo);
+  v += n == 1 ? 'o' : 'i';
+  return v + " " + std::to_string(n) + " " + (n == 1 ? singolare : plurale);
+}
+
+// The tables of a whole-configuration send, in order.
+std::vector<int32_t> TabelleInvioCompleto() {
+  std::vector<int32_t> tabelle;
+  const int32_t ultima = G().VersioneFirmware >= 323 ? 20 : 19;
+  for (int32_t t = 1; t <= ultima; ++t)
+    if (ElementiTabella(t) > 0) tabelle.push_back(t);
+  return tabelle;
+}
+
+// A table (or one element, or the whole configuration) being sent.
+std::string InvioInterrotto(const AvanzamentoTrasferimenti& a) {
+  const auto& sp = G().StatoProtocollo;
+  const bool chiusura = sp.CodiceTrasferimento == 127 || sp.ModoTrasferimento == 127;
+  uint8_t codice = CodiceInvio(sp.CodiceTrasferimento) ? sp.CodiceTrasferimento : sp.ModoTrasferimento;
+  if (!CodiceInvio(codice)) codice = chiusura ? a.codice_invio : 0;
+  if (!CodiceInvio(codice)) return {};
+  const int32_t t = TabellaDaCodice[codice];
+  // Elements of the current table put on the line (all of them once closing).
+  const int64_t della_tabella =
+      chiusura ? sp.UltimoElemento
+               : static_cast<int64_t>(sp.UltimoElemento) - std::min<int64_t>(sp.ElementiDaInviare, sp.UltimoElemento);
+  std::string testo;
+  int64_t inviati = della_tabella, totale = sp.UltimoElemento;
+  if (sp.InvioCompleto || (chiusura && a.invio_completo)) {
+    testo = "Invio configurazione completa interrotto";
+    inviati = totale = 0;
+    for (int32_t u : TabelleInvioCompleto()) {
+      totale += ElementiTabella(u);
+      if (u < t) inviati += ElementiTabella(u);
+    }
+    inviati = chiusura ? totale : inviati + della_tabella;
+  } else if (sp.UltimoElemento == 1 && ElementiTabella(t) > 1) {
+    testo = "Invio elemento " + std::to_string(sp.ElementoTrasferimento) + " della tabella " + NomeTabella(t) +
+            " interrotto";
+  } else {
+    testo = "Invio tabella " + NomeTabella(t) + " interrotto";
+  }
+  testo += ": " + Quanti(inviati, "inviat", "elemento", "elementi") + " di " + std::to_string(totale);
+  // The panel takes the table with the closing message, which it has not acknowledged.
+  if (chiusura) testo += ", chiusura non confermata dalla centrale";
+  return testo;
+}
+
+// A table (or one element, or the whole configuration) being received.
+std::string RicezioneInterrotta(const AvanzamentoTrasferimenti& a) {
+  const auto& sp = G().StatoProtocollo;
+  const uint8_t modo = sp.ModoTrasferimento;
+  // Armed, or asked of the panel: a whole-configuration file read leaves the
+  // mode at 30 with no request behind it.
+  if (!CodiceRichiesta(modo) || (sp.CodiceTrasferimento != modo && a.modo_richiesto != modo)) return {};
+  const int32_t ricevuti = sp.CodiceTrasferimento == modo ? 0 : a.ricevuti;
+  if (modo == 30) {
+    std::string testo =
+        "Ricezione configurazione completa interrotta: " + Quanti(ricevuti, "ricevut", "elemento", "elementi");
+    if (ricevuti > 0 && a.tabella_ricevuta > 0) testo += ", l'ultimo della tabella " + NomeTabella(a.tabella_ricevuta);
+    return testo;
+  }
+  const int32_t t = TabellaDaCodice[modo];
+  std::string testo = sp.ElementoTrasferimento != 0 && ElementiTabella(t) > 1
+                          ? "Ricezione elemento " + std::to_string(sp.ElementoTrasferimento) + " della tabella " +
+                                NomeTabella(t) + " interrotta"
+                          : "Ricezione tabella " + NomeTabella(t) + " interrotta";
+  return testo + ": " + Quanti(ricevuti, "ricevut", "elemento", "elementi") + " di " +
+         std::to_string(sp.UltimoElemento);
+}
+
+// The file-transfer requests and announcements the link carries.
+void FileInterrotti(std::vector<std::string>& righe) {
+  const auto& c = G().Celle;
+  const std::string nessun_byte = ": nessun byte ricevuto";
+  if (c.RichiestaRxBlackBox != 0) righe.push_back(interrotta::RicezioneBlackBox + nessun_byte);
+  if (c.RichiestaRxConfigurazione != 0)
+    righe.push_back((c.ConfrontoVeloce == 1 ? interrotta::ConfrontoConfigurazione
+                                            : interrotta::RicezioneConfigurazione) +
+                    nessun_byte);
+  auto annuncio = [&righe](int32_t flag, const char* operazione) {
+    if (flag == 0) return;
+    righe.push_back(std::string(operazione) + ": file inviato, " +
+                    (flag == 1 ? "annuncio alla centrale non inviato" : "conferma della centrale non ricevuta"));
+  };
+  annuncio(c.InvioConfigurazioneFatto, interrotta::InvioConfigurazione);
+  annuncio(c.InvioFwConcentratoriFatto, interrotta::FirmwareConcentratori);
+  annuncio(c.InvioFwCentraleFatto, interrotta::FirmwareCentrale);
+}
+
 }  // namespace
+
+std::vector<std::string> TestiTrasferimentiInterrotti(const AvanzamentoTrasferimenti& a) {
+  std::vector<std::string> righe;
+  FileInterrotti(righe);
+  const auto& sp = G().StatoProtocollo;
+  if (std::string r = InvioInterrotto(a); !r.empty()) righe.push_back(std::move(r));
+  if (std::string r = RicezioneInterrotta(a); !r.empty()) righe.push_back(std::move(r));
+  if (a.black_box || sp.ComandoPendente == comando::BlackBox) {
+    std::string r = "Ricezione black box interrotta: " + Quanti(a.eventi_black_box, "ricevut", "evento", "eventi");
+    if (sp.NumeroEventiBlackBox > 0) r += " di " + std::to_string(sp.NumeroEventiBlackBox) + " richiesti";
+    righe.push_back(std::move(r));
+  }
+  return righe;
+}
 
 ApplicazioneCentrale::ApplicazioneCentrale(VistaProtocollo& vista, TimerProtocollo& timer,
                                            DestinatariApplicazione* destinatari)
@@ -85,7 +202,14 @@ void ApplicazioneCentrale::ImpostaDestinatari(DestinatariApplicazione* destinata
   destinatari_ = destinatari ? destinatari : &nessuno_;
 }
 
-void ApplicazioneCentrale::InizializzaApplicazione() { comando_portato_ = false; }
+void ApplicazioneCentrale::InizializzaApplicazione() {
+  comando_portato_ = false;
+  avanzamento_ = {};
+}
+
+std::vector<std::string> ApplicazioneCentrale::TrasferimentiInterrotti() {
+  return TestiTrasferimentiInterrotti(avanzamento_);
+}
 
 // ---------------------------------------------------------------------------
 // Building
@@ -94,6 +218,11 @@ void ApplicazioneCentrale::PromuoviRichieste() {
   auto& g = G();
   auto& sp = g.StatoProtocollo;
   auto& c = g.Celle;
+  // Nothing armed or running: what was counted of a transfer that has ended goes.
+  if (sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0) {
+    avanzamento_.codice_invio = avanzamento_.modo_richiesto = 0;
+    avanzamento_.invio_completo = false;
+  }
   if (sp.ComandoPendente != 0) return;
   if (c.RichiestaVersione) {
     sp.ComandoPendente = comando::Versione;
@@ -141,11 +270,15 @@ std::string ApplicazioneCentrale::PassoTrasferimento() {
     std::snprintf(testo, sizeof testo, "%02u%04X", static_cast<unsigned>(codice),
                   static_cast<unsigned>(sp.ElementoTrasferimento));
     sp.CodiceTrasferimento = 0;
+    avanzamento_.modo_richiesto = codice;
+    avanzamento_.ricevuti = avanzamento_.tabella_ricevuta = 0;
     // A request the panel never answers ends like a reception without elements.
     timer_.AvviaChiusuraCfg();
     return TestaRichiesta + testo;
   }
   if (codice >= 51 && codice <= 70) {
+    avanzamento_.codice_invio = codice;
+    avanzamento_.invio_completo = sp.InvioCompleto != 0;
     if ((sp.PassoInvio & 0x7F) == 1) {
       sp.PassoInvio = static_cast<uint8_t>(sp.PassoInvio | 0x80);
       return AperturaInvio;
@@ -323,12 +456,16 @@ void ApplicazioneCentrale::RiceviServizio(std::string_view m) {
       if (m.size() < 4) break;
       switch (B(m[3])) {
         case 0:
+          if (avanzamento_.black_box) ++avanzamento_.eventi_black_box;
           destinatari_->AggiungiEventoBlackBox(std::string(Dopo(m, 4)));
           break;
         case 1:
+          avanzamento_.black_box = true;
+          avanzamento_.eventi_black_box = 0;
           destinatari_->InizioListaBlackBox();
           break;
         case 2:
+          avanzamento_.black_box = false;
           destinatari_->AggiungiEventoBlackBox("Fine lista");
           destinatari_->FineListaBlackBox();
           break;
@@ -376,10 +513,15 @@ void ApplicazioneCentrale::RiceviElemento(std::string_view m) {
     vista_.Errore(r.errore);
     return;
   }
+  if (!invio && r.esito == EsitoDecodifica::Memorizzato) {
+    avanzamento_.ricevuti += r.memorizzati;
+    avanzamento_.tabella_ricevuta = TabellaDaCodice[static_cast<std::size_t>(r.codice)];
+  }
   if (!r.ultimo || invio) return;
   // A whole configuration ends only with the last PLC register.
   if (sp.ModoTrasferimento == RicezioneCompleta && r.codice != CodiceUltimaTabella) return;
   sp.ModoTrasferimento = 0;
+  avanzamento_.modo_richiesto = 0;
   vista_.NascondiProgresso();
   vista_.AggiornaComandi();
   timer_.FermaChiusuraCfg();

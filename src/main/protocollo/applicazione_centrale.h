@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/protocollo/interfacce.h"
 
@@ -83,6 +84,31 @@ class DestinatariApplicazione {
 inline constexpr uint16_t RichiestePaginaStati[9] = {0xA000, 0xC000, 0x2000, 0x9000, 0xD000,
                                                      0xE000, 0xAFF0, 0xAFF1, 0x3000};
 
+// What the application layer has counted of the transfers under way, beyond
+// what the protocol record keeps.
+struct AvanzamentoTrasferimenti {
+  // The send code (51..70) of the table whose opening or element went out
+  // last, and whether it was part of the whole configuration: once the last
+  // element is sent the record's codes are 127 and name no table.
+  uint8_t codice_invio = 0;
+  bool invio_completo = false;
+  // The request code (30..50) whose request went out, and the elements
+  // stored since then; the table of the last one (whole configuration).
+  uint8_t modo_richiesto = 0;
+  int32_t ricevuti = 0;
+  int32_t tabella_ricevuta = 0;
+  // The panel is sending the black box list asked by command (between its
+  // start and end messages); the lines received of it.
+  bool black_box = false;
+  int32_t eventi_black_box = 0;
+};
+
+// One line for each transfer under way in G() (table or element sent or
+// asked, whole configuration, black box list, file requested or announced),
+// saying what it had done when the link was reset under it; none when no
+// transfer is under way. UTF-8.
+std::vector<std::string> TestiTrasferimentiInterrotti(const AvanzamentoTrasferimenti& a);
+
 class ApplicazioneCentrale : public ApplicazioneProtocollo {
  public:
   // `vista` and `timer` are the engine's own (progress panels, command menus,
@@ -105,6 +131,8 @@ class ApplicazioneCentrale : public ApplicazioneProtocollo {
   // States-page refresh countdown, on every accepted answer without session data.
   void AvanzaRinfrescoStati() override;
   void InizializzaApplicazione() override;
+  std::vector<std::string> TrasferimentiInterrotti() override;
+  const AvanzamentoTrasferimenti& Avanzamento() const { return avanzamento_; }
 
  private:
   VistaProtocollo& vista_;
@@ -118,6 +146,7 @@ class ApplicazioneCentrale : public ApplicazioneProtocollo {
   // sent with content, i.e. the session number it took is still the last one.
   bool comando_portato_ = false;
   uint8_t sequenza_dopo_comando_ = 0;
+  AvanzamentoTrasferimenti avanzamento_;
 
   std::string Annuncio(int32_t& flag, std::string_view testa, const std::string& nome, std::size_t massimo);
   std::string PassoTrasferimento();

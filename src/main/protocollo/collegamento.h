@@ -135,6 +135,7 @@ class ApplicazioneSorvegliata : public ApplicazioneProtocollo {
   bool RiceviApplicazione(std::string_view messaggio) override;
   void AvanzaRinfrescoStati() override { interna_->AvanzaRinfrescoStati(); }
   void InizializzaApplicazione() override { interna_->InizializzaApplicazione(); }
+  std::vector<std::string> TrasferimentiInterrotti() override { return interna_->TrasferimentiInterrotti(); }
 
  private:
   ApplicazioneProtocollo* interna_ = nullptr;

@@ -195,6 +195,7 @@ void InviaConfigurazioneVeloce() {
     op.nomeLog = "log_t.txt";
     op.rigaProgresso = "trasferimento del file in corso...";
     op.rigaFallimento = "trasferimento file fallita " + file;
+    op.interrotta = interrotta::InvioConfigurazione;
     op.coloreFallimento = colore::Rosso;
     op.coloreErroreEsecuzione = colore::Blu;
     EseguiTrasferimento(op, [file](bool ok) {
@@ -289,6 +290,8 @@ void RiceviConfigurazioneVeloce() {
     op.nomeLog = "log_r.txt";
     op.rigaProgresso = "ricezione del file in corso...";
     op.rigaFallimento = "ricezione file fallita " + op.remoto;
+    op.interrotta =
+        G().Celle.ConfrontoVeloce == 1 ? interrotta::ConfrontoConfigurazione : interrotta::RicezioneConfigurazione;
     op.coloreFallimento = colore::Blu;
     op.coloreErroreEsecuzione = colore::Blu;
 

@@ -157,6 +157,7 @@ struct MembroFirmware {
   int32_t CelleRichieste::*flag;
   const char* rigaSuccesso;
   const char* rigaFallimento;
+  const char* interrotta;
 };
 
 void AggiornaFirmware(const MembroFirmware& m) {
@@ -188,6 +189,7 @@ void AggiornaFirmware(const MembroFirmware& m) {
     op.nomeLog = m.nomeLog;
     op.rigaProgresso = "trasferimento del file in corso...";
     op.rigaFallimento = "trasferimento file fallita " + op.locale;
+    op.interrotta = m.interrotta;
     op.coloreFallimento = colore::Rosso;
     op.coloreErroreEsecuzione = colore::Rosso;
 
@@ -217,13 +219,14 @@ void AggiornaFirmware(const MembroFirmware& m) {
 void AggiornaFirmwareCentrale() {
   AggiornaFirmware({"Aggiornamento Software Kado", "MD5_FwKADOtrasf.txt", G().Celle.NomeRemotoFirmware,
                     "log_FwKADO.txt", &CelleRichieste::InvioFwCentraleFatto, "Trasferimento SW KADO effettuato",
-                    "Problemi nel trasferimento SW KADO!"});
+                    "Problemi nel trasferimento SW KADO!", interrotta::FirmwareCentrale});
 }
 
 void AggiornaFirmwareConcentratori() {
   AggiornaFirmware({"Aggiornamento Software concentratori", "MD5_FwConcTrasf.txt", "FwConcTrasf.txt",
                     "log_FwConc.txt", &CelleRichieste::InvioFwConcentratoriFatto,
-                    "Trasferimento FW concentratori effettuato", "Problemi nel trasferimento FW concentratori!"});
+                    "Trasferimento FW concentratori effettuato", "Problemi nel trasferimento FW concentratori!",
+                    interrotta::FirmwareConcentratori});
 }
 
 void SelezionaFirmwareCentrale() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Texts and lamps of the main window, and the frame trace.
 class VistaProtocollo {
@@ -71,6 +72,10 @@ class ApplicazioneProtocollo {
   // The protocol state has just been reset (InizializzaProtocollo): forget
   // anything kept about the frames of the previous link.
   virtual void InizializzaApplicazione() {}
+  // The protocol state is about to be reset (InizializzaProtocollo): one line
+  // for each transfer under way that the reset cuts short, saying what it had
+  // done; none for a transfer that has ended or was never started.
+  virtual std::vector<std::string> TrasferimentiInterrotti() { return {}; }
 };
 
 // The stand-in until the real application layer exists: sends nothing (the

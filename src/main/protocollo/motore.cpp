@@ -60,6 +60,9 @@ std::optional<Chiave> MotoreProtocollo::ChiaveDaTesto(std::string_view testo) {
 }
 
 void MotoreProtocollo::InizializzaProtocollo() {
+  // Said before the transfer fields are cleared: once cleared, nothing shows
+  // that a transfer was cut, and a later reset finds nothing to say again.
+  for (const std::string& riga : applicazione_->TrasferimentiInterrotti()) vista_.Errore(riga);
   auto& g = G();
   auto& sp = g.StatoProtocollo;
   const auto& cfg = g.Configurazione;

@@ -131,6 +131,14 @@ std::string RigaComandoTftp(const OperazioneTrasferimento& op, const std::string
   return "tftp_n " + ip + " PUT \"" + op.locale + "\" \"" + op.remoto + "\" >\"" + log + "\"";
 }
 
+std::string RigaTrasferimentoInterrotto(const OperazioneTrasferimento& op, const ByteTrasferiti& byte) {
+  if (!op.interrotta || byte.fatti <= 0 || (byte.totale > 0 && byte.fatti >= byte.totale)) return {};
+  std::string riga = std::string(op.interrotta) + (op.direzione == Direzione::Invio ? ": inviati " : ": ricevuti ") +
+                     std::to_string(byte.fatti) + " byte";
+  if (byte.totale > 0) riga += " di " + std::to_string(byte.totale);
+  return riga;
+}
+
 bool LogTftpRiuscito(const std::vector<std::string>& righe) {
   for (const auto& r : righe)
     if (r.find("transferred successfully") != std::string::npos) return true;
@@ -269,11 +277,16 @@ void TrasferimentoTftp(const OperazioneTrasferimento& op, Fatto fatto) {
 void EseguiTrasferimento(const OperazioneTrasferimento& op, std::function<void(bool)> fatto) {
   trasferimentoInCorso = true;
   // Whatever happens, the transfer is over before the caller goes on.
-  Fatto fine = [fatto = std::move(fatto)](bool ok) {
+  Fatto fine = [op, fatto = std::move(fatto)](bool ok) {
     const bool annullato = !ok && P().Annullato();
     P().NascondiAvanzamento();
     trasferimentoInCorso = false;
     if (annullato) V().Scrivi("Trasferimento annullato dall'utente", colore::Rosso);
+    // The file stopped moving part-way (the panel or its connection went away).
+    if (!ok && !annullato) {
+      const std::string riga = RigaTrasferimentoInterrotto(op, P().Avanzamento());
+      if (!riga.empty()) V().Scrivi(riga, colore::Rosso);
+    }
     fatto(ok);
   };
   if (G().VersioneFirmware >= VersioneFtp)
@@ -375,6 +388,7 @@ void RiceviBlackBoxVeloce() {
     op.nomeLog = "log_r.txt";
     op.rigaProgresso = "ricezione della BlackBox in corso...";
     op.rigaFallimento = "ricezione della BlackBox fallita " + op.remoto;
+    op.interrotta = interrotta::RicezioneBlackBox;
     op.coloreFallimento = colore::Rosso;
     op.coloreErroreEsecuzione = colore::Rosso;
 

@@ -90,6 +90,23 @@ class EsecutoreTftp {
                        const std::string& fileLog) = 0;
 };
 
+// The bytes a transfer step has moved, and the file's size (0: not known).
+struct ByteTrasferiti {
+  int64_t fatti = 0;
+  int64_t totale = 0;
+};
+
+// How the line of a file operation cut short begins: the operation as its
+// menu item names it.
+namespace interrotta {
+inline constexpr const char* RicezioneBlackBox = "Ricezione black box veloce interrotta";
+inline constexpr const char* RicezioneConfigurazione = "Ricezione configurazione veloce interrotta";
+inline constexpr const char* ConfrontoConfigurazione = "Confronto configurazione veloce interrotto";
+inline constexpr const char* InvioConfigurazione = "Invio configurazione veloce interrotto";
+inline constexpr const char* FirmwareCentrale = "Aggiornamento software KADO interrotto";
+inline constexpr const char* FirmwareConcentratori = "Aggiornamento software concentratori interrotto";
+}  // namespace interrotta
+
 struct DataOraLocale {
   int anno = 0, mese = 0, giorno = 0, ora = 0, minuti = 0, secondi = 0;
 };
@@ -121,6 +138,8 @@ class PiattaformaTrasferimenti {
   virtual void NascondiAvanzamento() {}
   // The user cancelled the transfer running (its steps then fail).
   virtual bool Annullato() { return false; }
+  // The bytes the transfer step running, or the last one, has moved.
+  virtual ByteTrasferiti Avanzamento() { return {}; }
 };
 
 // Installs the view and the platform (nullptr: back to ones that show
@@ -159,7 +178,12 @@ struct OperazioneTrasferimento {
   std::string rigaFallimento;   // FTP transfer failure line, complete
   uint32_t coloreFallimento = colore::Rosso;
   uint32_t coloreErroreEsecuzione = colore::Rosso;  // "Errore in esecuzione di <<...>>"
+  const char* interrotta = nullptr;  // heads the line of a step cut short (namespace interrotta)
 };
+
+// The red line of a transfer step that failed part-way: how many bytes of
+// how many it had moved. Empty when it moved none, or all of them.
+std::string RigaTrasferimentoInterrotto(const OperazioneTrasferimento& op, const ByteTrasferiti& byte);
 
 // Arguments of the TFTP client: ip GET remote local, or ip PUT local remote.
 std::vector<std::string> ArgomentiTftp(const OperazioneTrasferimento& op, const std::string& ip);

@@ -614,6 +614,7 @@ TEST_F(CicloCollegamento, ALostLinkEndsATransferUnderWay) {
     sp.CodiceTrasferimento = sp.ModoTrasferimento = 68;
     sp.ElementoTrasferimento = 108;
     sp.UltimoElemento = 6000;
+    sp.ElementiDaInviare = 6000 - 107;
     amb.AvviaTimer(TimerCollegamento::ChiusuraCfg, IntervalloChiusuraCfg);
     const int nascosti = amb.nascondi_progresso, disabilitati = amb.disabilita;
     amb.inviati_seriale.clear();
@@ -622,11 +623,12 @@ TEST_F(CicloCollegamento, ALostLinkEndsATransferUnderWay) {
       EXPECT_FALSE(amb.seriale_aperta);
       EXPECT_EQ(G().TipoConnessione, 0);
       EXPECT_TRUE(amb.inviati_seriale.empty()) << "no hang-up on a device that is gone";
-      ASSERT_GE(amb.righe.size(), 4u);
+      // The loss, the closed link, then what the transfer had done.
+      ASSERT_GE(amb.righe.size(), 6u);
       const std::size_t n = amb.righe.size();
-      EXPECT_EQ(amb.righe[n - 4],
+      EXPECT_EQ(amb.righe[n - 6],
                 std::make_pair(std::string("Porta seriale /dev/pts/9 non più disponibile"), ColoreRosso));
-      EXPECT_EQ(amb.righe[n - 2].first, "Seriale su /dev/pts/9: Disattiva");
+      EXPECT_EQ(amb.righe[n - 4].first, "Seriale su /dev/pts/9: Disattiva");
       EXPECT_EQ(amb.sb1_p1, "Seriale su /dev/pts/9: Disattiva");
       // Once closed, a late report of the same loss changes nothing.
       coll->PortaSerialePersa();
@@ -635,6 +637,10 @@ TEST_F(CicloCollegamento, ALostLinkEndsATransferUnderWay) {
       amb.tcp = false;
       coll->SocketClientDisconnected();
     }
+    ASSERT_GE(amb.righe.size(), 2u);
+    EXPECT_EQ(amb.righe[amb.righe.size() - 2],
+              std::make_pair(std::string("Invio tabella utenti controllo accessi interrotto: inviati 107 elementi di 6000"),
+                             ColoreRosso));
     EXPECT_EQ(sp.CodiceTrasferimento, 0);
     EXPECT_EQ(sp.ModoTrasferimento, 0);
     EXPECT_GT(amb.nascondi_progresso, nascosti);

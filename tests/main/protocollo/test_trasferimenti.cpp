@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "main/protocollo/configurazione_veloce.h"
@@ -317,6 +319,75 @@ TEST_F(Trasferimenti, BlackBoxDownloadFailureKeepsTheRequestPending) {
   RiceviBlackBoxVeloce();
   EXPECT_TRUE(vista.Contiene("Problemi nella ricezione dello storico!", Rosso));
   EXPECT_EQ(G().Celle.RichiestaRxBlackBox, -1);
+}
+
+// A file that stops moving part-way says how far it went, in one red line
+// right after the transport's failure line. One that never started, one that
+// moved every byte and one the user cancelled say nothing of the kind.
+TEST_F(Trasferimenti, AFileCutShortSaysHowManyBytesMoved) {
+  struct Operazione {
+    const char* nome;
+    std::function<void()> esegui;
+    const char* fallita;  // how the transport's failure line begins
+    std::string riga;
+  } operazioni[] = {
+      {"black box", [] { RiceviBlackBoxVeloce(); }, "ricezione della BlackBox fallita",
+       "Ricezione black box veloce interrotta: ricevuti 1200 byte di 52311"},
+      {"configuration received",
+       [] {
+         G().Celle.ConfrontoVeloce = 0;
+         RiceviConfigurazioneVeloce();
+       },
+       "ricezione file fallita", "Ricezione configurazione veloce interrotta: ricevuti 1200 byte di 52311"},
+      {"configuration compared",
+       [] {
+         G().Celle.ConfrontoVeloce = 1;
+         RiceviConfigurazioneVeloce();
+       },
+       "ricezione file fallita", "Confronto configurazione veloce interrotto: ricevuti 1200 byte di 52311"},
+      {"configuration sent", [] { InviaConfigurazioneVeloce(); }, "trasferimento file fallita",
+       "Invio configurazione veloce interrotto: inviati 1200 byte di 52311"},
+  };
+  piattaforma.ftp.trasferimentoRiuscito = false;
+  piattaforma.byte = {1200, 52311};
+  int prova = 0;
+  for (const auto& o : operazioni) {
+    SCOPED_TRACE(o.nome);
+    piattaforma.ora.secondi = prova++;
+    vista.righe.clear();
+    o.esegui();
+    const auto it = std::find(vista.righe.begin(), vista.righe.end(), Riga{o.riga, Rosso});
+    ASSERT_NE(it, vista.righe.end());
+    ASSERT_NE(it, vista.righe.begin());
+    EXPECT_EQ((it - 1)->testo.rfind(o.fallita, 0), 0u) << (it - 1)->testo;
+    EXPECT_EQ(std::count_if(vista.righe.begin(), vista.righe.end(),
+                            [](const Riga& r) { return r.testo.find("interrott") != std::string::npos; }),
+              1);
+  }
+
+  struct Variante {
+    const char* nome;
+    ByteTrasferiti byte;
+    bool annullato;
+    std::optional<std::string> riga;
+  } varianti[] = {
+      {"size not known", {1200, 0}, false, "Ricezione black box veloce interrotta: ricevuti 1200 byte"},
+      {"nothing moved", {0, 52311}, false, std::nullopt},
+      {"every byte moved", {52311, 52311}, false, std::nullopt},
+      {"cancelled by the user", {1200, 52311}, true, std::nullopt},
+  };
+  for (const auto& v : varianti) {
+    SCOPED_TRACE(v.nome);
+    piattaforma.ora.secondi = prova++;
+    vista.righe.clear();
+    piattaforma.byte = v.byte;
+    piattaforma.annullato = v.annullato;
+    RiceviBlackBoxVeloce();
+    std::vector<std::string> interrotte;
+    for (const auto& r : vista.righe)
+      if (r.testo.find("interrott") != std::string::npos) interrotte.push_back(r.testo);
+    EXPECT_EQ(interrotte, v.riga ? std::vector<std::string>{*v.riga} : std::vector<std::string>{});
+  }
 }
 
 TEST_F(Trasferimenti, NewBlackBoxReplacesTheOneBeingShown) {

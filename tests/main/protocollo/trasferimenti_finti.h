@@ -191,6 +191,8 @@ class PiattaformaFinta : public PiattaformaTrasferimenti {
   }
   void NascondiAvanzamento() override { avanzamento.push_back("-"); }
   bool Annullato() override { return annullato; }
+  ByteTrasferiti byte;  // what the step reports it had moved
+  ByteTrasferiti Avanzamento() override { return byte; }
 };
 
 // A plant in a private temporary folder: its data folder, a "panel" folder
