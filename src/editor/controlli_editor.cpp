@@ -120,14 +120,16 @@ std::string CampoTesto::TestoCampo() const { return TestoPerCampo(text().toStdSt
 void CampoTesto::Digita(const QString& testo) { setText(testo); }
 
 QString CampoTesto::Filtra(const QString& testo, QString* tolti) const {
-  QString t = TestoRegistrabileQt(testo, tolti);
-  if (ammesso_)
-    for (qsizetype i = t.size() - 1; i >= 0; --i)
-      if (!ammesso_(t.at(i))) {
-        if (tolti) tolti->insert(0, t.at(i));
-        t.remove(i, 1);
-      }
-  return t;
+  if (!ammesso_) return TestoRegistrabileQt(testo, tolti);
+  // The field's own choice first, so that what is said is what was put in.
+  QString t;
+  for (const QChar c : testo) {
+    if (ammesso_(c))
+      t += c;
+    else if (tolti)
+      *tolti += c;
+  }
+  return TestoRegistrabileQt(t, tolti);
 }
 
 void CampoTesto::Applica(QString& testo, int& cursore) const {
