@@ -70,7 +70,8 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   griglia->addWidget(eNome_, 0, 1);
   griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
   // The record's own rule and capacity: what is typed is what is stored.
-  eDescrizione_ = new CampoTesto(QStringLiteral("E_descrizione"), decltype(TConfigurazione::descrizione)::capacita, this);
+  eDescrizione_ =
+      new CampoTesto(QStringLiteral("E_descrizione"), decltype(TConfigurazione::descrizione)::capacita, this);
   LarghezzaPerLunghezzaMassima(eDescrizione_);
   griglia->addWidget(eDescrizione_, 1, 1);
   ok_ = PulsantiOkAnnulla(this, griglia, 2);

@@ -269,7 +269,7 @@ bool StampaReport::StampaSu(UscitaReport uscita, const LayoutReport& layout, con
     if (DisegnaReport(stampante, layout, sorgente, centrale, avanzamento)) return true;
     if (Errore)
       Errore(progresso && progresso->wasCanceled() ? "Stampa del report " + layout.nome + " interrotta"
-                                     : "Stampa del report " + layout.nome + " non riuscita");
+                                                   : "Stampa del report " + layout.nome + " non riuscita");
     return false;
   };
 

@@ -63,7 +63,8 @@ std::optional<char> ByteCp1252(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
   for (int k = 0; k < 32; ++k)
     if (Alti[k] && Alti[k] == cp) return static_cast<char>(0x80 + k);
-  if (cp >= 0x80 && cp <= 0x9F && !Alti[cp - 0x80]) return static_cast<char>(cp);  // the five undefined bytes round-trip
+  // The five undefined bytes round-trip.
+  if (cp >= 0x80 && cp <= 0x9F && !Alti[cp - 0x80]) return static_cast<char>(cp);
   return std::nullopt;
 }
 

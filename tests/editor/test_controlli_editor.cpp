@@ -162,7 +162,8 @@ TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
     v.fai();
     EXPECT_EQ(d.text(), QStringLiteral("caff\u00E9/ bar"));
     EXPECT_EQ(cambi, std::vector<std::string>{"caff\xE9/ bar"});
-    EXPECT_EQ(righe, (std::vector<std::string>{"descrizione: 3 caratteri non ammessi tolti: \u4E2D \u6587 \u0142", ""}));
+    EXPECT_EQ(righe,
+              (std::vector<std::string>{"descrizione: 3 caratteri non ammessi tolti: \u4E2D \u6587 \u0142", ""}));
   }
 
   // Typed: an accent typed after its letter joins it; a letter without a

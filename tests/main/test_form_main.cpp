@@ -514,7 +514,8 @@ TEST_F(FinestraTest, DescriptionsTakeTheRuleOfTheTextFields) {
   FormMain& f = Finestra();
   const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto");
   ASSERT_TRUE(f.ApriFileCentrale(aperto));
-  const std::string digitato = "Caffe\xCC\x81 \xE6\xBC\xA2\xE5\xAD\x97\tx|y";  // "Caffé" with the accent apart, 漢字, TAB
+  // "Caffé" with the accent apart, 漢字, a TAB.
+  const std::string digitato = "Caffe\xCC\x81 \xE6\xBC\xA2\xE5\xAD\x97\tx|y";
   const std::string atteso = "Caff\xE9  x/y";
   struct Caso {
     const char* comando;

@@ -120,7 +120,8 @@ TEST_F(RegoleEditor, TestoRegistrabileSenzaControlliNeSeparatori) {
       {"\xC2\x9F\xC2\xA0\xC2\xA1", " \xC2\xA0\xC2\xA1", ""},  // U+009F the last C1 control, U+00A0 and U+00A1 stay
       {"{|}", "{/}", ""},                                  // only "|" becomes "/"
       {"\xC3\xBF\xC4\x80", "\xC3\xBF", "\xC4\x80"},          // ÿ (U+00FF) stays, Ā (U+0100) has no form
-      {"\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", "\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", ""},  // Œ Š ™ „ have one
+      // Œ Š ™ „ have one.
+      {"\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", "\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", ""},
       {"e\xCC\x81", "e", "\xCC\x81"},                    // an accent left uncomposed has none
       {"a\xFF\xC3" "b", "ab", "\xEF\xBF\xBD\xEF\xBF\xBD"},     // bytes that are no UTF-8
   };
