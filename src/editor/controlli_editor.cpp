@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -9,6 +11,7 @@
 #include <QTimer>
 
 #include "editor/core/regole_editor.h"
+#include "main/finestre.h"
 #include "model/cp1252.h"
 
 // ---------------------------------------------------------------------------
@@ -83,36 +86,87 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
 // ---------------------------------------------------------------------------
 // CampoTesto
 
+// The field's rule as its validator, so that every road into a line edit
+// (typing, paste, drop, input methods, setText from the accessible
+// interface) passes it: the text is corrected, never refused.
+class CampoTesto::Regola : public QValidator {
+ public:
+  explicit Regola(CampoTesto* campo) : QValidator(campo), campo_(campo) {}
+  State validate(QString& testo, int& cursore) const override {
+    campo_->Applica(testo, cursore);
+    return Acceptable;
+  }
+
+ private:
+  CampoTesto* campo_;
+};
+
 CampoTesto::CampoTesto(const QString& nome, std::size_t capacita, QWidget* genitore)
     : QLineEdit(genitore), capacita_(capacita) {
   setObjectName(nome);
   setMaxLength(static_cast<int>(capacita));
-  connect(this, &QLineEdit::textEdited, this, [this] { Modificato(); });
+  setValidator(new Regola(this));
+  connect(this, &QLineEdit::textChanged, this, [this] { Modificato(); });
 }
 
-void CampoTesto::ImpostaTesto(const std::string& cp1252) { setText(QString::fromStdString(Cp1252ToUtf8(cp1252))); }
+void CampoTesto::ImpostaTesto(const std::string& cp1252) {
+  mostrando_ = true;
+  setText(QString::fromStdString(Cp1252ToUtf8(cp1252)));
+  mostrando_ = false;
+}
 
 std::string CampoTesto::TestoCampo() const { return TestoPerCampo(text().toStdString(), capacita_); }
 
-void CampoTesto::Digita(const QString& testo) {
-  setText(testo);
-  Modificato();
+void CampoTesto::Digita(const QString& testo) { setText(testo); }
+
+QString CampoTesto::Filtra(const QString& testo, QString* tolti) const {
+  if (!ammesso_) return TestoRegistrabileQt(testo, tolti);
+  // The field's own choice first, so that what is said is what was put in.
+  QString t;
+  for (const QChar c : testo) {
+    if (ammesso_(c))
+      t += c;
+    else if (tolti)
+      *tolti += c;
+  }
+  return TestoRegistrabileQt(t, tolti);
+}
+
+void CampoTesto::Applica(QString& testo, int& cursore) const {
+  if (mostrando_) return;
+  QString tolti;
+  const QString registrabile = Filtra(testo, &tolti);
+  if (registrabile == testo) return;
+  // The rule works character by character (once composed), so the text
+  // before the cursor gives the cursor's new place.
+  cursore = static_cast<int>(Filtra(testo.left(std::clamp<qsizetype>(cursore, 0, testo.size())), nullptr).size());
+  testo = registrabile;
+  tolti_ += tolti;
 }
 
 void CampoTesto::Modificato() {
-  if (InRiempimento()) return;
-  // Whatever was typed or pasted, the field shows what the record will hold.
-  const QString testo = text();
-  const QString registrabile = QString::fromStdString(TestoRegistrabile(testo.toStdString()));
-  if (registrabile != testo) {
-    // The rule works character by character, so the text before the cursor
-    // gives the cursor's new place.
-    const int cursore = static_cast<int>(
-        QString::fromStdString(TestoRegistrabile(testo.left(cursorPosition()).toStdString())).size());
-    setText(registrabile);
-    setCursorPosition(cursore);
+  if (mostrando_) return;
+  if (!tolti_.isEmpty()) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(this);
+    const QString nome = a && !a->text(QAccessible::Name).isEmpty() ? a->text(QAccessible::Name) : objectName();
+    SegnalaCaratteriTolti(nome, tolti_);
+    tolti_.clear();
   }
+  if (InRiempimento()) return;
   emit Cambiato(TestoCampo());
+}
+
+// The line edit also runs the rule on a copy of the text when Return is
+// pressed or the focus leaves, only to ask whether the text is acceptable:
+// what that copy would lose is not a change, and is not told.
+void CampoTesto::keyPressEvent(QKeyEvent* evento) {
+  QLineEdit::keyPressEvent(evento);
+  tolti_.clear();
+}
+
+void CampoTesto::focusOutEvent(QFocusEvent* evento) {
+  QLineEdit::focusOutEvent(evento);
+  tolti_.clear();
 }
 
 // ---------------------------------------------------------------------------

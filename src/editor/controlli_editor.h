@@ -72,28 +72,48 @@ class SpinEdit : public QAbstractSpinBox {
 
 // Text field of a record text of `capacita` bytes in Windows-1252: typing
 // stops at the capacity, trailing blanks are not stored. Whatever the user
-// types or pastes is shown as it is stored (TestoRegistrabile): characters
-// the record cannot hold are refused, control characters become blanks and
-// "|" becomes "/".
+// puts into it (typed, pasted, dropped, or set by assistive technology
+// through the accessible interface) passes the one text rule at once, through
+// the field's validator, and is shown as it is stored (TestoRegistrabileQt):
+// a letter and its combining accent composed, characters the record cannot
+// hold left out and said in the message list, control characters as blanks
+// and "|" as "/".
 class CampoTesto : public QLineEdit {
   Q_OBJECT
  public:
   CampoTesto(const QString& nome, std::size_t capacita, QWidget* genitore = nullptr);
   std::size_t Capacita() const { return capacita_; }
-  // The program shows a record text (Windows-1252): no store, no signal.
+  // The program shows a record text (Windows-1252) as it is: no rule, no
+  // store, no signal.
   void ImpostaTesto(const std::string& cp1252);
   // The text in the record's form: Windows-1252, cut, without trailing blanks.
   std::string TestoCampo() const;
   // What a user typing `testo` does (also used by tests).
   void Digita(const QString& testo);
+  // A field that takes only some characters (the digits of a telephone
+  // number): the others are left out and said like those the record cannot
+  // hold.
+  void AmmettiSolo(std::function<bool(QChar)> ammesso) { ammesso_ = std::move(ammesso); }
 
  signals:
   // The user changed the text; in the record's form (TestoCampo).
   void Cambiato(const std::string& cp1252);
 
+ protected:
+  void keyPressEvent(QKeyEvent* evento) override;
+  void focusOutEvent(QFocusEvent* evento) override;
+
  private:
+  class Regola;
+  // The rule applied to a text about to be shown, the cursor moved with it.
+  void Applica(QString& testo, int& cursore) const;
+  QString Filtra(const QString& testo, QString* tolti) const;
   void Modificato();
   std::size_t capacita_;
+  std::function<bool(QChar)> ammesso_;
+  bool mostrando_ = false;
+  // Characters left out by the last change, said once it is shown.
+  mutable QString tolti_;
 };
 
 // Check box of one bit of a flag byte or word.

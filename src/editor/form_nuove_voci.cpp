@@ -69,7 +69,10 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   eNome_ = Campo(this, "E_Nome", 40);
   griglia->addWidget(eNome_, 0, 1);
   griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
-  eDescrizione_ = Campo(this, "E_descrizione", 80);
+  // The record's own rule and capacity: what is typed is what is stored.
+  eDescrizione_ =
+      new CampoTesto(QStringLiteral("E_descrizione"), decltype(TConfigurazione::descrizione)::capacita, this);
+  LarghezzaPerLunghezzaMassima(eDescrizione_);
   griglia->addWidget(eDescrizione_, 1, 1);
   ok_ = PulsantiOkAnnulla(this, griglia, 2);
   connect(ok_, &QPushButton::clicked, this, [this] { Btn_okClick(); });
@@ -95,6 +98,12 @@ void FormNuovaCentrale::Btn_okClick() {
   const std::string nome = eNome_->text().toStdString();
   if (!NomeNuovaCentraleValido(nome)) {
     Prompt().Messaggio(TestoNomeNonValido);
+    return;
+  }
+  // The name is only the proposed file name: a folder in it would be
+  // dropped without a word by the save dialog.
+  if (NomeConCartella(nome)) {
+    Prompt().Messaggio(TestoNomeConCartella);
     return;
   }
   const std::string scelto = Prompt().SalvaFile("Salva Nuova Centrale", g.CartellaConfigurazioni + "/" + nome + ".fc5",

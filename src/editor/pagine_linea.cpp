@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 
 #include "editor/controlli_editor.h"
 #include "editor/core/liste_editor.h"
@@ -27,7 +26,7 @@ class PaginaTelefoni : public PaginaEditor {
     auto* forma = new QFormLayout(contenitore);
     numero_ = new CampoTesto(QStringLiteral("E_telefono_numero"), 15, contenitore);
     numero_->setMaxLength(14);
-    numero_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), numero_));
+    numero_->AmmettiSolo([](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     errore_ = EtichettaLampeggiante("L_ErrTelef", contenitore);
     errore_->setText(QString::fromUtf8(TestoLunghezzaErrata));
     auto* riga = new QHBoxLayout();

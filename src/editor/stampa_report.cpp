@@ -1,6 +1,7 @@
 #include "editor/stampa_report.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QBuffer>
@@ -49,6 +50,9 @@ Pagina PreparaPagina(QPainter& p, const LayoutReport& l) {
   g.grassetto = g.normale;
   g.grassetto.setBold(true);
   g.titolo = QFont(FamigliaCaratteri, 12, QFont::Bold);
+  // No shaping, so no ligatures: the PDF's text layer then holds plain
+  // letters ("fine", "caffè") that a search finds, not "\uFB01" or "\uFB00".
+  for (QFont* f : {&g.normale, &g.grassetto, &g.titolo}) f->setStyleStrategy(QFont::PreferNoShaping);
   p.setFont(g.normale);
   g.altezzaRiga = p.fontMetrics().height() * 6 / 5;
   int unita = 0;
@@ -235,14 +239,20 @@ bool StampaReport::Stampa(int32_t tabella) {
 
 bool StampaReport::StampaSu(UscitaReport uscita, const LayoutReport& layout, const SorgenteRighe& sorgente) {
   const std::string centrale = G().NomeImpianto;
-  QProgressDialog progresso(QString::fromStdString(layout.titolo), QStringLiteral("Annulla"), 0, 1, genitore_);
-  progresso.setObjectName(QStringLiteral("ProgressoReport"));
-  progresso.setWindowModality(Qt::WindowModal);
-  progresso.setMinimumDuration(500);
-  const AvanzamentoReport avanzamento = [&progresso](int32_t fatte, int32_t totale) {
-    progresso.setMaximum(std::max(1, totale));
-    progresso.setValue(std::min(fatte, totale));
-    return !progresso.wasCanceled();
+  // The progress window opens with the painting, once the file or the
+  // printer is chosen: never over their dialogs, never when they are cancelled.
+  std::unique_ptr<QProgressDialog> progresso;
+  const AvanzamentoReport avanzamento = [&](int32_t fatte, int32_t totale) {
+    if (!progresso) {
+      progresso = std::make_unique<QProgressDialog>(QString::fromStdString(layout.titolo), QStringLiteral("Annulla"),
+                                                    0, 1, genitore_);
+      progresso->setObjectName(QStringLiteral("ProgressoReport"));
+      progresso->setWindowModality(Qt::WindowModal);
+      progresso->setMinimumDuration(500);
+    }
+    progresso->setMaximum(std::max(1, totale));
+    progresso->setValue(std::min(fatte, totale));
+    return !progresso->wasCanceled();
   };
   // Every way out either has the file or the printout, or tells why not;
   // only closing a dialog (the user's own choice) ends quietly.
@@ -258,8 +268,8 @@ bool StampaReport::StampaSu(UscitaReport uscita, const LayoutReport& layout, con
     if (stampante.outputFormat() == QPrinter::PdfFormat) return pdf(stampante.outputFileName().toStdString());
     if (DisegnaReport(stampante, layout, sorgente, centrale, avanzamento)) return true;
     if (Errore)
-      Errore(progresso.wasCanceled() ? "Stampa del report " + layout.nome + " interrotta"
-                                     : "Stampa del report " + layout.nome + " non riuscita");
+      Errore(progresso && progresso->wasCanceled() ? "Stampa del report " + layout.nome + " interrotta"
+                                                   : "Stampa del report " + layout.nome + " non riuscita");
     return false;
   };
 

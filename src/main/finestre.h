@@ -38,6 +38,17 @@ int LarghezzaCaratteri(const QWidget* w, int caratteri);
 // A UTF-8 text as a Qt string.
 QString TestoQt(std::string_view utf8);
 
+// The text rule of the record's texts (TestoRegistrabile, model/cp1252.h) at
+// the window boundary, for every text the user puts into one: a letter and
+// its combining accent composed first (Unicode NFC, so "e" + U+0301 is kept
+// as "\u00E9"). The characters left out are appended to `tolti`.
+QString TestoRegistrabileQt(const QString& testo, QString* tolti = nullptr);
+
+// Tells the message list, in one line, that the characters `tolti` were left
+// out of what the user put into the field named `campo`: nothing vanishes
+// without a word. Nothing when `tolti` is empty.
+void SegnalaCaratteriTolti(const QString& campo, const QString& tolti);
+
 // The widget given its object name (the name tests and style sheets find it by).
 template <typename W>
 W* Nominato(W* w, const char* nome) {

@@ -641,15 +641,14 @@ void FormMain::ApriFileRecenteClick(int tag) {
 
 bool FormMain::ChiediDescrizione(const std::string& attuale, std::string& nuova) {
   std::string valore = Cp1252ToUtf8(attuale);
-  for (;;) {
-    if (!Prompt().Input("Modifica descrizione centrale", "Descrizione della centrale", valore)) return false;
-    std::optional<std::string> cp = Utf8ToCp1252(valore);
-    if (cp) {
-      nuova = cp->substr(0, decltype(TConfigurazione::descrizione)::capacita);
-      return true;
-    }
-    Prompt().Messaggio("La descrizione contiene caratteri non ammessi!");
-  }
+  if (!Prompt().Input("Modifica descrizione centrale", "Descrizione della centrale", valore)) return false;
+  // The rule of every record text field: what the record cannot hold is
+  // left out and said, the rest is kept.
+  QString tolti;
+  const QString registrabile = TestoRegistrabileQt(TestoQt(valore), &tolti);
+  SegnalaCaratteriTolti(QStringLiteral("Descrizione della centrale"), tolti);
+  nuova = TestoPerCampo(registrabile.toStdString(), decltype(TConfigurazione::descrizione)::capacita);
+  return true;
 }
 
 void FormMain::ScriviCopia(const std::string& nomeFile, const TConfigurazione& record) {

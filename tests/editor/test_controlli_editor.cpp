@@ -3,20 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
 
 #include "../main/app_test.h"
 #include "editor/controlli_editor.h"
 #include "editor/core/regole_editor.h"
+#include "main/messaggi.h"
 #include "model/globali.h"
 
 namespace {
@@ -115,6 +119,80 @@ TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
   d.ImpostaTesto("uno|due");
   EXPECT_EQ(d.text(), QStringLiteral("uno|due"));
   EXPECT_TRUE(cambi.empty());
+}
+
+// Every road into a text field passes the one rule at once: typed, pasted,
+// or put there by assistive technology through the accessible interface (a
+// screen reader's dictation). A letter and its separate accent are composed;
+// what the record cannot hold is left out and said once in the message list,
+// under the field's name; the rest is shown and stored.
+TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
+  std::vector<std::string> righe;
+  const DestinazioneMessaggi prima =
+      ImpostaDestinazioneMessaggi([&](const std::string& t, uint32_t) { righe.push_back(t); });
+  CampoTesto d(QStringLiteral("E_descrizione"), 40, finestra.get());
+  QLabel etichetta(QStringLiteral("&descrizione"), finestra.get());
+  etichetta.setBuddy(&d);
+  std::vector<std::string> cambi;
+  QObject::connect(&d, &CampoTesto::Cambiato, [&](const std::string& s) { cambi.push_back(s); });
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->editableTextInterface(), nullptr);
+
+  // "caffé" with its accent apart, "|", 中文, a TAB, "bar" and ł.
+  const QString testo = QStringLiteral("caffe\u0301|\u4E2D\u6587\tbar\u0142");
+  struct Via {
+    const char* nome;
+    std::function<void()> fai;
+  };
+  const Via vie[] = {
+      {"incollato", [&] {
+         QGuiApplication::clipboard()->setText(testo);
+         d.paste();
+       }},
+      {"insertText accessibile", [&] { a->editableTextInterface()->insertText(0, testo); }},
+      {"replaceText accessibile", [&] { a->editableTextInterface()->replaceText(0, 1, testo); }},
+      {"setText accessibile", [&] { a->setText(QAccessible::Value, testo); }},
+  };
+  for (const Via& v : vie) {
+    SCOPED_TRACE(v.nome);
+    d.ImpostaTesto(v.nome == std::string("replaceText accessibile") ? "x" : "");
+    cambi.clear();
+    righe.clear();
+    v.fai();
+    EXPECT_EQ(d.text(), QStringLiteral("caff\u00E9/ bar"));
+    EXPECT_EQ(cambi, std::vector<std::string>{"caff\xE9/ bar"});
+    EXPECT_EQ(righe,
+              (std::vector<std::string>{"descrizione: 3 caratteri non ammessi tolti: \u4E2D \u6587 \u0142", ""}));
+  }
+
+  // Typed: an accent typed after its letter joins it; a letter without a
+  // form does not appear, and is said.
+  d.ImpostaTesto("");
+  cambi.clear();
+  righe.clear();
+  for (const QString& t : {QStringLiteral("e"), QStringLiteral("\u0301"), QStringLiteral("\u0142")}) {
+    QKeyEvent tasto(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, t);
+    QApplication::sendEvent(&d, &tasto);
+  }
+  EXPECT_EQ(d.text(), QStringLiteral("\u00E9"));
+  EXPECT_EQ(cambi.back(), "\xE9");
+  EXPECT_EQ(righe, (std::vector<std::string>{"descrizione: 1 carattere non ammesso tolto: \u0142", ""}));
+  // Leaving the field or pressing Return changes nothing and says nothing.
+  righe.clear();
+  QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&d, &invio);
+  QFocusEvent uscita(QEvent::FocusOut);
+  QApplication::sendEvent(&d, &uscita);
+  EXPECT_TRUE(righe.empty());
+
+  // A lone accent, with nothing to join, is named by its code.
+  righe.clear();
+  d.ImpostaTesto("");
+  d.Digita(QStringLiteral("\u0301x"));
+  EXPECT_EQ(d.text(), QStringLiteral("x"));
+  EXPECT_EQ(righe, (std::vector<std::string>{"descrizione: 1 carattere non ammesso tolto: U+0301", ""}));
+  ImpostaDestinazioneMessaggi(prima);
 }
 
 TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {

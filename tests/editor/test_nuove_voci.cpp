@@ -35,7 +35,7 @@ TEST_F(NuovaCentrale, NomeVuotoENomeProposto) {
   EXPECT_TRUE(finestra->Azione(QStringLiteral("Nuova1"))->isEnabled());
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Configuratore KADO Vers. 5.40 - Generazione nuovo apparato"));
   EXPECT_EQ(d.E_Nome()->maxLength(), 40);
-  EXPECT_EQ(d.E_descrizione()->maxLength(), 80);
+  EXPECT_EQ(d.E_descrizione()->maxLength(), 70);  // the record's capacity
   EXPECT_TRUE(d.Btn_ok()->isDefault());
   for (const QString& nome : {QString(), QStringLiteral("   ")}) {
     prompt->messaggi.clear();
@@ -107,6 +107,38 @@ TEST_F(NuovaCentrale, ConCentraleApertaSoloScritta) {
   prompt->file = {manca};
   d.Btn_okClick();
   EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Errore in scrittura file di configurazione centrale: " + manca});
+}
+
+// The description field is a record text field like the editor's: the same
+// rule at once, what it leaves out said in the message list. The name is only
+// the proposed file name: one with a folder in it is refused before any save
+// dialog.
+TEST_F(NuovaCentrale, DescrizioneConLaRegolaDeiCampiENomeSenzaCartella) {
+  auto& d = Dialogo();
+  for (const char* nome : {"nuova/prova", "nuova\\prova"}) {
+    SCOPED_TRACE(nome);
+    prompt->messaggi.clear();
+    Compila(QString::fromUtf8(nome), QStringLiteral("x"));
+    d.Btn_okClick();
+    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{TestoNomeConCartella});
+    EXPECT_TRUE(prompt->domande.empty());  // no save dialog
+    EXPECT_TRUE(d.isVisible());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dati("prova.fc5")));
+
+  // Pasted: "Caffé" with its accent apart, a TAB, "|" and a character
+  // without a Windows-1252 form.
+  const int righePrima = finestra->NumeroMessaggi();
+  Compila(QStringLiteral("Casa"), QStringLiteral("Caffe\u0301\tbar|\u4E2D"));
+  EXPECT_EQ(d.E_descrizione()->text(), QStringLiteral("Caff\u00E9 bar/"));
+  ASSERT_EQ(finestra->NumeroMessaggi(), righePrima + 2);
+  const std::string detto = finestra->TestoMessaggio(righePrima);
+  EXPECT_NE(detto.find(": 1 carattere non ammesso tolto: \u4E2D"), std::string::npos) << detto;
+  prompt->messaggi.clear();
+  prompt->file = {Dati("Casa.fc5")};
+  d.Btn_okClick();
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Generazione nuova centrale riuscita!"});
+  EXPECT_EQ(G().ConfigurazioneAppoggio.descrizione.str(), "Caff\xE9 bar/");
 }
 
 class NuovaPassword : public EditorTest {

@@ -60,6 +60,13 @@ TEST_F(PagineLinea, OpzioniDelTelefono7) {
   numero->Digita(QStringLiteral("123"));
   emit numero->editingFinished();
   EXPECT_TRUE(Trova<QLabel>("L_ErrTelef")->isHidden());
+  // Digits only: the rest of a pasted number is left out, and said.
+  const int righe = finestra->NumeroMessaggi();
+  numero->Digita(QStringLiteral("02-12|3"));
+  EXPECT_EQ(numero->text(), QStringLiteral("02123"));
+  EXPECT_EQ(B()[t2], 5);
+  ASSERT_EQ(finestra->NumeroMessaggi(), righe + 2);
+  EXPECT_NE(finestra->TestoMessaggio(righe).find(": 2 caratteri non ammessi tolti: - |"), std::string::npos);
   Apri(300);
   editor->MostraScheda(15);
   EXPECT_TRUE(Trova<QGroupBox>("GB_glb")->isHidden());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -235,6 +236,80 @@ TEST_F(ReportTest, NomiLayoutEErrori) {
   EXPECT_FALSE(stampa.Stampa(1));
   stampa.ScegliUscita = [] { return std::nullopt; };
   EXPECT_FALSE(stampa.Stampa(1));
+}
+
+// The PDF's text layer holds the letters as written, never a ligature, so
+// that searching the file finds the words.
+TEST_F(ReportTest, PdfCercabileSenzaLegature) {
+  const std::vector<std::string> parole = {"caffè", "fine", "ufficio", "flusso", "Affluenza"};
+  RegistraRigaReport(4, [&parole](int32_t n, ParametriReport& p) {
+    p.Imposta("nome", parole[static_cast<std::size_t>(n - 1) % parole.size()]);
+  });
+  const std::string testo = StampaPdf(4);
+  for (const std::string& parola : parole) EXPECT_NE(testo.find(parola), std::string::npos) << parola << "\n" << testo;
+  for (const char* legatura : {"\uFB00", "\uFB01", "\uFB02", "\uFB03", "\uFB04"})
+    EXPECT_EQ(testo.find(legatura), std::string::npos) << legatura;
+}
+
+// The progress window belongs to the painting: it is made only once the file
+// (or the printer) is chosen, so it never opens over their dialog, and not at
+// all when the dialog is cancelled. A window made before the dialog would
+// show itself over it after its delay, while the dialog waits for the user.
+TEST_F(ReportTest, AvanzamentoSoloDopoLaSceltaDelFile) {
+  auto progressoFatto = [] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == QStringLiteral("ProgressoReport")) return true;
+    return false;
+  };
+  // The scripted prompt, looking at the windows while the file dialog is open.
+  struct PromptCheGuarda : PromptScriptato {
+    std::function<bool()> guarda;
+    std::vector<bool> progressoAlDialogo;
+    std::string SalvaFile(const std::string& titolo, const std::string& c, const std::string& filtro) override {
+      progressoAlDialogo.push_back(guarda());
+      return PromptScriptato::SalvaFile(titolo, c, filtro);
+    }
+  };
+  auto guardante = std::make_shared<PromptCheGuarda>();
+  guardante->guarda = progressoFatto;
+  ImpostaPrompt(guardante);
+  std::vector<bool> progressoAlDisegno;
+  RegistraRigaReport(4, [&](int32_t n, ParametriReport& p) {
+    if (n == 1) progressoAlDisegno.push_back(progressoFatto());
+    p.Imposta("nome", "Area-" + std::to_string(n));
+  });
+
+  struct Caso {
+    const char* nome;
+    UscitaReport uscita;
+    std::string file;  // empty: the dialog is cancelled
+  };
+  const Caso casi[] = {
+      {"PDF", UscitaReport::Pdf, cartella / "aree.pdf"},
+      {"PDF annullato", UscitaReport::Pdf, ""},
+      {"stampante su PDF", UscitaReport::Stampante, cartella / "stampante.pdf"},
+      {"stampante annullata", UscitaReport::Stampante, ""},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    guardante->progressoAlDialogo.clear();
+    progressoAlDisegno.clear();
+    StampaReport stampa;
+    const UscitaReport uscita = c.uscita;
+    stampa.ScegliUscita = [uscita] { return uscita; };
+    stampa.ImpostaStampante = [&](QPrinter& p) {
+      guardante->progressoAlDialogo.push_back(progressoFatto());
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(QString::fromStdString(c.file));
+      return !c.file.empty();
+    };
+    guardante->file = {c.file};
+    EXPECT_EQ(stampa.Stampa(4), !c.file.empty());
+    EXPECT_EQ(guardante->progressoAlDialogo, std::vector<bool>{false});
+    EXPECT_EQ(progressoAlDisegno, c.file.empty() ? std::vector<bool>{} : std::vector<bool>{true});
+    EXPECT_FALSE(progressoFatto());
+  }
+  ImpostaPrompt(prompt);
 }
 
 // A PDF, chosen as output or in the printer dialog, is written whole, or the

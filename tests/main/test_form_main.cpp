@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -505,17 +506,45 @@ TEST_F(FinestraTest, SaveAsWritesAnotherFileAndKeepsTheOpenOneAsItWas) {
   EXPECT_EQ(G().DatiModificati, 1);
 }
 
-TEST_F(FinestraTest, DescriptionsWithoutASingleByteFormAreRefused) {
+// The description box takes the rule of every record text field: a letter
+// and its separate accent composed, control characters as blanks, "|" as
+// "/", and what the record cannot hold left out and said once in the message
+// list; the rest is kept, never refused as a whole.
+TEST_F(FinestraTest, DescriptionsTakeTheRuleOfTheTextFields) {
   FormMain& f = Finestra();
-  ASSERT_TRUE(f.ApriFileCentrale(ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto")));
-  prompt->file = {Dati("Copia.fc5")};
-  prompt->input = {"漢字", "Semplice"};
-  f.Salvaconnome1Click();
-  EXPECT_EQ(prompt->messaggi, (std::vector<std::string>{"La descrizione contiene caratteri non ammessi!",
-                                                        "Generazione nuova centrale riuscita!"}));
-  auto copia = std::make_unique<TConfigurazione>();
-  ASSERT_TRUE(LeggiInizioFile(Dati("Copia.fc5"), copia.get(), sizeof(TConfigurazione)));
-  EXPECT_EQ(copia->descrizione.str(), "Semplice");
+  const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto");
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+  // "Caffé" with the accent apart, 漢字, a TAB.
+  const std::string digitato = "Caffe\xCC\x81 \xE6\xBC\xA2\xE5\xAD\x97\tx|y";
+  const std::string atteso = "Caff\xE9  x/y";
+  struct Caso {
+    const char* comando;
+    std::function<void()> esegui;
+    std::string file;  // where the description is written
+    std::vector<std::string> riuscita;
+  };
+  const Caso casi[] = {
+      {"Salva con nome", [&] { f.Salvaconnome1Click(); }, Dati("Copia.fc5"), {"Generazione nuova centrale riuscita!"}},
+      {"Modifica Descrizione", [&] { f.ModificaDescrizioneClick(); }, aperto, {}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.comando);
+    prompt->messaggi.clear();
+    prompt->input_nascosti.clear();
+    prompt->file = {Dati("Copia.fc5")};
+    prompt->input = {digitato};
+    const int righe = f.NumeroMessaggi();
+    c.esegui();
+    EXPECT_EQ(prompt->input_nascosti.size(), 1u) << "asked once";
+    EXPECT_EQ(prompt->messaggi, c.riuscita);
+    ASSERT_EQ(f.NumeroMessaggi(), righe + 2);
+    EXPECT_EQ(f.TestoMessaggio(righe), "Descrizione della centrale: 2 caratteri non ammessi tolti: \xE6\xBC\xA2 \xE5\xAD\x97");
+    auto scritto = std::make_unique<TConfigurazione>();
+    ASSERT_TRUE(LeggiInizioFile(c.file, scritto.get(), sizeof(TConfigurazione)));
+    EXPECT_EQ(scritto->descrizione.str(), atteso);
+  }
+  EXPECT_EQ(G().Configurazione.descrizione.str(), atteso);
+  EXPECT_EQ(Titolo(), "Configuratore KADO Vers. 5.40 - Impianto: Caff\xC3\xA9  x/y");
 }
 
 TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguration) {

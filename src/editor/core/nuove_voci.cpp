@@ -12,6 +12,8 @@
 
 bool NomeNuovaCentraleValido(const std::string& nome) { return nome.find_first_not_of(" \t") != std::string::npos; }
 
+bool NomeConCartella(const std::string& nome) { return nome.find_first_of("/\\") != std::string::npos; }
+
 bool StessoFile(const std::string& scelto, const std::string& aperto) {
   if (scelto.empty() || aperto.empty()) return false;
   namespace fs = std::filesystem;
@@ -22,7 +24,7 @@ bool StessoFile(const std::string& scelto, const std::string& aperto) {
 
 bool ScriviNuovaCentrale(const std::string& nomeFile, const std::string& descrizioneUtf8, TConfigurazione& record) {
   ConfigurazioneDefault(record);
-  record.descrizione = TestoCp1252(descrizioneUtf8, decltype(record.descrizione)::capacita);
+  record.descrizione = TestoPerCampo(descrizioneUtf8, decltype(record.descrizione)::capacita);
   const uint8_t modificati = G().DatiModificati;
   const bool ok = SalvaConfigurazione(nomeFile, record);
   G().DatiModificati = modificati;

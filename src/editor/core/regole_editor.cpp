@@ -86,57 +86,6 @@ std::optional<int64_t> ValoreLimitato(std::string_view testo, int64_t minimo, in
   return v;
 }
 
-namespace {
-// Bytes of the UTF-8 character that starts with `c`.
-std::size_t LunghezzaUtf8(unsigned char c) {
-  return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-}
-}  // namespace
-
-std::string TestoRegistrabile(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const std::size_t n = std::min(LunghezzaUtf8(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-    const std::string_view carattere = utf8.substr(i, n);
-    i += n;
-    const auto b = static_cast<unsigned char>(carattere[0]);
-    // C0 controls, DEL and the C1 controls (U+0080..U+009F, two bytes from 0xC2).
-    const bool controllo =
-        b < 0x20 || b == 0x7F || (n == 2 && b == 0xC2 && static_cast<unsigned char>(carattere[1]) < 0xA0);
-    if (controllo) {
-      out += ' ';
-      continue;
-    }
-    const auto cp = Utf8ToCp1252(carattere);
-    if (!cp || cp->size() != 1) continue;  // the record could not hold it
-    out += b == '|' ? std::string_view("/") : carattere;
-  }
-  return out;
-}
-
-std::string TestoPerCampo(std::string_view utf8, std::size_t capacita) {
-  std::string out = TestoCp1252(TestoRegistrabile(utf8), capacita);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::string TestoCp1252(std::string_view utf8, std::size_t capacita) {
-  std::string out;
-  // Converted character by character so one character without a form does
-  // not lose the whole text.
-  std::size_t i = 0;
-  while (i < utf8.size() && out.size() < capacita) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = LunghezzaUtf8(c);
-    if (i + n > utf8.size()) n = utf8.size() - i;
-    const auto cp = Utf8ToCp1252(utf8.substr(i, n));
-    out += (cp && cp->size() == 1) ? *cp : std::string("?");
-    i += n;
-  }
-  return out;
-}
 
 void RichiediAggiornaRigaGriglia() {
   auto& g = G();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/campi.h"
+#include "model/cp1252.h"
 #include "model/globali.h"
 #include "model/tipi_record.h"
 
@@ -84,19 +85,6 @@ inline bool InRiempimento() { return G().InAggiornamento != 0; }
 // Stores of text and flag controls. Like the number setters of model/campi.h
 // they write and set DatiModificati only when the value differs, and always
 // refresh the grid row of the element shown.
-
-// A text (UTF-8) as a text field may hold it: characters without a
-// Windows-1252 form left out (the record could not hold them), control
-// characters (line feeds, TABs...) as blanks and "|" as "/", because texts
-// travel to the panel between "|" separators and must come back as they went.
-// Still UTF-8: the field shows it and TestoPerCampo stores it.
-std::string TestoRegistrabile(std::string_view utf8);
-// A typed text (UTF-8) as it goes into a text field of `capacita` bytes:
-// TestoRegistrabile, then Windows-1252, cut to the capacity, trailing blanks
-// removed.
-std::string TestoPerCampo(std::string_view utf8, std::size_t capacita);
-// The same without removing the trailing blanks.
-std::string TestoCp1252(std::string_view utf8, std::size_t capacita);
 
 // Stores a text already in the field's form (TestoPerCampo). True when it changed.
 bool ImpostaTestoConfigGrezzo(const std::string& cp1252, uint8_t& lunghezza, char* caratteri, std::size_t capacita);
