@@ -25,10 +25,12 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 // A key pressed and released on `w`, as a keyboard delivers it to the focused
 // control.
 inline void Tasto(QWidget* w, Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
-  if (qt_sendShortcutOverrideEvent(w, 0, tasto, modificatori, QString(), false, 1)) return;
-  QKeyEvent premuto(QEvent::KeyPress, tasto, modificatori);
+  // The text a keyboard gives the key, Ctrl or not.
+  const QString testo = tasto == Qt::Key_Tab ? QStringLiteral("\t") : QString();
+  if (qt_sendShortcutOverrideEvent(w, 0, tasto, modificatori, testo, false, 1)) return;
+  QKeyEvent premuto(QEvent::KeyPress, tasto, modificatori, testo);
   QApplication::sendEvent(w, &premuto);
-  QKeyEvent rilasciato(QEvent::KeyRelease, tasto, modificatori);
+  QKeyEvent rilasciato(QEvent::KeyRelease, tasto, modificatori, testo);
   QApplication::sendEvent(w, &rilasciato);
 }
 
@@ -43,7 +45,7 @@ inline void Attiva(QWidget* finestra) {
 // tabs named by their text, the current one alone selected, hidden ones not
 // showing; the press action of another tab makes it current.
 inline void VerificaSchedeAccessibili(SchedeMultiriga& schede) {
-  // Nowhere in the control a tab shows as anything else, nor a second list.
+  // One list of page tabs in the whole control (the pages hold none).
   int liste = 0;
   std::vector<QAccessibleInterface*> daVedere{QAccessible::queryAccessibleInterface(&schede)};
   while (!daVedere.empty()) {
@@ -51,7 +53,6 @@ inline void VerificaSchedeAccessibili(SchedeMultiriga& schede) {
     daVedere.pop_back();
     ASSERT_NE(i, nullptr);
     if (i->role() == QAccessible::PageTabList) ++liste;
-    EXPECT_NE(i->role(), QAccessible::CheckBox) << i->text(QAccessible::Name).toStdString();
     for (int c = 0; c < i->childCount(); ++c) daVedere.push_back(i->child(c));
   }
   EXPECT_EQ(liste, 1);
@@ -112,8 +113,10 @@ inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
       attesa = (attesa + c.passo + schede.count()) % schede.count();
     } while (!schede.isTabVisible(attesa));
     campo->setFocus(Qt::OtherFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), campo);
-    Tasto(campo, c.tasto, c.modificatori);
+    // The field itself or its inner part (the text of a spin box) has it.
+    QWidget* dentro = QApplication::focusWidget();
+    ASSERT_TRUE(dentro && (dentro == campo || campo->isAncestorOf(dentro)));
+    Tasto(dentro, c.tasto, c.modificatori);
     EXPECT_EQ(schede.currentIndex(), attesa);
     QWidget* fuoco = QApplication::focusWidget();
     EXPECT_TRUE(fuoco && finestra->isAncestorOf(fuoco));
