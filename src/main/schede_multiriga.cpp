@@ -365,13 +365,15 @@ int SchedeMultiriga::Vicina(int indice, int passo) const {
 void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
   if (indice < 0 || indice >= count()) return;
   const bool cambia = indice != corrente_;
+  // The focus on the tabs follows the current one (Ctrl+Tab from a tab).
+  const bool fuocoSulleSchede = std::any_of(pulsanti_.begin(), pulsanti_.end(), [](auto* b) { return b->hasFocus(); });
   for (int i = 0; i < count(); ++i) {
     PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
     b->setChecked(i == indice);
     // One stop of the focus chain: the current tab.
     b->setFocusPolicy(i == indice ? Qt::TabFocus : Qt::NoFocus);
   }
-  if (conFuoco) pulsanti_[static_cast<std::size_t>(indice)]->setFocus(Qt::TabFocusReason);
+  if (conFuoco || fuocoSulleSchede) pulsanti_[static_cast<std::size_t>(indice)]->setFocus(Qt::TabFocusReason);
   if (!cambia) return;
   PulsanteScheda* prima = Pulsante(corrente_);
   corrente_ = indice;

@@ -189,7 +189,8 @@ TEST_F(Schede, UnaRigaLargaQuantoLeSchedeNonVaACapo) {
     return n;
   };
   const int unaRiga = schede.Barra()->heightForWidth(larghezza + 100);
-  for (const auto& [l, attese] : std::vector<std::pair<int, int>>{{larghezza + 1, 1}, {larghezza, 1}, {larghezza - 1, 2}}) {
+  const std::vector<std::pair<int, int>> casi = {{larghezza + 1, 1}, {larghezza, 1}, {larghezza - 1, 2}};
+  for (const auto& [l, attese] : casi) {
     schede.resize(l, 400);
     QApplication::processEvents();
     EXPECT_EQ(righe(), attese) << l;

@@ -120,6 +120,10 @@ inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
     EXPECT_EQ(schede.currentIndex(), attesa);
     QWidget* fuoco = QApplication::focusWidget();
     EXPECT_TRUE(fuoco && finestra->isAncestorOf(fuoco));
+    // From a tab, the focus goes with the selection, as on a standard tab bar.
+    if (schede.Barra()->isAncestorOf(campo)) {
+      EXPECT_EQ(fuoco, schede.Pulsante(attesa));
+    }
     schede.setCurrentIndex(prima);
   }
 }
