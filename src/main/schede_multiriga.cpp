@@ -171,13 +171,13 @@ class SchedaAccessibile : public QAccessibleWidget {
 
   QStringList actionNames() const override {
     QStringList nomi = QAccessibleWidget::actionNames();
-    if (Pulsante()->isEnabled()) nomi.prepend(pressAction());
+    if (Premibile()) nomi.prepend(pressAction());
     return nomi;
   }
 
   void doAction(const QString& azione) override {
     if (azione == pressAction()) {
-      if (Pulsante()->isEnabled()) Pulsante()->click();
+      if (Premibile()) Pulsante()->click();
       return;
     }
     QAccessibleWidget::doAction(azione);
@@ -185,6 +185,8 @@ class SchedaAccessibile : public QAccessibleWidget {
 
  private:
   PulsanteScheda* Pulsante() const { return static_cast<PulsanteScheda*>(widget()); }
+  // A hidden tab is not there for the user to press.
+  bool Premibile() const { return Pulsante()->isEnabled() && !Pulsante()->property(ProprietaNascosta).toBool(); }
 };
 
 QAccessibleInterface* FabbricaAccessibile(const QString& classe, QObject* oggetto) {

@@ -208,6 +208,10 @@ TEST_F(Schede, PerLeTecnologieAssistiveSonoSchedeDiUnaLista) {
   schede.setTabVisible(9, false);
   QApplication::processEvents();
   VerificaSchedeAccessibili(schede);
+  // A hidden tab cannot be pressed.
+  QAccessible::queryAccessibleInterface(schede.Pulsante(9))->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(schede.currentIndex(), 2);
   // A hidden tab shown again is a page tab like the others.
   schede.setTabVisible(4, true);
   QApplication::processEvents();

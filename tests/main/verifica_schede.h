@@ -75,7 +75,9 @@ inline void VerificaSchedeAccessibili(SchedeMultiriga& schede) {
     EXPECT_EQ(s.selected, i == schede.currentIndex()) << i;
     EXPECT_EQ(s.invisible, !schede.isTabVisible(i)) << i;
     ASSERT_NE(scheda->actionInterface(), nullptr) << i;
-    EXPECT_TRUE(scheda->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) << i;
+    EXPECT_EQ(scheda->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+              schede.isTabVisible(i))
+        << i;
     if (altra < 0 && i != schede.currentIndex() && schede.isTabVisible(i)) altra = i;
   }
   ASSERT_GE(altra, 0) << "no other visible tab to press";
