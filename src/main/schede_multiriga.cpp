@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
-#include <QResizeEvent>
 
 // ---------------------------------------------------------------------------
 // LayoutFlusso
@@ -140,9 +144,82 @@ void PulsanteScheda::paintEvent(QPaintEvent*) {
 }
 
 // ---------------------------------------------------------------------------
+// What assistive technology sees
+
+namespace {
+
+const char* const ProprietaNascosta = "brelto_nascosta";
+
+// One tab: a page tab named by its text, selected while it is the current
+// one, pressed (made current) by its press action.
+class SchedaAccessibile : public QAccessibleWidget {
+ public:
+  explicit SchedaAccessibile(PulsanteScheda* pulsante) : QAccessibleWidget(pulsante, QAccessible::PageTab) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(t);
+    return Pulsante()->text().remove(QLatin1Char('&'));
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.selectable = true;
+    s.selected = Pulsante()->isChecked();
+    if (Pulsante()->property(ProprietaNascosta).toBool()) s.invisible = true;
+    return s;
+  }
+
+  QStringList actionNames() const override {
+    QStringList nomi = QAccessibleWidget::actionNames();
+    if (Premibile()) nomi.prepend(pressAction());
+    return nomi;
+  }
+
+  void doAction(const QString& azione) override {
+    if (azione == pressAction()) {
+      if (Premibile()) Pulsante()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(azione);
+  }
+
+ private:
+  PulsanteScheda* Pulsante() const { return static_cast<PulsanteScheda*>(widget()); }
+  // A hidden tab is not there for the user to press.
+  bool Premibile() const { return Pulsante()->isEnabled() && !Pulsante()->property(ProprietaNascosta).toBool(); }
+};
+
+QAccessibleInterface* FabbricaAccessibile(const QString& classe, QObject* oggetto) {
+  if (classe == QLatin1String("PulsanteScheda")) {
+    if (auto* b = qobject_cast<PulsanteScheda*>(oggetto)) return new SchedaAccessibile(b);
+  } else if (classe == QLatin1String("QWidget")) {
+    // The tabs' area, a plain widget, is the list of page tabs.
+    auto* w = qobject_cast<QWidget*>(oggetto);
+    auto* schede = w ? qobject_cast<SchedeMultiriga*>(w->parentWidget()) : nullptr;
+    if (schede && schede->Barra() == w) return new QAccessibleWidget(w, QAccessible::PageTabList);
+  }
+  return nullptr;
+}
+
+// The tab's selected state changed, told to assistive technology.
+void AnnunciaSelezione(PulsanteScheda* pulsante) {
+  QAccessible::State cambiato;
+  cambiato.selected = true;
+  QAccessibleStateChangeEvent evento(pulsante, cambiato);
+  QAccessible::updateAccessibility(&evento);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // SchedeMultiriga
 
 SchedeMultiriga::SchedeMultiriga(QWidget* padre) : QWidget(padre) {
+  static const bool fabbricaInstallata = [] {
+    QAccessible::installFactory(FabbricaAccessibile);
+    return true;
+  }();
+  (void)fabbricaInstallata;
   // Placed by hand (Disponi): the rows of tabs take the height their width
   // needs, the pages the rest.
   QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -153,6 +230,9 @@ SchedeMultiriga::SchedeMultiriga(QWidget* padre) : QWidget(padre) {
   flusso_ = new LayoutFlusso(barra_, 0, 0);
   flusso_->setContentsMargins(2, 2, 2, 0);
   area_ = new QScrollArea(this);
+  // Not a stop of the Tab key: the focus goes to the page's controls, and the
+  // area scrolls to show the one that has it.
+  area_->setFocusPolicy(Qt::NoFocus);
   area_->setFrameShape(QFrame::NoFrame);
   area_->setWidgetResizable(true);
   pila_ = new QStackedWidget;
@@ -162,6 +242,23 @@ SchedeMultiriga::SchedeMultiriga(QWidget* padre) : QWidget(padre) {
   // does not pass them on) reach this control's owner.
   pila_->installEventFilter(this);
   barra_->installEventFilter(this);
+
+  // Ctrl+Tab and Ctrl+Shift+Tab from every control of the window: a shortcut
+  // of the window goes before the focused control, which may take the key
+  // for itself (a drop-down list, a grid). Shift+Tab arrives as Backtab from
+  // some keyboards.
+  auto* avanti = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+  auto* indietro = new QShortcut(this);
+  indietro->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab)});
+  for (QShortcut* s : {avanti, indietro}) {
+    s->setContext(Qt::WindowShortcut);
+    const bool versoSinistra = s == indietro;
+    // Two of the keys may match one key press: the shortcut is then called
+    // ambiguous, yet both are this control's.
+    connect(s, &QShortcut::activated, this, [this, versoSinistra] { PassaPagina(versoSinistra); });
+    connect(s, &QShortcut::activatedAmbiguously, this, [this, versoSinistra] { PassaPagina(versoSinistra); });
+  }
 }
 
 void SchedeMultiriga::Disponi() {
@@ -185,11 +282,30 @@ int SchedeMultiriga::addTab(QWidget* pagina, const QString& testo) {
   });
   pulsanti_.push_back(b);
   flusso_->addWidget(b);
+  SchedePrimaNelFuoco();
   if (pulsanti_.size() == 1) {
     Seleziona(0, false);
   }
   updateGeometry();
   return indice;
+}
+
+void SchedeMultiriga::SchedePrimaNelFuoco() {
+  // A tab is made after its page, so it would follow the page's controls in
+  // the focus chain. The chain is reordered with every tab and the tabs'
+  // area willing to take the focus for the while (the reordering skips
+  // widgets that take none), then their own policies come back.
+  std::vector<std::pair<QWidget*, Qt::FocusPolicy>> politiche;
+  QWidget* precedente = barra_;
+  politiche.emplace_back(barra_, barra_->focusPolicy());
+  barra_->setFocusPolicy(Qt::TabFocus);
+  for (PulsanteScheda* b : pulsanti_) {
+    politiche.emplace_back(b, b->focusPolicy());
+    b->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(precedente, b);
+    precedente = b;
+  }
+  for (const auto& [w, politica] : politiche) w->setFocusPolicy(politica);
 }
 
 int SchedeMultiriga::count() const { return static_cast<int>(pulsanti_.size()); }
@@ -224,8 +340,8 @@ void SchedeMultiriga::setTabText(int indice, const QString& testo) {
 
 void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
   PulsanteScheda* b = Pulsante(indice);
-  if (!b || b->property("brelto_nascosta").toBool() == !visibile) return;
-  b->setProperty("brelto_nascosta", !visibile);
+  if (!b || b->property(ProprietaNascosta).toBool() == !visibile) return;
+  b->setProperty(ProprietaNascosta, !visibile);
   b->setVisible(visibile);
   flusso_->invalidate();
   if (!visibile && indice == currentIndex()) {
@@ -236,7 +352,7 @@ void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
 
 bool SchedeMultiriga::isTabVisible(int indice) const {
   PulsanteScheda* b = Pulsante(indice);
-  return b && !b->property("brelto_nascosta").toBool();
+  return b && !b->property(ProprietaNascosta).toBool();
 }
 
 int SchedeMultiriga::Vicina(int indice, int passo) const {
@@ -251,18 +367,25 @@ int SchedeMultiriga::Vicina(int indice, int passo) const {
 void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
   if (indice < 0 || indice >= count()) return;
   const bool cambia = indice != corrente_;
+  // The focus on the tabs follows the current one (Ctrl+Tab from a tab).
+  const bool fuocoSulleSchede = std::any_of(pulsanti_.begin(), pulsanti_.end(), [](auto* b) { return b->hasFocus(); });
   for (int i = 0; i < count(); ++i) {
     PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
     b->setChecked(i == indice);
     // One stop of the focus chain: the current tab.
     b->setFocusPolicy(i == indice ? Qt::TabFocus : Qt::NoFocus);
   }
-  if (conFuoco) pulsanti_[static_cast<std::size_t>(indice)]->setFocus(Qt::TabFocusReason);
+  if (conFuoco || fuocoSulleSchede) pulsanti_[static_cast<std::size_t>(indice)]->setFocus(Qt::TabFocusReason);
   if (!cambia) return;
+  PulsanteScheda* prima = Pulsante(corrente_);
   corrente_ = indice;
   pila_->setCurrentIndex(indice);
+  if (prima) AnnunciaSelezione(prima);
+  AnnunciaSelezione(pulsanti_[static_cast<std::size_t>(indice)]);
   emit currentChanged(indice);
 }
+
+void SchedeMultiriga::PassaPagina(bool indietro) { Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false); }
 
 int SchedeMultiriga::AltezzaNecessaria(int larghezza) const {
   const int pagina = pila_->sizeHint().height();
@@ -319,8 +442,7 @@ bool SchedeMultiriga::eventFilter(QObject* oggetto, QEvent* evento) {
 void SchedeMultiriga::keyPressEvent(QKeyEvent* evento) {
   if ((evento->key() == Qt::Key_Tab || evento->key() == Qt::Key_Backtab) &&
       (evento->modifiers() & Qt::ControlModifier)) {
-    const bool indietro = evento->key() == Qt::Key_Backtab || (evento->modifiers() & Qt::ShiftModifier);
-    Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false);
+    PassaPagina(evento->key() == Qt::Key_Backtab || (evento->modifiers() & Qt::ShiftModifier));
     return;
   }
   QWidget::keyPressEvent(evento);

@@ -10,9 +10,15 @@
 // tab visibility, currentChanged), so the windows and their tests select a
 // page the same way as before.
 //
-// Keyboard: the tabs take the focus with Tab; Left/Right (and Home/End) move
-// to the neighbouring visible tab and select it, Ctrl+Tab / Ctrl+Shift+Tab
-// from anywhere in the pages.
+// Keyboard: the tabs take the focus with Tab before the page's controls (one
+// stop: the current tab); Left/Right (and Home/End) move to the neighbouring
+// visible tab and select it; Ctrl+Tab / Ctrl+Shift+Tab switch pages from
+// every control of the window, also from those that would keep the key.
+//
+// Screen readers and the tools that drive the program by its accessible tree
+// see what a standard tab control shows them: the tabs' area is a page tab
+// list, each tab a page tab named by its text, the current one selected, each
+// pressed by its press action.
 
 #include <vector>
 
@@ -107,6 +113,10 @@ class SchedeMultiriga : public QWidget {
  private:
   // The visible tab `passo` places after (or before) `indice`, wrapping.
   int Vicina(int indice, int passo) const;
+  // Ctrl+Tab (forward) or Ctrl+Shift+Tab.
+  void PassaPagina(bool indietro);
+  // Puts the tabs first in the focus chain, before the pages' controls.
+  void SchedePrimaNelFuoco();
   void Seleziona(int indice, bool conFuoco);
   void Disponi();
 

@@ -2,7 +2,8 @@
 // port + 2) and on a pseudo-terminal pair: the header and the page polling, a
 // lost reply, a dropped connection, closes that always end, a parameters
 // round trip with the key kept out of every log line, and the console ending
-// at once when another configuration is opened.
+// at once when another configuration is opened; its tabs as assistive
+// technology and the keyboard meet them.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "console/core/parametri_console.h"
 #include "console/form_data_scope.h"
 #include "main/porta_seriale.h"
+#include "main/verifica_schede.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
 
@@ -352,6 +354,23 @@ TEST_F(ConsoleTest, PanelPortsThatLeaveNoConsolePortAreRefusedWithARedLine) {
     finestra.reset();
     NuoviGlobali();
   }
+}
+
+TEST_F(ConsoleTest, SchedeAccessibiliECtrlTabDaiCampi) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  c.ApriConsole();
+  Attiva(&c);
+  SchedeMultiriga& schede = *c.Pagine();
+  schede.setCurrentIndex(0);
+  VerificaSchedeAccessibili(schede);
+  for (const char* nome : {"CB_protezione", "E_indirizzo_IP", "E_codice_chiave_crypto"}) {
+    ASSERT_NE(Controllo<QWidget>(nome), nullptr) << nome;
+    VerificaCtrlTab(schede, Controllo<QWidget>(nome));
+  }
+  VerificaOrdineTab(schede);
+  c.hide();
 }
 
 class ConsoleSerialeTest : public ConsoleTest {

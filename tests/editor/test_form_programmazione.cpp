@@ -1,5 +1,6 @@
 // The editor frame driven by its control names: sheets and selection state,
-// command enabling, selector and grid, the stores of the page toolkit, "Salva".
+// command enabling, selector and grid, the stores of the page toolkit, "Salva",
+// the tabs as assistive technology and the keyboard meet them.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "editor/core/regole_editor.h"
 #include "fixture_editor.h"
+#include "main/verifica_schede.h"
 #include "main/protocollo/collegamento.h"
 #include "model/campi.h"
 
@@ -442,6 +444,33 @@ TEST_F(FormProgrammazione, VersioneFirmwareNascondeSchedeEControlli) {
     EXPECT_EQ(visibile(20), c.antimalore) << c.versione;
     EXPECT_EQ(!Trova<QWidget>("Panel_autoescl")->isHidden(), c.autoescl) << c.versione;
     EXPECT_EQ(Trova<QWidget>("CB_vita_RF")->isEnabled(), c.vita) << c.versione;
+  }
+}
+
+TEST_F(FormProgrammazione, SchedeAccessibiliECtrlTabDaiCampiEDallaGriglia) {
+  auto& e = Editor(PagineRegistrate());
+  ApriPopolata();
+  // Firmware that hides some of the tabs.
+  G().VersioneFirmware = 105;
+  AdattaVersioneFirmware();
+  SchedeMultiriga& schede = *e.PageProgrammazione();
+  ASSERT_FALSE(schede.isTabVisible(schede.indexOf(e.Scheda(21))));
+  e.resize(1000, 740);
+  Attiva(&e);
+  e.MostraScheda(1);
+  VerificaSchedeAccessibili(schede);
+  // The fields of the sensors page, drop-down lists first (they kept the
+  // key), and the overview grid below the pages.
+  for (const char* nome : {"E_sensore_classe", "E_sensore_g_test", "E_sensore_descrizione", "E_sensore_nome"}) {
+    e.MostraScheda(1);
+    ASSERT_NE(Trova<QWidget>(nome), nullptr) << nome;
+    VerificaCtrlTab(schede, Trova<QWidget>(nome));
+  }
+  VerificaCtrlTab(schede, e.Grid_dati());
+  for (int tabella : {1, 9}) {
+    SCOPED_TRACE(tabella);
+    e.MostraScheda(tabella);
+    VerificaOrdineTab(schede);
   }
 }
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "finestre/geometria.h"
+#include <QApplication>
 #include <QPushButton>
 
 #include "main/app_test.h"
+#include "main/finestre.h"
 
 namespace {
 // Chosen before any test creates the application object.
@@ -50,4 +52,41 @@ TEST(SchermiDiProva, TheChecksSeeWhatTheyAreFor) {
   b->setGeometry(200, 10, 100, 30);
   finestra.resize(600, 900);
   EXPECT_EQ(ProblemiGeometria(&finestra).size(), 1u);
+}
+
+// A window whose contents ask for more than the screen has (a minimum size
+// past it) is fitted to the screen all the same: its contents scroll.
+TEST(SchermiDiProva, UnaFinestraConIlMinimoOltreLoSchermoVieneAdattata) {
+  ApplicazioneTest();
+  struct Caso {
+    QSize minimo;
+    bool giaDimensionata;
+  };
+  const Caso casi[] = {
+      {{1500, 500}, false}, {{600, 1000}, false}, {{1500, 1100}, false}, {{1500, 1100}, true}, {{700, 500}, false},
+  };
+  for (const DimensioneSchermo& d : SchermiDiProva()) {
+    QScreen* schermo = SchermoDiProva(d.larghezza, d.altezza);
+    ASSERT_NE(schermo, nullptr);
+    const QRect area = schermo->availableGeometry();
+    for (const Caso& c : casi) {
+      SCOPED_TRACE(std::to_string(d.larghezza) + " " + std::to_string(c.minimo.width()) + "x" +
+                   std::to_string(c.minimo.height()) + (c.giaDimensionata ? " sized" : ""));
+      QWidget finestra;
+      finestra.setMinimumSize(c.minimo);
+      PortaSuSchermo(&finestra, schermo);
+      if (c.giaDimensionata) finestra.resize(c.minimo + QSize(100, 100));
+      finestra.show();
+      AdattaFormSchermo(&finestra);
+      QApplication::processEvents();
+      EXPECT_TRUE(area.contains(finestra.frameGeometry()))
+          << finestra.frameGeometry().width() << "x" << finestra.frameGeometry().height();
+      // The bound is the screen less the window's frame; what fits keeps the
+      // size it asks for at least.
+      const QSize massima = area.size() - (finestra.frameGeometry().size() - finestra.size());
+      EXPECT_EQ(finestra.minimumSize(), c.minimo.boundedTo(massima));
+      EXPECT_EQ(finestra.size().expandedTo(c.minimo.boundedTo(massima)), finestra.size());
+      for (const std::string& problema : ProblemiGeometria(&finestra)) ADD_FAILURE() << problema;
+    }
+  }
 }

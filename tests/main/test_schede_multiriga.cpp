@@ -1,17 +1,26 @@
 // The multi-row tab control: selection by click and keyboard, hidden tabs,
-// tabs that wrap into rows and never move.
+// tabs that wrap into rows and never move, what assistive technology sees,
+// Ctrl+Tab from every control of the window and the Tab order.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
 
 #include "app_test.h"
+#include "main/finestre.h"
 #include "main/schede_multiriga.h"
+#include "verifica_schede.h"
 
 namespace {
 
@@ -109,6 +118,174 @@ TEST_F(Schede, LeSchedeVannoACapoSenzaUscireEDoveSonoRestano) {
     Clicca(schede.Pulsante(schede.count() - 1));
     QApplication::processEvents();
     for (int i = 0; i < schede.count(); ++i) EXPECT_EQ(schede.Pulsante(i)->geometry(), prima[static_cast<size_t>(i)]);
+  }
+}
+
+TEST_F(Schede, UnaSchedaRimostrataNonCambiaLaPaginaCorrente) {
+  // Showing a hidden tab again never moves the selection: the page the user
+  // looks at stays. Hiding the current tab moves it to the next visible one.
+  struct Passo {
+    int scheda;
+    bool visibile;
+  };
+  struct Caso {
+    const char* nome;
+    int corrente;
+    std::vector<Passo> passi;
+    int attesa;
+    std::vector<int> cambi;
+  };
+  // The current tab hidden with no other to take its place stays current,
+  // hidden; shown again (after another tab) it is still the current one.
+  std::vector<Passo> unicaNascostaERimostrata;
+  for (int i = 0; i < 12; ++i)
+    if (i != 6) unicaNascostaERimostrata.push_back({i, false});
+  for (const Passo& p : {Passo{6, false}, Passo{3, true}, Passo{6, true}}) unicaNascostaERimostrata.push_back(p);
+  const Caso casi[] = {
+      {"corrente nascosta e rimostrata", 6, {{6, false}, {6, true}}, 7, {7}},
+      {"un'altra nascosta e rimostrata", 6, {{3, false}, {3, true}, {7, false}, {7, true}}, 6, {}},
+      {"l'ultima nascosta passa alla prima", 11, {{11, false}, {11, true}}, 0, {0}},
+      {"rimostrata due volte", 6, {{6, false}, {6, true}, {6, true}}, 7, {7}},
+      {"l'unica visibile resta corrente", 6, unicaNascostaERimostrata, 6, {}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    SetUp();
+    SchedeMultiriga& schede = *controllo;
+    schede.resize(500, 400);
+    schede.show();
+    schede.setCurrentIndex(c.corrente);
+    std::vector<int> cambi;
+    const auto connessione =
+        QObject::connect(&schede, &SchedeMultiriga::currentChanged, [&cambi](int i) { cambi.push_back(i); });
+    for (const Passo& p : c.passi) schede.setTabVisible(p.scheda, p.visibile);
+    QApplication::processEvents();
+    EXPECT_EQ(schede.currentIndex(), c.attesa);
+    EXPECT_EQ(schede.currentWidget(), schede.widget(c.attesa));
+    EXPECT_EQ(cambi, c.cambi);
+    for (int i = 0; i < schede.count(); ++i) {
+      EXPECT_EQ(schede.Pulsante(i)->isChecked(), i == c.attesa) << i;
+      EXPECT_EQ(schede.Pulsante(i)->focusPolicy() != Qt::NoFocus, i == c.attesa) << i;
+      EXPECT_EQ(schede.Pulsante(i)->isVisible(), schede.isTabVisible(i)) << i;
+    }
+    QObject::disconnect(connessione);
+  }
+}
+
+TEST_F(Schede, UnaRigaLargaQuantoLeSchedeNonVaACapo) {
+  SchedeMultiriga& schede = *controllo;
+  schede.show();
+  // The row's width: every tab side by side, and the strip's side margins.
+  const QMargins margini = schede.Barra()->layout()->contentsMargins();
+  int larghezza = margini.left() + margini.right();
+  for (int i = 0; i < schede.count(); ++i) larghezza += schede.Pulsante(i)->sizeHint().width();
+  auto righe = [&schede] {
+    int n = 0;
+    int y = -1;
+    for (int i = 0; i < schede.count(); ++i) {
+      if (schede.Pulsante(i)->y() != y) ++n;
+      y = schede.Pulsante(i)->y();
+    }
+    return n;
+  };
+  const int unaRiga = schede.Barra()->heightForWidth(larghezza + 100);
+  const std::vector<std::pair<int, int>> casi = {{larghezza + 1, 1}, {larghezza, 1}, {larghezza - 1, 2}};
+  for (const auto& [l, attese] : casi) {
+    schede.resize(l, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(righe(), attese) << l;
+    EXPECT_EQ(schede.Barra()->heightForWidth(l) == unaRiga, attese == 1) << l;
+    EXPECT_TRUE(schede.Barra()->rect().contains(schede.Pulsante(schede.count() - 1)->geometry())) << l;
+  }
+}
+
+TEST_F(Schede, PerLeTecnologieAssistiveSonoSchedeDiUnaLista) {
+  SchedeMultiriga& schede = *controllo;
+  schede.resize(500, 400);
+  schede.show();
+  schede.setCurrentIndex(2);
+  schede.setTabVisible(4, false);
+  schede.setTabVisible(9, false);
+  QApplication::processEvents();
+  VerificaSchedeAccessibili(schede);
+  // A hidden tab cannot be pressed.
+  QAccessible::queryAccessibleInterface(schede.Pulsante(9))->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(schede.currentIndex(), 2);
+  // A hidden tab shown again is a page tab like the others.
+  schede.setTabVisible(4, true);
+  QApplication::processEvents();
+  VerificaSchedeAccessibili(schede);
+  // The name follows the tab's text.
+  schede.setTabText(3, QStringLiteral("&uscite"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(schede.Pulsante(3))->text(QAccessible::Name),
+            QStringLiteral("uscite"));
+}
+
+// A window with the tabs and a grid below them, as the editor has; the pages
+// made both ways the windows make them (under the control, or loose), each
+// with the kinds of field the windows' pages hold.
+struct FinestraConSchede : ::testing::Test {
+  void SetUp() override {
+    ApplicazioneTest();
+    finestra = std::make_unique<QWidget>();
+    auto* colonna = new QVBoxLayout(finestra.get());
+    schede = new SchedeMultiriga(finestra.get());
+    colonna->addWidget(schede);
+    for (int i = 0; i < 4; ++i) {
+      auto* pagina = i % 2 ? new QWidget : new QWidget(schede);
+      auto* campi = new QVBoxLayout(pagina);
+      auto* testo = Nominato(new QLineEdit(pagina), "testo");
+      auto* lista = Nominato(new QComboBox(pagina), "lista");
+      lista->addItems({QStringLiteral("uno"), QStringLiteral("due")});
+      auto* modificabile = Nominato(new QComboBox(pagina), "lista_modificabile");
+      modificabile->setEditable(true);
+      auto* numero = Nominato(new QSpinBox(pagina), "numero");
+      for (QWidget* w : std::initializer_list<QWidget*>{testo, lista, modificabile, numero}) campi->addWidget(w);
+      schede->addTab(pagina, QStringLiteral("pagina %1").arg(i));
+    }
+    schede->setTabVisible(2, false);
+    modello = std::make_unique<QStandardItemModel>(3, 3);
+    griglia = Nominato(new QTableView(finestra.get()), "griglia");
+    griglia->setModel(modello.get());
+    griglia->setTabKeyNavigation(false);
+    colonna->addWidget(griglia);
+    finestra->resize(600, 500);
+    Attiva(finestra.get());
+  }
+  std::unique_ptr<QWidget> finestra;
+  std::unique_ptr<QStandardItemModel> modello;
+  SchedeMultiriga* schede = nullptr;
+  QTableView* griglia = nullptr;
+};
+
+TEST_F(FinestraConSchede, CtrlTabCambiaPaginaDaOgniControllo) {
+  for (int pagina : {0, 1, 3}) {
+    schede->setCurrentIndex(pagina);
+    for (QWidget* campo : schede->widget(pagina)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      VerificaCtrlTab(*schede, campo);
+  }
+  VerificaCtrlTab(*schede, griglia);
+  VerificaCtrlTab(*schede, schede->Pulsante(schede->currentIndex()));
+}
+
+TEST_F(FinestraConSchede, TabVaAllaSchedaPoiAiCampiDellaPagina) {
+  for (int pagina : {0, 1, 3}) {
+    SCOPED_TRACE(pagina);
+    schede->setCurrentIndex(pagina);
+    VerificaOrdineTab(*schede);
+    // The page's controls in their order, the first after the tab.
+    schede->Pulsante(pagina)->setFocus(Qt::TabFocusReason);
+    for (const char* nome : {"testo", "lista", "lista_modificabile", "numero"}) {
+      Tasto(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* atteso = schede->widget(pagina)->findChild<QWidget*>(QString::fromLatin1(nome));
+      EXPECT_TRUE(QApplication::focusWidget() == atteso || QApplication::focusWidget()->focusProxy() == atteso ||
+                  atteso->isAncestorOf(QApplication::focusWidget()))
+          << nome;
+    }
+    // And out of the page to the grid below it.
+    Tasto(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), griglia);
   }
 }
 
