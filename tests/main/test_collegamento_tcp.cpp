@@ -9,8 +9,8 @@
 #include <QListWidget>
 
 #include "banco_collegamento.h"
-#include "main/protocollo/aiuti.h"
-#include "main/protocollo/comandi_menu.h"
+#include "protocollo/aiuti.h"
+#include "protocollo/comandi_menu.h"
 #include "model/globali.h"
 
 namespace {
