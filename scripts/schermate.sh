@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cartella="${1:-build/schermate}"
 schermo="${2:-1280x1024}"
+bash scripts/setup.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j 2 --target brelto_schermate
 mkdir -p "$cartella"

@@ -50,9 +50,9 @@ TEST_F(ConsoleTest, RicezioniDallaScheda) {
   FormConsole& c = Prepara(server.PortaCentrale());
   auto* pagine = new PagineRicezioniConsole(c);
   auto* editor = new FormProgrammazioneCentrali(finestra.get());
-  new TrasferimentiEditor(*editor, finestra.get());
-  CollegaStrumentiEditor(*editor);
-  CollegaRicezioniAllEditor(*pagine);  // as the start-up wires it
+  auto* trasferimenti = new TrasferimentiEditor(*editor, finestra.get());
+  StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
+  CollegaRicezioniAllEditor(*pagine, {*editor, *trasferimenti, *strumenti});  // as the start-up wires it
   auto& cfg = G().Configurazione;
   cfg.Sensori[7].flags = 0x80;
   cfg.Sensori[7].descrizione = "Porta";
