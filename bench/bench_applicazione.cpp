@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "peer/interfacce_mute.h"
-#include "main/protocollo/aiuti.h"
-#include "main/protocollo/applicazione_centrale.h"
-#include "main/protocollo/motore.h"
+#include "protocollo/aiuti.h"
+#include "protocollo/applicazione_centrale.h"
+#include "protocollo/motore.h"
 #include "model/globali.h"
 #include "peer/banco_prova.h"
 #include "peer/centrale_applicativa.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "peer/interfacce_mute.h"
-#include "main/protocollo/aiuti.h"
-#include "main/protocollo/motore.h"
+#include "protocollo/aiuti.h"
+#include "protocollo/motore.h"
 #include "model/globali.h"
 #include "peer/banco_prova.h"
 #include "peer/centrale_simulata.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/protocollo/applicazione_centrale.h"
+#include "protocollo/applicazione_centrale.h"
 #include "model/globali.h"
 #include "peer/interfacce_mute.h"
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "main/protocollo/configurazione_veloce.h"
+#include "protocollo/configurazione_veloce.h"
 #include "model/configurazione.h"
 #include "model/globali.h"
 

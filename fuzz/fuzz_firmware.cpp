@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/protocollo/firmware.h"
-#include "main/protocollo/md5.h"
+#include "protocollo/firmware.h"
+#include "protocollo/md5.h"
 
 namespace fs = std::filesystem;
 

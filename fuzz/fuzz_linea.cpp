@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "main/protocollo/casuale.h"
+#include "protocollo/casuale.h"
 #include "model/codec.h"
 #include "model/configurazione.h"
 #include "model/default.h"

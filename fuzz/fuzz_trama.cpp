@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/protocollo/motore.h"
-#include "main/protocollo/trama.h"
+#include "protocollo/motore.h"
+#include "protocollo/trama.h"
 #include "model/globali.h"
 #include "peer/centrale_simulata.h"
 #include "peer/interfacce_mute.h"

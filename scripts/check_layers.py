@@ -18,6 +18,8 @@ A file belongs to the longest path of the list that contains it; a file
 under src/ that belongs to none is an error too. Tests, benchmarks and fuzz
 targets are not checked.
 Prints every offending include as file:line and exits non-zero on any.
+An optional argument names another tree to check (README.md and src/ in
+it); the tests of this script check small planted trees that way.
 """
 import pathlib
 import re
@@ -62,17 +64,17 @@ def sottosistema(voce):
     return parti[1] if len(parti) > 1 else voce
 
 
-def main():
-    livelli = leggi_livelli(RADICE / "README.md")
+def main(radice=RADICE):
+    livelli = leggi_livelli(radice / "README.md")
     voci = [(i, p) for i, percorsi in enumerate(livelli) for p in percorsi]
     # Lines of peers: folders of more than one subsystem. The first of them
     # holds the cores; it and everything below it is plain C++.
     pari = {i for i, percorsi in enumerate(livelli) if len({sottosistema(p) for p in percorsi}) > 1}
     indice_nuclei = min(pari) if pari else -1
     errori = []
-    sorgenti = sorted(p for p in (RADICE / "src").rglob("*") if p.suffix in (".h", ".cpp"))
+    sorgenti = sorted(p for p in (radice / "src").rglob("*") if p.suffix in (".h", ".cpp"))
     for file in sorgenti:
-        relativo = file.relative_to(RADICE).as_posix()
+        relativo = file.relative_to(radice).as_posix()
         proprio = livello_di(relativo, voci)
         if proprio is None:
             errori.append(f"{relativo}:1: not in any layer of the README's list")
@@ -85,12 +87,12 @@ def main():
                 if proprio[0] <= indice_nuclei and re.match(r"Q[A-Za-z]", m.group(2)):
                     errori.append(f"{relativo}:{numero}: {riga.strip()}  (Qt below the shell)")
                 continue
-            candidati = [file.parent / m.group(2), RADICE / "src" / m.group(2)]
+            candidati = [file.parent / m.group(2), radice / "src" / m.group(2)]
             bersaglio = next((c.resolve() for c in candidati if c.exists()), None)
             if bersaglio is None:
                 continue
             try:
-                incluso = bersaglio.relative_to(RADICE).as_posix()
+                incluso = bersaglio.relative_to(radice.resolve()).as_posix()
             except ValueError:
                 continue
             altro = livello_di(incluso, voci)
@@ -115,4 +117,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(pathlib.Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else RADICE))

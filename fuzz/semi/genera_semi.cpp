@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "main/protocollo/firmware.h"
-#include "main/protocollo/md5.h"
-#include "main/protocollo/motore.h"
-#include "main/protocollo/trama.h"
+#include "protocollo/firmware.h"
+#include "protocollo/md5.h"
+#include "protocollo/motore.h"
+#include "protocollo/trama.h"
 #include "model/configurazione.h"
 #include "model/conversione.h"
 #include "model/default.h"

@@ -20,7 +20,7 @@
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/trasferimenti.h"
 #include "main/trasferimenti_qt.h"
 #include "model/globali.h"
 

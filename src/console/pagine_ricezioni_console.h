@@ -16,7 +16,7 @@
 
 #include "console/core/protocollo_console.h"
 #include "console/core/ricezioni.h"
-#include "main/protocollo/invio_elemento.h"
+#include "protocollo/invio_elemento.h"
 
 class FormConsole;
 class QAction;

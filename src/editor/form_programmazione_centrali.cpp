@@ -34,7 +34,7 @@
 #include "main/schede_multiriga.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
-#include "main/protocollo/collegamento.h"
+#include "protocollo/collegamento.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/campi.h"
 #include "model/file_configurazione.h"

@@ -41,9 +41,6 @@ std::vector<std::string> Voci(const std::array<std::string_view, N>& a) {
 
 class PaginaSistema : public PaginaEditor {
  public:
-  ~PaginaSistema() override {
-    if (G().Console.AggiornaPagineSistema && proprietarioGancio_) G().Console.AggiornaPagineSistema = nullptr;
-  }
   int Tabella() const override { return 9; }
 
   void Crea(QWidget* contenitore, SpinEdit*, FormProgrammazioneCentrali& editor) override {
@@ -157,16 +154,6 @@ class PaginaSistema : public PaginaEditor {
     griglia->addWidget(gBil, 2, 1);
 
     Collega();
-
-    // The service console answers its own changes of the system block by
-    // refreshing this page and the date-time page.
-    proprietarioGancio_ = true;
-    G().Console.AggiornaPagineSistema = [this] {
-      if (!editor_) return;
-      editor_->MostraElemento(9, 1);
-      editor_->MostraElemento(21, 1);
-      editor_->RigaGriglia(9, 1);
-    };
   }
 
   void Inizializza() override {
@@ -364,7 +351,6 @@ class PaginaSistema : public PaginaEditor {
   }
 
   FormProgrammazioneCentrali* editor_ = nullptr;
-  bool proprietarioGancio_ = false;
   bool acceso_ = true;
   SpinEdit *fisico_{}, *logico_{}, *porta_{}, *portaEst_{}, *modbus_{}, *offset_{}, *numero_{};
   SpinEdit *frequenza_{}, *maxCorrente_{}, *maxEscl_{}, *maxBB_{}, *revHw_{};

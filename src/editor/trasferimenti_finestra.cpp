@@ -10,7 +10,7 @@
 #include "editor/core/esportazione_tabelle.h"
 #include "editor/form_programmazione_centrali.h"
 #include "main/form_main.h"
-#include "main/protocollo/collegamento.h"
+#include "protocollo/collegamento.h"
 #include "model/colori.h"
 #include "model/globali.h"
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include <QLabel>
+#include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -19,41 +21,46 @@
 namespace {
 
 constexpr int TabellaSensori = 1;
+constexpr int TabellaSistema = 9;
 constexpr int TabellaUtenti = 18;
-
-TrasferimentiEditor* TrasferimentiDellEditor() {
-  FormProgrammazioneCentrali* e = EditorCentrali();
-  return e ? e->findChild<TrasferimentiEditor*>(QStringLiteral("TrasferimentiEditor")) : nullptr;
-}
+constexpr int TabellaDataOra = 21;
 
 // The one-element send shown on the editor, the PLC editor and the main window.
 class EffettiInvio : public EffettiTrasferimento {
  public:
+  EffettiInvio(TrasferimentiEditor& trasferimenti, FormProgrammazionePLC* plc)
+      : trasferimenti_(&trasferimenti), plc_(plc) {}
+
   void DisabilitaTrasferimenti() override {
-    if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->DisabilitaTrasferimenti();
+    if (trasferimenti_) trasferimenti_->DisabilitaTrasferimenti();
   }
 
   void TitoloOperazione(const std::string& titolo) override {
     // The editor's and the main window's titles, then the PLC editor's.
-    if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->TitoloOperazione(titolo);
-    if (FormProgrammazionePLC* plc = EditorPLC()) plc->L_TipoOperazione()->setText(QString::fromStdString(titolo));
+    if (trasferimenti_) trasferimenti_->TitoloOperazione(titolo);
+    if (plc_) plc_->L_TipoOperazione()->setText(QString::fromStdString(titolo));
   }
 
   void MostraProgresso() override {
-    if (TrasferimentiEditor* t = TrasferimentiDellEditor()) t->MostraProgresso();
+    if (trasferimenti_) trasferimenti_->MostraProgresso();
   }
+
+ private:
+  QPointer<TrasferimentiEditor> trasferimenti_;
+  QPointer<FormProgrammazionePLC> plc_;
 };
 
-// What the console's receptions do in the editor's windows.
-class EditorPerRicezioni : public AmbienteRicezioni {
+// What the console's receptions do in the editor's windows; lives as long
+// as the reception pages it serves.
+class EditorPerRicezioni : public QObject, public AmbienteRicezioni {
  public:
-  int32_t ScegliSensore() override {
-    StrumentiEditor* s = StrumentiEditorCorrenti();
-    return s ? s->Allocazioni().Scegli() : 0;
-  }
+  EditorPerRicezioni(PagineRicezioniConsole& pagine, const FinestreEditor& f)
+      : QObject(&pagine), editor_(&f.editor), strumenti_(&f.strumenti), effettiInvio_(f.trasferimenti, f.plc) {}
+
+  int32_t ScegliSensore() override { return strumenti_ ? strumenti_->Allocazioni().Scegli() : 0; }
 
   void SensoreModificato(int32_t n) override {
-    FormProgrammazioneCentrali* e = EditorCentrali();
+    FormProgrammazioneCentrali* e = editor_;
     if (!e || !e->isVisible() || G().TabellaCorrente != TabellaSensori) return;
     SpinEdit* s = e->Selettore(TabellaSensori);
     if (s && s->Valore() == n) e->MostraElemento(TabellaSensori, n);
@@ -63,7 +70,7 @@ class EditorPerRicezioni : public AmbienteRicezioni {
   EffettiTrasferimento& Trasferimenti() override { return effettiInvio_; }
 
   void BadgeAllEditor() override {
-    FormProgrammazioneCentrali* e = EditorCentrali();
+    FormProgrammazioneCentrali* e = editor_;
     if (!e) return;
     const bool nascosto = !e->isVisible();
     e->MostraScheda(TabellaUtenti);
@@ -78,7 +85,7 @@ class EditorPerRicezioni : public AmbienteRicezioni {
   }
 
   void UtenteNellEditor(int32_t u) override {
-    FormProgrammazioneCentrali* e = EditorCentrali();
+    FormProgrammazioneCentrali* e = editor_;
     if (!e) return;
     e->MostraScheda(TabellaUtenti);
     e->Grid_datiClick(u);
@@ -89,12 +96,22 @@ class EditorPerRicezioni : public AmbienteRicezioni {
   }
 
  private:
+  QPointer<FormProgrammazioneCentrali> editor_;
+  QPointer<StrumentiEditor> strumenti_;
   EffettiInvio effettiInvio_;
 };
 
 }  // namespace
 
-void CollegaRicezioniAllEditor(PagineRicezioniConsole& pagine) {
-  static EditorPerRicezioni editor;
-  pagine.ImpostaEditor(&editor);
+void CollegaRicezioniAllEditor(PagineRicezioniConsole& pagine, const FinestreEditor& editor) {
+  pagine.ImpostaEditor(new EditorPerRicezioni(pagine, editor));
+}
+
+void CollegaConsoleAllEditor(FormProgrammazioneCentrali& editor) {
+  G().Console.AggiornaPagineSistema = [e = QPointer<FormProgrammazioneCentrali>(&editor)] {
+    if (!e) return;
+    e->MostraElemento(TabellaSistema, 1);
+    e->MostraElemento(TabellaDataOra, 1);
+    e->RigaGriglia(TabellaSistema, 1);
+  };
 }

@@ -8,7 +8,7 @@
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/porta_seriale.h"
-#include "main/protocollo/comandi_menu.h"
+#include "protocollo/comandi_menu.h"
 #include "model/globali.h"
 
 namespace {

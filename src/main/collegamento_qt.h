@@ -2,7 +2,7 @@
 // The panel link in the main window: the TCP client (SocketClient), the
 // serial port (PortaSeriale) with its dialog, the main window's link timers,
 // the "Connessione" menu and the panel commands of the "Comandi" menu. The
-// rules live in Collegamento (main/protocollo/collegamento.h); this class
+// rules live in Collegamento (protocollo/collegamento.h); this class
 // only carries the platform's events to it and its requests to the widgets.
 //
 // The socket is asynchronous and runs in the user-interface thread: its data,
@@ -24,7 +24,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "main/protocollo/collegamento.h"
+#include "protocollo/collegamento.h"
 
 class FormMain;
 class FormSelezionePortaSeriale;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/controllo_trasferimento.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/trasferimenti.h"
 
 // Where the client gets the file-transfer login.
 class FonteLoginTrasferimento {

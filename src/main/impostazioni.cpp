@@ -9,7 +9,7 @@
 #include "console/core/data_scope.h"
 #include "model/cp1252.h"
 #include "model/default.h"
-#include "main/protocollo/motore.h"
+#include "protocollo/motore.h"
 #include "model/password.h"
 
 namespace {

@@ -40,21 +40,25 @@ int main(int argc, char* argv[]) {
   new FormBlackBox(finestra);
   // The configuration editor (a window of its own, owned by the main window).
   auto* editor = new FormProgrammazioneCentrali(&finestra);
-  new TrasferimentiEditor(*editor, &finestra);  // its transfer, export and import buttons
+  auto* trasferimentiEditor = new TrasferimentiEditor(*editor, &finestra);  // its transfer, export and import buttons
   // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
-  CollegaStrumentiEditor(*editor);
+  StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
   new FormNuovaCentrale(&finestra);
   // The PLC program editor (after the editor, whose progress and transfer buttons it shares).
-  new FormProgrammazionePLC(&finestra);
+  auto* plc = new FormProgrammazionePLC(&finestra);
   // The service console window (hidden until a console connection opens).
   new FormConsole(finestra);
   new PagineMisureConsole(*G_FormConsole());
-  CollegaRicezioniAllEditor(*new PagineRicezioniConsole(*G_FormConsole()));
+  auto* ricezioni = new PagineRicezioniConsole(*G_FormConsole());
   new FormDataScope232(finestra, *G_FormConsole());  // the console's data scope of the panel ports
   // Event decoding, alarm list and alarm history.
   new SorveglianzaEventi(finestra);
   // States page: live states, element commands, device data and firmware.
   new FormStati(&finestra);
+
+  // The subsystems wired to each other.
+  CollegaRicezioniAllEditor(*ricezioni, {*editor, *trasferimentiEditor, *strumenti, plc});
+  CollegaConsoleAllEditor(*editor);
 
   if (!finestra.Avvia()) return 1;
   finestra.show();

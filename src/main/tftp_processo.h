@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "main/controllo_trasferimento.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/trasferimenti.h"
 
 class EsecutoreTftpProcesso : public EsecutoreTftp {
  public:

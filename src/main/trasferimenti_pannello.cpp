@@ -2,9 +2,9 @@
 
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
-#include "main/protocollo/configurazione_veloce.h"
-#include "main/protocollo/firmware.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/configurazione_veloce.h"
+#include "protocollo/firmware.h"
+#include "protocollo/trasferimenti.h"
 
 TrasferimentiPannello::TrasferimentiPannello(FormMain& finestra)
     : QObject(&finestra),

@@ -8,7 +8,7 @@
 //
 // Wiring: create one PiattaformaTrasferimentiQt and one VistaTrasferimentiQt
 // for the run, connect the hooks, and call ImpostaTrasferimenti(&vista,
-// &piattaforma) (main/protocollo/trasferimenti.h).
+// &piattaforma) (protocollo/trasferimenti.h).
 
 #include <QLabel>
 #include <QObject>
@@ -25,7 +25,7 @@
 
 #include "main/ftp_curl.h"
 #include "main/login_trasferimento.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/trasferimenti.h"
 #include "main/tftp_processo.h"
 
 // The computer's local date and time now.

@@ -15,7 +15,7 @@
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/trasferimenti_qt.h"
-#include "main/protocollo/comandi_centrale.h"
+#include "protocollo/comandi_centrale.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/cp1252.h"
 #include "model/globali.h"

@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "main/protocollo/applicazione_centrale.h"
+#include "protocollo/applicazione_centrale.h"
 
 class FormMain;
 class TrasferimentiPannello;

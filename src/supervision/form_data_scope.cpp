@@ -14,7 +14,7 @@
 #include "main/form_main.h"
 #include "main/trasferimenti_qt.h"
 #include "main/messaggi.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/trasferimenti.h"
 #include "model/globali.h"
 #include "model/utilita.h"
 

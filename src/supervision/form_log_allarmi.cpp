@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "main/finestre.h"
-#include "main/protocollo/comandi_menu.h"
+#include "protocollo/comandi_menu.h"
 #include "model/globali.h"
 #include "supervision/modello_allarmi.h"
 

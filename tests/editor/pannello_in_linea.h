@@ -5,9 +5,9 @@
 
 #include <utility>
 
-#include "../main/protocollo/aiuti.h"
-#include "../main/protocollo/destinatari_registrati.h"
-#include "main/protocollo/applicazione_centrale.h"
+#include "../protocollo/aiuti.h"
+#include "../protocollo/destinatari_registrati.h"
+#include "protocollo/applicazione_centrale.h"
 #include "model/globali.h"
 #include "peer/banco_prova.h"
 #include "peer/centrale_applicativa.h"

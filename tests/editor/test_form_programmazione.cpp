@@ -17,7 +17,7 @@
 #include "editor/core/regole_editor.h"
 #include "fixture_editor.h"
 #include "main/verifica_schede.h"
-#include "main/protocollo/collegamento.h"
+#include "protocollo/collegamento.h"
 #include "model/campi.h"
 
 namespace {

@@ -262,14 +262,7 @@ TEST_F(PaginaSistemaTest, IndirizziConRouterEConsole) {
   EXPECT_EQ(Byte()[112], 9);
   EXPECT_EQ(Trova<QLabel>("L_MAC")->text(), "(Hex: 02.00.00.00.00.09)");
   EXPECT_EQ(console, 1);
-
-  // The service console's changes are shown on both pages.
-  ASSERT_TRUE(G().Console.AggiornaPagineSistema);
-  G().Configurazione.indirizzo_logico = 4321;
-  G().Configurazione.indirizzo_SNTP_1 = 0x01020304;
-  G().Console.AggiornaPagineSistema();
-  EXPECT_EQ(Trova<SpinEdit>("E_codice_indirizzo_logico")->text(), "4321");
-  EXPECT_EQ(Trova<CampoVerificato>("E_ind_SNTP_1")->text(), "1.2.3.4");
+  // The service console's changes shown on both pages: the start-up tests.
 }
 
 TEST_F(PaginaSistemaTest, VisibilitaPerVersione) {

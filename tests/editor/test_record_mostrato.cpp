@@ -15,8 +15,8 @@
 
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
-#include "main/protocollo/configurazione_veloce.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/configurazione_veloce.h"
+#include "protocollo/trasferimenti.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/cp1252.h"
 #include "model/file_configurazione.h"

@@ -25,8 +25,8 @@
 
 #include "fixture_finestra.h"
 #include "main/collegamento_qt.h"
-#include "main/protocollo/applicazione_centrale.h"
-#include "main/protocollo/trama.h"
+#include "protocollo/applicazione_centrale.h"
+#include "protocollo/trama.h"
 #include "model/default.h"
 #include "peer/centrale_simulata.h"
 

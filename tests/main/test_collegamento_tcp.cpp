@@ -9,9 +9,9 @@
 #include <QListWidget>
 
 #include "banco_collegamento.h"
-#include "main/protocollo/aiuti.h"
-#include "main/protocollo/comandi_menu.h"
-#include "main/protocollo/invio_elemento.h"
+#include "protocollo/aiuti.h"
+#include "protocollo/comandi_menu.h"
+#include "protocollo/invio_elemento.h"
 #include "model/globali.h"
 
 namespace {

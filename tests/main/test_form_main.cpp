@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "main/protocollo/motore.h"
+#include "protocollo/motore.h"
 #include "fixture_finestra.h"
 #include "main/finestre.h"
 #include "main/impostazioni.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/protocollo/trama.h"
+#include "protocollo/trama.h"
 #include "model/globali.h"
 
 BancoProva::BancoProva(CentraleSimulata& centrale, ApplicazioneProtocollo* applicazione, SorgenteCasuale* casuale)

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "peer/orologio_simulato.h"
-#include "main/protocollo/interfacce.h"
-#include "main/protocollo/motore.h"
+#include "protocollo/interfacce.h"
+#include "protocollo/motore.h"
 #include "peer/centrale_simulata.h"
 
 class BancoProva : public OrologioSimulato, public VistaProtocollo, public TrasportoProtocollo, public TimerProtocollo {

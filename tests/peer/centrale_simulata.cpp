@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "main/protocollo/crc.h"
-#include "main/protocollo/trama.h"
+#include "protocollo/crc.h"
+#include "protocollo/trama.h"
 
 namespace {
 inline uint8_t B(char c) { return static_cast<uint8_t>(c); }

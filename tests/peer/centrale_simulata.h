@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/protocollo/feal.h"
+#include "protocollo/feal.h"
 
 // Faults of the next answer(s). Each queued fault is used once, by the first
 // answer it can apply to.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/protocollo/interfacce.h"
+#include "protocollo/interfacce.h"
 
 struct InterfacceMute : VistaProtocollo, TrasportoProtocollo, TimerProtocollo {
   void StatoCollegamento(std::string_view, uint32_t) override {}

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "main/protocollo/trama.h"
+#include "protocollo/trama.h"
 #include "model/globali.h"
 
 BancoLineaGuasta::BancoLineaGuasta(CentraleSimulata& centrale, DestinatariApplicazione* destinatari,

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "peer/orologio_simulato.h"
-#include "main/protocollo/collegamento.h"
+#include "protocollo/collegamento.h"
 #include "model/codec.h"
 #include "peer/centrale_simulata.h"
 

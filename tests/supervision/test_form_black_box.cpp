@@ -15,8 +15,8 @@
 #include "main/app_test.h"
 #include "main/collegamento_qt.h"
 #include "main/fixture_finestra.h"
-#include "main/protocollo/comandi_centrale.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/comandi_centrale.h"
+#include "protocollo/trasferimenti.h"
 #include "main/trasferimenti_pannello.h"
 #include "supervision/form_black_box.h"
 

@@ -14,8 +14,8 @@
 #include <QRegularExpression>
 
 #include "main/banco_collegamento.h"
-#include "main/protocollo/collegamento.h"
-#include "main/protocollo/trama.h"
+#include "protocollo/collegamento.h"
+#include "protocollo/trama.h"
 #include "supervision/form_data_scope.h"
 
 namespace {

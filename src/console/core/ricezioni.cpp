@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "main/protocollo/invio_elemento.h"
+#include "protocollo/invio_elemento.h"
 #include "model/allocazione_sensori.h"
 #include "model/file_righe.h"
 #include "model/globali.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/trasferimenti.h"
 #include "model/campi_elemento.h"
 #include "model/codec.h"
 #include "model/costanti.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "main/protocollo/invio_elemento.h"
+#include "protocollo/invio_elemento.h"
 
 // The table the buttons work on: TabellaGriglia, 21 read as 9; 0 when it
 // names no table.

@@ -1,7 +1,7 @@
 #include "supervision/core/destinatari_pannello.h"
 
-#include "main/protocollo/configurazione_veloce.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/configurazione_veloce.h"
+#include "protocollo/trasferimenti.h"
 #include "model/globali.h"
 #include "supervision/core/decodifica_eventi.h"
 #include "supervision/core/pagina_stati.h"

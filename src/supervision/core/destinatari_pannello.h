@@ -5,7 +5,7 @@
 // firmware version and enable flags). The decoders of the other live pages
 // join here as they are built.
 
-#include "main/protocollo/applicazione_centrale.h"
+#include "protocollo/applicazione_centrale.h"
 
 class DestinatariPannello : public DestinatariApplicazione {
  public:

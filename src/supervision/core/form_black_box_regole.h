@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/trasferimenti.h"
 
 // Panels from this firmware version keep up to 3000 events, older ones 1500.
 inline constexpr uint32_t VersioneBlackBoxEstesa = 220;

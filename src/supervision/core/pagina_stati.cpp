@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "main/protocollo/firmware.h"
-#include "main/protocollo/trasferimenti.h"
+#include "protocollo/firmware.h"
+#include "protocollo/trasferimenti.h"
 #include "model/costanti.h"
 #include "model/globali.h"
 #include "model/prompt.h"

@@ -15,8 +15,8 @@
 
 #include "editor/core/trasferimenti_editor.h"
 #include "effetti_registrati.h"
-#include "main/protocollo/aiuti.h"
-#include "main/protocollo/collegamento.h"
+#include "protocollo/aiuti.h"
+#include "protocollo/collegamento.h"
 #include "model/campi.h"
 #include "model/codec.h"
 #include "model/globali.h"

@@ -1,10 +1,14 @@
 // Renders every page of the configuration editor and every window of the
-// program, over a populated configuration, to PNG files a person can look at.
+// program, over the configuration of a plant an installer would recognise
+// (a house with its garage and a small office: areas, sensors, outputs,
+// users by name) with the states a panel would report, to PNG files a
+// person can look at.
 //   brelto_schermate [folder] [width x height of the screen, 1280x1024 or 1024x768]
 // Runs on the offscreen platform with the test screens.
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -12,6 +16,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QTableView>
+#include <QTabBar>
 #include <QWindow>
 
 #include "console/form_console.h"
@@ -25,12 +31,14 @@
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "main/applicazione.h"
+#include "main/avvio.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
 #include "main/form_memo.h"
 #include "main/trasferimenti_pannello.h"
+#include "model/default.h"
 #include "model/file_configurazione.h"
-#include "model/popola_configurazione.h"
+#include "model/globali.h"
 #include "model/prompt.h"
 #include "supervision/form_black_box.h"
 #include "supervision/form_data_scope.h"
@@ -83,6 +91,87 @@ T* Finestra(FormMain& principale, const char* nome) {
   return nullptr;
 }
 
+// The first sensor after the board's own, where the plant's sensors begin.
+constexpr int PrimoSensoreDescritto = 17;
+
+// The plant: a new panel's configuration with the descriptions an installer
+// gives it. Texts are Windows-1252 ("\xE0" is "a" with a grave accent).
+void Impianto(TConfigurazione& c) {
+  ConfigurazioneDefault(c);
+  c.versione_firmware = 330;
+  c.descrizione = "Villa Bianchi - Via dei Mille 12, Treviso";
+  c.data_compilazione = "14/12/2026 09:30";
+  const char* aree[] = {"Piano terra", "Primo piano", "Garage", "Perimetro esterno", "Ufficio", "Cantina"};
+  for (std::size_t k = 0; k < std::size(aree); ++k) c.Aree[k + 1].descrizione = aree[k];
+  // Description, class ("intrusione" 1, "rapina" 2, "guasto" 3, "manomissione" 4,
+  // "tecnico" 5) and area of each sensor.
+  struct Sensore {
+    const char* descrizione;
+    uint8_t classe, area;
+  };
+  const Sensore sensori[] = {
+      {"Porta ingresso", 1, 1},          {"Finestra cucina", 1, 1},        {"Finestra soggiorno", 1, 1},
+      {"Portafinestra soggiorno", 1, 1}, {"Volumetrico soggiorno", 1, 1},  {"Volumetrico corridoio", 1, 1},
+      {"Volumetrico cucina", 1, 1},      {"Finestra bagno", 1, 2},         {"Finestra camera 1", 1, 2},
+      {"Finestra camera 2", 1, 2},       {"Volumetrico scale", 1, 2},      {"Finestra studio", 1, 2},
+      {"Volumetrico studio", 1, 2},      {"Rivelatore fumo cucina", 5, 1}, {"Allagamento lavanderia", 5, 1},
+      {"Porta garage", 1, 3},            {"Basculante garage", 1, 3},      {"Volumetrico garage", 1, 3},
+      {"Barriera giardino nord", 1, 4},  {"Barriera giardino sud", 1, 4},  {"Contatto cancello", 1, 4},
+      {"Porta cantina", 1, 6},           {"Volumetrico cantina", 1, 6},    {"Porta ufficio", 1, 5},
+      {"Volumetrico ufficio", 1, 5},     {"Finestra ufficio", 1, 5},       {"Pulsante rapina ufficio", 2, 5},
+      {"Sirena esterna tamper", 4, 4},   {"Tastiera ingresso tamper", 4, 1}, {"Finestra mansarda", 1, 2},
+      {"Lucernario mansarda", 1, 2},     {"Volumetrico mansarda", 1, 2}};
+  for (std::size_t k = 0; k < std::size(sensori); ++k) {
+    TSensore& sensore = c.Sensori[k + PrimoSensoreDescritto];
+    sensore.descrizione = sensori[k].descrizione;
+    sensore.classe = sensori[k].classe;
+    sensore.area = sensori[k].area;
+  }
+  const char* uscite[] = {"Sirena esterna",  "Sirena interna",     "Lampeggiante",        "Combinatore telefonico",
+                          "Luci giardino",   "Elettroserratura ingresso", "Apertura cancello", "Luci cortesia scale",
+                          "Ripetizione guasto", "Stato impianto"};
+  for (std::size_t k = 0; k < std::size(uscite); ++k) c.Uscite[k + 1].descrizione = uscite[k];
+  const char* concentratori[] = {"Concentratore piano terra", "Concentratore primo piano", "Concentratore garage"};
+  for (std::size_t k = 0; k < std::size(concentratori); ++k) c.Concentratori[k + 1].descrizione = concentratori[k];
+  const char* utenti[] = {"Mario Bianchi", "Anna Bianchi", "Luca Bianchi", "Giulia Bianchi",
+                          "Impresa pulizie", "Vigilanza notturna", "Giardiniere", "Tecnico caldaia"};
+  for (std::size_t k = 0; k < std::size(utenti); ++k) c.Utenti[k + 1].descrizione = utenti[k];
+  const char* varchi[] = {"Ingresso principale", "Cancello carraio", "Ingresso ufficio"};
+  for (std::size_t k = 0; k < std::size(varchi); ++k) c.Varchi[k + 1].descrizione = varchi[k];
+  const char* password[] = {"Installatore", "Titolare", "Manutentore"};
+  for (std::size_t k = 0; k < std::size(password); ++k) c.Password[k + 1].descrizione = password[k];
+  const char* timer[] = {"Ritardo sirena", "Luci cortesia", "Apertura cancello"};
+  for (std::size_t k = 0; k < std::size(timer); ++k) c.TimerPLC[k + 1].descrizione = timer[k];
+  const char* registri[] = {"Impianto inserito", "Allarme in corso", "Guasto rete"};
+  for (std::size_t k = 0; k < std::size(registri); ++k) c.RegistriPLC[k + 1].descrizione = registri[k];
+}
+
+// The states the panel would have reported: every sensor at rest but a
+// window in alarm, an excluded one, a faulty one and a measuring one; the
+// sirens off, the garden lights on; the house set, the office unset.
+// Each byte is the row of the kind's look table x 2 (outputs x 4) + flag.
+void Stati(StatoSorveglianza& s) {
+  constexpr uint8_t Riposo = 2 * 2, Allarme = 2 * 2 + 1, Guasto = 4 * 2 + 1, Escluso = 7 * 2 + 1, Misura = 14 * 2;
+  s.StatiSensori.fill(Riposo);
+  s.StatiSensori[18] = Allarme;  // "Finestra cucina"
+  s.StatiSensori[30] = Misura;   // "Rivelatore fumo cucina"
+  s.MisureSensori[30] = 12.5F;
+  s.StatiSensori[33] = Escluso;  // "Basculante garage"
+  s.StatiSensori[36] = Guasto;   // "Barriera giardino sud"
+  constexpr uint8_t Disattiva = 1 * 4, Attiva = 1 * 4 + 1;
+  s.StatiUscite.fill(Disattiva);
+  s.StatiUscite[5] = Attiva;   // "Luci giardino"
+  s.StatiUscite[10] = Attiva;  // "Stato impianto"
+  constexpr uint8_t Inserita = 3 * 2, Disinserita = 3 * 2 + 1;
+  s.StatiAree.fill(Inserita);
+  s.StatiAree[5] = Disinserita;  // "Ufficio"
+  constexpr uint8_t ConcentratoreOk = 2 * 2;
+  s.StatiConcentratori.fill(ConcentratoreOk);
+  s.StatiTerminali.fill(ConcentratoreOk);
+  s.StatiProgrammiOrari.fill(Disinserita);
+  s.StatiOrologi.fill(Disinserita);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -104,8 +193,7 @@ int main(int argc, char* argv[]) {
   const std::string file = (programma / "dati" / "impianto.fc5").string();
   {
     auto r = std::make_unique<TConfigurazione>();
-    prova::Popola(*r, 7);
-    r->versione_firmware = 330;
+    Impianto(*r);
     SalvaConfigurazione(file, *r);
   }
 
@@ -118,16 +206,18 @@ int main(int argc, char* argv[]) {
     new FormDataScope(principale);
     new FormBlackBox(principale);
     auto* editor = new FormProgrammazioneCentrali(&principale);
-    new TrasferimentiEditor(*editor, &principale);
+    auto* trasferimenti = new TrasferimentiEditor(*editor, &principale);
     StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
     new FormNuovaCentrale(&principale);
-    new FormProgrammazionePLC(&principale);
+    auto* plc = new FormProgrammazionePLC(&principale);
     auto* console = new FormConsole(principale);
     auto* misure = new PagineMisureConsole(*console);
-    new PagineRicezioniConsole(*console);
+    auto* ricezioni = new PagineRicezioniConsole(*console);
     new FormDataScope232(principale, *console);
     new SorveglianzaEventi(principale);
-    new FormStati(&principale);
+    auto* stati = new FormStati(&principale);
+    CollegaRicezioniAllEditor(*ricezioni, {*editor, *trasferimenti, *strumenti, plc});
+    CollegaConsoleAllEditor(*editor);
     if (!principale.Avvia() || !principale.ApriFileCentrale(file)) {
       std::fprintf(stderr, "the configuration did not open\n");
       esito = 1;
@@ -144,6 +234,9 @@ int main(int argc, char* argv[]) {
       Salva(editor, QStringLiteral("editor_%1_%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(pagine->widget(i)->objectName()));
     }
     pagine->setCurrentIndex(0);
+    editor->Grid_datiClick(PrimoSensoreDescritto);
+    editor->Grid_dati()->scrollTo(editor->Grid_dati()->model()->index(PrimoSensoreDescritto - 1, 0),
+                                  QAbstractItemView::PositionAtTop);
     Salva(editor, QStringLiteral("editor"));
     editor->hide();
 
@@ -167,7 +260,17 @@ int main(int argc, char* argv[]) {
     }
     console->hide();
     Ritrai(misure->Calibrazione(), QStringLiteral("console_calibrazione"));
-    Ritrai(Finestra<QWidget>(principale, "FormStati"), QStringLiteral("stati"));
+    // The states page, one picture per tab, the sensors first; a tab shown
+    // clears its states until the panel reports them, here at once.
+    Porta(stati);
+    stati->show();
+    for (int i = stati->TabStati()->count() - 1; i >= 0; --i) {
+      stati->TabStati()->setCurrentIndex(i);
+      Stati(G().Sorveglianza);
+      stati->Aggiorna();
+      Salva(stati, i == 0 ? QStringLiteral("stati") : QStringLiteral("stati_%1").arg(i + 1));
+    }
+    stati->hide();
     Ritrai(Finestra<QWidget>(principale, "FormLogAllarmi"), QStringLiteral("lista_allarmi"));
     Ritrai(Finestra<QWidget>(principale, "FormStoricoAllarmi"), QStringLiteral("storico_allarmi"));
     Ritrai(Finestra<QWidget>(principale, "FormBlackBox"), QStringLiteral("black_box"));

@@ -10,7 +10,7 @@
 
 #include "effetti_registrati.h"
 #include "supervision/core/destinatari_pannello.h"
-#include "main/protocollo/destinatari_registrati.h"
+#include "protocollo/destinatari_registrati.h"
 #include "model/colori.h"
 #include "model/file_configurazione.h"
 #include "peer/centrale_applicativa.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "main/protocollo/trama.h"
+#include "protocollo/trama.h"
 #include "model/globali.h"
 #include "peer/banco_prova.h"
 #include "peer/centrale_simulata.h"

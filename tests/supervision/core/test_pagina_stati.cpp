@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "effetti_registrati.h"
-#include "main/protocollo/applicazione_centrale.h"
+#include "protocollo/applicazione_centrale.h"
 #include "supervision/core/destinatari_pannello.h"
-#include "main/protocollo/destinatari_registrati.h"
+#include "protocollo/destinatari_registrati.h"
 #include "model/colori.h"
 #include "model/file_configurazione.h"
 #include "peer/centrale_applicativa.h"
