@@ -65,12 +65,17 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   setObjectName(QStringLiteral("FormNuovaCentrale"));
   setModal(true);
   auto* griglia = new QGridLayout(this);
-  griglia->addWidget(new QLabel(QStringLiteral("Nome"), this), 0, 0);
+  auto* lNome = new QLabel(QStringLiteral("Nome"), this);
+  griglia->addWidget(lNome, 0, 0);
   eNome_ = Campo(this, "E_Nome", 40);
   griglia->addWidget(eNome_, 0, 1);
-  griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
+  auto* lDescrizione = new QLabel(QStringLiteral("Descrizione"), this);
+  griglia->addWidget(lDescrizione, 1, 0);
   eDescrizione_ = Campo(this, "E_descrizione", 80);
   griglia->addWidget(eDescrizione_, 1, 1);
+  // The fields are named by their labels.
+  lNome->setBuddy(eNome_);
+  lDescrizione->setBuddy(eDescrizione_);
   ok_ = PulsantiOkAnnulla(this, griglia, 2);
   connect(ok_, &QPushButton::clicked, this, [this] { Btn_okClick(); });
   if (principale_) principale_->Collega(QStringLiteral("Nuova1"), [this] { Mostra(); });
@@ -80,6 +85,8 @@ void FormNuovaCentrale::FormShow() {
   AdattaFormSchermo(this);
   eNome_->clear();
   eDescrizione_->clear();
+  // Each time it opens, the name is typed first.
+  eNome_->setFocus();
   setWindowTitle(QStringLiteral("Configuratore KADO Vers. 5.40 - Generazione nuovo apparato"));
 }
 
