@@ -273,23 +273,30 @@ TEST_F(TastieraEditor, NuovaSiApreSulNome) {
   }
 }
 
-// The hidden codes show whole on the smallest screen: 8 mask characters.
+// The hidden codes show whole, 8 mask characters, even with the field as
+// narrow as a crowded page may make it.
 TEST_F(TastieraEditor, CodiciNascostiMostratiInteri) {
   Apri({&CreaPaginaUtenti, &CreaPaginaPassword}, 18, 330);
   Attiva(editor.get());
-  editor->resize(1024, 768);
   const std::pair<int, const char*> campi[] = {{18, "E_utente_PIN"}, {10, "E_password_testo"}};
   for (const auto& [tabella, nome] : campi) {
     editor->MostraScheda(tabella);
     QCoreApplication::sendPostedEvents();
     auto* codice = Controllo<QLineEdit>(nome);
     ASSERT_TRUE(codice->isVisible()) << nome;
+    codice->setFixedWidth(std::max(codice->minimumWidth(), codice->minimumSizeHint().width()));
+    QCoreApplication::sendPostedEvents();
     codice->setText(QStringLiteral("12345678"));
     const QChar maschera(codice->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, codice));
-    codice->setCursorPosition(0);
-    const int inizio = codice->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    codice->setCursorPosition(8);
-    const int fine = codice->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    // Where the cursor is drawn before the first and after the last character
+    // (the field scrolls its text when it paints).
+    auto cursore = [codice](int posizione) {
+      codice->setCursorPosition(posizione);
+      codice->grab();
+      return codice->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int inizio = cursore(0);
+    const int fine = cursore(8);
     // Scrolled to show the end, the start would be cut off.
     EXPECT_GE(fine - inizio, codice->fontMetrics().horizontalAdvance(QString(8, maschera)) - 1) << nome;
   }
