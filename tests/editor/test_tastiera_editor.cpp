@@ -140,6 +140,9 @@ TEST_F(TastieraEditor, OgniCampoDiOgniPaginaHaUnNome) {
   }
   EXPECT_GT(campi, 200);
   EXPECT_EQ(senzaNome, std::vector<std::string>{});
+  // A field of a table of fields is named by its row and its column.
+  EXPECT_EQ(Nome(Trova<SpinEdit>("E_programma_orario_lu_straord")), "Lunedì - Ore di straordinario");
+  EXPECT_EQ(Nome(Trova<SpinEdit>("E_programma_orario_t_ve_orologio")), "Venerdì - Orologio");
 }
 
 TEST_F(TastieraEditor, SensoriNomiValoriELimitiComeMostrati) {
