@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,7 +195,53 @@ void CasellaBit::Clicca() { click(); }
 // ---------------------------------------------------------------------------
 // ListaScelta
 
+namespace {
+
+// The stock description of a drop-down list names it by its chosen item on
+// some platforms; ours is named by its label (or accessible name) everywhere.
+class ListaAccessibile : public QAccessibleWidget {
+ public:
+  explicit ListaAccessibile(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Lista()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  // The list of the items, as the stock description has it.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int i) const override {
+    return i == 0 ? QAccessible::queryAccessibleInterface(Lista()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    return c && c->object() == Lista()->view() ? 0 : -1;
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& azione) override {
+    if (azione == showMenuAction() || azione == pressAction())
+      Lista()->showPopup();
+    else
+      QAccessibleWidget::doAction(azione);
+  }
+
+ private:
+  QComboBox* Lista() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* FabbricaAccessibili(const QString& classe, QObject* oggetto) {
+  if (classe == QLatin1String("ListaScelta") && oggetto && oggetto->isWidgetType())
+    return new ListaAccessibile(static_cast<QWidget*>(oggetto));
+  return nullptr;
+}
+
+}  // namespace
+
 ListaScelta::ListaScelta(const QString& nome, QWidget* genitore) : QComboBox(genitore) {
+  static const bool fabbricaInstallata = [] {
+    QAccessible::installFactory(&FabbricaAccessibili);
+    return true;
+  }();
+  (void)fabbricaInstallata;
   setObjectName(nome);
   connect(this, &QComboBox::activated, this, [this](int i) {
     if (InRiempimento()) return;
@@ -220,25 +273,43 @@ void ListaScelta::Scegli(int i) {
 // ---------------------------------------------------------------------------
 // GruppoRadio
 
-GruppoRadio::GruppoRadio(QObject* genitore) : QObject(genitore) {}
+GruppoRadio::GruppoRadio(QObject* genitore) : QObject(genitore), gruppo_(new QButtonGroup(this)) {}
 
 QRadioButton* GruppoRadio::Aggiungi(QRadioButton* pulsante, int64_t valore) {
-  // Exclusivity is kept here, so that no button can be shown selected.
-  pulsante->setAutoExclusive(false);
+  gruppo_->addButton(pulsante);
   pulsanti_.emplace_back(pulsante, valore);
   connect(pulsante, &QRadioButton::clicked, this, [this, valore] {
     MostraValore(valore);
     if (InRiempimento()) return;
     emit Cambiato(valore);
   });
+  SegnaFermataTab();
   return pulsante;
 }
 
 void GruppoRadio::MostraValore(int64_t valore) {
+  // An exclusive group keeps one button selected: it is let go for a moment
+  // so that no button can be shown selected.
+  gruppo_->setExclusive(false);
   for (auto& [p, v] : pulsanti_) {
     const QSignalBlocker blocco(p);
     p->setChecked(v == valore);
   }
+  gruppo_->setExclusive(true);
+  SegnaFermataTab();
+}
+
+void GruppoRadio::SegnaFermataTab() {
+  QAbstractButton* fermata = gruppo_->checkedButton();
+  if (!fermata || !fermata->isEnabled())
+    for (const auto& [p, v] : pulsanti_)
+      if (p->isEnabled()) {
+        fermata = p;
+        break;
+      }
+  for (const auto& [p, v] : pulsanti_)
+    p->setFocusPolicy(static_cast<Qt::FocusPolicy>(p == fermata ? p->focusPolicy() | Qt::TabFocus
+                                                                 : p->focusPolicy() & ~Qt::TabFocus));
 }
 
 std::optional<int64_t> GruppoRadio::Selezionato() const {
@@ -260,7 +331,15 @@ void GruppoRadio::Clicca(int64_t valore) {
 
 CampoVerificato::CampoVerificato(const QString& nome, QWidget* genitore) : QLineEdit(genitore) {
   setObjectName(nome);
-  connect(this, &QLineEdit::editingFinished, this, [this] { FineModifica(); });
+  // Return ends the editing; leaving the field is seen by focusOutEvent, each
+  // time (the line edit's own end of editing is not told again for a text
+  // left as it was).
+  connect(this, &QLineEdit::returnPressed, this, [this] { FineModifica(); });
+}
+
+void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
+  QLineEdit::focusOutEvent(evento);
+  if (evento->reason() != Qt::PopupFocusReason) FineModifica();
 }
 
 void CampoVerificato::ImpostaTesto(const QString& testo) {
@@ -331,4 +410,68 @@ QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore) {
   });
   t->start(500);
   return l;
+}
+
+// ---------------------------------------------------------------------------
+// CollegaEtichette
+
+namespace {
+
+// The control a label beside `voce` names: the item's own control, or the
+// first control of its row of controls; none for a button or a box of controls.
+QWidget* CampoDi(QLayoutItem* voce) {
+  if (!voce) return nullptr;
+  if (QWidget* w = voce->widget()) {
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || !(w->focusPolicy() & Qt::TabFocus))
+      return nullptr;
+    return w;
+  }
+  if (QLayout* l = voce->layout()) {
+    for (int i = 0; i < l->count(); ++i)
+      if (QWidget* w = l->itemAt(i)->widget(); w && (w->focusPolicy() & Qt::TabFocus))
+        return CampoDi(l->itemAt(i));
+  }
+  return nullptr;
+}
+
+QLabel* EtichettaSenzaCampo(QLayoutItem* voce) {
+  auto* l = voce ? qobject_cast<QLabel*>(voce->widget()) : nullptr;
+  return l && !l->buddy() && !l->text().trimmed().isEmpty() ? l : nullptr;
+}
+
+void Collega(QLabel* etichetta, QWidget* campo) {
+  if (!etichetta || !campo) return;
+  etichetta->setBuddy(campo);
+  // A list or grid is described without its label: it takes the label's text as its name.
+  if (qobject_cast<QAbstractItemView*>(campo) && campo->accessibleName().isEmpty())
+    campo->setAccessibleName(etichetta->text().remove(QLatin1Char('&')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+void CollegaNelLayout(QLayout* layout) {
+  if (auto* g = qobject_cast<QGridLayout*>(layout)) {
+    for (int i = 0; i < g->count(); ++i) {
+      QLabel* e = EtichettaSenzaCampo(g->itemAt(i));
+      if (!e) continue;
+      int riga = 0, colonna = 0, righe = 0, colonne = 0;
+      g->getItemPosition(i, &riga, &colonna, &righe, &colonne);
+      Collega(e, CampoDi(g->itemAtPosition(riga, colonna + colonne)));
+    }
+  } else if (auto* f = qobject_cast<QFormLayout*>(layout)) {
+    for (int r = 0; r < f->rowCount(); ++r)
+      Collega(EtichettaSenzaCampo(f->itemAt(r, QFormLayout::LabelRole)), CampoDi(f->itemAt(r, QFormLayout::FieldRole)));
+  } else if (qobject_cast<QBoxLayout*>(layout)) {
+    for (int i = 0; i + 1 < layout->count(); ++i)
+      Collega(EtichettaSenzaCampo(layout->itemAt(i)), CampoDi(layout->itemAt(i + 1)));
+  }
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayout* figlio = layout->itemAt(i)->layout()) CollegaNelLayout(figlio);
+}
+
+}  // namespace
+
+void CollegaEtichette(QWidget* pagina) {
+  QList<QWidget*> contenitori = pagina->findChildren<QWidget*>();
+  contenitori.prepend(pagina);
+  for (QWidget* w : contenitori)
+    if (w->layout()) CollegaNelLayout(w->layout());
 }

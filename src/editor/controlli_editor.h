@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QObject>
 
+class QButtonGroup;
 class QLabel;
 class QRadioButton;
 
@@ -30,6 +31,12 @@ class QRadioButton;
 // lone "-" (the user is still typing) does nothing and reports nothing.
 class SpinEdit : public QAbstractSpinBox {
   Q_OBJECT
+  // What assistive technology reads: the value shown and the limits. A value
+  // it sets is taken as a user typing it.
+  Q_PROPERTY(qlonglong value READ ValoreMostrato WRITE DigitaValore)
+  Q_PROPERTY(qlonglong minimum READ MinimoMostrato)
+  Q_PROPERTY(qlonglong maximum READ MassimoMostrato)
+
  public:
   SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget* genitore = nullptr);
 
@@ -66,6 +73,10 @@ class SpinEdit : public QAbstractSpinBox {
 
  private:
   void TestoModificato();
+  qlonglong ValoreMostrato() const { return Valore(); }
+  void DigitaValore(qlonglong valore) { Digita(QString::number(valore)); }
+  qlonglong MinimoMostrato() const { return minimo_; }
+  qlonglong MassimoMostrato() const { return massimo_; }
   int64_t minimo_;
   int64_t massimo_;
 };
@@ -137,7 +148,9 @@ class CasellaBit : public QCheckBox {
 
 // Drop-down list whose item index is the stored value. For lists that choose
 // an element, item 0 is the "none" item (ElencoElementi builds the items).
-// An index outside the items shows no item rather than failing.
+// An index outside the items shows no item rather than failing. Screen
+// readers hear it named by its label, like every other field, and its chosen
+// item as its value.
 class ListaScelta : public QComboBox {
   Q_OBJECT
  public:
@@ -155,7 +168,8 @@ class ListaScelta : public QComboBox {
 };
 
 // Radio buttons that choose one value; shows no button when the stored
-// value matches none of them.
+// value matches none of them. One group for the keyboard and for screen
+// readers: one Tab stop (the selected button), the arrows move the choice.
 class GruppoRadio : public QObject {
   Q_OBJECT
  public:
@@ -173,6 +187,9 @@ class GruppoRadio : public QObject {
   void Cambiato(int64_t valore);
 
  private:
+  // The button that Tab reaches: the selected one, else the first enabled.
+  void SegnaFermataTab();
+  QButtonGroup* gruppo_;
   std::vector<std::pair<QRadioButton*, int64_t>> pulsanti_;
 };
 
@@ -194,6 +211,9 @@ class CampoVerificato : public QLineEdit {
   void ImpostaTesto(const QString& testo);
   // Editing finished (also used by tests).
   void FineModifica();
+
+ protected:
+  void focusOutEvent(QFocusEvent* evento) override;
 
  private:
   std::function<bool(const QString&)> verifica_;
@@ -228,3 +248,11 @@ class ListaSpunte : public QListWidget {
 // a code): blinks, 500 ms shown and 500 ms hidden. The page sets its text and
 // shows or hides it.
 QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore);
+
+// Names each field of a page by its label, for screen readers (and gives the
+// label's access key to the field): a label with a text that names no field
+// yet is bound to the control the layout puts after it, right of it in its
+// grid row or form row, or after it in a row or column of controls. Buttons
+// and check boxes keep their own captions; labels of a value (empty when the
+// page is made) are left alone.
+void CollegaEtichette(QWidget* pagina);

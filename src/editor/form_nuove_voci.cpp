@@ -65,15 +65,20 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   setObjectName(QStringLiteral("FormNuovaCentrale"));
   setModal(true);
   auto* griglia = new QGridLayout(this);
-  griglia->addWidget(new QLabel(QStringLiteral("Nome"), this), 0, 0);
+  auto* lNome = new QLabel(QStringLiteral("Nome"), this);
+  griglia->addWidget(lNome, 0, 0);
   eNome_ = Campo(this, "E_Nome", 40);
   griglia->addWidget(eNome_, 0, 1);
-  griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
+  auto* lDescrizione = new QLabel(QStringLiteral("Descrizione"), this);
+  griglia->addWidget(lDescrizione, 1, 0);
   // The record's own rule and capacity: what is typed is what is stored.
   eDescrizione_ =
       new CampoTesto(QStringLiteral("E_descrizione"), decltype(TConfigurazione::descrizione)::capacita, this);
   LarghezzaPerLunghezzaMassima(eDescrizione_);
   griglia->addWidget(eDescrizione_, 1, 1);
+  // The fields are named by their labels.
+  lNome->setBuddy(eNome_);
+  lDescrizione->setBuddy(eDescrizione_);
   ok_ = PulsantiOkAnnulla(this, griglia, 2);
   connect(ok_, &QPushButton::clicked, this, [this] { Btn_okClick(); });
   if (principale_) principale_->Collega(QStringLiteral("Nuova1"), [this] { Mostra(); });
@@ -83,6 +88,8 @@ void FormNuovaCentrale::FormShow() {
   AdattaFormSchermo(this);
   eNome_->clear();
   eDescrizione_->clear();
+  // Each time it opens, the name is typed first.
+  eNome_->setFocus();
   setWindowTitle(QStringLiteral("Configuratore KADO Vers. 5.40 - Generazione nuovo apparato"));
 }
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QPushButton>
@@ -185,6 +186,8 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
                                  std::max<int64_t>(1, NumElementiScheda(s.tag)), c.scheda);
       c.selettore->ImpostaValore(1);
       c.selettore->setMinimumWidth(80);
+      // No label stands beside the element number: the sheet's name tells it.
+      c.selettore->setAccessibleName(QString::fromUtf8(s.testo.data(), static_cast<qsizetype>(s.testo.size())));
       riga->addWidget(c.selettore);
       const int tabella = s.tag;
       connect(c.selettore, &SpinEdit::Cambiato, this, [this, tabella](int64_t n) { SelettoreCambiato(tabella, n); });
@@ -212,6 +215,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     if (it != perTabella.end()) {
       c.pagina = std::move(it->second);
       c.pagina->Crea(contenitore, c.selettore, *this);
+      CollegaEtichette(contenitore);
       CompattaPagina(contenitore);
     }
     pagine_->addTab(c.scheda, QString::fromUtf8(s.testo.data(), static_cast<qsizetype>(s.testo.size())));
@@ -246,6 +250,8 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The grid never edits: Tab and Shift+Tab leave it for the next control.
+    v->setTabKeyNavigation(false);
     v->verticalHeader()->hide();
     v->verticalHeader()->setDefaultSectionSize(18);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -263,6 +269,11 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
   gridSalva_->setProperty("Tag", 0);
   gridSalva_->hide();
   connect(gridDati_, &QTableView::clicked, this, [this](const QModelIndex& i) { Grid_datiClick(i.row() + 1); });
+  // A row reached by the keyboard selects its element as a click does; a row
+  // the program selects does not.
+  connect(gridDati_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    if (i.isValid() && !selezionandoRiga_) Grid_datiClick(i.row() + 1);
+  });
   colonna3->addWidget(gridDati_);
   colonna3->addWidget(gridSalva_);
   colonnaSotto->addWidget(panel3, 1);
@@ -287,21 +298,22 @@ void FormProgrammazioneCentrali::CreaPannello() {
   auto pulsante = [&](const char* nome, const char* testo, bool daCollegare) {
     auto* b = new QPushButton(QString::fromUtf8(testo), panel1_);
     b->setObjectName(QString::fromLatin1(nome));
-    b->setFocusPolicy(Qt::ClickFocus);  // not reached by tabbing
+    // Not reached by tabbing: Alt + the underlined letter presses it.
+    b->setFocusPolicy(Qt::ClickFocus);
     b->setProperty(ProprietaRichiesta, true);
     b->setProperty(ProprietaInAttesa, daCollegare);
     b->setEnabled(!daCollegare);
     riga->addWidget(b);
     return b;
   };
-  pulsante("B_rx_singolo", "richiedi item", true);
-  pulsante("B_rx_tutti", "richiedi tabella", true);
-  pulsante("B_tx_singolo", "invia item", true);
-  pulsante("B_tx_tutti", "invia tabella", true);
-  pulsante("B_Stampa", "stampa tabella", true);
-  pulsante("B_EsportaCod", "esporta (cod)", true);
-  pulsante("B_Importa", "importa (cod)", true);
-  QPushButton* salva = pulsante("Btn_salva", "Salva", false);
+  pulsante("B_rx_singolo", "&richiedi item", true);
+  pulsante("B_rx_tutti", "richiedi &tabella", true);
+  pulsante("B_tx_singolo", "&invia item", true);
+  pulsante("B_tx_tutti", "invia t&abella", true);
+  pulsante("B_Stampa", "stam&pa tabella", true);
+  pulsante("B_EsportaCod", "&esporta (cod)", true);
+  pulsante("B_Importa", "i&mporta (cod)", true);
+  QPushButton* salva = pulsante("Btn_salva", "&Salva", false);
   connect(salva, &QPushButton::clicked, this, [this] { Btn_salvaClick(); });
   // Transfer buttons wait for AggiornaComandi.
   for (const char* n : PulsantiTrasferimento) ApplicaAbilitazione(Pulsante(QString::fromLatin1(n)), false);
@@ -823,6 +835,7 @@ void FormProgrammazioneCentrali::CopiaGrigliaSalva() {
 
 void FormProgrammazioneCentrali::SelezionaRiga(int n) {
   if (n < 1 || n > modelloDati_->rowCount()) return;
+  const QScopedValueRollback programma(selezionandoRiga_, true);
   gridDati_->selectRow(n - 1);
   gridDati_->scrollTo(modelloDati_->index(n - 1, 0));
 }

@@ -192,6 +192,7 @@ class FormProgrammazioneCentrali : public QWidget {
   QMenu* popup_ = nullptr;
   int adattatore_ = 0;
   bool divisoreDisposto_ = false;
+  bool selezionandoRiga_ = false;  // the program selects a grid row
   std::array<QWidget*, 16> luciUsciteAssociate_{};
 };
 

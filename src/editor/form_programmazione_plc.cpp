@@ -147,6 +147,7 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
   auto* pannello = new QWidget(this);
   pannello->setObjectName(QStringLiteral("Panel1"));
   auto* riga = new QHBoxLayout(pannello);
+  // The buttons are not reached by tabbing: Alt + the underlined letter presses each.
   auto pulsante = [&](const char* nome, const char* testo, void (FormProgrammazionePLC::*gestore)()) {
     auto* b = new QPushButton(QString::fromUtf8(testo), pannello);
     b->setObjectName(QString::fromLatin1(nome));
@@ -154,11 +155,11 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     connect(b, &QPushButton::clicked, this, [this, gestore] { (this->*gestore)(); });
     riga->addWidget(b);
   };
-  pulsante("B_rx_singolo", "richiedi item", &FormProgrammazionePLC::B_rx_singoloClick);
-  pulsante("B_rx_tutti", "richiedi tabella", &FormProgrammazionePLC::B_rx_tuttiClick);
-  pulsante("B_tx_singolo", "invia item", &FormProgrammazionePLC::B_tx_singoloClick);
-  pulsante("B_tx_tutti", "invia tabella", &FormProgrammazionePLC::B_tx_tuttiClick);
-  pulsante("Btn_salva", "Salva", &FormProgrammazionePLC::Btn_salvaClick);
+  pulsante("B_rx_singolo", "&richiedi item", &FormProgrammazionePLC::B_rx_singoloClick);
+  pulsante("B_rx_tutti", "richiedi &tabella", &FormProgrammazionePLC::B_rx_tuttiClick);
+  pulsante("B_tx_singolo", "&invia item", &FormProgrammazionePLC::B_tx_singoloClick);
+  pulsante("B_tx_tutti", "invia t&abella", &FormProgrammazionePLC::B_tx_tuttiClick);
+  pulsante("Btn_salva", "&Salva", &FormProgrammazionePLC::Btn_salvaClick);
   auto delega = [&](const char* nome, const char* testo, const char* nomeEditor) {
     auto* b = new QPushButton(QString::fromUtf8(testo), pannello);
     b->setObjectName(QString::fromLatin1(nome));
@@ -167,9 +168,9 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     riga->addWidget(b);
   };
   // The editor's operations on the current table, which is the program while this window is active.
-  delega("B_EsportaCod", "esporta (cod)", "B_EsportaCod");
-  delega("B_Importa", "importa (cod)", "B_Importa");
-  delega("B_stampa", "stampa", "B_Stampa");
+  delega("B_EsportaCod", "&esporta (cod)", "B_EsportaCod");
+  delega("B_Importa", "i&mporta (cod)", "B_Importa");
+  delega("B_stampa", "stam&pa", "B_Stampa");
 
   panelProgr_ = new QWidget(pannello);
   panelProgr_->setObjectName(QStringLiteral("PanelProgrPLC"));

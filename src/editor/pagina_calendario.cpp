@@ -89,6 +89,10 @@ class PaginaProgrammi : public PaginaTabella<Tab> {
       straord_[d] = new SpinEdit(p + s + "_straord", 0, 7, gp);
       lp->addWidget(orologio_[d], d + 1, 1);
       lp->addWidget(straord_[d], d + 1, 2);
+      // Named by their day and their column, as the table shows them.
+      const QString giorno = QString::fromUtf8(NomiGiorno[d]);
+      orologio_[d]->setAccessibleName(giorno + QStringLiteral(" - Orologio"));
+      straord_[d]->setAccessibleName(giorno + QStringLiteral(" - Ore di straordinario"));
       QObject::connect(orologio_[d], &SpinEdit::Cambiato, orologio_[d], [this, d](int64_t v) {
         this->SuElemento([v, d](auto& e, int) { ImpostaByteConfig(static_cast<int32_t>(v), e.giorni[d].orologio); });
       });

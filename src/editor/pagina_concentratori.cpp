@@ -62,6 +62,7 @@ class PaginaConcentratori : public PaginaEditor {
 
     matrice_ = new QTableWidget(3, 33, c);
     matrice_->setObjectName(QStringLiteral("G_remoti"));
+    matrice_->setAccessibleName(QStringLiteral("mappa dei concentratori"));
     matrice_->horizontalHeader()->hide();
     matrice_->verticalHeader()->hide();
     matrice_->horizontalHeader()->setDefaultSectionSize(26);

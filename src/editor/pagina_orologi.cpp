@@ -143,6 +143,8 @@ class PannelloOrologio : public QWidget {
     }
     colonna->addWidget(ore);
     griglia = new GrigliaSlotOrologio(d, this);
+    // Named for screen readers by the hours it covers.
+    griglia->setAccessibleName(QStringLiteral("ore %1 - %2").arg(d.primaOra).arg(d.primaOra + ColonneOrologio / d.slotPerOra - 1));
     colonna->addWidget(griglia);
     periodo = new QLabel(this);
     periodo->setObjectName(QString::fromLatin1(d.etichetta));

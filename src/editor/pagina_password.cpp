@@ -15,6 +15,7 @@
 #include "editor/dialogo_codice.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/pagina_editor.h"
+#include "main/finestre.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class PaginaPassword : public PaginaEditor {
     testo_->setEnabled(false);
     testo_->setEchoMode(QLineEdit::Password);
     testo_->setMaxLength(8);
+    LarghezzaPerLunghezzaMassima(testo_);
     errPsw_ = EtichettaLampeggiante("L_ErrPsw", contenitore);
     auto* nuova = new QPushButton(QStringLiteral("Genera nuova password"), contenitore);
     nuova->setObjectName(QStringLiteral("B_nuova_psw"));

@@ -15,6 +15,7 @@
 #include "editor/core/regole_editor.h"
 #include "editor/dialogo_codice.h"
 #include "editor/form_programmazione_centrali.h"
+#include "main/finestre.h"
 #include "model/prompt.h"
 #include "model/utilita.h"
 
@@ -26,6 +27,7 @@ QLineEdit* CampoCodice(const char* nome, QWidget* genitore) {
   e->setEnabled(false);
   e->setEchoMode(QLineEdit::Password);
   e->setMaxLength(8);
+  LarghezzaPerLunghezzaMassima(e);
   return e;
 }
 

@@ -74,8 +74,12 @@ void LarghezzaPerLunghezzaMassima(QLineEdit* campo) {
   o.initFrom(campo);
   o.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, campo) : 0;
   const QMargins m = campo->textMargins();
-  const QSize testo(LarghezzaCaratteri(campo, campo->maxLength()) + m.left() + m.right() + 4,
-                    campo->fontMetrics().height());
+  // A hidden code shows one mask character for each character.
+  const bool nascosto = campo->echoMode() == QLineEdit::Password || campo->echoMode() == QLineEdit::PasswordEchoOnEdit;
+  const QChar maschera(campo->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &o, campo));
+  const int caratteri = nascosto ? campo->fontMetrics().horizontalAdvance(QString(campo->maxLength(), maschera))
+                                 : LarghezzaCaratteri(campo, campo->maxLength());
+  const QSize testo(caratteri + m.left() + m.right() + 4, campo->fontMetrics().height());
   campo->setMinimumWidth(campo->style()->sizeFromContents(QStyle::CT_LineEdit, &o, testo, campo).width());
 }
 

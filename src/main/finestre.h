@@ -29,7 +29,8 @@ void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows);
 // window is moved where it lies wholly on the area.
 void AdattaFormSchermo(QWidget* form);
 
-// Makes a text field wide enough to show its maximum length of text whole.
+// Makes a text field wide enough to show its maximum length of text whole
+// (of mask characters, for a hidden code).
 void LarghezzaPerLunghezzaMassima(QLineEdit* campo);
 
 // Width of `caratteri` characters of ordinary text in the widget's font.

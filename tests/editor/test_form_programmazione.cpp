@@ -117,7 +117,7 @@ TEST_F(FormProgrammazione, SchedePulsantiEPopupAllaCreazione) {
   for (const auto& [nome, testo] : testi) {
     QPushButton* b = Bottone(nome.c_str());
     ASSERT_NE(b, nullptr) << nome;
-    EXPECT_EQ(b->text().toStdString(), testo);
+    EXPECT_EQ(b->text().remove(QLatin1Char('&')).toStdString(), testo);  // '&' marks the access key
     EXPECT_EQ(b->isEnabled(), nome == "Btn_salva") << nome;
     EXPECT_EQ(b->focusPolicy() & Qt::TabFocus, 0) << nome;
   }

@@ -161,12 +161,13 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   auto* porta = Trova<SpinEdit>("E_porta_TCP");
   const std::string chiaveDefault = ParametriDefaultCorrenti().chiave_crypto;
   auto memorizzata = [this] { return std::string(reinterpret_cast<const char*>(Byte() + 149), Byte()[148]); };
-  // Leaving the field, `volte` times: refused each time with the label, the
-  // focus kept and no message box, or accepted with the label hidden.
+  // Leaving the field for the next one, `volte` times: refused each time
+  // with the label, the focus kept and no message box, or accepted with the
+  // label hidden.
   auto lascia = [&](bool rifiutata, const char* come, int volte = 1) {
     for (int volta = 0; volta < volte; ++volta) {
-      porta->setFocus();  // leaving the field ends the editing
-      chiave->FineModifica();
+      ASSERT_TRUE(chiave->hasFocus()) << come << " " << volta;
+      porta->setFocus(Qt::TabFocusReason);  // leaving the field ends the editing
       EXPECT_EQ(errore->isHidden(), !rifiutata) << come << " " << volta;
       EXPECT_EQ(chiave->hasFocus(), rifiutata) << come << " " << volta;
     }
