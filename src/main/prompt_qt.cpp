@@ -22,10 +22,11 @@ QString EstensionePredefinita(const QString& filtro) {
 }
 
 std::string DialogoFile(QFileDialog::AcceptMode modo, const std::string& titolo, const std::string& cartella,
-                        const std::string& filtro) {
+                        const std::string& filtro, Sovrascrittura sovrascrittura = Sovrascrittura::ChiedeIlDialogo) {
   QFileDialog dialogo(Genitore(), QString::fromStdString(titolo));
   // The labels below exist only in Qt's own dialog.
   dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialogo.setOption(QFileDialog::DontConfirmOverwrite, sovrascrittura == Sovrascrittura::ChiedeIlChiamante);
   dialogo.setAcceptMode(modo);
   dialogo.setFileMode(modo == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nome file"));
@@ -79,6 +80,6 @@ std::string ServizioPromptQt::ApriFile(const std::string& titolo, const std::str
 }
 
 std::string ServizioPromptQt::SalvaFile(const std::string& titolo, const std::string& cartella,
-                                        const std::string& filtro) {
-  return DialogoFile(QFileDialog::AcceptSave, titolo, cartella, filtro);
+                                        const std::string& filtro, Sovrascrittura sovrascrittura) {
+  return DialogoFile(QFileDialog::AcceptSave, titolo, cartella, filtro, sovrascrittura);
 }
