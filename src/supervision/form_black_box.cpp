@@ -189,9 +189,7 @@ void FormBlackBox::BlackBox1Click() {
   Svuota();
   pBB_->show();
   lFileBB_->hide();
-  show();
-  raise();
-  activateWindow();
+  PortaInPrimoPiano(this, eNumero_);
 }
 
 void FormBlackBox::E_NumeroChange() {

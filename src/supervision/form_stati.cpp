@@ -356,10 +356,7 @@ FormStati::FormStati(FormMain* principale)
   Rifletti();
 
   if (principale_) {
-    principale_->Collega(QStringLiteral("Stati1"), [this] {
-      show();
-      raise();
-    });
+    principale_->Collega(QStringLiteral("Stati1"), [this] { PortaInPrimoPiano(this, griglia_); });
     if (CollegamentoQt* c = CollegamentoPannello()) {
       c->ganci.chiudiStatiEAllarmi = [prima = std::move(c->ganci.chiudiStatiEAllarmi), this] {
         if (prima) prima();

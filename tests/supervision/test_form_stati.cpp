@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include <fstream>
 
 #include "main/banco_collegamento.h"
+#include "main/prompt_qt.h"
 #include "main/tastiera.h"
 #include "supervision/core/destinatari_pannello.h"
 #include "peer/centrale_applicativa.h"
@@ -249,6 +251,33 @@ TEST_F(FormStatiTest, TheKeyboardReachesTheGridMovesItsCellOpensItsPopupAndTurns
     EXPECT_EQ(s.TabStati()->currentIndex(), scheda::Registri);
     EXPECT_EQ(QApplication::focusWidget(), w);
   }
+}
+
+// Opened from its menu item the page is the active window with the keyboard
+// on its grid; a message box closed over it gives the keyboard back to the
+// control that had it.
+TEST_F(FormStatiTest, FromTheMenuThePageTakesTheKeyboardAndGetsItBackAfterABox) {
+  FormMain& f = FinestraConCollegamento(1);
+  stati = new FormStati(&f);
+  Attiva(&f);
+  ASSERT_EQ(QApplication::activeWindow(), &f);
+  f.Abilita("Stati1", true);
+  f.Azione("Stati1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), stati);
+  EXPECT_EQ(QApplication::focusWidget(), stati->GrigliaStati());
+
+  auto* automatico = Figlio<QCheckBox>(stati, "CB_RichestaStato");
+  automatico->setFocus();
+  ImpostaPrompt(std::make_shared<ServizioPromptQt>());
+  QTimer::singleShot(0, [] {
+    if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) m->accept();
+  });
+  Prompt().Messaggio("Prova");
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), stati);
+  EXPECT_EQ(QApplication::focusWidget(), automatico);
+  ImpostaPrompt(prompt);
 }
 
 TEST_F(FormStatiTest, SelectingAConcentratorAndTheFirmwareUpdateWithScriptedDialogs) {
