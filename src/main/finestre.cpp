@@ -32,6 +32,25 @@ void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows) {
   etichetta->setPalette(p);
 }
 
+namespace {
+bool PuoAvereIlFuoco(const QWidget* w, const QWidget* finestra) {
+  return w && w != finestra && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(finestra);
+}
+}  // namespace
+
+void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco) {
+  finestra->show();
+  finestra->raise();
+  finestra->activateWindow();
+  QWidget* scelto = finestra->focusWidget();
+  if (!PuoAvereIlFuoco(scelto, finestra)) scelto = fuoco;
+  for (QWidget* w = finestra->nextInFocusChain(); !PuoAvereIlFuoco(scelto, finestra) && w != finestra;
+       w = w->nextInFocusChain()) {
+    if (w->window() == finestra && PuoAvereIlFuoco(w, finestra)) scelto = w;
+  }
+  if (PuoAvereIlFuoco(scelto, finestra)) scelto->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void AdattaFormSchermo(QWidget* form) {
   if (!form || !form->isWindow()) return;
   QScreen* schermo = form->screen();

@@ -29,6 +29,11 @@ void ImpostaColoreTesto(QLabel* etichetta, uint32_t coloreWindows);
 // window is moved where it lies wholly on the area.
 void AdattaFormSchermo(QWidget* form);
 
+// A window opened from a menu: shown, brought to the front and made active,
+// with the keyboard focus on the control it had last, else on `fuoco`, else
+// on the first control of its Tab order.
+void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco = nullptr);
+
 // Makes a text field wide enough to show its maximum length of text whole
 // (of mask characters, for a hidden code).
 void LarghezzaPerLunghezzaMassima(QLineEdit* campo);

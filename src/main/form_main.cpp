@@ -293,66 +293,68 @@ void FormMain::CreaMenu() {
   constexpr bool Mio = false;
   constexpr bool Altrui = true;  // connected by the window that owns the command
 
-  QMenu* file = principale("File1", "File");
-  Voce(file, "Nuova1", "Nuova", Altrui);
-  Voce(file, "Apri1", "Apri", Mio);
-  menuRecenti_ = Sottomenu(file, "Apririecenti1", "Apri recenti");
-  Voce(file, "Salvaconnome1", "Salva con nome", Mio);
-  Voce(file, "Copia1", "Copia", Mio);
-  Voce(file, "ModificaDescrizione", "Modifica Descrizione", Mio);
+  QMenu* file = principale("File1", "&File");
+  // Every caption carries its access key (the letter after the '&'), unique
+  // within its menu.
+  Voce(file, "Nuova1", "&Nuova", Altrui);
+  Voce(file, "Apri1", "&Apri", Mio);
+  menuRecenti_ = Sottomenu(file, "Apririecenti1", "Apri &recenti");
+  Voce(file, "Salvaconnome1", "&Salva con nome", Mio);
+  Voce(file, "Copia1", "&Copia", Mio);
+  Voce(file, "ModificaDescrizione", "&Modifica Descrizione", Mio);
   file->addSeparator();
-  Voce(file, "Importadati1", "Importa dati", Altrui);
-  QMenu* esporta = Sottomenu(file, "Esporta1", "Esporta");
-  Voce(esporta, "dati1", "Descrizioni per RUK/PANORIX", Mio);
+  Voce(file, "Importadati1", "&Importa dati", Altrui);
+  QMenu* esporta = Sottomenu(file, "Esporta1", "&Esporta");
+  Voce(esporta, "dati1", "&Descrizioni per RUK/PANORIX", Mio);
 
-  QMenu* programmazione = principale("Programmazione1", "Programmazione");
-  Voce(programmazione, "Tabelle1", "Tabella di configurazione", Altrui);
-  Voce(programmazione, "PLC1", "PLC", Altrui);
+  QMenu* programmazione = principale("Programmazione1", "&Programmazione");
+  Voce(programmazione, "Tabelle1", "&Tabella di configurazione", Altrui);
+  Voce(programmazione, "PLC1", "&PLC", Altrui);
 
-  QMenu* connessione = principale("Connessione1", "Connessione");
-  QMenu* apri = Sottomenu(connessione, "Apriconnessione1", "Apri connessione");
-  QMenu* tcp = Sottomenu(apri, "TCPIP1", "TCP/IP");
-  QMenu* primaria = Sottomenu(tcp, "TCPIPPrimaria1", "Primaria");
-  Voce(primaria, "Primaria1", "Diretta", Altrui);
-  Voce(primaria, "PrimariaConrouter1", "Con router", Altrui);
-  QMenu* secondaria = Sottomenu(tcp, "TCPIPSecondaria1", "Secondaria");
-  Voce(secondaria, "Secondaria1", "Diretta", Altrui);
-  Voce(secondaria, "SecondariaConrouter2", "Con router", Altrui);
-  Voce(apri, "Seriale1", "Seriale", Altrui);
-  Voce(connessione, "Chiudiconnessione1", "Chiudi connessione", Altrui);
+  QMenu* connessione = principale("Connessione1", "&Connessione");
+  QMenu* apri = Sottomenu(connessione, "Apriconnessione1", "&Apri connessione");
+  QMenu* tcp = Sottomenu(apri, "TCPIP1", "&TCP/IP");
+  QMenu* primaria = Sottomenu(tcp, "TCPIPPrimaria1", "&Primaria");
+  Voce(primaria, "Primaria1", "&Diretta", Altrui);
+  Voce(primaria, "PrimariaConrouter1", "&Con router", Altrui);
+  QMenu* secondaria = Sottomenu(tcp, "TCPIPSecondaria1", "&Secondaria");
+  Voce(secondaria, "Secondaria1", "&Diretta", Altrui);
+  Voce(secondaria, "SecondariaConrouter2", "&Con router", Altrui);
+  Voce(apri, "Seriale1", "&Seriale", Altrui);
+  Voce(connessione, "Chiudiconnessione1", "&Chiudi connessione", Altrui);
 
-  QMenu* comandi = principale("Comandi1", "Comandi");
-  Voce(comandi, "ResetCentrale1", "Reset Centrale", Altrui);
-  Voce(comandi, "Aggiornamentodata1", "Aggiornamento data", Altrui);
-  Voce(comandi, "LetturaVersioneeRevisione1", "Lettura Versione e Revisione", Altrui);
-  Voce(comandi, "Resetimpianto1", "Reset impianto", Altrui);
-  Voce(comandi, "Resetrivelatoridifumo1", "Reset rivelatori di fumo", Altrui);
-  Voce(comandi, "estlineadibackup1", "Test linea di backup", Altrui);
-  Voce(comandi, "RichiestadatiGSM1", "Richiesta dati GSM", Altrui);
-  Voce(comandi, "Invioconfigurazioneveloce1", "Invio configurazione veloce", Altrui);
-  Voce(comandi, "Ricezioneconfigurazioneveloce1", "Ricezione configurazione veloce", Altrui);
-  Voce(comandi, "Confrontoconfigurazioneveloce1", "Confronto configurazione veloce", Altrui);
-  Voce(comandi, "Ricezioneblackboxveloce1", "Ricezione black box veloce", Altrui);
-  Voce(comandi, "Resetsirene1", "Reset sirene", Altrui);
-  Voce(comandi, "Setsirene1", "Set sirene", Altrui);
+  QMenu* comandi = principale("Comandi1", "Co&mandi");
+  Voce(comandi, "ResetCentrale1", "Reset &Centrale", Altrui);
+  Voce(comandi, "Aggiornamentodata1", "&Aggiornamento data", Altrui);
+  Voce(comandi, "LetturaVersioneeRevisione1", "&Lettura Versione e Revisione", Altrui);
+  Voce(comandi, "Resetimpianto1", "Reset &impianto", Altrui);
+  Voce(comandi, "Resetrivelatoridifumo1", "Reset rivelatori di &fumo", Altrui);
+  Voce(comandi, "estlineadibackup1", "&Test linea di backup", Altrui);
+  Voce(comandi, "RichiestadatiGSM1", "Richiesta dati &GSM", Altrui);
+  Voce(comandi, "Invioconfigurazioneveloce1", "In&vio configurazione veloce", Altrui);
+  Voce(comandi, "Ricezioneconfigurazioneveloce1", "&Ricezione configurazione veloce", Altrui);
+  Voce(comandi, "Confrontoconfigurazioneveloce1", "C&onfronto configurazione veloce", Altrui);
+  Voce(comandi, "Ricezioneblackboxveloce1", "Ricezione &black box veloce", Altrui);
+  Voce(comandi, "Resetsirene1", "Reset &sirene", Altrui);
+  Voce(comandi, "Setsirene1", "S&et sirene", Altrui);
 
-  QMenu* utility = principale("Utility1", "Utility");
-  Voce(utility, "DataScope1", "DataScope", Altrui);
-  Voce(utility, "Allarmi1", "Allarmi", Altrui);
-  Voce(utility, "Stati1", "Stati", Altrui);
-  Voce(utility, "StoricoAllarmi1", "Storico Allarmi", Altrui);
-  Voce(utility, "BlackBox1", "BlackBox", Altrui);
-  QMenu* aggiornamento = Sottomenu(utility, "Aggiornamentosoftware1", "Aggiornamento software");
-  Voce(aggiornamento, "Soloprogramma1", "Solo programma", Altrui);
-  Voce(aggiornamento, "Programmaeconfigurazioni1", "Programma e configurazioni", Altrui);
-  QMenu* console = Sottomenu(utility, "CollegamentoaConsoleKADO1", "Collegamento a Console KADO");
-  QMenu* consoleTcp = Sottomenu(console, "ConsoleTCP1", "TCP");
-  Voce(consoleTcp, "ConsoleDiretta3", "Diretta", Altrui);
-  Voce(consoleTcp, "ConsoleConrouter3", "Con router", Altrui);
-  Voce(console, "Seriale2", "Seriale", Altrui);
+  QMenu* utility = principale("Utility1", "&Utility");
+  Voce(utility, "DataScope1", "&DataScope", Altrui);
+  Voce(utility, "Allarmi1", "&Allarmi", Altrui);
+  Voce(utility, "Stati1", "&Stati", Altrui);
+  Voce(utility, "StoricoAllarmi1", "S&torico Allarmi", Altrui);
+  Voce(utility, "BlackBox1", "&BlackBox", Altrui);
+  QMenu* aggiornamento = Sottomenu(utility, "Aggiornamentosoftware1", "A&ggiornamento software");
+  Voce(aggiornamento, "Soloprogramma1", "&Solo programma", Altrui);
+  Voce(aggiornamento, "Programmaeconfigurazioni1", "&Programma e configurazioni", Altrui);
+  QMenu* console = Sottomenu(utility, "CollegamentoaConsoleKADO1", "&Collegamento a Console KADO");
+  QMenu* consoleTcp = Sottomenu(console, "ConsoleTCP1", "&TCP");
+  Voce(consoleTcp, "ConsoleDiretta3", "&Diretta", Altrui);
+  Voce(consoleTcp, "ConsoleConrouter3", "&Con router", Altrui);
+  Voce(console, "Seriale2", "&Seriale", Altrui);
 
-  QMenu* help = principale("Help1", "Help");
-  Voce(help, "N2", "?", Mio);
+  QMenu* help = principale("Help1", "&Help");
+  Voce(help, "N2", "&?", Mio);
 
   connect(Azione("Apri1"), &QAction::triggered, this, [this] { Apri1Click(); });
   connect(Azione("Salvaconnome1"), &QAction::triggered, this, [this] { Salvaconnome1Click(); });
@@ -593,8 +595,10 @@ void FormMain::CaricaFileRecenti() {
   for (int n = 1; n <= recenti_.NumeroFileRecenti; ++n) {
     const QString completo = QString::fromStdString(recenti_.FileRecenti[n]);
     QString percorso = metriche.elidedText(completo, Qt::ElideMiddle, larghezza);
-    percorso.replace(QLatin1Char('&'), QStringLiteral("&&"));  // no accelerators
-    QAction* a = menuRecenti_->addAction(QString::number(n) + QLatin1Char(' ') + percorso);
+    percorso.replace(QLatin1Char('&'), QStringLiteral("&&"));  // the path's own '&' shown as it is
+    // The first nine are chosen by their number.
+    const QString numero = n <= 9 ? QLatin1Char('&') + QString::number(n) : QString::number(n);
+    QAction* a = menuRecenti_->addAction(numero + QLatin1Char(' ') + percorso);
     a->setToolTip(completo);
     a->setData(n);
     connect(a, &QAction::triggered, this, [this, n] { ApriFileRecenteClick(n); });

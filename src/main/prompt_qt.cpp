@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 
@@ -12,6 +13,23 @@
 namespace {
 
 QWidget* Genitore() { return QApplication::activeWindow(); }
+
+// When a box or dialog closes, the window it was opened from gets the
+// keyboard back, on the control that had it.
+class RitornoFuoco {
+ public:
+  RitornoFuoco() : finestra_(QApplication::activeWindow()), fuoco_(QApplication::focusWidget()) {}
+  ~RitornoFuoco() {
+    if (!finestra_) return;
+    finestra_->activateWindow();
+    if (fuoco_ && fuoco_->window() == finestra_) fuoco_->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  RitornoFuoco(const RitornoFuoco&) = delete;
+  RitornoFuoco& operator=(const RitornoFuoco&) = delete;
+
+ private:
+  QPointer<QWidget> finestra_, fuoco_;
+};
 
 QString Titolo() { return QString::fromStdString(G().TitoloPrincipale); }
 
@@ -22,10 +40,12 @@ QString EstensionePredefinita(const QString& filtro) {
 }
 
 std::string DialogoFile(QFileDialog::AcceptMode modo, const std::string& titolo, const std::string& cartella,
-                        const std::string& filtro) {
+                        const std::string& filtro, Sovrascrittura sovrascrittura = Sovrascrittura::ChiedeIlDialogo) {
+  const RitornoFuoco ritorno;
   QFileDialog dialogo(Genitore(), QString::fromStdString(titolo));
   // The labels below exist only in Qt's own dialog.
   dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialogo.setOption(QFileDialog::DontConfirmOverwrite, sovrascrittura == Sovrascrittura::ChiedeIlChiamante);
   dialogo.setAcceptMode(modo);
   dialogo.setFileMode(modo == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nome file"));
@@ -48,6 +68,7 @@ std::string DialogoFile(QFileDialog::AcceptMode modo, const std::string& titolo,
 Risposta ServizioPromptQt::Domanda(const std::string& testo, bool conAnnulla) {
   QMessageBox::StandardButtons pulsanti = QMessageBox::Yes | QMessageBox::No;
   if (conAnnulla) pulsanti |= QMessageBox::Cancel;
+  const RitornoFuoco ritorno;
   QMessageBox::StandardButton r =
       QMessageBox::question(Genitore(), Titolo(), QString::fromStdString(testo), pulsanti,
                             conAnnulla ? QMessageBox::Cancel : QMessageBox::No);
@@ -59,11 +80,13 @@ Risposta ServizioPromptQt::Domanda(const std::string& testo, bool conAnnulla) {
 }
 
 void ServizioPromptQt::Messaggio(const std::string& testo) {
+  const RitornoFuoco ritorno;
   QMessageBox::information(Genitore(), Titolo(), QString::fromStdString(testo));
 }
 
 bool ServizioPromptQt::Input(const std::string& titolo, const std::string& etichetta, std::string& valore,
                              bool nascosto) {
+  const RitornoFuoco ritorno;
   bool ok = false;
   QString testo = QInputDialog::getText(Genitore(), QString::fromStdString(titolo), QString::fromStdString(etichetta),
                                         nascosto ? QLineEdit::Password : QLineEdit::Normal,
@@ -79,6 +102,6 @@ std::string ServizioPromptQt::ApriFile(const std::string& titolo, const std::str
 }
 
 std::string ServizioPromptQt::SalvaFile(const std::string& titolo, const std::string& cartella,
-                                        const std::string& filtro) {
-  return DialogoFile(QFileDialog::AcceptSave, titolo, cartella, filtro);
+                                        const std::string& filtro, Sovrascrittura sovrascrittura) {
+  return DialogoFile(QFileDialog::AcceptSave, titolo, cartella, filtro, sovrascrittura);
 }

@@ -14,5 +14,6 @@ class ServizioPromptQt : public ServizioPrompt {
   bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore,
              bool nascosto = false) override;
   std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
-  std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
+  std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro,
+                        Sovrascrittura sovrascrittura = Sovrascrittura::ChiedeIlDialogo) override;
 };

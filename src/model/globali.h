@@ -21,6 +21,8 @@ inline constexpr int MaxElementiTabella = 6000;
 struct Globali {
   TConfigurazione Configurazione{};
   TConfigurazione ConfigurazioneAppoggio{};
+  // Nonzero = unsaved changes; an edit writes 1, the supervision marks
+  // reports of the panel stored with nothing else unsaved by another value.
   uint8_t DatiModificati = 0;
   uint32_t VersioneFirmware = 0;
 

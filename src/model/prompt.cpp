@@ -7,7 +7,9 @@ class PromptNullo : public ServizioPrompt {
   void Messaggio(const std::string&) override {}
   bool Input(const std::string&, const std::string&, std::string&, bool) override { return false; }
   std::string ApriFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-  std::string SalvaFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+  std::string SalvaFile(const std::string&, const std::string&, const std::string&, Sovrascrittura) override {
+    return {};
+  }
 };
 
 std::shared_ptr<ServizioPrompt>& Istanza() {
@@ -50,6 +52,8 @@ std::string PromptScriptato::ApriFile(const std::string& titolo, const std::stri
   return f;
 }
 
-std::string PromptScriptato::SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) {
+std::string PromptScriptato::SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro,
+                                      Sovrascrittura sovrascrittura) {
+  sovrascritture.push_back(sovrascrittura);
   return ApriFile(titolo, cartella, filtro);
 }

@@ -9,6 +9,11 @@
 
 enum class Risposta { Si, No, Annulla, Ok };
 
+// Who asks before a save dialog's choice replaces an existing file: the
+// dialog itself, or the caller with a question of its own (then the dialog
+// must not ask too).
+enum class Sovrascrittura { ChiedeIlDialogo, ChiedeIlChiamante };
+
 class ServizioPrompt {
  public:
   virtual ~ServizioPrompt() = default;
@@ -21,7 +26,8 @@ class ServizioPrompt {
                      bool nascosto = false) = 0;
   // File dialogs; empty when cancelled. filtro is "Description (*.ext *.ext2)".
   virtual std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) = 0;
-  virtual std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) = 0;
+  virtual std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro,
+                                Sovrascrittura sovrascrittura = Sovrascrittura::ChiedeIlDialogo) = 0;
 };
 
 // The installed service; without one, questions answer No/Cancel and file
@@ -39,11 +45,13 @@ class PromptScriptato : public ServizioPrompt {
   std::vector<std::string> domande;
   std::vector<std::string> messaggi;
   std::vector<std::string> cartelle;  // the folder (or proposed file) of each file dialog
+  std::vector<Sovrascrittura> sovrascritture;  // of each save dialog
 
   Risposta Domanda(const std::string& testo, bool conAnnulla) override;
   void Messaggio(const std::string& testo) override;
   std::vector<bool> input_nascosti;  // whether each input box masked its text
   bool Input(const std::string& titolo, const std::string& etichetta, std::string& valore, bool nascosto = false) override;
   std::string ApriFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
-  std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro) override;
+  std::string SalvaFile(const std::string& titolo, const std::string& cartella, const std::string& filtro,
+                        Sovrascrittura sovrascrittura = Sovrascrittura::ChiedeIlDialogo) override;
 };

@@ -41,9 +41,6 @@ struct StatoPaginaStati {
   std::array<uint32_t, 8> MisureConcentratore{};
   std::array<uint16_t, 65> ErroriUart{}, ErroriFirma{}, ErroriCrc{}, ErroriLunghezza{}, ErroriTimeOut{};
   std::string TestoDatiDispositivo;
-  // The page stored device data into a configuration that had no unsaved
-  // changes of the user: closing may save it without asking.
-  bool DatiDispositivoSalvabili = false;
   // The page stored device data since it was shown (into any configuration).
   bool DatiDispositivoRicevuti = false;
   PaginaStatiVista Vista;

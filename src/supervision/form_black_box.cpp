@@ -189,9 +189,7 @@ void FormBlackBox::BlackBox1Click() {
   Svuota();
   pBB_->show();
   lFileBB_->hide();
-  show();
-  raise();
-  activateWindow();
+  PortaInPrimoPiano(this, eNumero_);
 }
 
 void FormBlackBox::E_NumeroChange() {
@@ -202,8 +200,9 @@ void FormBlackBox::E_NumeroChange() {
 void FormBlackBox::B_RichiestaClick() { ImpostaComandoBlackBox(static_cast<uint32_t>(eNumero_->value())); }
 
 void FormBlackBox::B_salvaClick() {
-  const std::string nome =
-      Prompt().SalvaFile("Salvataggio black box", NomeFileBlackBox(OraLocaleAttuale()), std::string(FiltroFileBlackBox));
+  // An existing file is asked about once, by the question below.
+  const std::string nome = Prompt().SalvaFile("Salvataggio black box", NomeFileBlackBox(OraLocaleAttuale()),
+                                              std::string(FiltroFileBlackBox), Sovrascrittura::ChiedeIlChiamante);
   if (nome.empty()) return;
   std::error_code ec;
   if (std::filesystem::exists(nome, ec) &&

@@ -74,11 +74,7 @@ void FormDataScope::hideEvent(QHideEvent* evento) {
   traccia_.ImpostaVisibile(false);
 }
 
-void FormDataScope::DataScope1Click() {
-  show();
-  raise();
-  activateWindow();
-}
+void FormDataScope::DataScope1Click() { PortaInPrimoPiano(this); }
 
 void FormDataScope::B_AzzeraClick() { traccia_.Azzera(); }
 

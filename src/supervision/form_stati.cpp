@@ -5,12 +5,15 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -19,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
@@ -81,14 +85,53 @@ class DelegatoStati : public QStyledItemDelegate {
       const QRect riga(r.left() + 1, r.top() + 4 + i * passo, r.width() - 1, passo);
       p->drawText(riga, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Q(*righe[i]));
     }
+    // The current cell of a grid with the keyboard focus is framed.
+    if (opzione.state & QStyle::State_HasFocus) {
+      p->setPen(QPen(ColoreQt(testo), 1, Qt::DotLine));
+      p->drawRect(r.adjusted(1, 1, -2, -2));
+    }
   }
 
  private:
   bool ingressi_;
 };
 
-QTableView* CreaGriglia(QWidget* parent, const char* nome, ModelloStati* modello, bool ingressi) {
-  auto* g = new QTableView(parent);
+// A grid of cells: the arrows move the current cell; a right click, the menu
+// key or Shift+F10 ask for the popup of a cell (under the mouse, or the
+// current one), at a point of the screen.
+class VistaStati : public QTableView {
+ public:
+  using QTableView::QTableView;
+  std::function<void(const QModelIndex&, const QPoint&)> menuCella;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* evento) override {
+    evento->accept();
+    if (evento->reason() == QContextMenuEvent::Mouse)
+      Chiedi(indexAt(evento->pos()), evento->globalPos());
+    else
+      ChiediCorrente();
+  }
+  void keyPressEvent(QKeyEvent* evento) override {
+    const bool menu = evento->key() == Qt::Key_Menu ||
+                      (evento->key() == Qt::Key_F10 && evento->modifiers() == Qt::ShiftModifier);
+    if (!menu) return QTableView::keyPressEvent(evento);
+    evento->accept();
+    ChiediCorrente();
+  }
+
+ private:
+  void ChiediCorrente() {
+    const QModelIndex i = currentIndex();
+    Chiedi(i, viewport()->mapToGlobal(visualRect(i).center()));
+  }
+  void Chiedi(const QModelIndex& i, const QPoint& globale) {
+    if (i.isValid() && menuCella) menuCella(i, globale);
+  }
+};
+
+VistaStati* CreaGriglia(QWidget* parent, const char* nome, ModelloStati* modello, bool ingressi) {
+  auto* g = new VistaStati(parent);
   g->setObjectName(QString::fromLatin1(nome));
   g->setModel(modello);
   g->setItemDelegate(new DelegatoStati(ingressi, g));
@@ -97,7 +140,9 @@ QTableView* CreaGriglia(QWidget* parent, const char* nome, ModelloStati* modello
   g->setShowGrid(false);
   g->setSelectionMode(QAbstractItemView::NoSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setFocusPolicy(Qt::NoFocus);
+  // Reached by Tab and left by Tab; inside, the arrows move the current cell.
+  g->setFocusPolicy(Qt::StrongFocus);
+  g->setTabKeyNavigation(false);
   g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->horizontalHeader()->setMinimumSectionSize(1);
   g->verticalHeader()->setMinimumSectionSize(1);
@@ -200,15 +245,19 @@ FormStati::FormStati(FormMain* principale)
   colonnaTab_->addWidget(tab_);
 
   modello_ = new ModelloStati(false, this);
-  griglia_ = CreaGriglia(pannello_, "GrigliaStati", modello_, false);
-  griglia_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(griglia_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    const QModelIndex i = griglia_->indexAt(pos);
-    if (!i.isValid()) return;
-    if (QMenu* m = GrigliaStatiContextPopup(i.row(), i.column())) m->popup(griglia_->viewport()->mapToGlobal(pos));
-  });
+  auto* griglia = CreaGriglia(pannello_, "GrigliaStati", modello_, false);
+  griglia_ = griglia;
+  griglia->menuCella = [this](const QModelIndex& i, const QPoint& globale) {
+    // The menu key may also come as a context request: one popup at a time.
+    if (menuMostrato_ && menuMostrato_->isVisible()) return;
+    if (QMenu* m = GrigliaStatiContextPopup(i.row(), i.column())) m->popup(globale);
+  };
   connect(griglia_, &QTableView::clicked, this,
           [this](const QModelIndex& i) { GrigliaStatiClick(i.row(), i.column()); });
+  // Moving the current cell with the keyboard selects it as a click does.
+  connect(griglia_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+    if (!inAggiornamento_ && i.isValid()) GrigliaStatiClick(i.row(), i.column());
+  });
   colonnaTab_->addWidget(griglia_, 0, Qt::AlignLeft);
 
   lConc_ = new QLabel(pannello_);
@@ -288,15 +337,26 @@ FormStati::FormStati(FormMain* principale)
   menuAree_ =
       CreaMenu("PopupMenuAree", "Area1", "Area", "InserisciArea", "Inserisci", "DisinserisciArea", "Disinserisci");
 
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs from any control of the page.
+  const auto scorri = [this](int passo) {
+    const int n = tab_->count();
+    tab_->setCurrentIndex((tab_->currentIndex() + passo + n) % n);
+  };
+  const std::pair<QKeySequence, int> scorrimenti[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}};
+  for (const auto& [tasti, passo] : scorrimenti) {
+    auto* scorciatoia = new QShortcut(tasti, this);
+    scorciatoia->setContext(Qt::WindowShortcut);
+    connect(scorciatoia, &QShortcut::activated, this, [scorri, passo] { scorri(passo); });
+  }
+
   ImpostaEffettiPaginaStati(this);
   setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Pagina stati"));
   Rifletti();
 
   if (principale_) {
-    principale_->Collega(QStringLiteral("Stati1"), [this] {
-      show();
-      raise();
-    });
+    principale_->Collega(QStringLiteral("Stati1"), [this] { PortaInPrimoPiano(this, griglia_); });
     if (CollegamentoQt* c = CollegamentoPannello()) {
       c->ganci.chiudiStatiEAllarmi = [prima = std::move(c->ganci.chiudiStatiEAllarmi), this] {
         if (prima) prima();
@@ -323,6 +383,7 @@ void FormStati::showEvent(QShowEvent* evento) {
   modello_->Ricarica();
   DisponiGriglia();
   Rifletti();
+  CorrenteDaSelezione();
   timer_->start();
   QWidget::showEvent(evento);
 }
@@ -347,6 +408,17 @@ void FormStati::TabStatiChange(int scheda) {
   modello_->Ricarica();
   DisponiGriglia();
   Rifletti();
+  CorrenteDaSelezione();
+}
+
+void FormStati::CorrenteDaSelezione() {
+  const auto& p = G().PaginaStati;
+  if (p.Scheda >= 0 && p.Scheda < tab_->count()) griglia_->setAccessibleName(tab_->tabText(p.Scheda));
+  // The page has just selected it: it is not selected again.
+  const bool prima = inAggiornamento_;
+  inAggiornamento_ = true;
+  griglia_->setCurrentIndex(modello_->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
+  inAggiornamento_ = prima;
 }
 
 void FormStati::DisponiGriglia() {
@@ -390,6 +462,7 @@ void FormStati::Rifletti() {
   lDati_->setVisible(v.datiVisibile);
   lConc_->setText(Q(v.concTesto));
   lConc_->setVisible(v.concVisibile);
+  ingressi_->setAccessibleName(lConc_->text());
   if (ingressi_->isHidden() == v.ingressiVisibile || modelloIngressi_->rowCount() != v.ingressiRighe) {
     modelloIngressi_->Ricarica();
     // Its place is below the concentrators grid, in the tab's column.
@@ -424,7 +497,8 @@ QMenu* FormStati::GrigliaStatiContextPopup(int riga, int colonna) {
   QMenu* menu = s == scheda::Sensori ? menuSensori_ : s == scheda::Uscite ? menuUscite_ : menuAree_;
   const auto azioni = menu->actions();
   // The caption item, a separator, the two command items.
-  azioni[0]->setText(Q(m.titolo));
+  // A '&' of the description is shown, not taken for an access key.
+  azioni[0]->setText(Q(m.titolo).replace(QLatin1Char('&'), QStringLiteral("&&")));
   for (int i = 0; i < 2; ++i) azioni[2 + i]->setChecked(m.spuntata[static_cast<std::size_t>(i)]);
   menu->setDefaultAction(azioni[2 + m.predefinita]);
   menuMostrato_ = menu;

@@ -106,4 +106,6 @@ class FormStati : public QWidget, public EffettiPaginaStati {
                   const char* nome2, const char* testo2);
   void DisponiGriglia();
   void Rifletti();
+  // The grid's current cell and name follow the page's selected cell and tab.
+  void CorrenteDaSelezione();
 };

@@ -79,8 +79,7 @@ void FormStoricoAllarmi::StoricoAllarmi1Click() {
     emit LetturaFinita();
   });
   lavoro->start();
-  show();
-  raise();
+  PortaInPrimoPiano(this);
 }
 
 void FormStoricoAllarmi::showEvent(QShowEvent* evento) {

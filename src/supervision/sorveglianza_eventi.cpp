@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "main/collegamento_qt.h"
+#include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/versione_firmware.h"
 #include "model/globali.h"
@@ -32,10 +33,7 @@ SorveglianzaEventi::SorveglianzaEventi(FormMain& finestra)
     G().Sorveglianza.SeparatoreDecimale = static_cast<char>(separatore[0].unicode());
   ImpostaEffettiEventi(this);
 
-  finestra_.Collega(QStringLiteral("Allarmi1"), [this] {
-    log_->show();
-    log_->raise();
-  });
+  finestra_.Collega(QStringLiteral("Allarmi1"), [this] { PortaInPrimoPiano(log_.get()); });
   finestra_.Collega(QStringLiteral("StoricoAllarmi1"), [this] { storico_->StoricoAllarmi1Click(); });
   connect(&finestra_, &FormMain::ConfigurazioneAperta, this, [this] { log_->Svuota(); });
 

@@ -52,12 +52,13 @@ TEST_F(FinestraTest, OpenedFilesAreRememberedNewestFirstWithoutDuplicates) {
   f.Apri1Click();
   EXPECT_EQ(VociIni(), (std::vector<std::string>{a, c, b}));
 
-  // The submenu shows "n path" with no accelerator and opens the entry.
+  // The submenu shows "n path", n its access key and the path's own '&'
+  // shown as it is, and opens the entry.
   QMenu* menu = f.Menu("Apririecenti1");
   ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_TRUE(f.Azione("Apririecenti1")->isEnabled());
-  EXPECT_EQ(menu->actions()[1]->text().toStdString(), "2 " + c);
-  EXPECT_EQ(menu->actions()[2]->text().toStdString(), "3 " + cartella.str() + "/dati/B && C.fc5");
+  EXPECT_EQ(menu->actions()[1]->text().toStdString(), "&2 " + c);
+  EXPECT_EQ(menu->actions()[2]->text().toStdString(), "&3 " + cartella.str() + "/dati/B && C.fc5");
   menu->actions()[2]->trigger();
   EXPECT_EQ(G().NomeFileConfigurazione, b);
   EXPECT_EQ(VociIni(), (std::vector<std::string>{b, a, c}));
@@ -132,12 +133,12 @@ TEST_F(FinestraTest, ALongRecentEntryIsShortenedInTheMiddleWithTheWholePathInIts
   const QList<QAction*> voci = f.Menu("Apririecenti1")->actions();
   ASSERT_EQ(voci.size(), 2);
   const QString testo = voci[0]->text();
-  EXPECT_TRUE(testo.startsWith(QStringLiteral("1 /inizio/"))) << testo.left(40).toStdString();
+  EXPECT_TRUE(testo.startsWith(QStringLiteral("&1 /inizio/"))) << testo.left(40).toStdString();
   EXPECT_TRUE(testo.endsWith(QStringLiteral("/fine.fc5")));
   EXPECT_LT(testo.size(), 1000);
   EXPECT_TRUE(testo.contains(QChar(0x2026)));
   EXPECT_EQ(voci[0]->toolTip().toStdString(), lungo);
-  EXPECT_EQ(voci[1]->text().toStdString(), "2 /breve.fc5");
+  EXPECT_EQ(voci[1]->text().toStdString(), "&2 /breve.fc5");
   EXPECT_EQ(voci[1]->toolTip().toStdString(), "/breve.fc5");
 }
 

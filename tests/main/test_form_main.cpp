@@ -5,12 +5,15 @@
 #include <set>
 #include <stdexcept>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QEvent>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include "protocollo/motore.h"
@@ -18,6 +21,7 @@
 #include "main/finestre.h"
 #include "main/impostazioni.h"
 #include "main/messaggi.h"
+#include "main/tastiera.h"
 #include "model/conversione.h"
 #include "model/password.h"
 
@@ -707,4 +711,85 @@ TEST_F(FinestraTest, EditingTheDescriptionSavesTheFileAndRebuildsTheTitle) {
     EXPECT_EQ(G().DatiModificati, modificati);
     EXPECT_EQ(Titolo(), titolo);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+// Every item of the menu bar and its menus has an access key of its own
+// within its menu, and the visible captions are the program's.
+TEST_F(FinestraTest, EveryMenuItemHasAnAccessKeyOfItsOwnAndItsUsualCaption) {
+  FormMain& f = Finestra();
+  std::function<void(const QList<QAction*>&, const QString&)> verifica = [&](const QList<QAction*>& voci,
+                                                                              const QString& dove) {
+    std::set<QString> lettere;
+    for (QAction* a : voci) {
+      if (a->isSeparator()) continue;
+      const QString tasto = QKeySequence::mnemonic(a->text()).toString();
+      EXPECT_FALSE(tasto.isEmpty()) << dove.toStdString() << " > " << a->text().toStdString();
+      EXPECT_TRUE(lettere.insert(tasto).second)
+          << dove.toStdString() << ": " << tasto.toStdString() << " twice (" << a->text().toStdString() << ")";
+      if (a->menu()) verifica(a->menu()->actions(), a->text());
+    }
+  };
+  verifica(f.menuBar()->actions(), QStringLiteral("MainMenu"));
+
+  // The captions read as always, the access key only underlines a letter.
+  const std::pair<const char*, const char*> didascalie[] = {
+      {"File1", "File"}, {"Nuova1", "Nuova"}, {"Apri1", "Apri"}, {"Apririecenti1", "Apri recenti"},
+      {"Salvaconnome1", "Salva con nome"}, {"Copia1", "Copia"}, {"ModificaDescrizione", "Modifica Descrizione"},
+      {"Importadati1", "Importa dati"}, {"Esporta1", "Esporta"}, {"dati1", "Descrizioni per RUK/PANORIX"},
+      {"Programmazione1", "Programmazione"}, {"Tabelle1", "Tabella di configurazione"}, {"PLC1", "PLC"},
+      {"Connessione1", "Connessione"}, {"Apriconnessione1", "Apri connessione"}, {"TCPIP1", "TCP/IP"},
+      {"TCPIPPrimaria1", "Primaria"}, {"Primaria1", "Diretta"}, {"PrimariaConrouter1", "Con router"},
+      {"TCPIPSecondaria1", "Secondaria"}, {"Secondaria1", "Diretta"}, {"SecondariaConrouter2", "Con router"},
+      {"Seriale1", "Seriale"}, {"Chiudiconnessione1", "Chiudi connessione"}, {"Comandi1", "Comandi"},
+      {"ResetCentrale1", "Reset Centrale"}, {"Aggiornamentodata1", "Aggiornamento data"},
+      {"LetturaVersioneeRevisione1", "Lettura Versione e Revisione"}, {"Resetimpianto1", "Reset impianto"},
+      {"Resetrivelatoridifumo1", "Reset rivelatori di fumo"}, {"estlineadibackup1", "Test linea di backup"},
+      {"RichiestadatiGSM1", "Richiesta dati GSM"}, {"Invioconfigurazioneveloce1", "Invio configurazione veloce"},
+      {"Ricezioneconfigurazioneveloce1", "Ricezione configurazione veloce"},
+      {"Confrontoconfigurazioneveloce1", "Confronto configurazione veloce"},
+      {"Ricezioneblackboxveloce1", "Ricezione black box veloce"}, {"Resetsirene1", "Reset sirene"},
+      {"Setsirene1", "Set sirene"}, {"Utility1", "Utility"}, {"DataScope1", "DataScope"}, {"Allarmi1", "Allarmi"},
+      {"Stati1", "Stati"}, {"StoricoAllarmi1", "Storico Allarmi"}, {"BlackBox1", "BlackBox"},
+      {"Aggiornamentosoftware1", "Aggiornamento software"}, {"Soloprogramma1", "Solo programma"},
+      {"Programmaeconfigurazioni1", "Programma e configurazioni"},
+      {"CollegamentoaConsoleKADO1", "Collegamento a Console KADO"}, {"ConsoleTCP1", "TCP"},
+      {"ConsoleDiretta3", "Diretta"}, {"ConsoleConrouter3", "Con router"}, {"Seriale2", "Seriale"},
+      {"Help1", "Help"}, {"N2", "?"}};
+  for (const auto& [nome, testo] : didascalie) {
+    ASSERT_NE(f.Azione(nome), nullptr) << nome;
+    EXPECT_EQ(f.Azione(nome)->text().remove(QLatin1Char('&')).toStdString(), testo) << nome;
+  }
+}
+
+// Alt and the letter open a menu of the bar; the letter of an item then
+// chooses it.
+TEST_F(FinestraTest, AltAndTheLetterOpenTheMenuAndTheItemsLetterChoosesIt) {
+  FormMain& f = Finestra();
+  Attiva(&f);
+  ASSERT_EQ(QApplication::activeWindow(), &f);
+  struct Caso {
+    Qt::Key menu;
+    const char* nomeMenu;
+    Qt::Key voce;
+    const char* testo;
+    const char* nomeVoce;
+  };
+  const Caso casi[] = {{Qt::Key_F, "File1", Qt::Key_A, "a", "Apri1"}, {Qt::Key_H, "Help1", Qt::Key_Question, "?", "N2"}};
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.nomeVoce);
+    int scelte = 0;
+    auto c = QObject::connect(f.Azione(k.nomeVoce), &QAction::triggered, [&] { ++scelte; });
+    Premi(&f, k.menu, Qt::AltModifier);
+    QMenu* aperto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(aperto, nullptr);
+    EXPECT_EQ(aperto, f.Menu(k.nomeMenu));
+    Premi(aperto, k.voce, Qt::NoModifier, QString::fromLatin1(k.testo));
+    EXPECT_EQ(scelte, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QObject::disconnect(c);
+  }
+  EXPECT_EQ(prompt->messaggi.size(), 1u) << "\"?\" shows the program's version";
 }

@@ -7,15 +7,20 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "main/app_test.h"
 #include "main/collegamento_qt.h"
 #include "main/fixture_finestra.h"
 #include "protocollo/comandi_centrale.h"
+#include "main/prompt_qt.h"
 #include "protocollo/trasferimenti.h"
 #include "main/trasferimenti_pannello.h"
 #include "supervision/form_black_box.h"
@@ -124,12 +129,16 @@ TEST_F(FinestraBlackBox, ListaRicevutaSalvataERiletta) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_TRUE(prompt->domande.size() == 1 && prompt->messaggi.empty());
 
-  // The same name again: asked, and No leaves the file as it is.
+  // The same name again: asked once, by the program (the dialog is told not
+  // to ask), and No leaves the file as it is.
   ScriviFile(file, "altro");
   prompt->file = {file};
   prompt->risposte = {Risposta::No};
+  prompt->domande.clear();
   bb->B_salva()->click();
-  EXPECT_EQ(prompt->domande.back(), "Il nome del file è duplicato!. Confermi la sovrascrittura?");
+  EXPECT_EQ(prompt->domande, (std::vector<std::string>{"Salvataggio black box",
+                                                       "Il nome del file è duplicato!. Confermi la sovrascrittura?"}));
+  EXPECT_EQ(prompt->sovrascritture.back(), Sovrascrittura::ChiedeIlChiamante);
   EXPECT_EQ(LeggiFile(file), "altro");
   prompt->file = {file};
   prompt->risposte = {Risposta::Si};
@@ -157,6 +166,50 @@ TEST_F(FinestraBlackBox, ListaRicevutaSalvataERiletta) {
   bb->B_leggi()->click();
   EXPECT_TRUE(bb->Righe().empty());
   EXPECT_TRUE(Mostrate().empty());
+}
+
+// The program's own dialogs, answered as they open: the save dialog chooses
+// `file`, every message box is counted and answered Yes.
+class RispostaDialoghi {
+ public:
+  explicit RispostaDialoghi(const std::string& file) : file_(QString::fromStdString(file)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Rispondi(); });
+    timer_.start();
+  }
+  int domande = 0;
+
+ private:
+  void Rispondi() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (auto* m = qobject_cast<QMessageBox*>(w)) {
+      ++domande;
+      m->button(QMessageBox::Yes)->click();
+    } else if (auto* d = qobject_cast<QFileDialog*>(w); d && !d->property("scelto").toBool()) {
+      d->setProperty("scelto", true);
+      d->selectFile(file_);
+      // Queued: a question the dialog asks then opens outside this answer.
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    }
+  }
+  QString file_;
+  QTimer timer_;
+};
+
+// With the real dialogs, saving over an existing file asks one question.
+TEST_F(FinestraBlackBox, SalvaSuUnFileEsistenteChiedeUnaVolta) {
+  Programma();
+  ApriDalMenu();
+  DallaCentrale(Inizio);
+  DallaCentrale(Riga + "0001 04/12/2026 10:00 Allarme");
+  DallaCentrale(Fine);
+  const std::string file = Dati("Magazzino_BB_esiste.txt");
+  ScriviFile(file, "altro");
+  ImpostaPrompt(std::make_shared<ServizioPromptQt>());
+  RispostaDialoghi risposte(file);
+  bb->B_salva()->click();
+  EXPECT_EQ(risposte.domande, 1);
+  EXPECT_EQ(LeggiFile(file), "0001 04/12/2026 10:00 Allarme\r\nFine lista\r\n");
 }
 
 TEST_F(FinestraBlackBox, FileGuastoSegnalatoELaListaResta) {

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,6 +27,8 @@
 #include <fstream>
 
 #include "main/banco_collegamento.h"
+#include "main/prompt_qt.h"
+#include "main/tastiera.h"
 #include "supervision/core/destinatari_pannello.h"
 #include "peer/centrale_applicativa.h"
 #include "supervision/form_stati.h"
@@ -124,7 +130,8 @@ TEST_F(FormStatiTest, RightClickShowsTheLiveStateAndTheItemSetsTheCommand) {
   G().Sorveglianza.StatiSensori[37] = 15;  // "ESCL." active
   QTableView* g = s.GrigliaStati();
   const QPoint punto = g->visualRect(g->model()->index(2, 4)).center();
-  emit g->customContextMenuRequested(punto);
+  QContextMenuEvent clic(QContextMenuEvent::Mouse, punto, g->viewport()->mapToGlobal(punto));
+  QApplication::sendEvent(g->viewport(), &clic);
   QMenu* m = s.MenuMostrato();
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->objectName(), "PopupMenuSensori");
@@ -163,6 +170,114 @@ TEST_F(FormStatiTest, RightClickShowsTheLiveStateAndTheItemSetsTheCommand) {
   G().StatoAbilitazioni = 0x01;
   s.TabStati()->setCurrentIndex(scheda::Sensori);
   EXPECT_EQ(s.GrigliaStatiContextPopup(0, 0), nullptr);
+}
+
+// The whole page by keyboard: Tab reaches the grid and leaves it, the arrows
+// move the current cell and select it as a click does, the menu key and
+// Shift+F10 open the current cell's popup, Ctrl+Tab and Ctrl+Shift+Tab turn
+// the tabs from every control; a screen reader reads the cells.
+TEST_F(FormStatiTest, TheKeyboardReachesTheGridMovesItsCellOpensItsPopupAndTurnsTheTabs) {
+  FormMain& f = FinestraConCollegamento(1);
+  G().StatoAbilitazioni = 0x03;
+  G().Configurazione.Sensori[3].descrizione = "Porta & finestra";
+  for (int k : {1, 2}) {
+    auto& c = G().Configurazione.Concentratori[static_cast<std::size_t>(k)];
+    c.tipo = 3;
+    c.primosensore = static_cast<uint16_t>(17 + 16 * (k - 1));
+  }
+  FormStati& s = Apri(f);
+  Attiva(&s);
+  ASSERT_EQ(QApplication::activeWindow(), &s);
+  QTableView* g = s.GrigliaStati();
+  s.TabStati()->setFocus();
+  Premi(nullptr, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), g);
+
+  // What a screen reader reads: the grid named by its tab, each cell its text.
+  QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(g);
+  ASSERT_NE(tabella, nullptr);
+  EXPECT_EQ(tabella->role(), QAccessible::Table);
+  EXPECT_EQ(tabella->text(QAccessible::Name), "sensori");
+  ASSERT_NE(tabella->tableInterface(), nullptr);
+  QAccessibleInterface* cella = tabella->tableInterface()->cellAt(0, 2);
+  ASSERT_NE(cella, nullptr);
+  EXPECT_TRUE(cella->text(QAccessible::Name).startsWith(QStringLiteral("0003 "))) << cella->text(QAccessible::Name).toStdString();
+
+  // Arrows move the current cell; the menu key and Shift+F10 open its popup.
+  Premi(nullptr, Qt::Key_Right);
+  Premi(nullptr, Qt::Key_Right);
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 2));
+  for (auto [tasto, modificatori] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                     std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    SCOPED_TRACE(tasto);
+    Premi(nullptr, tasto, modificatori);
+    QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objectName(), "PopupMenuSensori");
+    EXPECT_EQ(Voce(m, "MenuItem2")->text(), "Comando Sensore 3 - Porta && finestra") << "'&' shown, no access key";
+    m->hide();
+  }
+
+  // On the concentrators tab an arrow selects the next concentrator.
+  s.TabStati()->setCurrentIndex(scheda::Concentratori);
+  ASSERT_EQ(QApplication::focusWidget(), g);
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
+  EXPECT_EQ(tabella->text(QAccessible::Name), "concentratori");
+  Premi(nullptr, Qt::Key_Right);
+  EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 2);
+  EXPECT_EQ(G().Celle.RichiestaBloccoStati1, 0xA021);
+  EXPECT_EQ(Figlio<QLabel>(&s, "L_Conc")->text().left(16), "Concentratore 2 ");
+  Premi(nullptr, Qt::Key_Left);
+  EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 1);
+  EXPECT_EQ(G().Celle.RichiestaBloccoStati1, 0xA011);
+
+  // Tab leaves the grid for the next control.
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), g);
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
+
+  // Ctrl+Tab and Ctrl+Shift+Tab from every control, round the ends.
+  for (QWidget* w : std::initializer_list<QWidget*>{g, s.TabStati(), Figlio<QCheckBox>(&s, "CB_RichestaStato")}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    w->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w);
+    s.TabStati()->setCurrentIndex(scheda::Terminali);
+    Premi(w, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(s.TabStati()->currentIndex(), scheda::Sensori);
+    EXPECT_EQ(G().Celle.PaginaStatiRichiesta, scheda::Sensori + 1);
+    Premi(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(s.TabStati()->currentIndex(), scheda::Terminali);
+    Premi(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(s.TabStati()->currentIndex(), scheda::Registri);
+    EXPECT_EQ(QApplication::focusWidget(), w);
+  }
+}
+
+// Opened from its menu item the page is the active window with the keyboard
+// on its grid; a message box closed over it gives the keyboard back to the
+// control that had it.
+TEST_F(FormStatiTest, FromTheMenuThePageTakesTheKeyboardAndGetsItBackAfterABox) {
+  FormMain& f = FinestraConCollegamento(1);
+  stati = new FormStati(&f);
+  Attiva(&f);
+  ASSERT_EQ(QApplication::activeWindow(), &f);
+  f.Abilita("Stati1", true);
+  f.Azione("Stati1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), stati);
+  EXPECT_EQ(QApplication::focusWidget(), stati->GrigliaStati());
+
+  auto* automatico = Figlio<QCheckBox>(stati, "CB_RichestaStato");
+  automatico->setFocus();
+  ImpostaPrompt(std::make_shared<ServizioPromptQt>());
+  QTimer::singleShot(0, [] {
+    if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) m->accept();
+  });
+  Prompt().Messaggio("Prova");
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), stati);
+  EXPECT_EQ(QApplication::focusWidget(), automatico);
+  ImpostaPrompt(prompt);
 }
 
 TEST_F(FormStatiTest, SelectingAConcentratorAndTheFirmwareUpdateWithScriptedDialogs) {

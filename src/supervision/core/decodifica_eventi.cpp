@@ -80,7 +80,7 @@ void MostraAbilitazioni(uint8_t flag) {
 void VersioneFirmware(std::string_view r, uint32_t tempo) {
   auto& g = G();
   auto& e = Effetti();
-  const bool modificheDiPrima = g.DatiModificati != 0;
+  const bool modificheDiPrima = ModificheUtente();
   const uint8_t versione = B(r[8]), revisione = B(r[9]), terzo = B(r[10]);
   const std::string testoVersione = std::to_string(versione / 10) + "." + std::to_string(versione % 10);
   const std::string testoRevisione = std::to_string(revisione);
@@ -263,6 +263,11 @@ std::string TestoAbilitazioneConfigurazione(uint8_t flag) {
 }
 
 std::string TestoManutenzione(uint8_t flag) { return (flag & 0x04) ? "Sistema IN MANUTENZIONE" : ""; }
+
+bool ModificheUtente() {
+  const uint8_t m = G().DatiModificati;
+  return m != 0 && m != SoloRapportiPannello;
+}
 
 // The panel's reports are stored into the open configuration, which is then
 // saved. Changes the user has not saved yet are not written behind their

@@ -85,11 +85,17 @@ inline constexpr int AspettoFissoNonGestito = -2;
 void AggiungiEvento(int elemento, const std::string& testoElemento, const std::string& descrizione, int riga,
                     int transizione, TabellaAspetto tabella, uint32_t tempo);
 
+// DatiModificati when nothing but what the panel reported is unsaved (every
+// edit of the user writes 1 over it, every save clears it).
+inline constexpr uint8_t SoloRapportiPannello = 2;
+// Unsaved changes of the user (not just the panel's reports).
+bool ModificheUtente();
+
 // After a panel report has been stored into the open configuration. Nothing
 // the panel reports may wait on the user, so no question is ever asked here:
-// - no unsaved changes before the report (`modificheDiPrima` false): saved
-//   without asking; a failed save is said in red and leaves the changes
-//   marked;
+// - no unsaved changes of the user before the report (`modificheDiPrima`
+//   false): saved without asking; a failed save is said in red and leaves
+//   the changes marked;
 // - unsaved changes of the user: nothing is written behind their back; the
 //   record keeps the report, stays marked unsaved, and the message list gets
 //   `avviso` in blue (what is in the configuration and must be saved).

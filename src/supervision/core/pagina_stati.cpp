@@ -157,13 +157,13 @@ uint32_t Esa(std::string_view s) {
   return v;
 }
 
-// Device data stored: the configuration changed. Whether closing the page
-// may save it without asking depends on what was unsaved before.
+// Device data stored: the configuration changed. Unless the user has
+// unsaved changes, only the panel's reports are unsaved now; an edit made
+// later writes 1 over the mark, a save clears it.
 void SegnaDatiModificati() {
   auto& g = G();
-  if (g.DatiModificati == 0) P().DatiDispositivoSalvabili = true;
+  if (!ModificheUtente()) g.DatiModificati = SoloRapportiPannello;
   P().DatiDispositivoRicevuti = true;
-  g.DatiModificati = 1;
 }
 
 // Shows the device's data and arms its requests (selection step for a
@@ -466,12 +466,12 @@ void ChiudiPaginaStati() {
   p.Scheda = -1;
   p.ValoriConcentratore = false;
   p.Vista.valoriVisibile = false;
-  const bool salvabili = p.DatiDispositivoSalvabili, ricevuti = p.DatiDispositivoRicevuti;
-  p.DatiDispositivoSalvabili = p.DatiDispositivoRicevuti = false;
-  // Only what the page itself stored is saved or mentioned: the user's own
-  // unsaved edits are theirs to save.
-  if (ricevuti && g.DatiModificati != 0 && !g.NomeFileConfigurazione.empty())
-    SalvaConfigurazioneDopoRapporto(!salvabili, AvvisoDispositiviDaSalvare);
+  const bool ricevuti = p.DatiDispositivoRicevuti;
+  p.DatiDispositivoRicevuti = false;
+  // Only what the page itself stored is saved or mentioned, and only what is
+  // unsaved now counts: the user's own edits, made before the device data
+  // or after them, are theirs to save.
+  if (ricevuti && g.DatiModificati != 0) SalvaConfigurazioneDopoRapporto(ModificheUtente(), AvvisoDispositiviDaSalvare);
 }
 
 // ---------------------------------------------------------------------------
@@ -789,7 +789,7 @@ void ElaboraDatiTerminale(std::string_view m) {
 void ElaboraDataCompilazione(std::string_view m) {
   if (m.size() != 4 + 20) return;
   auto& g = G();
-  const bool modificheDiPrima = g.DatiModificati != 0;
+  const bool modificheDiPrima = ModificheUtente();
   const std::string data(m.substr(4));
   g.Configurazione.data_compilazione = data;
   EffettiStati().TestoCompilazione("Compilata: " + data);

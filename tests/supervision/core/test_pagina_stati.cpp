@@ -15,6 +15,7 @@
 #include "protocollo/applicazione_centrale.h"
 #include "supervision/core/destinatari_pannello.h"
 #include "protocollo/destinatari_registrati.h"
+#include "model/campi.h"
 #include "model/colori.h"
 #include "model/file_configurazione.h"
 #include "peer/centrale_applicativa.h"
@@ -639,7 +640,7 @@ TEST_F(PaginaStatiTest, DeviceDataAndTheCompilationDateAreParsedIntoTheRecord) {
     G().VersioneFirmware = k.versione;
     ElaboraDatiConcentratore(Servizio(9, k.payload));
     EXPECT_EQ(G().Configurazione.Concentratori[2].revisione_HW == 'C', k.memorizzato);
-    EXPECT_EQ(G().DatiModificati, k.memorizzato ? 1 : 0);
+    EXPECT_EQ(G().DatiModificati != 0, k.memorizzato);
   }
   const auto& k = G().Configurazione.Concentratori[2];
   EXPECT_EQ(k.versione_SW[0], '3');
@@ -699,27 +700,35 @@ TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUns
   Concentratore(2, 3, 17);
   const std::string dati = std::string("C31") + "ZRD-16  " + "Mar  3 2022 11:22:33" + "0564" +
                            std::string(32, '0') + std::string(20, '0');
-  enum class Rapporto { Compilazione, DatiPoiChiusura, SoloChiusura };
+  // What happens between the device data and the page's closing.
+  enum class Rapporto { Compilazione, DatiPoiChiusura, SoloChiusura, DatiModificaChiusura, DatiSalvaModificaChiusura };
   struct Caso {
     bool modificheUtente;
     Rapporto rapporto;
     bool salvato;
     const char* avviso;  // the blue line, or null for none
   };
+  const char* avvisoDispositivi = "I dati dei dispositivi sono nella configurazione: salvare per conservarli";
   const Caso casi[] = {
       {false, Rapporto::Compilazione, true, nullptr},
       {true, Rapporto::Compilazione, false,
        "La data di compilazione della centrale è nella configurazione: salvare per conservarla"},
       {false, Rapporto::DatiPoiChiusura, true, nullptr},
-      {true, Rapporto::DatiPoiChiusura, false, "I dati dei dispositivi sono nella configurazione: salvare per conservarli"},
+      {true, Rapporto::DatiPoiChiusura, false, avvisoDispositivi},
       // The page stored nothing: the user's edits are left alone, unmentioned.
       {true, Rapporto::SoloChiusura, false, nullptr},
+      // An edit after the device data, or after saving them, is the user's
+      // to save: closing writes nothing and says the data are in memory.
+      {false, Rapporto::DatiModificaChiusura, false, avvisoDispositivi},
+      {false, Rapporto::DatiSalvaModificaChiusura, false, avvisoDispositivi},
   };
+  auto& modificato = G().Configurazione.Sensori[40].classe;
   for (const auto& k : casi) {
     SCOPED_TRACE(std::to_string(k.modificheUtente) + std::to_string(static_cast<int>(k.rapporto)));
     std::filesystem::remove(G().NomeFileConfigurazione);
     prompt->domande.clear();
     effetti.messaggi.clear();
+    modificato = 0;
     G().DatiModificati = k.modificheUtente;
     G().FlagDifferenze[1][0] = G().FlagDifferenze[1][5] = 1;
     if (k.rapporto == Rapporto::Compilazione) {
@@ -728,17 +737,32 @@ TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUns
     } else {
       MostraPaginaStati();
       CambiaSchedaStati(scheda::Concentratori);
-      if (k.rapporto == Rapporto::DatiPoiChiusura) {
+      if (k.rapporto != Rapporto::SoloChiusura) {
         SelezionaCellaStati(0, 1);
         ElaboraDatiConcentratore(Servizio(9, dati));
-        EXPECT_EQ(G().DatiModificati, 1);
+        EXPECT_NE(G().DatiModificati, 0);
       }
+      if (k.rapporto == Rapporto::DatiSalvaModificaChiusura) {
+        ASSERT_TRUE(SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione));
+      }
+      if (k.rapporto == Rapporto::DatiModificaChiusura || k.rapporto == Rapporto::DatiSalvaModificaChiusura)
+        ImpostaByteConfig(7, modificato);
       ChiudiPaginaStati();
       EXPECT_EQ(P().Scheda, -1);
       EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 0);
       EXPECT_EQ(G().Celle.PaginaStatiRichiesta, 0);
     }
-    EXPECT_EQ(std::filesystem::exists(G().NomeFileConfigurazione), k.salvato);
+    // Saved: the file holds the record as it is now, the edit included.
+    bool suFile = false;
+    if (std::filesystem::exists(G().NomeFileConfigurazione)) {
+      const uint8_t modificati = G().DatiModificati;
+      auto letto = std::make_unique<TConfigurazione>();
+      ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+      G().DatiModificati = modificati;
+      letto->timbro = G().Configurazione.timbro;
+      suFile = std::memcmp(letto.get(), &G().Configurazione, sizeof(TConfigurazione)) == 0;
+    }
+    EXPECT_EQ(suFile, k.salvato);
     EXPECT_TRUE(prompt->domande.empty());
     EXPECT_EQ(G().DatiModificati, k.salvato ? 0 : 1);
     EXPECT_EQ(G().FlagDifferenze[1][0] + G().FlagDifferenze[1][5], 2) << "red marks stay";
@@ -752,6 +776,7 @@ TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUns
   EXPECT_EQ(G().Configurazione.Concentratori[2].revisione_HW, 'C') << "the device data stay in the record";
   // A write that fails is reported and keeps the changes marked.
   G().DatiModificati = 0;
+  effetti.messaggi.clear();
   G().NomeFileConfigurazione = (cartella / "manca" / "x.fc5").string();
   ElaboraDataCompilazione(Servizio(10, "May  5 2024 05:05:05"));
   EXPECT_EQ(G().DatiModificati, 1);
