@@ -72,7 +72,7 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   // The record's own rule and capacity: what is typed is what is stored.
   eDescrizione_ =
       new CampoTesto(QStringLiteral("E_descrizione"), decltype(TConfigurazione::descrizione)::capacita, this);
-  LarghezzaPerLunghezzaMassima(eDescrizione_);
+  LarghezzaPerLunghezzaMassima(eDescrizione_, eDescrizione_->maxLength());
   griglia->addWidget(eDescrizione_, 1, 1);
   ok_ = PulsantiOkAnnulla(this, griglia, 2);
   connect(ok_, &QPushButton::clicked, this, [this] { Btn_okClick(); });

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "editor/controlli_editor.h"
 #include "editor/core/nuove_voci.h"
 #include "editor/form_nuove_voci.h"
 #include "fixture_editor.h"
