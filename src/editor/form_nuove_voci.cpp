@@ -68,10 +68,13 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   griglia->addWidget(new QLabel(QStringLiteral("Nome"), this), 0, 0);
   eNome_ = Campo(this, "E_Nome", 40);
   griglia->addWidget(eNome_, 0, 1);
-  griglia->addWidget(new QLabel(QStringLiteral("Descrizione"), this), 1, 0);
+  auto* etichettaDescrizione = new QLabel(QStringLiteral("Descrizione"), this);
+  griglia->addWidget(etichettaDescrizione, 1, 0);
   // The record's own rule and capacity: what is typed is what is stored.
   eDescrizione_ =
       new CampoTesto(QStringLiteral("E_descrizione"), decltype(TConfigurazione::descrizione)::capacita, this);
+  // Its name for screen readers, and in the message lines about it.
+  etichettaDescrizione->setBuddy(eDescrizione_);
   LarghezzaPerLunghezzaMassima(eDescrizione_, eDescrizione_->maxLength());
   griglia->addWidget(eDescrizione_, 1, 1);
   ok_ = PulsantiOkAnnulla(this, griglia, 2);

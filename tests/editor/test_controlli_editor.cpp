@@ -195,6 +195,95 @@ TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
   ImpostaDestinazioneMessaggi(prima);
 }
 
+// The rule runs first, then the cut to the field's length (here a page's 10
+// in a record of 12): what a paste or assistive technology puts in loses only
+// the excess, the end of what was put in, and one line says what was left
+// out and what was cut. A key typed into a full field is refused quietly, as
+// in any field, unless the rule makes room for it.
+TEST_F(ControlliEditor, CampoTestoTagliatoDopoLaRegolaEDetto) {
+  std::vector<std::string> righe;
+  const DestinazioneMessaggi prima =
+      ImpostaDestinazioneMessaggi([&](const std::string& t, uint32_t) { righe.push_back(t); });
+  CampoTesto d(QStringLiteral("E_descrizione"), 12, finestra.get());
+  d.setMaxLength(10);
+  EXPECT_EQ(d.maxLength(), 10);
+  QLabel etichetta(QStringLiteral("descrizione"), finestra.get());
+  etichetta.setBuddy(&d);
+  std::vector<std::string> cambi;
+  QObject::connect(&d, &CampoTesto::Cambiato, [&](const std::string& s) { cambi.push_back(s); });
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->editableTextInterface(), nullptr);
+  const auto incolla = [&](const QString& t) {
+    QGuiApplication::clipboard()->setText(t);
+    QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(&d, &ctrlV);
+  };
+  const auto inserisci = [&](const QString& t) { a->editableTextInterface()->insertText(d.cursorPosition(), t); };
+  const std::string lungo = ": testo troppo lungo, tenuti 10 caratteri, tolti: ";
+
+  struct Caso {
+    const char* nome;
+    std::function<void(const QString&)> via;
+    const char* prima;  // the field's text; "|" marks the cursor
+    QString messo;
+    QString mostrato;
+    int cursore;
+    std::string riga;
+  };
+  const Caso casi[] = {
+      {"incollato in fondo", incolla, "abc|", QStringLiteral("0123456789"), QStringLiteral("abc0123456"), 10,
+       "descrizione" + lungo + "\"789\""},
+      {"incollato nel mezzo", incolla, "<|>", QStringLiteral("0123456789"), QStringLiteral("<01234567>"), 9,
+       "descrizione" + lungo + "\"89\""},
+      // What the rule leaves out takes no room.
+      {"incollato, tolti prima", incolla, "|", QStringLiteral("\u4E2D\u6587e\u0301012345678"),
+       QStringLiteral("\u00E9012345678"), 10, "descrizione: 2 caratteri non ammessi tolti: \u4E2D \u6587"},
+      {"incollato, tolti e tagliati", incolla, "|", QStringLiteral("\u01420123456789ab"),
+       QStringLiteral("0123456789"), 10,
+       "descrizione: 1 carattere non ammesso tolto: \u0142;" + lungo.substr(1) + "\"ab\""},
+      // A whole page pasted: the start of what was cut, not all of it.
+      {"incollato, molto lungo", incolla, "|", QString(60, QLatin1Char('x')), QString(10, QLatin1Char('x')), 10,
+       "descrizione" + lungo + "\"" + std::string(40, 'x') + "\"..."},
+      {"insertText accessibile", inserisci, "ab|", QStringLiteral("\u4E2D0123456789"),
+       QStringLiteral("ab01234567"), 10, "descrizione: 1 carattere non ammesso tolto: \u4E2D;" + lungo.substr(1) +
+       "\"89\""},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const QString prima = QString::fromUtf8(c.prima);
+    d.ImpostaTesto(QString(prima).remove(QLatin1Char('|')).toStdString());
+    d.setCursorPosition(static_cast<int>(prima.indexOf(QLatin1Char('|'))));
+    cambi.clear();
+    righe.clear();
+    c.via(c.messo);
+    EXPECT_EQ(d.text(), c.mostrato);
+    EXPECT_EQ(d.cursorPosition(), c.cursore);
+    EXPECT_EQ(cambi, std::vector<std::string>{d.TestoCampo()});
+    EXPECT_EQ(righe, (std::vector<std::string>{c.riga, ""}));
+  }
+
+  // Typed into a full field: refused, in the middle as at the end, without a
+  // word; an accent that joins the last letter still fits.
+  d.ImpostaTesto("012345678e");
+  cambi.clear();
+  righe.clear();
+  for (const int posizione : {5, 10}) {
+    d.setCursorPosition(posizione);
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&d, &x);
+    EXPECT_EQ(d.text(), QStringLiteral("012345678e")) << posizione;
+  }
+  EXPECT_TRUE(cambi.empty());
+  EXPECT_TRUE(righe.empty());
+  QKeyEvent accento(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0301"));
+  QApplication::sendEvent(&d, &accento);
+  EXPECT_EQ(d.text(), QStringLiteral("012345678\u00E9"));
+  EXPECT_EQ(cambi, std::vector<std::string>{"012345678\xE9"});
+  EXPECT_TRUE(righe.empty());
+  ImpostaDestinazioneMessaggi(prima);
+}
+
 TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {
   CasellaBit c(QStringLiteral("CB_prova"), QStringLiteral("prova"), 6, finestra.get());
   ListaScelta l(QStringLiteral("E_lista"), finestra.get());
