@@ -32,7 +32,25 @@ class ControlliEditor : public ::testing::Test {
     NuoviGlobali();
     finestra = std::make_unique<QWidget>();
   }
+  void TearDown() override {
+    if (destinazionePrima_) ImpostaDestinazioneMessaggi(*destinazionePrima_);
+  }
+  // A record text field named "descrizione" by its label, with its changes
+  // (`cambi`) and the message lines written meanwhile (`righe`) collected.
+  CampoTesto& Descrizione(std::size_t capacita) {
+    destinazionePrima_ =
+        ImpostaDestinazioneMessaggi([this](const std::string& t, uint32_t) { righe.push_back(t); });
+    auto* d = new CampoTesto(QStringLiteral("E_descrizione"), capacita, finestra.get());
+    (new QLabel(QStringLiteral("&descrizione"), finestra.get()))->setBuddy(d);
+    QObject::connect(d, &CampoTesto::Cambiato, [this](const std::string& s) { cambi.push_back(s); });
+    return *d;
+  }
   std::unique_ptr<QWidget> finestra;
+  std::vector<std::string> righe;
+  std::vector<std::string> cambi;
+
+ private:
+  std::optional<DestinazioneMessaggi> destinazionePrima_;
 };
 
 TEST_F(ControlliEditor, SpinEditLimitaIlTestoDigitato) {
@@ -127,14 +145,7 @@ TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
 // what the record cannot hold is left out and said once in the message list,
 // under the field's name; the rest is shown and stored.
 TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
-  std::vector<std::string> righe;
-  const DestinazioneMessaggi prima =
-      ImpostaDestinazioneMessaggi([&](const std::string& t, uint32_t) { righe.push_back(t); });
-  CampoTesto d(QStringLiteral("E_descrizione"), 40, finestra.get());
-  QLabel etichetta(QStringLiteral("&descrizione"), finestra.get());
-  etichetta.setBuddy(&d);
-  std::vector<std::string> cambi;
-  QObject::connect(&d, &CampoTesto::Cambiato, [&](const std::string& s) { cambi.push_back(s); });
+  CampoTesto& d = Descrizione(40);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->editableTextInterface(), nullptr);
@@ -192,7 +203,6 @@ TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
   d.Digita(QStringLiteral("\u0301x"));
   EXPECT_EQ(d.text(), QStringLiteral("x"));
   EXPECT_EQ(righe, (std::vector<std::string>{"descrizione: 1 carattere non ammesso tolto: U+0301", ""}));
-  ImpostaDestinazioneMessaggi(prima);
 }
 
 // The rule runs first, then the cut to the field's length (here a page's 10
@@ -201,16 +211,9 @@ TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
 // out and what was cut. A key typed into a full field is refused quietly, as
 // in any field, unless the rule makes room for it.
 TEST_F(ControlliEditor, CampoTestoTagliatoDopoLaRegolaEDetto) {
-  std::vector<std::string> righe;
-  const DestinazioneMessaggi prima =
-      ImpostaDestinazioneMessaggi([&](const std::string& t, uint32_t) { righe.push_back(t); });
-  CampoTesto d(QStringLiteral("E_descrizione"), 12, finestra.get());
+  CampoTesto& d = Descrizione(12);
   d.setMaxLength(10);
   EXPECT_EQ(d.maxLength(), 10);
-  QLabel etichetta(QStringLiteral("descrizione"), finestra.get());
-  etichetta.setBuddy(&d);
-  std::vector<std::string> cambi;
-  QObject::connect(&d, &CampoTesto::Cambiato, [&](const std::string& s) { cambi.push_back(s); });
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->editableTextInterface(), nullptr);
@@ -281,7 +284,6 @@ TEST_F(ControlliEditor, CampoTestoTagliatoDopoLaRegolaEDetto) {
   EXPECT_EQ(d.text(), QStringLiteral("012345678\u00E9"));
   EXPECT_EQ(cambi, std::vector<std::string>{"012345678\xE9"});
   EXPECT_TRUE(righe.empty());
-  ImpostaDestinazioneMessaggi(prima);
 }
 
 TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {
