@@ -146,8 +146,11 @@ bool CampoTesto::Applica(QString& testo, int& cursore) const {
   if (registrabile != testo)
     nuovo = static_cast<int>(Filtra(testo.left(std::clamp<qsizetype>(cursore, 0, testo.size())), nullptr).size());
   QString troncato;
-  if (const qsizetype eccesso = registrabile.size() - limite_; eccesso > 0) {
-    if (digitando_) return false;
+  if (const qsizetype eccesso = registrabile.size() - limite_; digitando_ && eccesso > 0) {
+    // A key never grows a text past the limit, and never cuts one that was
+    // already past it (a record text shown whole).
+    if (registrabile.size() > lunghezzaPrima_) return false;
+  } else if (eccesso > 0) {
     // What was put in ends at the cursor and is at least as long as the
     // excess: its end goes. Without that, the end of the text.
     const qsizetype inizio = nuovo >= eccesso ? nuovo - eccesso : limite_;
@@ -181,6 +184,7 @@ void CampoTesto::Modificato() {
 // what that copy would lose is not a change, and is not told.
 void CampoTesto::keyPressEvent(QKeyEvent* evento) {
   digitando_ = !evento->matches(QKeySequence::Paste);
+  lunghezzaPrima_ = text().size();
   QLineEdit::keyPressEvent(evento);
   digitando_ = false;
   tolti_.clear();

@@ -123,8 +123,9 @@ class CampoTesto : public QLineEdit {
   std::function<bool(QChar)> ammesso_;
   bool mostrando_ = false;
   // A key other than paste is being handled: a text grown past the limit is
-  // then refused, not cut.
+  // then refused, not cut. The text's length before the key.
   bool digitando_ = false;
+  qsizetype lunghezzaPrima_ = 0;
   // Characters left out by the last change and the text cut from it, said
   // once it is shown.
   mutable QString tolti_;

@@ -284,6 +284,20 @@ TEST_F(ControlliEditor, CampoTestoTagliatoDopoLaRegolaEDetto) {
   EXPECT_EQ(d.text(), QStringLiteral("012345678\u00E9"));
   EXPECT_EQ(cambi, std::vector<std::string>{"012345678\xE9"});
   EXPECT_TRUE(righe.empty());
+
+  // A record text longer than the page's limit is shown whole; keys that do
+  // not lengthen it work, one that would is refused, Return cuts nothing.
+  d.ImpostaTesto("0123456789ab");
+  EXPECT_EQ(d.text(), QStringLiteral("0123456789ab"));
+  cambi.clear();
+  for (const auto& [tasto, testo] : {std::pair{Qt::Key_Return, QString()}, std::pair{Qt::Key_X, QStringLiteral("x")},
+                                     std::pair{Qt::Key_Backspace, QString()}}) {
+    QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
+    QApplication::sendEvent(&d, &e);
+  }
+  EXPECT_EQ(d.text(), QStringLiteral("0123456789a"));
+  EXPECT_EQ(cambi, std::vector<std::string>{"0123456789a"});
+  EXPECT_TRUE(righe.empty());
 }
 
 TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {

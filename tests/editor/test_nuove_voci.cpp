@@ -150,7 +150,8 @@ TEST_F(NuovaCentrale, DescrizioneConLaRegolaDeiCampiENomeSenzaCartella) {
   QApplication::sendEvent(d.E_descrizione(), &ctrlV);
   EXPECT_EQ(d.E_descrizione()->text(), QString(70, QLatin1Char('d')));
   ASSERT_EQ(finestra->NumeroMessaggi(), righeIncolla + 2);
-  EXPECT_EQ(finestra->TestoMessaggio(righeIncolla), "Descrizione: testo troppo lungo, tenuti 70 caratteri, tolti: \"fine\"");
+  EXPECT_EQ(finestra->TestoMessaggio(righeIncolla),
+            "Descrizione: testo troppo lungo, tenuti 70 caratteri, tolti: \"fine\"");
 }
 
 class NuovaPassword : public EditorTest {
