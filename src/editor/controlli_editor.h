@@ -81,19 +81,27 @@ class SpinEdit : public QAbstractSpinBox {
   int64_t massimo_;
 };
 
-// Text field of a record text of `capacita` bytes in Windows-1252: typing
-// stops at the capacity, trailing blanks are not stored. Whatever the user
-// puts into it (typed, pasted, dropped, or set by assistive technology
-// through the accessible interface) passes the one text rule at once, through
-// the field's validator, and is shown as it is stored (TestoRegistrabileQt):
-// a letter and its combining accent composed, characters the record cannot
-// hold left out and said in the message list, control characters as blanks
-// and "|" as "/".
+// Text field of a record text of `capacita` bytes in Windows-1252 (one byte
+// per character), trailing blanks not stored. Whatever the user puts into it
+// (typed, pasted, dropped, or set by assistive technology through the
+// accessible interface) passes the one text rule at once, through the field's
+// validator, and is shown as it is stored (TestoRegistrabileQt): a letter and
+// its combining accent composed, characters the record cannot hold left out,
+// control characters as blanks and "|" as "/". Then, and only then, the text
+// is cut to the field's length: a key typed into a full field is refused, as
+// in any field; a longer text put in loses its excess (the end of what was
+// put in), and one line in the message list says what was left out and cut.
 class CampoTesto : public QLineEdit {
   Q_OBJECT
  public:
   CampoTesto(const QString& nome, std::size_t capacita, QWidget* genitore = nullptr);
   std::size_t Capacita() const { return capacita_; }
+  // The most characters the field keeps: its capacity, or fewer where a page
+  // asks so. These stand for the line edit's own, which would cut what is put
+  // in before the rule could run and say nothing; the line edit itself takes
+  // any length.
+  int maxLength() const { return limite_; }
+  void setMaxLength(int caratteri);
   // The program shows a record text (Windows-1252) as it is: no rule, no
   // store, no signal.
   void ImpostaTesto(const std::string& cp1252);
@@ -116,15 +124,23 @@ class CampoTesto : public QLineEdit {
 
  private:
   class Regola;
-  // The rule applied to a text about to be shown, the cursor moved with it.
-  void Applica(QString& testo, int& cursore) const;
+  // The rule applied to a text about to be shown, the cursor moved with it,
+  // then the cut to the limit; false when a typed key is refused.
+  bool Applica(QString& testo, int& cursore) const;
   QString Filtra(const QString& testo, QString* tolti) const;
   void Modificato();
   std::size_t capacita_;
+  int limite_;
   std::function<bool(QChar)> ammesso_;
   bool mostrando_ = false;
-  // Characters left out by the last change, said once it is shown.
+  // A key other than paste is being handled: a text grown past the limit is
+  // then refused, not cut. The text's length before the key.
+  bool digitando_ = false;
+  qsizetype lunghezzaPrima_ = 0;
+  // Characters left out by the last change and the text cut from it, said
+  // once it is shown.
   mutable QString tolti_;
+  mutable QString troncato_;
 };
 
 // Check box of one bit of a flag byte or word.

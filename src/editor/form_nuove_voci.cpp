@@ -69,16 +69,17 @@ FormNuovaCentrale::FormNuovaCentrale(FormMain* principale) : QDialog(principale)
   griglia->addWidget(lNome, 0, 0);
   eNome_ = Campo(this, "E_Nome", 40);
   griglia->addWidget(eNome_, 0, 1);
-  auto* lDescrizione = new QLabel(QStringLiteral("Descrizione"), this);
-  griglia->addWidget(lDescrizione, 1, 0);
+  auto* etichettaDescrizione = new QLabel(QStringLiteral("Descrizione"), this);
+  griglia->addWidget(etichettaDescrizione, 1, 0);
   // The record's own rule and capacity: what is typed is what is stored.
   eDescrizione_ =
       new CampoTesto(QStringLiteral("E_descrizione"), decltype(TConfigurazione::descrizione)::capacita, this);
-  LarghezzaPerLunghezzaMassima(eDescrizione_);
+  // Its name for screen readers, and in the message lines about it.
+  etichettaDescrizione->setBuddy(eDescrizione_);
+  LarghezzaPerLunghezzaMassima(eDescrizione_, eDescrizione_->maxLength());
   griglia->addWidget(eDescrizione_, 1, 1);
   // The fields are named by their labels.
   lNome->setBuddy(eNome_);
-  lDescrizione->setBuddy(eDescrizione_);
   ok_ = PulsantiOkAnnulla(this, griglia, 2);
   connect(ok_, &QPushButton::clicked, this, [this] { Btn_okClick(); });
   if (principale_) principale_->Collega(QStringLiteral("Nuova1"), [this] { Mostra(); });

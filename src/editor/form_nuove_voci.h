@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class CampoTesto;
 class FormMain;
 class QLabel;
 class QLineEdit;
@@ -20,7 +21,7 @@ class FormNuovaCentrale : public QDialog {
   explicit FormNuovaCentrale(FormMain* principale);
 
   QLineEdit* E_Nome() const { return eNome_; }
-  QLineEdit* E_descrizione() const { return eDescrizione_; }
+  CampoTesto* E_descrizione() const { return eDescrizione_; }
   QPushButton* Btn_ok() const { return ok_; }
 
   // Shows the dialog modally (FormShow first).
@@ -36,7 +37,7 @@ class FormNuovaCentrale : public QDialog {
   void FormShow();
   FormMain* principale_;
   QLineEdit* eNome_;
-  QLineEdit* eDescrizione_;
+  CampoTesto* eDescrizione_;
   QPushButton* ok_;
   std::string nomeFile_;
 };

@@ -87,8 +87,9 @@ int LarghezzaCaratteri(const QWidget* w, int caratteri) {
   return w->fontMetrics().averageCharWidth() * caratteri;
 }
 
-void LarghezzaPerLunghezzaMassima(QLineEdit* campo) {
-  if (!campo || campo->maxLength() <= 0 || campo->maxLength() > 1000) return;
+void LarghezzaPerLunghezzaMassima(QLineEdit* campo, int caratteri) {
+  if (campo && caratteri < 0) caratteri = campo->maxLength();
+  if (!campo || caratteri <= 0 || caratteri > 1000) return;
   QStyleOptionFrame o;
   o.initFrom(campo);
   o.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, campo) : 0;
@@ -96,9 +97,9 @@ void LarghezzaPerLunghezzaMassima(QLineEdit* campo) {
   // A hidden code shows one mask character for each character.
   const bool nascosto = campo->echoMode() == QLineEdit::Password || campo->echoMode() == QLineEdit::PasswordEchoOnEdit;
   const QChar maschera(campo->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &o, campo));
-  const int caratteri = nascosto ? campo->fontMetrics().horizontalAdvance(QString(campo->maxLength(), maschera))
-                                 : LarghezzaCaratteri(campo, campo->maxLength());
-  const QSize testo(caratteri + m.left() + m.right() + 4, campo->fontMetrics().height());
+  const int larghezza = nascosto ? campo->fontMetrics().horizontalAdvance(QString(caratteri, maschera))
+                                 : LarghezzaCaratteri(campo, caratteri);
+  const QSize testo(larghezza + m.left() + m.right() + 4, campo->fontMetrics().height());
   campo->setMinimumWidth(campo->style()->sizeFromContents(QStyle::CT_LineEdit, &o, testo, campo).width());
 }
 
@@ -112,8 +113,10 @@ QString TestoRegistrabileQt(const QString& testo, QString* tolti) {
   return registrabile;
 }
 
-void SegnalaCaratteriTolti(const QString& campo, const QString& tolti) {
-  if (tolti.isEmpty()) return;
+namespace {
+
+// "non ammessi" part of the line.
+QString CaratteriTolti(const QString& tolti) {
   constexpr qsizetype MassimoElencati = 20;
   const QList<uint> caratteri = tolti.toUcs4();
   // Each character once; one that shows nothing by itself (a lone accent, a
@@ -135,9 +138,27 @@ void SegnalaCaratteriTolti(const QString& campo, const QString& tolti) {
   if (distinti.size() > MassimoElencati) elenco << QStringLiteral("...");
   const QString quanti = caratteri.size() == 1 ? QStringLiteral("1 carattere non ammesso tolto")
                                                : QStringLiteral("%1 caratteri non ammessi tolti").arg(caratteri.size());
-  ScriviMessaggio((campo + QStringLiteral(": ") + quanti + QStringLiteral(": ") + elenco.join(QLatin1Char(' ')))
-                      .toStdString(),
-                  ColoreRosso);
+  return quanti + QStringLiteral(": ") + elenco.join(QLatin1Char(' '));
+}
+
+// "troppo lungo" part of the line: the cut text quoted, its start only
+// when it is long (a whole page pasted).
+QString TestoTroncato(const QString& troncato, int tenuti) {
+  constexpr qsizetype MassimoMostrati = 40;
+  const bool lungo = troncato.size() > MassimoMostrati;
+  return QStringLiteral("testo troppo lungo, tenuti %1 caratteri, tolti: \"%2\"%3")
+      .arg(tenuti)
+      .arg(lungo ? troncato.first(MassimoMostrati) : troncato, lungo ? QStringLiteral("...") : QString());
+}
+
+}  // namespace
+
+void SegnalaCaratteriTolti(const QString& campo, const QString& tolti, const QString& troncato, int tenuti) {
+  if (tolti.isEmpty() && troncato.isEmpty()) return;
+  QStringList parti;
+  if (!tolti.isEmpty()) parti << CaratteriTolti(tolti);
+  if (!troncato.isEmpty()) parti << TestoTroncato(troncato, tenuti);
+  ScriviMessaggio((campo + QStringLiteral(": ") + parti.join(QStringLiteral("; "))).toStdString(), ColoreRosso);
   ScriviMessaggio("", ColoreBlu);
 }
 

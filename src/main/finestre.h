@@ -35,8 +35,9 @@ void AdattaFormSchermo(QWidget* form);
 void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco = nullptr);
 
 // Makes a text field wide enough to show its maximum length of text whole
-// (of mask characters, for a hidden code).
-void LarghezzaPerLunghezzaMassima(QLineEdit* campo);
+// (of mask characters, for a hidden code), or `caratteri` characters when
+// given (a field that keeps its own limit).
+void LarghezzaPerLunghezzaMassima(QLineEdit* campo, int caratteri = -1);
 
 // Width of `caratteri` characters of ordinary text in the widget's font.
 int LarghezzaCaratteri(const QWidget* w, int caratteri);
@@ -51,9 +52,11 @@ QString TestoQt(std::string_view utf8);
 QString TestoRegistrabileQt(const QString& testo, QString* tolti = nullptr);
 
 // Tells the message list, in one line, that the characters `tolti` were left
-// out of what the user put into the field named `campo`: nothing vanishes
-// without a word. Nothing when `tolti` is empty.
-void SegnalaCaratteriTolti(const QString& campo, const QString& tolti);
+// out of what the user put into the field named `campo`, and that the text
+// `troncato` was cut from it because the field keeps only `tenuti`
+// characters: nothing vanishes without a word. Nothing when both are empty.
+void SegnalaCaratteriTolti(const QString& campo, const QString& tolti, const QString& troncato = {},
+                           int tenuti = 0);
 
 // The widget given its object name (the name tests and style sheets find it by).
 template <typename W>

@@ -32,7 +32,25 @@ class ControlliEditor : public ::testing::Test {
     NuoviGlobali();
     finestra = std::make_unique<QWidget>();
   }
+  void TearDown() override {
+    if (destinazionePrima_) ImpostaDestinazioneMessaggi(*destinazionePrima_);
+  }
+  // A record text field named "descrizione" by its label, with its changes
+  // (`cambi`) and the message lines written meanwhile (`righe`) collected.
+  CampoTesto& Descrizione(std::size_t capacita) {
+    destinazionePrima_ =
+        ImpostaDestinazioneMessaggi([this](const std::string& t, uint32_t) { righe.push_back(t); });
+    auto* d = new CampoTesto(QStringLiteral("E_descrizione"), capacita, finestra.get());
+    (new QLabel(QStringLiteral("&descrizione"), finestra.get()))->setBuddy(d);
+    QObject::connect(d, &CampoTesto::Cambiato, [this](const std::string& s) { cambi.push_back(s); });
+    return *d;
+  }
   std::unique_ptr<QWidget> finestra;
+  std::vector<std::string> righe;
+  std::vector<std::string> cambi;
+
+ private:
+  std::optional<DestinazioneMessaggi> destinazionePrima_;
 };
 
 TEST_F(ControlliEditor, SpinEditLimitaIlTestoDigitato) {
@@ -127,14 +145,7 @@ TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
 // what the record cannot hold is left out and said once in the message list,
 // under the field's name; the rest is shown and stored.
 TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
-  std::vector<std::string> righe;
-  const DestinazioneMessaggi prima =
-      ImpostaDestinazioneMessaggi([&](const std::string& t, uint32_t) { righe.push_back(t); });
-  CampoTesto d(QStringLiteral("E_descrizione"), 40, finestra.get());
-  QLabel etichetta(QStringLiteral("&descrizione"), finestra.get());
-  etichetta.setBuddy(&d);
-  std::vector<std::string> cambi;
-  QObject::connect(&d, &CampoTesto::Cambiato, [&](const std::string& s) { cambi.push_back(s); });
+  CampoTesto& d = Descrizione(40);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->editableTextInterface(), nullptr);
@@ -192,7 +203,101 @@ TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
   d.Digita(QStringLiteral("\u0301x"));
   EXPECT_EQ(d.text(), QStringLiteral("x"));
   EXPECT_EQ(righe, (std::vector<std::string>{"descrizione: 1 carattere non ammesso tolto: U+0301", ""}));
-  ImpostaDestinazioneMessaggi(prima);
+}
+
+// The rule runs first, then the cut to the field's length (here a page's 10
+// in a record of 12): what a paste or assistive technology puts in loses only
+// the excess, the end of what was put in, and one line says what was left
+// out and what was cut. A key typed into a full field is refused quietly, as
+// in any field, unless the rule makes room for it.
+TEST_F(ControlliEditor, CampoTestoTagliatoDopoLaRegolaEDetto) {
+  CampoTesto& d = Descrizione(12);
+  d.setMaxLength(10);
+  EXPECT_EQ(d.maxLength(), 10);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->editableTextInterface(), nullptr);
+  const auto incolla = [&](const QString& t) {
+    QGuiApplication::clipboard()->setText(t);
+    QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(&d, &ctrlV);
+  };
+  const auto inserisci = [&](const QString& t) { a->editableTextInterface()->insertText(d.cursorPosition(), t); };
+  const std::string lungo = ": testo troppo lungo, tenuti 10 caratteri, tolti: ";
+
+  struct Caso {
+    const char* nome;
+    std::function<void(const QString&)> via;
+    const char* prima;  // the field's text; "|" marks the cursor
+    QString messo;
+    QString mostrato;
+    int cursore;
+    std::string riga;
+  };
+  const Caso casi[] = {
+      {"incollato in fondo", incolla, "abc|", QStringLiteral("0123456789"), QStringLiteral("abc0123456"), 10,
+       "descrizione" + lungo + "\"789\""},
+      {"incollato nel mezzo", incolla, "<|>", QStringLiteral("0123456789"), QStringLiteral("<01234567>"), 9,
+       "descrizione" + lungo + "\"89\""},
+      // What the rule leaves out takes no room.
+      {"incollato, tolti prima", incolla, "|", QStringLiteral("\u4E2D\u6587e\u0301012345678"),
+       QStringLiteral("\u00E9012345678"), 10, "descrizione: 2 caratteri non ammessi tolti: \u4E2D \u6587"},
+      {"incollato, tolti e tagliati", incolla, "|", QStringLiteral("\u01420123456789ab"),
+       QStringLiteral("0123456789"), 10,
+       "descrizione: 1 carattere non ammesso tolto: \u0142;" + lungo.substr(1) + "\"ab\""},
+      // A whole page pasted: the start of what was cut, not all of it.
+      {"incollato, molto lungo", incolla, "|", QString(60, QLatin1Char('x')), QString(10, QLatin1Char('x')), 10,
+       "descrizione" + lungo + "\"" + std::string(40, 'x') + "\"..."},
+      {"insertText accessibile", inserisci, "ab|", QStringLiteral("\u4E2D0123456789"),
+       QStringLiteral("ab01234567"), 10, "descrizione: 1 carattere non ammesso tolto: \u4E2D;" + lungo.substr(1) +
+       "\"89\""},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const QString prima = QString::fromUtf8(c.prima);
+    d.ImpostaTesto(QString(prima).remove(QLatin1Char('|')).toStdString());
+    d.setCursorPosition(static_cast<int>(prima.indexOf(QLatin1Char('|'))));
+    cambi.clear();
+    righe.clear();
+    c.via(c.messo);
+    EXPECT_EQ(d.text(), c.mostrato);
+    EXPECT_EQ(d.cursorPosition(), c.cursore);
+    EXPECT_EQ(cambi, std::vector<std::string>{d.TestoCampo()});
+    EXPECT_EQ(righe, (std::vector<std::string>{c.riga, ""}));
+  }
+
+  // Typed into a full field: refused, in the middle as at the end, without a
+  // word; an accent that joins the last letter still fits.
+  d.ImpostaTesto("012345678e");
+  cambi.clear();
+  righe.clear();
+  for (const int posizione : {5, 10}) {
+    d.setCursorPosition(posizione);
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&d, &x);
+    EXPECT_EQ(d.text(), QStringLiteral("012345678e")) << posizione;
+  }
+  EXPECT_TRUE(cambi.empty());
+  EXPECT_TRUE(righe.empty());
+  QKeyEvent accento(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0301"));
+  QApplication::sendEvent(&d, &accento);
+  EXPECT_EQ(d.text(), QStringLiteral("012345678\u00E9"));
+  EXPECT_EQ(cambi, std::vector<std::string>{"012345678\xE9"});
+  EXPECT_TRUE(righe.empty());
+
+  // A record text longer than the page's limit is shown whole; keys that do
+  // not lengthen it work, one that would is refused, Return cuts nothing.
+  d.ImpostaTesto("0123456789ab");
+  EXPECT_EQ(d.text(), QStringLiteral("0123456789ab"));
+  cambi.clear();
+  for (const auto& [tasto, testo] : {std::pair{Qt::Key_Return, QString()}, std::pair{Qt::Key_X, QStringLiteral("x")},
+                                     std::pair{Qt::Key_Backspace, QString()}}) {
+    QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
+    QApplication::sendEvent(&d, &e);
+  }
+  EXPECT_EQ(d.text(), QStringLiteral("0123456789a"));
+  EXPECT_EQ(cambi, std::vector<std::string>{"0123456789a"});
+  EXPECT_TRUE(righe.empty());
 }
 
 TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "editor/controlli_editor.h"
 #include "editor/core/nuove_voci.h"
 #include "editor/form_nuove_voci.h"
 #include "fixture_editor.h"
@@ -139,6 +141,17 @@ TEST_F(NuovaCentrale, DescrizioneConLaRegolaDeiCampiENomeSenzaCartella) {
   d.Btn_okClick();
   EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Generazione nuova centrale riuscita!"});
   EXPECT_EQ(G().ConfigurazioneAppoggio.descrizione.str(), "Caff\xE9 bar/");
+
+  // Pasted with Ctrl+V, longer than the record: cut to its 70, and said.
+  d.E_descrizione()->clear();
+  const int righeIncolla = finestra->NumeroMessaggi();
+  QGuiApplication::clipboard()->setText(QString(70, QLatin1Char('d')) + QStringLiteral("fine"));
+  QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  QApplication::sendEvent(d.E_descrizione(), &ctrlV);
+  EXPECT_EQ(d.E_descrizione()->text(), QString(70, QLatin1Char('d')));
+  ASSERT_EQ(finestra->NumeroMessaggi(), righeIncolla + 2);
+  EXPECT_EQ(finestra->TestoMessaggio(righeIncolla),
+            "Descrizione: testo troppo lungo, tenuti 70 caratteri, tolti: \"fine\"");
 }
 
 class NuovaPassword : public EditorTest {

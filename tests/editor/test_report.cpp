@@ -265,9 +265,10 @@ TEST_F(ReportTest, AvanzamentoSoloDopoLaSceltaDelFile) {
   struct PromptCheGuarda : PromptScriptato {
     std::function<bool()> guarda;
     std::vector<bool> progressoAlDialogo;
-    std::string SalvaFile(const std::string& titolo, const std::string& c, const std::string& filtro) override {
+    std::string SalvaFile(const std::string& titolo, const std::string& c, const std::string& filtro,
+                          Sovrascrittura s) override {
       progressoAlDialogo.push_back(guarda());
-      return PromptScriptato::SalvaFile(titolo, c, filtro);
+      return PromptScriptato::SalvaFile(titolo, c, filtro, s);
     }
   };
   auto guardante = std::make_shared<PromptCheGuarda>();

@@ -10,6 +10,7 @@
 
 #include "console/form_console.h"
 #include "console/pagine_misure_console.h"
+#include "editor/controlli_editor.h"
 #include "editor/fixture_editor.h"
 #include "editor/form_allocazioni.h"
 #include "editor/form_nuove_voci.h"
@@ -107,8 +108,11 @@ TEST_P(GeometriaFinestre, StaNelloSchermoEIControlliNonSiCoprono) {
   for (const std::string& problema : ProblemiGeometria(w)) ADD_FAILURE() << problema;
   // Text fields show their longest text whole.
   for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
-    if (!e->isVisibleTo(w) || e->maxLength() > 1000 || DentroContenitoreSpeciale(e, w)) continue;
-    const int voluta = LarghezzaCaratteri(e, e->maxLength());
+    // A record text field keeps its own limit.
+    const CampoTesto* c = qobject_cast<CampoTesto*>(e);
+    const int massimo = c ? c->maxLength() : e->maxLength();
+    if (!e->isVisibleTo(w) || massimo > 1000 || DentroContenitoreSpeciale(e, w)) continue;
+    const int voluta = LarghezzaCaratteri(e, massimo);
     EXPECT_GE(e->contentsRect().width(), voluta) << NomeWidget(e);
   }
   // Grid columns as wide as their titles.
