@@ -396,11 +396,7 @@ void FormProgrammazioneCentrali::CreaPopup() {
 
 void FormProgrammazioneCentrali::CollegaFinestre() {
   if (principale_) {
-    principale_->Collega(QStringLiteral("Tabelle1"), [this] {
-      show();
-      raise();
-      activateWindow();
-    });
+    principale_->Collega(QStringLiteral("Tabelle1"), [this] { PortaInPrimoPiano(this); });
     connect(principale_, &FormMain::ConfigurazioneAperta, this, [this] { AggiornaTuttePagine(); });
     // A whole configuration applied, compared or imported from a text file
     // replaces or restores the record behind the pages.

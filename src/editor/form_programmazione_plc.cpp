@@ -212,11 +212,7 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     for (auto& [nome, valore] : RigaReportIstruzioniPLC(n, G())) parametri.Imposta(nome, valore);
   });
   if (principale_) {
-    principale_->Collega(QStringLiteral("PLC1"), [this] {
-      show();
-      raise();
-      activateWindow();
-    });
+    principale_->Collega(QStringLiteral("PLC1"), [this] { PortaInPrimoPiano(this); });
   }
   // The shared progress and transfer-button operations of the editor reach this window.
   if (FormProgrammazioneCentrali* e = Editor()) {

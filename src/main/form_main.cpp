@@ -647,11 +647,14 @@ bool FormMain::ChiediDescrizione(const std::string& attuale, std::string& nuova)
   std::string valore = Cp1252ToUtf8(attuale);
   if (!Prompt().Input("Modifica descrizione centrale", "Descrizione della centrale", valore)) return false;
   // The rule of every record text field: what the record cannot hold is
-  // left out and said, the rest is kept.
+  // left out and said, the rest is kept; a tail past the record's capacity
+  // is cut and said as well (each kept character is one byte there).
+  constexpr int capacita = decltype(TConfigurazione::descrizione)::capacita;
   QString tolti;
   const QString registrabile = TestoRegistrabileQt(TestoQt(valore), &tolti);
-  SegnalaCaratteriTolti(QStringLiteral("Descrizione della centrale"), tolti);
-  nuova = TestoPerCampo(registrabile.toStdString(), decltype(TConfigurazione::descrizione)::capacita);
+  const QString troncato = registrabile.size() > capacita ? registrabile.mid(capacita) : QString();
+  SegnalaCaratteriTolti(QStringLiteral("Descrizione della centrale"), tolti, troncato, capacita);
+  nuova = TestoPerCampo(registrabile.toStdString(), capacita);
   return true;
 }
 

@@ -22,7 +22,7 @@
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_plc.h"
 #include "fixture_pagine.h"
-#include "tasti_prova.h"
+#include "main/tastiera.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST_F(TastieraEditor, GrigliaLasciataDaTabELaRigaScegliePerTastiera) {
   ASSERT_EQ(RigaSelezionata(), 1);
 
   // Down, Down: row 3 and its element on the page, as a click on it.
-  PremiTasto(Qt::Key_Down);
-  PremiTasto(Qt::Key_Down);
+  Premi(nullptr, Qt::Key_Down);
+  Premi(nullptr, Qt::Key_Down);
   EXPECT_EQ(RigaSelezionata(), 3);
   EXPECT_EQ(editor->Selettore(1)->Valore(), 3);
   EXPECT_EQ(Campo("E_sensore_descrizione")->text(), QStringLiteral("sensore 3"));
@@ -56,14 +56,14 @@ TEST_F(TastieraEditor, GrigliaLasciataDaTabELaRigaScegliePerTastiera) {
 
   // Tab and Shift+Tab leave the grid, and come back to it.
   griglia->setFocus();
-  PremiTasto(Qt::Key_Tab);
+  Premi(nullptr, Qt::Key_Tab);
   QWidget* dopo = QApplication::focusWidget();
   ASSERT_NE(dopo, nullptr);
   EXPECT_NE(dopo, griglia);
   EXPECT_FALSE(griglia->isAncestorOf(dopo));
-  PremiTasto(Qt::Key_Tab, Qt::ShiftModifier);
+  Premi(nullptr, Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), griglia);
-  PremiTasto(Qt::Key_Backtab, Qt::ShiftModifier);
+  Premi(nullptr, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_NE(QApplication::focusWidget(), griglia);
   EXPECT_EQ(editor->Selettore(1)->Valore(), 2);
 }
@@ -94,7 +94,7 @@ TEST_F(TastieraEditor, PulsantiFuoriDalTabConTastoDiAccesso) {
       // been shown, as for a mouse click).
       b->setEnabled(true);
       const QKeyCombination k = QKeySequence::mnemonic(b->text())[0];
-      PremiTasto(k.key(), k.keyboardModifiers(), w->focusWidget() ? w->focusWidget() : w);
+      Premi(w->focusWidget() ? w->focusWidget() : w, k.key(), k.keyboardModifiers());
       EXPECT_TRUE(b->isDown()) << finestra << " " << nome << " " << tasto.toStdString();
       b->setDown(false);
     }
@@ -208,19 +208,19 @@ TEST_F(TastieraEditor, TipoWirelessUnGruppoDiPulsantiRadio) {
   // One Tab stop, on the chosen type: Tab from the wireless box reaches it,
   // the next Tab leaves the group.
   Casella("CB_sens_RF")->setFocus();
-  PremiTasto(Qt::Key_Tab);
+  Premi(nullptr, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), Radio("RB_sens_contatto"));
-  PremiTasto(Qt::Key_Tab);
+  Premi(nullptr, Qt::Key_Tab);
   for (const char* n : nomi) EXPECT_NE(QApplication::focusWidget(), Radio(n)) << n;
 
   // The arrows move the choice, and it is stored.
   Radio("RB_sens_contatto")->setFocus();
-  PremiTasto(Qt::Key_Right);
+  Premi(nullptr, Qt::Key_Right);
   EXPECT_EQ(QApplication::focusWidget(), Radio("RB_sens_telecomando"));
   EXPECT_TRUE(Radio("RB_sens_telecomando")->isChecked());
   EXPECT_FALSE(Radio("RB_sens_contatto")->isChecked());
   EXPECT_EQ(G().Configurazione.Sensori[4].tipo_RF >> 4, TipoRFTelecomando);
-  PremiTasto(Qt::Key_Left);
+  Premi(nullptr, Qt::Key_Left);
   EXPECT_TRUE(Radio("RB_sens_contatto")->isChecked());
   EXPECT_EQ(G().Configurazione.Sensori[4].tipo_RF >> 4, TipoRFContatto);
 
@@ -270,7 +270,7 @@ TEST_F(TastieraEditor, NuovaSiApreSulNome) {
   for (int volta = 1; volta <= 2; ++volta) {
     Attiva(d);
     EXPECT_EQ(QApplication::focusWidget(), d->E_Nome()) << volta;
-    PremiTasto(Qt::Key_Tab);
+    Premi(nullptr, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), d->E_descrizione()) << volta;
     d->hide();
   }

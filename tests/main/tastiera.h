@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,21 +15,26 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
                                                const QString& text, bool autorep, ushort count);
 
 // A key pressed and released on `w` (the focused control when null); `testo`
-// is the character it types, which menus match against their access keys.
+// is the character it types, which menus match against their access keys
+// (Tab types its own, Ctrl or not, as a keyboard does). The press may close
+// or delete the control: the release then goes nowhere.
 inline void Premi(QWidget* w, Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier,
-                  const QString& testo = {}) {
-  if (!w) w = QApplication::focusWidget();
-  if (!w) return;
-  if (qt_sendShortcutOverrideEvent(w, 0, tasto, modificatori, testo, false, 1)) return;
+                  QString testo = {}) {
+  QPointer<QWidget> dove = w ? w : QApplication::focusWidget();
+  if (!dove) return;
+  if (testo.isEmpty() && tasto == Qt::Key_Tab) testo = QStringLiteral("\t");
+  if (qt_sendShortcutOverrideEvent(dove, 0, tasto, modificatori, testo, false, 1)) return;
   QKeyEvent premuto(QEvent::KeyPress, tasto, modificatori, testo);
-  QApplication::sendEvent(w, &premuto);
+  QApplication::sendEvent(dove, &premuto);
+  if (!dove) return;
   QKeyEvent rilasciato(QEvent::KeyRelease, tasto, modificatori, testo);
-  QApplication::sendEvent(w, &rilasciato);
+  QApplication::sendEvent(dove, &rilasciato);
 }
 
 // Shows the window and makes it the active one, as the user's click would.
 inline void Attiva(QWidget* finestra) {
   finestra->show();
   finestra->activateWindow();
+  QApplication::setActiveWindow(finestra);
   QApplication::processEvents();
 }

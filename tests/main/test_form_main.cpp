@@ -549,6 +549,14 @@ TEST_F(FinestraTest, DescriptionsTakeTheRuleOfTheTextFields) {
   }
   EXPECT_EQ(G().Configurazione.descrizione.str(), atteso);
   EXPECT_EQ(Titolo(), "Configuratore KADO Vers. 5.40 - Impianto: Caff\xC3\xA9  x/y");
+
+  // Longer than the record keeps: the first 70 stay, the cut tail is said.
+  prompt->input = {std::string(68, 'a') + "bcdef"};
+  const int righe = f.NumeroMessaggi();
+  f.ModificaDescrizioneClick();
+  ASSERT_EQ(f.NumeroMessaggi(), righe + 2);
+  EXPECT_EQ(f.TestoMessaggio(righe), "Descrizione della centrale: testo troppo lungo, tenuti 70 caratteri, tolti: \"def\"");
+  EXPECT_EQ(G().Configurazione.descrizione.str(), std::string(68, 'a') + "bc");
 }
 
 TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguration) {

@@ -24,11 +24,6 @@
 
 namespace {
 
-void Premi(QWidget* w, int tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
-  QKeyEvent e(QEvent::KeyPress, tasto, modificatori);
-  QApplication::sendEvent(w, &e);
-}
-
 void Clicca(QWidget* w) {
   const QPointF c = QRectF(w->rect()).center();
   QMouseEvent p(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -277,14 +272,14 @@ TEST_F(FinestraConSchede, TabVaAllaSchedaPoiAiCampiDellaPagina) {
     // The page's controls in their order, the first after the tab.
     schede->Pulsante(pagina)->setFocus(Qt::TabFocusReason);
     for (const char* nome : {"testo", "lista", "lista_modificabile", "numero"}) {
-      Tasto(QApplication::focusWidget(), Qt::Key_Tab);
+      Premi(QApplication::focusWidget(), Qt::Key_Tab);
       QWidget* atteso = schede->widget(pagina)->findChild<QWidget*>(QString::fromLatin1(nome));
       EXPECT_TRUE(QApplication::focusWidget() == atteso || QApplication::focusWidget()->focusProxy() == atteso ||
                   atteso->isAncestorOf(QApplication::focusWidget()))
           << nome;
     }
     // And out of the page to the grid below it.
-    Tasto(QApplication::focusWidget(), Qt::Key_Tab);
+    Premi(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), griglia);
   }
 }

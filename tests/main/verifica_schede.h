@@ -16,30 +16,7 @@
 #include <QWidget>
 
 #include "main/schede_multiriga.h"
-
-// Qt's own step of a key press that offers it to the shortcuts (what its test
-// library's key clicks call).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
-
-// A key pressed and released on `w`, as a keyboard delivers it to the focused
-// control.
-inline void Tasto(QWidget* w, Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
-  // The text a keyboard gives the key, Ctrl or not.
-  const QString testo = tasto == Qt::Key_Tab ? QStringLiteral("\t") : QString();
-  if (qt_sendShortcutOverrideEvent(w, 0, tasto, modificatori, testo, false, 1)) return;
-  QKeyEvent premuto(QEvent::KeyPress, tasto, modificatori, testo);
-  QApplication::sendEvent(w, &premuto);
-  QKeyEvent rilasciato(QEvent::KeyRelease, tasto, modificatori, testo);
-  QApplication::sendEvent(w, &rilasciato);
-}
-
-// Shows the window and makes it the active one, as the user's click would.
-inline void Attiva(QWidget* finestra) {
-  finestra->show();
-  QApplication::setActiveWindow(finestra);
-  QApplication::processEvents();
-}
+#include "main/tastiera.h"
 
 // The tabs' accessible tree: one page tab list, its children the tabs as page
 // tabs named by their text, the current one alone selected, hidden ones not
@@ -118,7 +95,7 @@ inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
     // The field itself or its inner part (the text of a spin box) has it.
     QWidget* dentro = QApplication::focusWidget();
     ASSERT_TRUE(dentro && (dentro == campo || campo->isAncestorOf(dentro)));
-    Tasto(dentro, c.tasto, c.modificatori);
+    Premi(dentro, c.tasto, c.modificatori);
     EXPECT_EQ(schede.currentIndex(), attesa);
     QWidget* fuoco = QApplication::focusWidget();
     EXPECT_TRUE(fuoco && finestra->isAncestorOf(fuoco));
@@ -138,15 +115,15 @@ inline void VerificaOrdineTab(SchedeMultiriga& schede) {
   QWidget* scheda = schede.Pulsante(schede.currentIndex());
   scheda->setFocus(Qt::TabFocusReason);
   ASSERT_EQ(QApplication::focusWidget(), scheda);
-  Tasto(scheda, Qt::Key_Tab);
+  Premi(scheda, Qt::Key_Tab);
   QWidget* primo = QApplication::focusWidget();
   ASSERT_TRUE(primo && pagina->isAncestorOf(primo)) << (primo ? primo->objectName().toStdString() : "none");
-  Tasto(primo, Qt::Key_Tab, Qt::ShiftModifier);
+  Premi(primo, Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), scheda);
   // Through the page to its last control and out.
   QWidget* fuoco = primo;
   for (int passi = 0; fuoco && pagina->isAncestorOf(fuoco) && passi < 500; ++passi) {
-    Tasto(fuoco, Qt::Key_Tab);
+    Premi(fuoco, Qt::Key_Tab);
     fuoco = QApplication::focusWidget();
   }
   ASSERT_NE(fuoco, nullptr);
