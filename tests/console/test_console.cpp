@@ -16,6 +16,7 @@
 #include "banco_scheda.h"
 #include "console/core/parametri_console.h"
 #include "console/form_data_scope.h"
+#include "main/dialogo_porta.h"
 #include "main/porta_seriale.h"
 #include "main/verifica_schede.h"
 #include "model/file_configurazione.h"
@@ -379,18 +380,7 @@ class ConsoleSerialeTest : public ConsoleTest {
     ConsoleTest::SetUp();
     if (!pty.Avvia()) GTEST_SKIP() << "socat could not make a pseudo-terminal pair";
   }
-  void RispondiDialogo(const std::string& nome, int tentativi = 50) {
-    QTimer::singleShot(10, finestra.get(), [this, nome, tentativi] {
-      FormSelezionePortaSeriale* d = FormSelezionePorta();
-      if (!d || !d->isVisible()) {
-        if (tentativi > 0) RispondiDialogo(nome, tentativi - 1);
-        return;
-      }
-      const int i = d->E_SelezionePorta()->findText(QString::fromStdString(nome));
-      if (i >= 0) d->E_SelezionePorta()->setCurrentIndex(i);
-      d->Btn_ok()->click();
-    });
-  }
+  void RispondiDialogo(const std::string& nome) { RispondiDialogoPorta(finestra.get(), nome); }
   // The program's side of the pseudo-terminal pair is the serial port the
   // port dialog offers.
   void OffriPortaPty() {

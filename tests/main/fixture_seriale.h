@@ -13,6 +13,7 @@
 #include <string>
 
 #include "banco_collegamento.h"
+#include "dialogo_porta.h"
 #include "main/porta_seriale.h"
 
 class CollegamentoSerialeTest : public CollegamentoTest {
@@ -28,25 +29,8 @@ class CollegamentoSerialeTest : public CollegamentoTest {
     ini.sync();
     return f;
   }
-  // Answers the port dialog, once it shows, with the port named `nome`
-  // (an empty name: "Annulla"); gives up after about half a second, or when
-  // the test's main window is gone.
-  void RispondiDialogo(const std::string& nome, int tentativi = 50) {
-    QTimer::singleShot(10, finestra.get(), [this, nome, tentativi] {
-      FormSelezionePortaSeriale* d = FormSelezionePorta();
-      if (!d || !d->isVisible()) {
-        if (tentativi > 0) RispondiDialogo(nome, tentativi - 1);
-        return;
-      }
-      if (nome.empty()) {
-        d->Btn_annulla()->click();
-        return;
-      }
-      const int i = d->E_SelezionePorta()->findText(QString::fromStdString(nome));
-      if (i >= 0) d->E_SelezionePorta()->setCurrentIndex(i);
-      d->Btn_ok()->click();
-    });
-  }
+  // Answers the port dialog, once it shows, with the port named `nome`.
+  void RispondiDialogo(const std::string& nome) { RispondiDialogoPorta(finestra.get(), nome); }
 
   banco::CoppiaPty pty;
 };
