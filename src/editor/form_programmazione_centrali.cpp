@@ -226,6 +226,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     bAssocia_->hide();
     QWidget* w = pagine_->widget(indice);
     if (w) TabShow(w->property("Tag").toInt());
+    NominaGriglia();
   });
   divisore_->addWidget(pagine_);
 
@@ -265,6 +266,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->setMinimumHeight(v->horizontalHeader()->sizeHint().height() + 5 * 18 + 2 * v->frameWidth());
   };
   griglia(gridDati_, "Grid_dati", modelloDati_);
+  NominaGriglia();
   griglia(gridSalva_, "Grid_salva", modelloSalva_);
   gridSalva_->setProperty("Tag", 0);
   gridSalva_->hide();
@@ -565,6 +567,11 @@ void FormProgrammazioneCentrali::MostraElemento(int tabella, int n) {
 
 // ---------------------------------------------------------------------------
 // Page show, activation, opening
+
+void FormProgrammazioneCentrali::NominaGriglia() {
+  // No label stands over the overview grid: the page shown names it.
+  if (gridDati_) gridDati_->setAccessibleName(QStringLiteral("griglia ") + pagine_->tabText(pagine_->currentIndex()));
+}
 
 void FormProgrammazioneCentrali::MostraScheda(int tabella) {
   QWidget* s = Scheda(tabella);

@@ -172,6 +172,8 @@ class FormProgrammazioneCentrali : public QWidget {
   int AltezzaSotto(int righe) const;
   // The first split between pages and grid.
   void DisponiDivisore();
+  // The overview grid's name for assistive technology, after the page shown.
+  void NominaGriglia();
 
   FormMain* principale_;
   QSplitter* divisore_ = nullptr;

@@ -42,6 +42,8 @@ TEST_F(TastieraEditor, GrigliaLasciataDaTabELaRigaScegliePerTastiera) {
   QTableView* griglia = editor->Grid_dati();
   griglia->setFocus();
   ASSERT_EQ(RigaSelezionata(), 1);
+  // Named by the page shown, as no label stands over it.
+  EXPECT_EQ(Nome(griglia), "griglia sensori");
 
   // Down, Down: row 3 and its element on the page, as a click on it.
   Premi(nullptr, Qt::Key_Down);
