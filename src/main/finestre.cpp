@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 #include "main/messaggi.h"
@@ -49,6 +50,22 @@ void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco) {
     if (w->window() == finestra && PuoAvereIlFuoco(w, finestra)) scelto = w;
   }
   if (PuoAvereIlFuoco(scelto, finestra)) scelto->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indietro)> passa) {
+  auto* avanti = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), proprietario);
+  auto* indietro = new QShortcut(proprietario);
+  indietro->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab)});
+  for (QShortcut* s : {avanti, indietro}) {
+    s->setContext(Qt::WindowShortcut);
+    const bool versoSinistra = s == indietro;
+    // Two of the keys may match one key press: the shortcut is then called
+    // ambiguous, yet both are the same page turn.
+    QObject::connect(s, &QShortcut::activated, proprietario, [passa, versoSinistra] { passa(versoSinistra); });
+    QObject::connect(s, &QShortcut::activatedAmbiguously, proprietario,
+                     [passa, versoSinistra] { passa(versoSinistra); });
+  }
 }
 
 void AdattaFormSchermo(QWidget* form) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <string_view>
 
 #include <QColor>
@@ -33,6 +34,13 @@ void AdattaFormSchermo(QWidget* form);
 // with the keyboard focus on the control it had last, else on `fuoco`, else
 // on the first control of its Tab order.
 void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco = nullptr);
+
+// Ctrl+Tab and Ctrl+Shift+Tab (also as Backtab, as some keyboards send it)
+// from every control of the window holding `proprietario`: `passa(true)`
+// turns one page back, `passa(false)` one forward. A shortcut of the window
+// goes before the focused control, which may take the key for itself (a
+// drop-down list, a grid).
+void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indietro)> passa);
 
 // Makes a text field wide enough to show its maximum length of text whole
 // (of mask characters, for a hidden code), or `caratteri` characters when

@@ -8,11 +8,12 @@
 #include <QKeySequence>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
+
+#include "main/finestre.h"
 
 // ---------------------------------------------------------------------------
 // LayoutFlusso
@@ -243,22 +244,8 @@ SchedeMultiriga::SchedeMultiriga(QWidget* padre) : QWidget(padre) {
   pila_->installEventFilter(this);
   barra_->installEventFilter(this);
 
-  // Ctrl+Tab and Ctrl+Shift+Tab from every control of the window: a shortcut
-  // of the window goes before the focused control, which may take the key
-  // for itself (a drop-down list, a grid). Shift+Tab arrives as Backtab from
-  // some keyboards.
-  auto* avanti = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-  auto* indietro = new QShortcut(this);
-  indietro->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab)});
-  for (QShortcut* s : {avanti, indietro}) {
-    s->setContext(Qt::WindowShortcut);
-    const bool versoSinistra = s == indietro;
-    // Two of the keys may match one key press: the shortcut is then called
-    // ambiguous, yet both are this control's.
-    connect(s, &QShortcut::activated, this, [this, versoSinistra] { PassaPagina(versoSinistra); });
-    connect(s, &QShortcut::activatedAmbiguously, this, [this, versoSinistra] { PassaPagina(versoSinistra); });
-  }
+  // Ctrl+Tab and Ctrl+Shift+Tab from every control of the window.
+  ScorciatoieCambioPagina(this, [this](bool versoSinistra) { PassaPagina(versoSinistra); });
 }
 
 void SchedeMultiriga::Disponi() {

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -338,18 +337,10 @@ FormStati::FormStati(FormMain* principale)
       CreaMenu("PopupMenuAree", "Area1", "Area", "InserisciArea", "Inserisci", "DisinserisciArea", "Disinserisci");
 
   // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs from any control of the page.
-  const auto scorri = [this](int passo) {
+  ScorciatoieCambioPagina(this, [this](bool indietro) {
     const int n = tab_->count();
-    tab_->setCurrentIndex((tab_->currentIndex() + passo + n) % n);
-  };
-  const std::pair<QKeySequence, int> scorrimenti[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
-                                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
-                                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}};
-  for (const auto& [tasti, passo] : scorrimenti) {
-    auto* scorciatoia = new QShortcut(tasti, this);
-    scorciatoia->setContext(Qt::WindowShortcut);
-    connect(scorciatoia, &QShortcut::activated, this, [scorri, passo] { scorri(passo); });
-  }
+    tab_->setCurrentIndex((tab_->currentIndex() + (indietro ? n - 1 : 1)) % n);
+  });
 
   ImpostaEffettiPaginaStati(this);
   setWindowTitle(QString::fromStdString(G().TitoloPrincipale + " - Pagina stati"));
