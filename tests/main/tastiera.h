@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QtTest/QTest>
 
 // Qt's own step of a key press that offers it to the shortcuts (what its test
 // library's key clicks call).
@@ -37,4 +38,11 @@ inline void Attiva(QWidget* finestra) {
   finestra->activateWindow();
   QApplication::setActiveWindow(finestra);
   QApplication::processEvents();
+}
+
+// A left click as the mouse makes it: the application first gives the focus
+// to a control that takes it on a click (so the field being typed in is
+// left), then the control gets the press and the release.
+inline void ClicReale(QWidget* w, Qt::MouseButton tasto = Qt::LeftButton) {
+  QTest::mouseClick(w, tasto, Qt::NoModifier, w->rect().center());
 }

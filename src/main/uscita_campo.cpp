@@ -1,0 +1,105 @@
+#include "main/uscita_campo.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QShortcutEvent>
+#include <QTextEdit>
+
+namespace {
+
+// A control that holds what the user types and may check it when left.
+bool InScrittura(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) return true;
+  if (const auto* lista = qobject_cast<const QComboBox*>(w)) return lista->isEditable();
+  if (const auto* testo = qobject_cast<const QPlainTextEdit*>(w)) return !testo->isReadOnly();
+  if (const auto* testo = qobject_cast<const QTextEdit*>(w)) return !testo->isReadOnly();
+  return false;
+}
+
+// The field being typed in of `comando`'s window, other than `comando`.
+QWidget* CampoDa(QWidget* comando) {
+  QWidget* campo = QApplication::focusWidget();
+  if (!campo || campo == comando || campo->window() != comando->window() || !InScrittura(campo)) return nullptr;
+  return campo;
+}
+
+// The field leaves the focus to `comando`, runs its check, and gets the focus
+// back when it let it go. False when it refused and kept the focus.
+bool Lascia(QWidget* campo, QWidget* comando, Qt::FocusReason motivo) {
+  QPointer<QWidget> tenuto = campo;
+  QPointer<QWidget> destinazione = comando;
+  destinazione->setFocus(motivo);
+  if (!destinazione) return false;
+  if (QApplication::focusWidget() != destinazione) return false;
+  if (tenuto && tenuto->isVisible() && tenuto->isEnabled()) tenuto->setFocus(motivo);
+  return true;
+}
+
+class UscitaCampo : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* oggetto, QEvent* evento) override {
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::Shortcut && tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick)
+      return false;
+    auto* pulsante = qobject_cast<QAbstractButton*>(oggetto);
+    if (!pulsante || !pulsante->isEnabled()) return false;
+    switch (tipo) {
+      case QEvent::Shortcut: {
+        // An access key two buttons share moves the focus between them:
+        // left to the button.
+        if (static_cast<QShortcutEvent*>(evento)->isAmbiguous()) return false;
+        QPointer<QAbstractButton> p = pulsante;
+        if (QWidget* campo = CampoDa(pulsante); campo && !Lascia(campo, pulsante, Qt::ShortcutFocusReason))
+          return true;
+        if (p && p->isEnabled() && p->isVisible()) p->click();
+        return true;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        if (static_cast<QMouseEvent*>(evento)->button() != Qt::LeftButton) return false;
+        const bool prendeFuoco = pulsante->focusPolicy() & Qt::ClickFocus;
+        if (evento->spontaneous() && prendeFuoco) {
+          // The application has already given the button the focus, and the
+          // field has run its check: a field that refused has it back.
+          QWidget* fuoco = QApplication::focusWidget();
+          return fuoco && fuoco != pulsante && fuoco->window() == pulsante->window() && InScrittura(fuoco);
+        }
+        QWidget* campo = CampoDa(pulsante);
+        if (!campo) return false;
+        if (prendeFuoco) {
+          // As a real click: the focus stays on the button.
+          QPointer<QAbstractButton> p = pulsante;
+          p->setFocus(Qt::MouseFocusReason);
+          return !p || QApplication::focusWidget() != p;
+        }
+        return !Lascia(campo, pulsante, Qt::MouseFocusReason);
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void AttivaUscitaCampoPrimaDeiComandi() {
+  static QPointer<UscitaCampo> filtro;
+  if (filtro || !qApp) return;
+  filtro = new UscitaCampo(qApp);
+  qApp->installEventFilter(filtro);
+}
+
+bool LasciaCampoPer(QWidget* comando) {
+  if (!comando) return true;
+  QWidget* campo = CampoDa(comando);
+  return !campo || Lascia(campo, comando, Qt::OtherFocusReason);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// One action, many ways in: a button pressed by a click, by its access key
+// (Alt + the underlined letter) or by Enter or Space on it does the same
+// thing, and each first lets the field being typed in run the check it runs
+// when it is left, and store. A click on a button that takes the focus moves
+// the focus there, so the field is left; an access key, or a click on a
+// button that never takes the focus, moves nothing by itself. This makes
+// those two leave the field as the click does: the focus passes to the
+// button and, when the field lets it go, comes back to the field, so the
+// keyboard stays where the user was typing. A field that refuses its text
+// keeps (or takes back) the focus: the button then does nothing.
+//
+// The access key presses its button at once, not after the button's short
+// pressed look, so the command has run when the key's handling ends.
+
+class QWidget;
+
+// Installs the rule on the application; every window with buttons calls it
+// in its constructor (only the first call does anything).
+void AttivaUscitaCampoPrimaDeiComandi();
+
+// For a command reached some other way than a button (a popup item, a
+// window shortcut): lets the field that has the focus in `comando`'s window
+// run its leave check first. False when the field refused its text and kept
+// the focus: the command must then do nothing.
+bool LasciaCampoPer(QWidget* comando);
