@@ -1,9 +1,13 @@
 #include "editor/form_programmazione_plc.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +52,50 @@ int RigaCorrente() {
   return n >= 1 && n <= RighePLC ? n : 1;
 }
 
+// The program grid. The arrows move through the rows; Tab and Shift+Tab
+// leave it (it never edits a cell itself); the keys that edit the selected
+// instruction go to the window; the menu key and Shift+F10 open the row
+// popup at the selected row, a right click at the mouse.
+class VistaPLC : public QTableView {
+ public:
+  VistaPLC(QWidget* genitore, std::function<bool(const QKeyEvent&)> tasto, std::function<void(const QPoint&)> menu)
+      : QTableView(genitore), tasto_(std::move(tasto)), menu_(std::move(menu)) {
+    setTabKeyNavigation(false);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* evento) override {
+    const bool tastoMenu = evento->key() == Qt::Key_Menu ||
+                           (evento->key() == Qt::Key_F10 && evento->modifiers() == Qt::ShiftModifier);
+    if (tastoMenu) {
+      evento->accept();
+      MenuCorrente();
+      return;
+    }
+    if (tasto_(*evento)) {
+      evento->accept();
+      return;
+    }
+    QTableView::keyPressEvent(evento);
+  }
+  void contextMenuEvent(QContextMenuEvent* evento) override {
+    evento->accept();
+    if (evento->reason() == QContextMenuEvent::Mouse)
+      menu_(evento->globalPos());
+    else
+      MenuCorrente();
+  }
+
+ private:
+  void MenuCorrente() {
+    const QModelIndex i = currentIndex();
+    const QRect cella = i.isValid() ? visualRect(i) : QRect();
+    menu_(viewport()->mapToGlobal(cella.isEmpty() ? QPoint(0, 0) : cella.center()));
+  }
+  std::function<bool(const QKeyEvent&)> tasto_;
+  std::function<void(const QPoint&)> menu_;
+};
+
 }  // namespace
 
 FormProgrammazionePLC* EditorPLC() { return Istanza().data(); }
@@ -62,6 +110,12 @@ void ModelloPLC::Ricostruisci() {
   celle_.assign(RighePLC, {});
   for (int n = 1; n <= RighePLC; ++n) celle_[static_cast<std::size_t>(n - 1)] = CelleRigaPLC(n, G());
   endResetModel();
+}
+
+void ModelloPLC::AggiornaTutte() {
+  for (int n = 1; n <= static_cast<int>(celle_.size()); ++n)
+    celle_[static_cast<std::size_t>(n - 1)] = CelleRigaPLC(n, G());
+  if (!celle_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(celle_.size()) - 1, 3));
 }
 
 void ModelloPLC::AggiornaRiga(int n) {
@@ -111,8 +165,11 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
 
   modello_ = new ModelloPLC(this);
   modello_->Ricostruisci();
-  grid_ = new QTableView(this);
+  grid_ = new VistaPLC(
+      this, [this](const QKeyEvent& t) { return TastoGriglia(t); }, [this](const QPoint& p) { ApriPopup(p); });
   grid_->setObjectName(QStringLiteral("GridPLC"));
+  // No label stands over the grid.
+  grid_->setAccessibleName(QStringLiteral("programma PLC"));
   grid_->setModel(modello_);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -128,20 +185,37 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     if (i.isValid()) GridPLCSelectCell(i.row() + 1);
   });
-  connect(grid_->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { PosizionaEditori(RigaCorrente()); });
+  // The row editors follow the selected row's cells wherever the grid moves them.
+  for (QAbstractSlider* barra : {static_cast<QAbstractSlider*>(grid_->verticalScrollBar()),
+                                 static_cast<QAbstractSlider*>(grid_->horizontalScrollBar())})
+    connect(barra, &QAbstractSlider::valueChanged, this, [this] { PosizionaEditori(RigaCorrente()); });
+  connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PosizionaEditori(RigaCorrente()); });
+  grid_->viewport()->installEventFilter(this);
   colonna->addWidget(grid_, 1);
 
   // The row editors float over the selected row.
-  operazione_ = new ListaScelta(QStringLiteral("SE_operazione"), grid_->viewport());
+  rigaEditori_ = new QWidget(this);
+  rigaEditori_->setObjectName(QStringLiteral("PanelRigaPLC"));
+  rigaEditori_->hide();
+  operazione_ = new ListaScelta(QStringLiteral("SE_operazione"), rigaEditori_);
   std::vector<std::string> voci(MnemoniciPLC.begin(), MnemoniciPLC.end());
   operazione_->ImpostaVoci(voci);
-  operando_ = new SpinEdit(QStringLiteral("SE_operando"), 0, 0, grid_->viewport());
+  operando_ = new SpinEdit(QStringLiteral("SE_operando"), 0, 0, rigaEditori_);
+  // Named by the columns they stand in.
+  operazione_->setAccessibleName(QStringLiteral("Operazione"));
+  operando_->setAccessibleName(QStringLiteral("Operando"));
   operazione_->setEnabled(false);
   operando_->setEnabled(false);
   operazione_->hide();
   operando_->hide();
+  for (QWidget* w : {static_cast<QWidget*>(operazione_), static_cast<QWidget*>(operando_)}) w->installEventFilter(this);
   connect(operazione_, &ListaScelta::Cambiato, this, [this](int i) { SE_operazioneChange(i); });
   connect(operando_, &SpinEdit::Cambiato, this, [this](int64_t v) { SE_operandoChange(v); });
+  // The grid, then the operation, then the operand; Ctrl+Tab moves as Tab
+  // does, the window having no pages to turn.
+  QWidget::setTabOrder(grid_, operazione_);
+  QWidget::setTabOrder(operazione_, operando_);
+  ScorciatoieCambioPagina(this, [this](bool indietro) { focusNextPrevChild(!indietro); });
 
   // Buttons and the progress panel.
   auto* pannello = new QWidget(this);
@@ -197,14 +271,12 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     a->setObjectName(QString::fromLatin1(nome));
     connect(a, &QAction::triggered, this, [this, gestore] { (this->*gestore)(); });
   };
-  voce("InserisciRiga", "Inserisci riga", &FormProgrammazionePLC::InserisciRiga);
-  voce("CancellaRiga", "Cancella riga", &FormProgrammazionePLC::CancellaRiga);
-  voce("CopiaRiga", "Copia riga", &FormProgrammazionePLC::CopiaRiga);
-  voce("IncollaRiga", "Incolla riga", &FormProgrammazionePLC::IncollaRiga);
+  // Each entry chosen in the open popup by its underlined letter too.
+  voce("InserisciRiga", "&Inserisci riga", &FormProgrammazionePLC::InserisciRiga);
+  voce("CancellaRiga", "&Cancella riga", &FormProgrammazionePLC::CancellaRiga);
+  voce("CopiaRiga", "C&opia riga", &FormProgrammazionePLC::CopiaRiga);
+  voce("IncollaRiga", "I&ncolla riga", &FormProgrammazionePLC::IncollaRiga);
   Voce(QStringLiteral("IncollaRiga"))->setEnabled(false);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(grid_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { popup_->popup(grid_->viewport()->mapToGlobal(p)); });
 
   Istanza() = this;
   // The program has no page in the editor: "stampa" prints its rows from here.
@@ -348,14 +420,15 @@ void FormProgrammazionePLC::MostraRigaPLC(int n) {
 }
 
 void FormProgrammazionePLC::MostraProgramma() {
-  // Row by row, so that the selection stays where it is.
-  for (int n = 1; n <= RighePLC; ++n) modello_->AggiornaRiga(n);
+  // In place, so that the selection stays where it is.
+  modello_->AggiornaTutte();
   // The row editors show the selected instruction as the record holds it now.
   GuardiaAggiornamento guardia;
   const TIstruzionePLC& i = Istruzione(RigaCorrente());
   operazione_->MostraIndice(i.operazione);
   operando_->ImpostaLimiti(MinimoOperandoPLC(i.operazione), MassimoOperandoPLC(i.operazione));
   operando_->ImpostaValore(i.operando);
+  PosizionaEditori(RigaCorrente());
 }
 
 void FormProgrammazionePLC::GridPLCSelectCell(int r) {
@@ -377,20 +450,83 @@ void FormProgrammazionePLC::GridPLCSelectCell(int r) {
   }
 }
 
+void FormProgrammazionePLC::DescriviEditori(int r) {
+  const QString istruzione = QStringLiteral("istruzione %1").arg(r);
+  if (operazione_->accessibleDescription() != istruzione) operazione_->setAccessibleDescription(istruzione);
+  const std::string tipo = NomeTipoOperandoPLC(Istruzione(r).operazione);
+  const QString operando = tipo.empty() ? istruzione : istruzione + QStringLiteral(", ") + QString::fromStdString(tipo);
+  if (operando_->accessibleDescription() != operando) operando_->setAccessibleDescription(operando);
+}
+
 void FormProgrammazionePLC::PosizionaEditori(int r) {
   if (r < 1 || r > RighePLC) return;
+  DescriviEditori(r);
+  QWidget* vista = grid_->viewport();
   const QRect c1 = grid_->visualRect(modello_->index(r - 1, 1));
   const QRect c2 = grid_->visualRect(modello_->index(r - 1, 2));
-  if (c1.isEmpty() || !grid_->viewport()->rect().intersects(c1)) {
+  const QRect visibile = (c1 | c2) & vista->rect();
+  if (c1.isEmpty() || !vista->rect().intersects(c1)) {
     operazione_->hide();
     operando_->hide();
+    rigaEditori_->hide();
     return;
   }
-  operazione_->setGeometry(c1.adjusted(1, 1, -1, -1));
-  operando_->setGeometry(c2.adjusted(1, 1, -1, -1));
+  // The panel covers the part of the two cells that the grid shows.
+  rigaEditori_->setGeometry(QRect(vista->mapTo(this, visibile.topLeft()), visibile.size()));
+  rigaEditori_->raise();
+  rigaEditori_->show();
+  operazione_->setGeometry(c1.adjusted(1, 1, -1, -1).translated(-visibile.topLeft()));
+  operando_->setGeometry(c2.adjusted(1, 1, -1, -1).translated(-visibile.topLeft()));
   operazione_->show();
   operando_->setVisible(TipoOperandoPLC(Istruzione(r).operazione) != OperandoPLC::Nessuno);
 }
+
+bool FormProgrammazionePLC::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (oggetto == grid_->viewport()) {
+    if (evento->type() == QEvent::Resize || evento->type() == QEvent::Move) PosizionaEditori(RigaCorrente());
+    return false;
+  }
+  // Escape or Enter in a row editor goes back to the grid (a list's open
+  // items keep them).
+  if ((oggetto == operazione_ || oggetto == operando_) && evento->type() == QEvent::KeyPress) {
+    const auto* tasto = static_cast<QKeyEvent*>(evento);
+    const bool ritorno = tasto->key() == Qt::Key_Escape || tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter;
+    const bool senzaModificatori = (tasto->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (ritorno && senzaModificatori && !operazione_->view()->isVisible()) {
+      grid_->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(oggetto, evento);
+}
+
+bool FormProgrammazionePLC::TastoGriglia(const QKeyEvent& tasto) {
+  const Qt::KeyboardModifiers modificatori = tasto.modifiers() & ~Qt::KeypadModifier;
+  const bool modifica = modificatori == Qt::NoModifier &&
+                        (tasto.key() == Qt::Key_F2 || tasto.key() == Qt::Key_Return || tasto.key() == Qt::Key_Enter);
+  const QString testo = tasto.text();
+  const bool carattere = (modificatori & ~Qt::ShiftModifier) == Qt::NoModifier && testo.size() == 1;
+  const bool cifra = carattere && testo.front().isDigit();
+  const bool lettera = carattere && testo.front().isLetter();
+  if (!modifica && !cifra && !lettera) return false;
+  // The editors stand over the selected row once it is in view.
+  PosizionaEditori(RigaCorrente());
+  if (!operazione_->isVisible()) grid_->scrollTo(grid_->currentIndex());
+  const bool suOperando = cifra || (modifica && grid_->currentIndex().column() >= 2);
+  QWidget* editore = suOperando && operando_->isVisible() ? static_cast<QWidget*>(operando_) : operazione_;
+  if (cifra && editore != operando_) return true;  // no operand to type
+  if (!editore->isVisible()) return true;
+  editore->setFocus(Qt::OtherFocusReason);
+  if (modifica) return true;
+  // The typed character goes on into the editor: a digit starts a new
+  // operand, a letter picks the operation it begins.
+  if (editore == operando_) operando_->selectAll();
+  QKeyEvent copia(QEvent::KeyPress, tasto.key(), tasto.modifiers(), testo);
+  QApplication::sendEvent(editore, &copia);
+  return true;
+}
+
+void FormProgrammazionePLC::ApriPopup(const QPoint& globale) { popup_->popup(globale); }
 
 void FormProgrammazionePLC::SE_operazioneChange(int indice) {
   if (InRiempimento() || indice < 0) return;
@@ -433,19 +569,19 @@ void FormProgrammazionePLC::SE_operandoChange(int64_t) {
 // ---------------------------------------------------------------------------
 // Popup
 
+// The rows are drawn again in place: the selected row, and the cell a
+// screen reader is on, stay where they are.
 void FormProgrammazionePLC::InserisciRiga() {
   const int r = RigaCorrente();
   InserisciRigaPLC(G(), r);
-  modello_->Ricostruisci();
-  grid_->selectRow(r - 1);
+  modello_->AggiornaTutte();
   GridPLCSelectCell(r);
 }
 
 void FormProgrammazionePLC::CancellaRiga() {
   const int r = RigaCorrente();
   CancellaRigaPLC(G(), r);
-  modello_->Ricostruisci();
-  grid_->selectRow(r - 1);
+  modello_->AggiornaTutte();
   GridPLCSelectCell(r);
 }
 
@@ -487,7 +623,7 @@ class EffettiPLC : public EffettiTrasferimento {
     plc_.MostraProgresso();
   }
   void RidisegnaGriglia() override {
-    plc_.Modello().Ricostruisci();
+    plc_.Modello().AggiornaTutte();
     if (editor_) editor_->RidisegnaGriglia();
   }
   void CopiaGrigliaSalva() override { plc_.SalvaGrigliaPLC(); }
@@ -552,7 +688,8 @@ void FormProgrammazionePLC::Btn_salvaClick() {
     g.DatiModificati = 0;
     std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
   }
-  modello_->Ricostruisci();
+  // Drawn again in place: the selected row stays.
+  modello_->AggiornaTutte();
 }
 
 void FormProgrammazionePLC::ClickEditor(const char* nome) {

@@ -7,6 +7,13 @@
 // hides with its own (the editor's GanciPLC). Created once at start-up and
 // shown from "Programmazione" > "PLC". The rules are in
 // editor/core/programmazione_plc.h.
+//
+// By the keyboard: the arrows choose the instruction; Tab (or Ctrl+Tab) goes
+// from the grid to the operation list and the operand field of the selected
+// instruction and back; F2 or Enter in the grid goes to them too, a digit
+// typed in the grid starts the operand and a letter chooses the operation;
+// Escape or Enter in them goes back to the grid; the menu key or Shift+F10
+// opens the row popup at the selected row; the buttons have access keys.
 
 #include <array>
 #include <optional>
@@ -37,6 +44,8 @@ class ModelloPLC : public QAbstractTableModel {
   explicit ModelloPLC(QObject* genitore = nullptr);
   void Ricostruisci();
   void AggiornaRiga(int n);
+  // Every row drawn again in place (the selection stays).
+  void AggiornaTutte();
   // Cell text of instruction n, column c.
   QString Testo(int n, int c) const;
 
@@ -97,6 +106,7 @@ class FormProgrammazionePLC : public QWidget {
  protected:
   void showEvent(QShowEvent* evento) override;
   void changeEvent(QEvent* evento) override;
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
  private:
   void FormShow();
@@ -104,6 +114,14 @@ class FormProgrammazionePLC : public QWidget {
   void SE_operazioneChange(int indice);
   void SE_operandoChange(int64_t valore);
   void PosizionaEditori(int r);
+  // The row editors named for assistive technology after instruction r.
+  void DescriviEditori(int r);
+  // A key on the grid that edits the selected instruction (F2, Enter, a
+  // digit, a letter): the focus goes to the row editor, which takes the
+  // typed character. False for any other key.
+  bool TastoGriglia(const QKeyEvent& tasto);
+  // The row popup at a point of the screen.
+  void ApriPopup(const QPoint& globale);
   // Columns at least as wide as their titles and their texts.
   void AdattaColonne();
   void ClickEditor(const char* nome);
@@ -112,6 +130,10 @@ class FormProgrammazionePLC : public QWidget {
   FormMain* principale_;
   QTableView* grid_ = nullptr;
   ModelloPLC* modello_ = nullptr;
+  // The row editors float over the selected row inside this panel, which
+  // lies over the grid's cells they cover: they are controls of the window,
+  // in its Tab order and its accessibility tree, and clipped to the grid.
+  QWidget* rigaEditori_ = nullptr;
   ListaScelta* operazione_ = nullptr;
   SpinEdit* operando_ = nullptr;
   QMenu* popup_ = nullptr;

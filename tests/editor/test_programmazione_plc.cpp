@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -23,6 +26,7 @@
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
+#include "main/tastiera.h"
 #include "pannello_in_linea.h"
 #include "prova_strumenti.h"
 
@@ -332,6 +336,195 @@ TEST_F(EditorPLCTest, ProgrammaInviatoERichiestoDallaCentrale) {
   ASSERT_TRUE(banco.AvanzaFinche([&] { return sp.ModoTrasferimento == 0; }, 600000));
   EXPECT_EQ(std::memcmp(&G().Configurazione.IstruzioniPLC, &inviato.IstruzioniPLC, sizeof inviato.IstruzioniPLC), 0);
   EXPECT_EQ(centrale.ErroriSessione(), 0);
+}
+
+// The row editors as a screen reader meets them: controls of the window (in
+// its accessibility tree, not hidden inside the grid), named by their
+// columns and described by the instruction they edit, with the operation as
+// value and the operand with its limits; the grid named too.
+QAccessibleInterface* Accessibile(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+
+// Whether `cercato` is reached from `radice` going down the accessibility
+// tree (the cells of grids left aside).
+bool NellAlbero(QAccessibleInterface* radice, QObject* cercato, int profondita = 0) {
+  if (!radice || profondita > 12) return false;
+  if (radice->object() == cercato) return true;
+  if (radice->role() == QAccessible::Table) return false;
+  for (int i = 0; i < radice->childCount(); ++i)
+    if (NellAlbero(radice->child(i), cercato, profondita + 1)) return true;
+  return false;
+}
+
+TEST_F(EditorPLCTest, EditoriDellaRigaPerLoScreenReader) {
+  Plc();
+  Metti(1, 1, 5);    // LD sensor 5
+  Metti(2, 5, 3);    // LDT timer 3
+  Metti(3, 41, 0);   // NOP
+  Mostra();
+  Attiva(plc.get());
+  QAccessibleInterface* griglia = Accessibile(plc->GridPLC());
+  EXPECT_EQ(griglia->role(), QAccessible::Table);
+  EXPECT_EQ(griglia->text(QAccessible::Name).toStdString(), "programma PLC");
+
+  QAccessibleInterface* finestraPLC = Accessibile(plc.get());
+  QAccessibleInterface* op = Accessibile(plc->SE_operazione());
+  QAccessibleInterface* operando = Accessibile(plc->SE_operando());
+  EXPECT_TRUE(NellAlbero(finestraPLC, plc->SE_operazione()));
+  EXPECT_TRUE(NellAlbero(finestraPLC, plc->SE_operando()));
+  EXPECT_EQ(op->role(), QAccessible::ComboBox);
+  EXPECT_EQ(operando->role(), QAccessible::SpinBox);
+  EXPECT_EQ(op->text(QAccessible::Name).toStdString(), "Operazione");
+  EXPECT_EQ(operando->text(QAccessible::Name).toStdString(), "Operando");
+  EXPECT_TRUE(op->state().focusable);
+  EXPECT_TRUE(operando->state().focusable);
+
+  struct Caso {
+    int riga;
+    const char* operazione;
+    const char* descrizione;
+    bool conOperando;
+    qlonglong valore, minimo, massimo;
+  };
+  const Caso casi[] = {
+      {1, "LD", "istruzione 1, sensore", true, 5, 1, 512},
+      {2, "LDT", "istruzione 2, timer PLC", true, 3, 1, 256},
+      {3, "NOP", "istruzione 3", false, 0, 0, 0},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.riga);
+    Seleziona(c.riga);
+    EXPECT_EQ(op->text(QAccessible::Value).toStdString(), c.operazione);
+    EXPECT_EQ(op->text(QAccessible::Description).toStdString(), "istruzione " + std::to_string(c.riga));
+    EXPECT_EQ(operando->text(QAccessible::Description).toStdString(), c.descrizione);
+    EXPECT_EQ(operando->state().invisible, !c.conOperando);
+    QAccessibleValueInterface* v = operando->valueInterface();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->currentValue().toLongLong(), c.valore);
+    EXPECT_EQ(v->minimumValue().toLongLong(), c.minimo);
+    EXPECT_EQ(v->maximumValue().toLongLong(), c.massimo);
+  }
+  // A value the screen reader sets is taken as typed: clamped and stored.
+  Seleziona(2);
+  operando->valueInterface()->setCurrentValue(9999);
+  EXPECT_EQ(Byte(2), std::make_pair(5, 256));
+  EXPECT_EQ(Cella(2, 2), " 0256    ");
+}
+
+// A press of a button's access key: the button shows pressed, and its click
+// follows when the press has been seen (the button's own short timer, run
+// here at once rather than waited for).
+void PremiTastoDiAccesso(QWidget* finestra, QPushButton* b) {
+  const QKeyCombination k = QKeySequence::mnemonic(b->text())[0];
+  Premi(finestra->focusWidget() ? finestra->focusWidget() : finestra, k.key(), k.keyboardModifiers());
+  for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(b)) {
+    QTimerEvent scatto(t.timerId);
+    QCoreApplication::sendEvent(b, &scatto);
+  }
+}
+
+// The keys that type `testo`, on `w` (the focused control when null).
+void Scrivi(const QString& testo, QWidget* w = nullptr) {
+  for (const QChar c : testo) {
+    const auto tasto = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key(c.toUpper().unicode());
+    Premi(w, tasto, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+  }
+}
+
+// The open popup's entry chosen by its underlined letter (the open popup
+// takes the keys).
+void VoceDelPopup(const char* lettera) {
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr) << lettera;
+  Scrivi(QString::fromLatin1(lettera), popup);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << lettera;
+}
+
+// Every edit of the program with the keys alone, down to the saved file:
+// the arrows choose the instruction, F2 and Tab reach its operation and its
+// operand, typing in the grid edits them, Escape comes back to the grid, the
+// menu key and Shift+F10 open the row popup, Alt+S saves.
+TEST_F(EditorPLCTest, ProgrammaConLaSolaTastieraFinoAlFile) {
+  Plc();
+  const std::string file = ApriPopolata();
+  for (int n = 1; n <= RighePLC; ++n) Metti(n, 0, 0);
+  Metti(1, 1, 7);  // LD 7
+  Metti(2, 33, 2);  // SC 2
+  Metti(5, 5, 3);  // LDT 3
+  Attiva(plc.get());
+  QTableView* griglia = plc->GridPLC();
+  ASSERT_EQ(QApplication::focusWidget(), griglia);
+  auto fuoco = [] { return QApplication::focusWidget(); };
+
+  // Row 3 (EOJ): F2 on its operation, Down makes it LD (operand 1), Tab goes
+  // on to the operand, 40 typed over it, Escape back to the grid.
+  Premi(nullptr, Qt::Key_Down);
+  Premi(nullptr, Qt::Key_Down);
+  EXPECT_EQ(G().ElementoCorrente, 3u);
+  Premi(nullptr, Qt::Key_F2);
+  EXPECT_EQ(fuoco(), plc->SE_operazione());
+  Premi(nullptr, Qt::Key_Down);
+  EXPECT_EQ(Byte(3), std::make_pair(1, 1));
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(fuoco(), plc->SE_operando());
+  Scrivi(QStringLiteral("40"));
+  EXPECT_EQ(Byte(3), std::make_pair(1, 40));
+  EXPECT_EQ(Cella(3, 2), " 0040    ");
+  Premi(nullptr, Qt::Key_Escape);
+  EXPECT_EQ(fuoco(), griglia);
+
+  // Ctrl+Tab and Ctrl+Shift+Tab leave the grid and come back to it.
+  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(fuoco(), plc->SE_operazione());
+  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(fuoco(), griglia);
+
+  // Copy row 3 by the menu key, paste it on row 4 by Shift+F10.
+  Premi(nullptr, Qt::Key_Menu);
+  EXPECT_EQ(QApplication::activePopupWidget(), plc->PopupPLC());
+  VoceDelPopup("o");
+  Premi(nullptr, Qt::Key_Down);
+  Premi(nullptr, Qt::Key_F10, Qt::ShiftModifier);
+  VoceDelPopup("n");
+  EXPECT_EQ(Byte(4), std::make_pair(1, 40));
+  EXPECT_EQ(fuoco(), griglia);
+
+  // Row 5 (LDT 3): a digit typed in the grid starts a new operand, Enter
+  // goes back; a letter picks the operation it begins: NEG, no operand.
+  Premi(nullptr, Qt::Key_Down);
+  Scrivi(QStringLiteral("12"));
+  EXPECT_EQ(fuoco(), plc->SE_operando());
+  EXPECT_EQ(Byte(5), std::make_pair(5, 12));
+  Premi(nullptr, Qt::Key_Return);
+  EXPECT_EQ(fuoco(), griglia);
+  Scrivi(QStringLiteral("N"));
+  EXPECT_EQ(fuoco(), plc->SE_operazione());
+  EXPECT_EQ(Byte(5), std::make_pair(40, 0));
+  EXPECT_FALSE(plc->SE_operando()->isVisible());
+  Premi(nullptr, Qt::Key_Escape);
+
+  // Row 2: insert a row before it (NOP), then delete row 1.
+  Premi(nullptr, Qt::Key_Up);
+  Premi(nullptr, Qt::Key_Up);
+  Premi(nullptr, Qt::Key_Up);
+  EXPECT_EQ(G().ElementoCorrente, 2u);
+  Premi(nullptr, Qt::Key_Menu);
+  VoceDelPopup("i");
+  Premi(nullptr, Qt::Key_Up);
+  Premi(nullptr, Qt::Key_Menu);
+  VoceDelPopup("c");
+  EXPECT_EQ(G().ElementoCorrente, 1u);
+
+  // Saved by its access key; the selected row stays.
+  PremiTastoDiAccesso(plc.get(), plc->Pulsante(QStringLiteral("Btn_salva")));
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(griglia->currentIndex().row(), 0);
+  auto letta = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(file, *letta));
+  const std::pair<int, int> attese[] = {{41, 0}, {33, 2}, {1, 40}, {1, 40}, {40, 0}, {0, 0}};
+  for (int n = 1; n <= 6; ++n) {
+    const auto& i = letta->IstruzioniPLC[static_cast<std::size_t>(n)];
+    EXPECT_EQ(std::make_pair(int(i.operazione), int(i.operando)), attese[n - 1]) << n;
+  }
 }
 
 }  // namespace

@@ -51,6 +51,16 @@ OperandoPLC TipoOperandoPLC(uint32_t opcode) {
 
 bool SenzaOperandoPLC(uint32_t opcode) { return opcode == OpcodeEOJ || opcode == OpcodeNEG || opcode == OpcodeNOP; }
 
+std::string NomeTipoOperandoPLC(uint32_t opcode) {
+  switch (TipoOperandoPLC(opcode)) {
+    case OperandoPLC::Sensore: return "sensore";
+    case OperandoPLC::Registro: return "registro PLC";
+    case OperandoPLC::Timer: return "timer PLC";
+    case OperandoPLC::Uscita: return "uscita";
+    default: return {};
+  }
+}
+
 int64_t MinimoOperandoPLC(uint32_t opcode) { return TipoOperandoPLC(opcode) == OperandoPLC::Nessuno ? 0 : 1; }
 
 int64_t MassimoOperandoPLC(uint32_t opcode) {

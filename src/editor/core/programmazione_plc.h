@@ -30,6 +30,11 @@ OperandoPLC TipoOperandoPLC(uint32_t opcode);
 // True for EOJ, NEG and NOP: their operand is kept at 0.
 bool SenzaOperandoPLC(uint32_t opcode);
 
+// What the operand of an opcode names, as the operand field tells assistive
+// technology: "sensore", "registro PLC", "timer PLC", "uscita"; empty
+// without operand.
+std::string NomeTipoOperandoPLC(uint32_t opcode);
+
 // Range of the operand field for an opcode: 1..512 (sensors), 1..256 (the
 // others), 0..0 without operand.
 int64_t MinimoOperandoPLC(uint32_t opcode);
