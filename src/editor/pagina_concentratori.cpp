@@ -68,6 +68,9 @@ class PaginaConcentratori : public PaginaEditor {
     matrice_->horizontalHeader()->setDefaultSectionSize(26);
     matrice_->setFixedHeight(80);
     matrice_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The map never edits: Tab and Shift+Tab leave it for the next control,
+    // the arrows move within it.
+    matrice_->setTabKeyNavigation(false);
     for (int r = 0; r < 3; ++r)
       for (int k = 0; k < 33; ++k) matrice_->setItem(r, k, new QTableWidgetItem);
     griglia->addWidget(matrice_, riga++, 0, 1, 4);
