@@ -30,8 +30,8 @@ SpinEdit::SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget
   setObjectName(nome);
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   setKeyboardTracking(true);
-  lineEdit()->setText(QString::number(minimo_));
-  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { TestoModificato(); });
+  MostraTesto(QString::number(minimo_));
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TestoCambiato(); });
 }
 
 void SpinEdit::ImpostaLimiti(int64_t minimo, int64_t massimo) {
@@ -41,7 +41,14 @@ void SpinEdit::ImpostaLimiti(int64_t minimo, int64_t massimo) {
   massimo_ = massimo;
 }
 
-void SpinEdit::ImpostaValore(int64_t valore) { lineEdit()->setText(QString::number(valore)); }
+void SpinEdit::ImpostaValore(int64_t valore) { MostraTesto(QString::number(valore)); }
+
+void SpinEdit::MostraTesto(const QString& testo) {
+  mostrando_ = true;
+  lineEdit()->setText(testo);
+  mostrando_ = false;
+  testoAccettato_ = lineEdit()->text();
+}
 
 int64_t SpinEdit::Valore() const {
   const auto v = ValoreLimitato(lineEdit()->text().toStdString(), minimo_, massimo_);
@@ -53,14 +60,25 @@ std::optional<int64_t> SpinEdit::LimitaValore() {
   const auto v = ValoreLimitato(testo.toStdString(), minimo_, massimo_);
   if (v && testo.trimmed() != QString::number(*v)) {
     const int cursore = lineEdit()->cursorPosition();
-    lineEdit()->setText(QString::number(*v));
+    MostraTesto(QString::number(*v));
     lineEdit()->setCursorPosition(std::min<int>(cursore, static_cast<int>(lineEdit()->text().size())));
   }
   return v;
 }
 
 void SpinEdit::Digita(const QString& testo) {
-  lineEdit()->setText(testo);
+  if (!Modificabile()) return;
+  MostraTesto(testo);
+  TestoModificato();
+}
+
+void SpinEdit::TestoCambiato() {
+  if (mostrando_) return;
+  if (!Modificabile()) {
+    MostraTesto(testoAccettato_);
+    return;
+  }
+  testoAccettato_ = lineEdit()->text();
   TestoModificato();
 }
 
@@ -76,6 +94,7 @@ QValidator::State SpinEdit::validate(QString& testo, int&) const {
 }
 
 void SpinEdit::stepBy(int passi) {
+  if (!Modificabile()) return;
   int64_t v = Valore() + passi;
   if (v > massimo_) v = massimo_;
   if (v < minimo_) v = minimo_;

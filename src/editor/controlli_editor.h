@@ -29,10 +29,15 @@ class QRadioButton;
 // Numeric spin edit. Any whole number may be typed, beyond the limits too:
 // LimitaValore then clamps it (9999 in 1..512 shows 512). An empty text or a
 // lone "-" (the user is still typing) does nothing and reports nothing.
+// Every change of its text the program did not make is the user's (typed,
+// pasted, or put in by assistive technology) and handled as typed; a
+// disabled or read-only field (a value the panel provides) takes none: it
+// keeps its text and reports nothing.
 class SpinEdit : public QAbstractSpinBox {
   Q_OBJECT
   // What assistive technology reads: the value shown and the limits. A value
-  // it sets is taken as a user typing it.
+  // it sets is taken as a user typing it, and refused where a user could not
+  // type.
   Q_PROPERTY(qlonglong value READ ValoreMostrato WRITE DigitaValore)
   Q_PROPERTY(qlonglong minimum READ MinimoMostrato)
   Q_PROPERTY(qlonglong maximum READ MassimoMostrato)
@@ -56,7 +61,8 @@ class SpinEdit : public QAbstractSpinBox {
   std::optional<int64_t> LimitaValore();
 
   // What a user typing `testo` does (also used by tests): the text replaced,
-  // then the same handling as a key press.
+  // then the same handling as a key press. Nothing on a field the user
+  // cannot edit.
   void Digita(const QString& testo);
 
   // Whole numbers only (of any size); the arrows step within the limits.
@@ -72,6 +78,13 @@ class SpinEdit : public QAbstractSpinBox {
   StepEnabled stepEnabled() const override;
 
  private:
+  // Whether the user may change the value: enabled and not read-only.
+  bool Modificabile() const { return isEnabled() && !isReadOnly(); }
+  // The program's own change of the text: no handling.
+  void MostraTesto(const QString& testo);
+  // Any change of the text: the program's passes, the user's is handled, a
+  // change of a field the user cannot edit is undone.
+  void TestoCambiato();
   void TestoModificato();
   qlonglong ValoreMostrato() const { return Valore(); }
   void DigitaValore(qlonglong valore) { Digita(QString::number(valore)); }
@@ -79,6 +92,9 @@ class SpinEdit : public QAbstractSpinBox {
   qlonglong MassimoMostrato() const { return massimo_; }
   int64_t minimo_;
   int64_t massimo_;
+  bool mostrando_ = false;
+  // The text as last shown or accepted, which a refused change goes back to.
+  QString testoAccettato_;
 };
 
 // Text field of a record text of `capacita` bytes in Windows-1252 (one byte

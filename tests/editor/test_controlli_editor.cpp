@@ -97,6 +97,98 @@ TEST_F(ControlliEditor, SpinEditLimitaIlTestoDigitato) {
   EXPECT_EQ(cambi, (std::vector<int64_t>{512, 510}));
 }
 
+// What assistive technology puts into a number field: its value, or text
+// inserted, replaced or deleted through the field's editable text. An
+// enabled field takes it as typed (clamped, shown and reported); a field the
+// user cannot edit (disabled, inside a disabled group, read-only) keeps its
+// value and reports nothing.
+TEST_F(ControlliEditor, SpinEditValoriDaTecnologiaAssistiva) {
+  auto* gruppo = new QWidget(finestra.get());
+  SpinEdit s(QStringLiteral("SE_prova"), 0, 1000, gruppo);
+  (new QLabel(QStringLiteral("&prova"), gruppo))->setBuddy(&s);
+  std::vector<int64_t> cambi;
+  QObject::connect(&s, &SpinEdit::Cambiato, [&](int64_t v) { cambi.push_back(v); });
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&s);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->valueInterface(), nullptr);
+  ASSERT_NE(a->editableTextInterface(), nullptr);
+
+  struct Via {
+    const char* nome;
+    std::function<void()> fai;
+    const char* testoSeAccettato;
+  };
+  const Via vie[] = {
+      {"valore", [&] { a->valueInterface()->setCurrentValue(3000); }, "1000"},
+      {"insertText", [&] { a->editableTextInterface()->insertText(0, QStringLiteral("9")); }, "912"},
+      {"replaceText", [&] { a->editableTextInterface()->replaceText(0, 2, QStringLiteral("3000")); }, "1000"},
+      {"deleteText", [&] { a->editableTextInterface()->deleteText(0, 1); }, "2"},
+  };
+  struct Stato {
+    const char* nome;
+    std::function<void(bool)> imposta;
+  };
+  const Stato stati[] = {
+      {"abilitato", [](bool) {}},
+      {"disabilitato", [&](bool si) { s.setEnabled(!si); }},
+      {"gruppo disabilitato", [&](bool si) { gruppo->setEnabled(!si); }},
+      {"sola lettura", [&](bool si) { s.setReadOnly(si); }},
+  };
+  for (const Stato& st : stati) {
+    for (const Via& v : vie) {
+      SCOPED_TRACE(std::string(st.nome) + " " + v.nome);
+      s.ImpostaValore(12);
+      cambi.clear();
+      st.imposta(true);
+      v.fai();
+      st.imposta(false);
+      if (std::string(st.nome) == "abilitato") {
+        EXPECT_EQ(s.text().toStdString(), v.testoSeAccettato);
+        EXPECT_EQ(cambi, std::vector<int64_t>{std::stoll(v.testoSeAccettato)});
+      } else {
+        EXPECT_EQ(s.text(), QStringLiteral("12"));
+        EXPECT_TRUE(cambi.empty());
+        EXPECT_EQ(a->valueInterface()->currentValue().toLongLong(), 12);
+      }
+    }
+  }
+  // Nor do the user's own ways in reach a disabled field.
+  s.setEnabled(false);
+  s.Digita(QStringLiteral("7"));
+  s.stepBy(1);
+  EXPECT_EQ(s.text(), QStringLiteral("12"));
+  EXPECT_TRUE(cambi.empty());
+}
+
+// The other controls of the toolkit that take a value from assistive
+// technology through an action refuse it while disabled.
+TEST_F(ControlliEditor, CaselleERadioDisabilitateNonPrendonoAzioni) {
+  CasellaBit c(QStringLiteral("CB_prova"), QStringLiteral("prova"), 0, finestra.get());
+  GruppoRadio r;
+  auto* radio = r.Aggiungi(new QRadioButton(QStringLiteral("A"), finestra.get()), 3);
+  ListaSpunte spunte(QStringLiteral("E_spunte"), finestra.get());
+  spunte.ImpostaVoci({"A 1", "A 2"});
+  int cambi = 0;
+  QObject::connect(&c, &CasellaBit::Cambiato, [&](bool) { ++cambi; });
+  QObject::connect(&r, &GruppoRadio::Cambiato, [&](int64_t) { ++cambi; });
+  QObject::connect(&spunte, &ListaSpunte::Cambiato, [&](uint32_t) { ++cambi; });
+  finestra->show();
+  std::vector<QAccessibleInterface*> azioni = {QAccessible::queryAccessibleInterface(&c),
+                                               QAccessible::queryAccessibleInterface(radio)};
+  QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(&spunte);
+  for (int i = 0; i < lista->childCount(); ++i) azioni.push_back(lista->child(i));
+  for (QWidget* w : std::initializer_list<QWidget*>{&c, radio, &spunte}) w->setEnabled(false);
+  for (QAccessibleInterface* i : azioni) {
+    ASSERT_NE(i, nullptr);
+    if (!i->actionInterface()) continue;
+    for (const QString& azione : i->actionInterface()->actionNames()) i->actionInterface()->doAction(azione);
+  }
+  EXPECT_FALSE(c.isChecked());
+  EXPECT_FALSE(radio->isChecked());
+  EXPECT_EQ(spunte.Maschera(), 0u);
+  EXPECT_EQ(cambi, 0);
+}
+
 TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
   CampoTesto t(QStringLiteral("E_prova"), 16, finestra.get());
   EXPECT_EQ(t.maxLength(), 16);
