@@ -498,7 +498,8 @@ void ChiudiPaginaStati() {
   // mentioned: device data a save has taken to the file since are not, and
   // the user's own edits, made before the device data or after them, are
   // theirs to save.
-  if (daSalvare && g.DatiModificati != 0) SalvaConfigurazioneDopoRapporto(ModificheUtente(), AvvisoDispositiviDaSalvare);
+  if (daSalvare && g.DatiModificati != 0)
+    SalvaConfigurazioneDopoRapporto(ModificheUtente(), AvvisoDispositiviDaSalvare);
 }
 
 // ---------------------------------------------------------------------------
