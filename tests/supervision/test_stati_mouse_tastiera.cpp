@@ -62,8 +62,9 @@ class StatiMouseTastiera : public CollegamentoTest {
 
 // Concentrator 1 selected; a right click on concentrator 3, then Escape,
 // keeps concentrator 1's data and asks the panel nothing; the menu key and
-// Shift+F10 do the same on the current cell. A left click selects its
-// concentrator on the press, and the release selects nothing again.
+// Shift+F10 do the same on the current cell, and the arrows go on from
+// concentrator 1. A left click selects its concentrator on the press, and
+// the release selects nothing again.
 TEST_F(StatiMouseTastiera, ARightClickSelectsNothingALeftClickSelectsOnce) {
   FormStati& s = Apri();
   QTableView* g = s.GrigliaStati();
@@ -99,6 +100,12 @@ TEST_F(StatiMouseTastiera, ARightClickSelectsNothingALeftClickSelectsOnce) {
     Premi(g, tasto, modificatori);
     NullaCambiato();
   }
+  // The arrows go on from the selected concentrator, not from the one right-clicked.
+  Premi(g, Qt::Key_Right);
+  EXPECT_EQ(celle.ConcentratoreSelezionato, 2);
+  EXPECT_EQ(celle.RichiestaBloccoStati1, 0xA021);
+  Premi(g, Qt::Key_Left);
+  ASSERT_EQ(celle.ConcentratoreSelezionato, 1);
 
   // A left click: the press selects concentrator 2, the release nothing more.
   QTest::mousePress(g->viewport(), Qt::LeftButton, {}, Punto(0, 1));
