@@ -12,12 +12,15 @@
 #include <QWidget>
 
 #include "main/finestre.h"
+#include "main/ruolo_finestre.h"
 
 namespace {
 bool tooltipLunghi = false;
 }
 
 ApplicazioneBrelto::ApplicazioneBrelto(int& argc, char** argv) : QApplication(argc, argv) {
+  // Every window of the program is a window to a screen reader.
+  AttivaRuoloFinestre();
   // The standard dialogs and buttons speak Italian like the rest of the program.
   auto* traduzioni = new QTranslator(this);
   if (traduzioni->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),

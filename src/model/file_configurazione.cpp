@@ -358,6 +358,7 @@ bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, co
   if (ok) {
     std::memcpy(static_cast<void*>(&dest), lavoro.get(), sizeof(TConfigurazione));
     G().DatiModificati = 0;
+    if (&dest == &G().Configurazione) ++G().AllineamentiFile;
   } else {
     Prompt().Messaggio(std::string(TestoErroreLetturaDati));
   }
@@ -378,6 +379,7 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
   }
   if (!ScriviFileAtomico(nomeFile, daScrivere, sizeof(TConfigurazione))) return false;
   G().DatiModificati = 0;
+  if (&src == &G().Configurazione && nomeFile == G().NomeFileConfigurazione) ++G().AllineamentiFile;
   return true;
 }
 

@@ -24,6 +24,10 @@ struct Globali {
   // Nonzero = unsaved changes; an edit writes 1, the supervision marks
   // reports of the panel stored with nothing else unsaved by another value.
   uint8_t DatiModificati = 0;
+  // Counts every time the open configuration and its file were made the
+  // same (saved to its own file, or loaded from one): who stored something
+  // into the record can tell whether it has reached the file since.
+  uint32_t AllineamentiFile = 0;
   uint32_t VersioneFirmware = 0;
 
   // Usable element counts that follow the firmware version (ImpostaNumeriElementi).

@@ -41,7 +41,9 @@ struct StatoPaginaStati {
   std::array<uint32_t, 8> MisureConcentratore{};
   std::array<uint16_t, 65> ErroriUart{}, ErroriFirma{}, ErroriCrc{}, ErroriLunghezza{}, ErroriTimeOut{};
   std::string TestoDatiDispositivo;
-  // The page stored device data since it was shown (into any configuration).
+  // The page stored device data since it was shown (into any configuration),
+  // the last time when the configuration's AllineamentiFile was this.
   bool DatiDispositivoRicevuti = false;
+  uint32_t AllineamentiAiDatiDispositivo = 0;
   PaginaStatiVista Vista;
 };

@@ -50,6 +50,7 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   logDati_->setReadOnly(true);
   logDati_->setLineWrapMode(QPlainTextEdit::NoWrap);
   logDati_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  logDati_->setAccessibleName(QStringLiteral("lista storica degli eventi"));
 
   pBB_ = new QWidget(this);
   pBB_->setObjectName(QStringLiteral("P_BB"));
@@ -69,7 +70,9 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   bLeggi_ = new QPushButton(QStringLiteral("Leggi"), pBB_);
   bLeggi_->setObjectName(QStringLiteral("B_leggi"));
   auto* pannello = new QHBoxLayout(pBB_);
-  pannello->addWidget(new QLabel(QStringLiteral("Numero eventi"), pBB_));
+  auto* etichettaNumero = new QLabel(QStringLiteral("Numero eventi"), pBB_);
+  etichettaNumero->setBuddy(eNumero_);
+  pannello->addWidget(etichettaNumero);
   pannello->addWidget(eNumero_);
   pannello->addWidget(bRichiesta_);
   pannello->addWidget(lNumero_);
@@ -87,6 +90,11 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   layout->addWidget(logDati_, 1);
   layout->addWidget(lFileBB_);
   layout->addWidget(pBB_);
+  // Tab follows the screen: the list, then the request row left to right.
+  QWidget::setTabOrder(logDati_, eNumero_);
+  QWidget::setTabOrder(eNumero_, bRichiesta_);
+  QWidget::setTabOrder(bRichiesta_, bSalva_);
+  QWidget::setTabOrder(bSalva_, bLeggi_);
 
   connect(bRichiesta_, &QPushButton::clicked, this, [this] { B_RichiestaClick(); });
   connect(bSalva_, &QPushButton::clicked, this, [this] { B_salvaClick(); });

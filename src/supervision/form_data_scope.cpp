@@ -23,6 +23,7 @@ FormDataScope::FormDataScope(FormMain& principale) : QWidget(&principale, Qt::Wi
   resize(900, 600);
 
   logDati_ = CreaLogDati(this);
+  logDati_->setAccessibleName(QStringLiteral("dati trasmessi e ricevuti"));
 
   const PulsantiDataScope pulsanti = CreaPulsantiDataScope(this);
   bAzzera_ = pulsanti.azzera;

@@ -19,7 +19,7 @@ FormLogAllarmi::FormLogAllarmi(QWidget* parent) : QWidget(parent, Qt::Window) {
                  Qt::WindowCloseButtonHint);
   modello_ = new ModelloAllarmi(MassimoRigheAllarmi, this);
   auto* colonna = new QVBoxLayout(this);
-  lista_ = CreaListaAllarmi(this, modello_);
+  lista_ = CreaListaAllarmi(this, modello_, QStringLiteral("lista allarmi"));
   colonna->addWidget(lista_, 1);
   auto* pulsanti = new QHBoxLayout();
   auto* cancella = new QPushButton(QStringLiteral("Cancella lista"), this);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -95,19 +96,35 @@ class DelegatoStati : public QStyledItemDelegate {
   bool ingressi_;
 };
 
-// A grid of cells: the arrows move the current cell; a right click, the menu
-// key or Shift+F10 ask for the popup of a cell (under the mouse, or the
-// current one), at a point of the screen.
+// A grid of cells. The current cell is the selected one: the arrows move
+// it, and a left click moves it to the cell clicked (the cell it is on
+// already is chosen again), each choosing the cell once. A right click, the
+// menu key or Shift+F10 ask for the popup of a cell (under the mouse, or the
+// current one), at a point of the screen: the popup's cell is not the
+// selected cell, so the right button moves nothing; dragging moves nothing
+// either.
 class VistaStati : public QTableView {
  public:
   using QTableView::QTableView;
-  std::function<void(const QModelIndex&, const QPoint&)> menuCella;
+  // The popup of a cell, and whether a key asked for it.
+  std::function<void(const QModelIndex&, const QPoint&, bool daTastiera)> menuCella;
+  // A cell chosen: by a left click, or by the keyboard moving the current cell.
+  std::function<void(const QModelIndex&)> cellaScelta;
+  // While the grid itself moves the current cell (a click, or the page
+  // following its selection), the move chooses nothing by itself.
+  bool MuoveDaSe() const { return daSe_; }
+  void ImpostaCorrente(const QModelIndex& i) {
+    const bool prima = daSe_;
+    daSe_ = true;
+    setCurrentIndex(i);
+    daSe_ = prima;
+  }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* evento) override {
     evento->accept();
     if (evento->reason() == QContextMenuEvent::Mouse)
-      Chiedi(indexAt(evento->pos()), evento->globalPos());
+      Chiedi(indexAt(evento->pos()), evento->globalPos(), false);
     else
       ChiediCorrente();
   }
@@ -118,15 +135,42 @@ class VistaStati : public QTableView {
     evento->accept();
     ChiediCorrente();
   }
+  void mousePressEvent(QMouseEvent* evento) override {
+    if (evento->button() != Qt::LeftButton) {
+      evento->accept();
+      return;
+    }
+    const QModelIndex i = indexAt(evento->position().toPoint());
+    const bool prima = daSe_;
+    daSe_ = true;
+    QTableView::mousePressEvent(evento);
+    daSe_ = prima;
+    if (i.isValid() && cellaScelta) cellaScelta(i);
+  }
+  void mouseMoveEvent(QMouseEvent* evento) override {
+    if (evento->buttons() != Qt::NoButton) {
+      evento->accept();
+      return;
+    }
+    QTableView::mouseMoveEvent(evento);
+  }
+  void mouseReleaseEvent(QMouseEvent* evento) override {
+    if (evento->button() != Qt::LeftButton) {
+      evento->accept();
+      return;
+    }
+    QTableView::mouseReleaseEvent(evento);
+  }
 
  private:
   void ChiediCorrente() {
     const QModelIndex i = currentIndex();
-    Chiedi(i, viewport()->mapToGlobal(visualRect(i).center()));
+    Chiedi(i, viewport()->mapToGlobal(visualRect(i).center()), true);
   }
-  void Chiedi(const QModelIndex& i, const QPoint& globale) {
-    if (i.isValid() && menuCella) menuCella(i, globale);
+  void Chiedi(const QModelIndex& i, const QPoint& globale, bool daTastiera) {
+    if (i.isValid() && menuCella) menuCella(i, globale, daTastiera);
   }
+  bool daSe_ = false;
 };
 
 VistaStati* CreaGriglia(QWidget* parent, const char* nome, ModelloStati* modello, bool ingressi) {
@@ -205,6 +249,9 @@ QMenu* FormStati::CreaMenu(const char* nome, const char* nomeTitolo, const char*
   m->setObjectName(QString::fromLatin1(nome));
   auto* t = m->addAction(QString::fromLatin1(titolo));
   t->setObjectName(QString::fromLatin1(nomeTitolo));
+  // The caption says which element the commands act on; it is no command,
+  // so the keyboard never stops on it.
+  t->setEnabled(false);
   m->addSeparator();
   for (auto [n, testo, voce] : {std::tuple{nome1, testo1, 0}, std::tuple{nome2, testo2, 1}}) {
     auto* a = m->addAction(QString::fromLatin1(testo));
@@ -246,17 +293,21 @@ FormStati::FormStati(FormMain* principale)
   modello_ = new ModelloStati(false, this);
   auto* griglia = CreaGriglia(pannello_, "GrigliaStati", modello_, false);
   griglia_ = griglia;
-  griglia->menuCella = [this](const QModelIndex& i, const QPoint& globale) {
+  griglia->menuCella = [this](const QModelIndex& i, const QPoint& globale, bool daTastiera) {
     // The menu key may also come as a context request: one popup at a time.
     if (menuMostrato_ && menuMostrato_->isVisible()) return;
-    if (QMenu* m = GrigliaStatiContextPopup(i.row(), i.column())) m->popup(globale);
+    QMenu* m = GrigliaStatiContextPopup(i.row(), i.column());
+    if (!m) return;
+    m->popup(globale);
+    // Opened by a key, the keyboard is on the first command at once.
+    if (daTastiera) m->setActiveAction(m->actions().at(2));
   };
-  connect(griglia_, &QTableView::clicked, this,
-          [this](const QModelIndex& i) { GrigliaStatiClick(i.row(), i.column()); });
+  griglia->cellaScelta = [this](const QModelIndex& i) { GrigliaStatiClick(i.row(), i.column()); };
   // Moving the current cell with the keyboard selects it as a click does.
-  connect(griglia_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-    if (!inAggiornamento_ && i.isValid()) GrigliaStatiClick(i.row(), i.column());
-  });
+  connect(griglia_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this, griglia](const QModelIndex& i) {
+            if (!inAggiornamento_ && !griglia->MuoveDaSe() && i.isValid()) GrigliaStatiClick(i.row(), i.column());
+          });
   colonnaTab_->addWidget(griglia_, 0, Qt::AlignLeft);
 
   lConc_ = new QLabel(pannello_);
@@ -406,10 +457,8 @@ void FormStati::CorrenteDaSelezione() {
   const auto& p = G().PaginaStati;
   if (p.Scheda >= 0 && p.Scheda < tab_->count()) griglia_->setAccessibleName(tab_->tabText(p.Scheda));
   // The page has just selected it: it is not selected again.
-  const bool prima = inAggiornamento_;
-  inAggiornamento_ = true;
-  griglia_->setCurrentIndex(modello_->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
-  inAggiornamento_ = prima;
+  static_cast<VistaStati*>(griglia_)->ImpostaCorrente(
+      modello_->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
 }
 
 void FormStati::DisponiGriglia() {

@@ -21,7 +21,7 @@ FormStoricoAllarmi::FormStoricoAllarmi(QWidget* parent) : QWidget(parent, Qt::Wi
   modello_ = new ModelloAllarmi(0, this);
   auto* colonna = new QVBoxLayout(this);
   colonna->setContentsMargins(0, 0, 0, 0);
-  lista_ = CreaListaAllarmi(this, modello_);
+  lista_ = CreaListaAllarmi(this, modello_, QStringLiteral("storico allarmi"));
   colonna->addWidget(lista_, 1);
   stato_ = new QLabel(QStringLiteral("Lettura del file storico allarmi in corso..."), this);
   stato_->setObjectName(QStringLiteral("L_lettura"));

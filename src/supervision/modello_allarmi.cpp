@@ -101,14 +101,38 @@ QIcon ModelloAllarmi::Immagine(int indice) {
   return icona;
 }
 
-QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello) {
-  auto* lista = new QTreeView(genitore);
+namespace {
+
+// Rows selected whole, with a current cell the arrows move along the row
+// (past the hidden colour columns): its frame shows it, and a screen reader
+// hears the cell it reaches.
+class VistaAllarmi : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+
+ protected:
+  QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers modificatori) override {
+    const QModelIndex corrente = currentIndex();
+    if (!corrente.isValid() || (azione != MoveLeft && azione != MoveRight))
+      return QTreeView::moveCursor(azione, modificatori);
+    const int passo = azione == MoveRight ? 1 : -1;
+    for (int c = corrente.column() + passo; c >= 0 && c < model()->columnCount(); c += passo)
+      if (!isColumnHidden(c)) return corrente.siblingAtColumn(c);
+    return corrente;
+  }
+};
+
+}  // namespace
+
+QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello, const QString& nome) {
+  auto* lista = new VistaAllarmi(genitore);
   lista->setObjectName(QStringLiteral("ListaAllarmi"));
+  lista->setAccessibleName(nome);
   lista->setModel(modello);
   lista->setRootIsDecorated(false);
   lista->setUniformRowHeights(true);
   lista->setItemsExpandable(false);
-  lista->setAllColumnsShowFocus(true);
+  lista->setSelectionBehavior(QAbstractItemView::SelectRows);
   lista->setSelectionMode(QAbstractItemView::SingleSelection);
   lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lista->header()->setStretchLastSection(false);

@@ -11,6 +11,7 @@
 
 #include "supervision/core/registro_allarmi.h"
 
+class QString;
 class QTreeView;
 class QWidget;
 
@@ -41,9 +42,11 @@ class ModelloAllarmi : public QAbstractTableModel {
   ListaAllarmi righe_;
 };
 
-// The list view of both windows (ListaAllarmi): report style, the two colour
-// columns hidden, the others sized by AdattaColonneAllarmi.
-QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello);
+// The list view of both windows (ListaAllarmi), named `nome` for screen
+// readers: report style, the two colour columns hidden, the others sized by
+// AdattaColonneAllarmi. A row is selected whole; the arrows also move the
+// current cell along the row (Left, Right), so each cell is heard.
+QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello, const QString& nome);
 // The visible columns keep the proportions 70 : 120 : 60 : 360, scaled to the
 // list's font so that every header, a date-time and the widest state text
 // after its picture fit (never below those widths).

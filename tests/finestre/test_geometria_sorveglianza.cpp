@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeView>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -119,7 +120,8 @@ TEST_F(GeometriaSorveglianza, ConcentratorsGridAndInputsGridBothWholeAndUsable) 
       for (int riga = 0; riga < 4; ++riga) {
         for (int colonna : {0, 7, 15}) {
           SCOPED_TRACE(std::to_string(riga) + "," + std::to_string(colonna));
-          emit g->clicked(g->model()->index(riga, colonna));
+          const QPoint punto = g->visualRect(g->model()->index(riga, colonna)).center();
+          QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
           QCoreApplication::processEvents();
           EXPECT_EQ(G().PaginaStati.RigaSelezionataStati, riga);
           EXPECT_TRUE(ingressi->isVisible());

@@ -157,14 +157,40 @@ uint32_t Esa(std::string_view s) {
   return v;
 }
 
-// Device data stored: the configuration changed. Unless the user has
-// unsaved changes, only the panel's reports are unsaved now; an edit made
-// later writes 1 over the mark, a save clears it.
+// Device data changed the configuration. Unless the user has unsaved
+// changes, only the panel's reports are unsaved now; an edit made later
+// writes 1 over the mark, a save clears it. The page remembers that they are
+// unsaved until the record next reaches its file.
 void SegnaDatiModificati() {
   auto& g = G();
   if (!ModificheUtente()) g.DatiModificati = SoloRapportiPannello;
   P().DatiDispositivoRicevuti = true;
+  P().AllineamentiAiDatiDispositivo = g.AllineamentiFile;
 }
+
+// The device data the page stored and no save has taken to the file yet.
+bool DatiDispositivoDaSalvare() {
+  const auto& p = P();
+  return p.DatiDispositivoRicevuti && p.AllineamentiAiDatiDispositivo == G().AllineamentiFile;
+}
+
+// Marks the configuration changed when the device's record differs once
+// the report has been stored (also when a bad field cut the storing short):
+// the same data again change nothing.
+template <typename Record>
+class SegnaSeCambiato {
+ public:
+  explicit SegnaSeCambiato(const Record& r) : r_(r), prima_(r) {}
+  ~SegnaSeCambiato() {
+    if (std::memcmp(&prima_, &r_, sizeof(Record)) != 0) SegnaDatiModificati();
+  }
+  SegnaSeCambiato(const SegnaSeCambiato&) = delete;
+  SegnaSeCambiato& operator=(const SegnaSeCambiato&) = delete;
+
+ private:
+  const Record& r_;
+  const Record prima_;
+};
 
 // Shows the device's data and arms its requests (selection step for a
 // concentrator or a terminal with data).
@@ -466,12 +492,14 @@ void ChiudiPaginaStati() {
   p.Scheda = -1;
   p.ValoriConcentratore = false;
   p.Vista.valoriVisibile = false;
-  const bool ricevuti = p.DatiDispositivoRicevuti;
+  const bool daSalvare = DatiDispositivoDaSalvare();
   p.DatiDispositivoRicevuti = false;
-  // Only what the page itself stored is saved or mentioned, and only what is
-  // unsaved now counts: the user's own edits, made before the device data
-  // or after them, are theirs to save.
-  if (ricevuti && g.DatiModificati != 0) SalvaConfigurazioneDopoRapporto(ModificheUtente(), AvvisoDispositiviDaSalvare);
+  // Only what the page itself stored and is still unsaved is saved or
+  // mentioned: device data a save has taken to the file since are not, and
+  // the user's own edits, made before the device data or after them, are
+  // theirs to save.
+  if (daSalvare && g.DatiModificati != 0)
+    SalvaConfigurazioneDopoRapporto(ModificheUtente(), AvvisoDispositiviDaSalvare);
 }
 
 // ---------------------------------------------------------------------------
@@ -717,18 +745,18 @@ void RiselezionaCellaStati() {
 namespace {
 
 // The frame shared by the device decoders: the firmware transfer messages
-// first, then device data of the expected length for the selected device,
-// stored by `memorizza`, which gives back the device's text. A bad field is
-// reported; what was stored before it stays.
-template <typename F>
+// first, then device data of the expected length for the selected device
+// (its record in `dispositivi`), stored by `memorizza`, which gives back the
+// device's text. A bad field is reported; what was stored before it stays.
+template <typename Elenco, typename F>
 void DatiDispositivo(std::string_view m, std::string_view testoFw, bool concentratori, std::size_t attesa,
-                     int selezionato, int massimo, F memorizza) {
+                     int selezionato, int massimo, Elenco& dispositivi, F memorizza) {
   if (m.size() < 4) return;
   const std::string_view d = m.substr(4);
   try {
     if (!MessaggioTrasferimento(d, testoFw, concentratori)) {
       if (selezionato < 1 || selezionato > massimo || d.size() != attesa) return;
-      SegnaDatiModificati();
+      const SegnaSeCambiato segna(dispositivi[static_cast<std::size_t>(selezionato)]);
       auto& p = P();
       p.TestoDatiDispositivo = memorizza(d, selezionato);
       if (p.Vista.datiTesto != p.TestoDatiDispositivo) p.Vista.datiTesto = p.TestoDatiDispositivo;
@@ -752,7 +780,7 @@ void ElaboraDatiConcentratore(std::string_view m) {
   auto& g = G();
   const std::size_t attesa = g.VersioneFirmware < 101 ? 67 : 87;
   DatiDispositivo(m, TestoFwConcentratori, true, attesa, g.Celle.ConcentratoreSelezionato, 64,
-                  [attesa](std::string_view d, int n) {
+                  g.Configurazione.Concentratori, [attesa](std::string_view d, int n) {
                     auto& p = P();
                     TConcentratore& k = G().Configurazione.Concentratori[static_cast<std::size_t>(n)];
                     Revisioni(d, k.revisione_HW, k.versione_SW);
@@ -777,13 +805,14 @@ void ElaboraDatiConcentratore(std::string_view m) {
 }
 
 void ElaboraDatiTerminale(std::string_view m) {
-  DatiDispositivo(m, TestoFwTerminali, false, 27, G().Celle.TerminaleSelezionato, 8, [](std::string_view d, int n) {
-    TTerminale& k = G().Configurazione.Terminali[static_cast<std::size_t>(n)];
-    Revisioni(d, k.revisione_HW, k.versione_SW);
-    k.data_compilazione = d.substr(3, 20);
-    k.tensione = Esa(d.substr(23, 4)) / 100.0;
-    return TestoTerminale(n);
-  });
+  DatiDispositivo(m, TestoFwTerminali, false, 27, G().Celle.TerminaleSelezionato, 8, G().Configurazione.Terminali,
+                  [](std::string_view d, int n) {
+                    TTerminale& k = G().Configurazione.Terminali[static_cast<std::size_t>(n)];
+                    Revisioni(d, k.revisione_HW, k.versione_SW);
+                    k.data_compilazione = d.substr(3, 20);
+                    k.tensione = Esa(d.substr(23, 4)) / 100.0;
+                    return TestoTerminale(n);
+                  });
 }
 
 void ElaboraDataCompilazione(std::string_view m) {

@@ -717,10 +717,11 @@ TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUns
       {true, Rapporto::DatiPoiChiusura, false, avvisoDispositivi},
       // The page stored nothing: the user's edits are left alone, unmentioned.
       {true, Rapporto::SoloChiusura, false, nullptr},
-      // An edit after the device data, or after saving them, is the user's
-      // to save: closing writes nothing and says the data are in memory.
+      // An edit after the device data is the user's to save: closing writes
+      // nothing and says the data are in memory. After a save they are in
+      // the file: nothing to say.
       {false, Rapporto::DatiModificaChiusura, false, avvisoDispositivi},
-      {false, Rapporto::DatiSalvaModificaChiusura, false, avvisoDispositivi},
+      {false, Rapporto::DatiSalvaModificaChiusura, false, nullptr},
   };
   auto& modificato = G().Configurazione.Sensori[40].classe;
   for (const auto& k : casi) {
@@ -729,6 +730,8 @@ TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUns
     prompt->domande.clear();
     effetti.messaggi.clear();
     modificato = 0;
+    // Data the record does not hold yet (the same data again change nothing).
+    G().Configurazione.Concentratori[2].revisione_HW = 0;
     G().DatiModificati = k.modificheUtente;
     G().FlagDifferenze[1][0] = G().FlagDifferenze[1][5] = 1;
     if (k.rapporto == Rapporto::Compilazione) {
@@ -782,6 +785,84 @@ TEST_F(PaginaStatiTest, ReportsAndCloseSaveACleanConfigurationAndNeverAskOverUns
   EXPECT_EQ(G().DatiModificati, 1);
   ASSERT_FALSE(effetti.messaggi.empty());
   EXPECT_EQ(effetti.messaggi.front().second, ColoreRosso);
+}
+
+// Whatever was unsaved when the page opened (nothing, the user's edits, or
+// only the panel's reports), the page says that device data must be saved
+// only while they are unsaved, and saves them silently only when nothing of
+// the user's is unsaved: a save by the user, or the silent save of the
+// compilation date, takes them to the file; an edit after it is the user's.
+TEST_F(PaginaStatiTest, DeviceDataAreSavedOrMentionedOnlyWhileUnsaved) {
+  G().StatoAbilitazioni = 0x03;
+  G().VersioneFirmware = 310;
+  Concentratore(2, 3, 17);
+  const std::string dati = std::string("C31") + "ZRD-16  " + "Mar  3 2022 11:22:33" + "0564" +
+                           std::string(32, '0') + std::string(20, '0');
+  const std::string dispositivi(AvvisoDispositiviDaSalvare), compilazione(AvvisoCompilazioneDaSalvare);
+  // What happens between the device data and the page's closing.
+  enum Passo { Compilazione, Salva, Modifica, StessiDati, Riapri };
+  struct Caso {
+    uint8_t inizio;  // DatiModificati when the page opens
+    std::vector<Passo> passi;
+    bool datiSuFile;   // the device data reach the file
+    uint8_t alla_fine;  // DatiModificati after closing
+    std::vector<std::string> avvisi;
+  };
+  const Caso casi[] = {
+      {0, {}, true, 0, {}},
+      {SoloRapportiPannello, {}, true, 0, {}},
+      {1, {}, false, 1, {dispositivi}},
+      {0, {Compilazione}, true, 0, {}},
+      {SoloRapportiPannello, {Compilazione}, true, 0, {}},
+      {1, {Compilazione}, false, 1, {compilazione, dispositivi}},
+      {0, {Compilazione, Modifica}, true, 1, {}},
+      {SoloRapportiPannello, {Compilazione, Modifica}, true, 1, {}},
+      {0, {Salva, Modifica}, true, 1, {}},
+      {SoloRapportiPannello, {Salva, Modifica}, true, 1, {}},
+      {1, {Salva, Modifica}, true, 1, {}},
+      {0, {Modifica}, false, 1, {dispositivi}},
+      {SoloRapportiPannello, {Modifica}, false, 1, {dispositivi}},
+      {1, {Modifica}, false, 1, {dispositivi}},
+      // The same data again after the save change nothing to save.
+      {0, {Salva, StessiDati, Modifica}, true, 1, {}},
+      // The file opened again: the data not saved are gone, nothing to say.
+      {1, {Riapri, Modifica}, false, 1, {}},
+  };
+  auto& modificato = G().Configurazione.Sensori[40].classe;
+  for (const auto& k : casi) {
+    SCOPED_TRACE(testing::Message() << "inizio " << int(k.inizio) << ", passi " << k.passi.size());
+    G().Configurazione.Concentratori[2].revisione_HW = 0;
+    modificato = 0;
+    ASSERT_TRUE(SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione));
+    effetti.messaggi.clear();
+    G().DatiModificati = k.inizio;
+    MostraPaginaStati();
+    CambiaSchedaStati(scheda::Concentratori);
+    SelezionaCellaStati(0, 1);
+    ElaboraDatiConcentratore(Servizio(9, dati));
+    for (Passo passo : k.passi) {
+      switch (passo) {
+        case Compilazione: ElaboraDataCompilazione(Servizio(10, "May  5 2024 05:05:05")); break;
+        case Salva: ASSERT_TRUE(SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione)); break;
+        case Modifica: ImpostaByteConfig(7, modificato); break;
+        case StessiDati: ElaboraDatiConcentratore(Servizio(9, dati)); break;
+        case Riapri: ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, G().Configurazione)); break;
+      }
+    }
+    ChiudiPaginaStati();
+    auto letto = std::make_unique<TConfigurazione>();
+    const uint8_t modificati = G().DatiModificati;
+    ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+    G().DatiModificati = modificati;
+    EXPECT_EQ(letto->Concentratori[2].revisione_HW == 'C', k.datiSuFile);
+    EXPECT_EQ(letto->Sensori[40].classe, 0) << "the user's edit is never saved behind their back";
+    EXPECT_EQ(G().DatiModificati, k.alla_fine);
+    std::vector<std::string> avvisi;
+    for (const auto& [testo, colore] : effetti.messaggi)
+      if (!testo.empty()) avvisi.push_back(testo);
+    EXPECT_EQ(avvisi, k.avvisi);
+    EXPECT_TRUE(prompt->domande.empty());
+  }
 }
 
 TEST_F(PaginaStatiTest, FirmwareProgressTexts) {

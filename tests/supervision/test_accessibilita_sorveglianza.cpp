@@ -1,0 +1,148 @@
+// The supervision windows as a screen reader reads them: each is a window
+// named by its title; the alarm list and the alarm history are named and
+// every cell of a row is reached with the arrows and heard; the black box
+// names its number field and its text and Tabs in screen order; the frame
+// trace is named.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeView>
+
+#include "main/collegamento_qt.h"
+#include "main/fixture_finestra.h"
+#include "main/tastiera.h"
+#include "main/trasferimenti_pannello.h"
+#include "supervision/form_black_box.h"
+#include "supervision/form_data_scope.h"
+#include "supervision/form_log_allarmi.h"
+#include "supervision/form_stati.h"
+#include "supervision/form_storico_allarmi.h"
+#include "supervision/modello_allarmi.h"
+
+namespace {
+
+std::string Nome(QWidget* w) {
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+  return i ? i->text(QAccessible::Name).toStdString() : std::string("<nessuna interfaccia>");
+}
+
+class AccessibilitaSorveglianza : public FinestraTest {
+ protected:
+  // The main window with the link and the transfers, as the program has them.
+  FormMain& Principale() {
+    FormMain& f = Finestra();
+    new CollegamentoQt(f);
+    new TrasferimentiPannello(f);
+    return f;
+  }
+};
+
+TEST_F(AccessibilitaSorveglianza, EverySupervisionWindowIsAWindowNamedByItsTitle) {
+  FormMain& f = Principale();
+  auto* stati = new FormStati(&f);
+  auto* lista = new FormLogAllarmi(&f);
+  auto* storico = new FormStoricoAllarmi(&f);
+  auto* scatola = new FormBlackBox(f);
+  auto* scope = new FormDataScope(f);
+  for (QWidget* w : std::initializer_list<QWidget*>{stati, lista, storico, scatola, scope}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    w->show();
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->role(), QAccessible::Window);
+    EXPECT_FALSE(w->windowTitle().isEmpty());
+    EXPECT_EQ(i->text(QAccessible::Name), w->windowTitle());
+    w->close();
+  }
+}
+
+// The live list and the history alike: named; Left and Right move the
+// current cell along the row (past the hidden colour columns), Up and Down
+// keep its column; the row is selected whole and the cell is what a screen
+// reader reports as focused, with its text.
+TEST_F(AccessibilitaSorveglianza, EveryCellOfTheAlarmListsIsReachedAndHeard) {
+  FormMain& f = Principale();
+  auto* lista = new FormLogAllarmi(&f);
+  auto* storico = new FormStoricoAllarmi(&f);
+  const RigaAllarme righe[] = {
+      {"ALLARM", "03-04-2024 10:11:12", "Sns 7", "Porta d'ingresso", 0x0000FF, 0, 0},
+      {"RIPOSO", "03-04-2024 10:12:00", "Sns 7", "Porta d'ingresso", 0x00FF00, 0, 1},
+  };
+  struct Caso {
+    QWidget* finestra;
+    QTreeView* vista;
+    const char* nome;
+  };
+  const Caso casi[] = {{lista, lista->ListaAllarmi(), "lista allarmi"},
+                       {storico, storico->ListaAllarmi(), "storico allarmi"}};
+  for (const RigaAllarme& r : righe) {
+    lista->AggiungiRiga(r);
+    storico->AggiungiRigaStorico(r);
+  }
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    Attiva(c.finestra);
+    QTreeView* v = c.vista;
+    QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(v);
+    ASSERT_NE(tabella, nullptr);
+    EXPECT_EQ(tabella->text(QAccessible::Name).toStdString(), c.nome);
+    v->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), v);
+    v->setCurrentIndex(v->model()->index(0, ModelloAllarmi::Stato));
+    // Each key, and the cell it reaches.
+    const std::pair<Qt::Key, QModelIndex> passi[] = {
+        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Data)},
+        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Elemento)},
+        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Descrizione)},
+        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Descrizione)},
+        {Qt::Key_Down, v->model()->index(1, ModelloAllarmi::Descrizione)},
+        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Elemento)},
+        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Data)},
+        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Stato)},
+        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Stato)},
+        {Qt::Key_Up, v->model()->index(0, ModelloAllarmi::Stato)},
+    };
+    for (const auto& [tasto, attesa] : passi) {
+      Premi(v, tasto);
+      ASSERT_EQ(v->currentIndex(), attesa) << "riga " << attesa.row() << " colonna " << attesa.column();
+      EXPECT_TRUE(v->selectionModel()->isRowSelected(attesa.row(), {}));
+      QAccessibleInterface* cella = tabella->focusChild();
+      ASSERT_NE(cella, nullptr);
+      EXPECT_EQ(cella->text(QAccessible::Name), attesa.data().toString());
+      EXPECT_TRUE(cella->state().focused);
+    }
+    c.finestra->close();
+  }
+}
+
+TEST_F(AccessibilitaSorveglianza, TheBlackBoxNamesItsFieldsAndTabsInScreenOrder) {
+  FormMain& f = Principale();
+  auto* bb = new FormBlackBox(f);
+  G().StatoProtocollo.CollegamentoAttivo = 1;
+  f.Abilita("BlackBox1", true);
+  f.Azione("BlackBox1")->trigger();
+  Attiva(bb);
+  EXPECT_EQ(Nome(bb->E_Numero()), "Numero eventi");
+  EXPECT_EQ(Nome(bb->LogDati()), "lista storica degli eventi");
+  bb->B_salva()->setEnabled(true);
+  // From the list, Tab goes left to right along the row below it, and round.
+  const std::vector<QWidget*> ordine{bb->LogDati(), bb->E_Numero(), bb->B_Richiesta(), bb->B_salva(), bb->B_leggi(),
+                                     bb->LogDati()};
+  bb->LogDati()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), bb->LogDati());
+  for (std::size_t i = 1; i < ordine.size(); ++i) {
+    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ordine[i]) << "passo " << i;
+  }
+
+  auto* scope = new FormDataScope(f);
+  EXPECT_EQ(Nome(scope->findChild<QPlainTextEdit*>(QStringLiteral("LogDati"))), "dati trasmessi e ricevuti");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The states page's grid under the mouse and the keyboard together: the
+// popup's cell is not the selected cell, so a right click selects nothing;
+// a left click selects its cell once; a popup opened by a key has the
+// keyboard on its first command, and its caption is never a stop.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include "main/banco_collegamento.h"
+#include "main/tastiera.h"
+#include "supervision/form_stati.h"
+
+namespace {
+
+QAction* Voce(QMenu* m, const char* nome) {
+  for (QAction* a : m->actions())
+    if (a->objectName() == QLatin1String(nome)) return a;
+  return nullptr;
+}
+
+class StatiMouseTastiera : public CollegamentoTest {
+ protected:
+  // The page of a plant with four concentrators that report device data
+  // (first sensors 17, 33, 49, 65), shown and active.
+  FormStati& Apri() {
+    FormMain& f = FinestraConCollegamento(1);
+    G().StatoAbilitazioni = 0x03;
+    G().VersioneFirmware = 310;
+    for (int k = 1; k <= 4; ++k) {
+      auto& c = G().Configurazione.Concentratori[static_cast<std::size_t>(k)];
+      c.tipo = 3;
+      c.primosensore = static_cast<uint16_t>(1 + 16 * k);
+    }
+    stati = new FormStati(&f);
+    Attiva(stati);
+    EXPECT_EQ(QApplication::activeWindow(), stati);
+    return *stati;
+  }
+  QPoint Punto(int riga, int colonna) const {
+    QTableView* g = stati->GrigliaStati();
+    return g->visualRect(g->model()->index(riga, colonna)).center();
+  }
+  // A right click as the mouse makes it: through the window, so the press
+  // is followed by the context request.
+  void ClicDestro(int riga, int colonna) {
+    QTableView* g = stati->GrigliaStati();
+    QTest::mouseClick(stati->windowHandle(), Qt::RightButton, {}, g->viewport()->mapTo(stati, Punto(riga, colonna)));
+    QApplication::processEvents();
+  }
+  QString Conc() const { return stati->findChild<QLabel*>(QStringLiteral("L_Conc"))->text(); }
+
+  FormStati* stati = nullptr;
+};
+
+// Concentrator 1 selected; a right click on concentrator 3, then Escape,
+// keeps concentrator 1's data and asks the panel nothing; the menu key and
+// Shift+F10 do the same on the current cell, and the arrows go on from
+// concentrator 1. A left click selects its concentrator on the press, and
+// the release selects nothing again.
+TEST_F(StatiMouseTastiera, ARightClickSelectsNothingALeftClickSelectsOnce) {
+  FormStati& s = Apri();
+  QTableView* g = s.GrigliaStati();
+  s.TabStati()->setCurrentIndex(scheda::Concentratori);
+  ASSERT_EQ(G().Celle.ConcentratoreSelezionato, 1);
+  ASSERT_TRUE(Conc().startsWith(QStringLiteral("Concentratore 1 ")));
+  auto& celle = G().Celle;
+  auto& ingresso17 = G().Sorveglianza.StatiSensori[17];
+  // What a selection would undo: the inputs' states shown, the requests sent.
+  auto Segna = [&] {
+    ingresso17 = 5;
+    celle.RichiestaBloccoStati1 = 0;
+    celle.RichiestaDatiDispositivo = 0;
+  };
+  auto NullaCambiato = [&] {
+    EXPECT_EQ(celle.ConcentratoreSelezionato, 1);
+    EXPECT_EQ(ingresso17, 5) << "concentrator 1's inputs kept";
+    EXPECT_EQ(celle.RichiestaBloccoStati1, 0) << "no other data asked";
+    EXPECT_EQ(celle.RichiestaDatiDispositivo, 0);
+    EXPECT_TRUE(Conc().startsWith(QStringLiteral("Concentratore 1 ")));
+    EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
+  };
+
+  Segna();
+  ClicDestro(0, 2);
+  EXPECT_EQ(QApplication::focusWidget(), g);
+  NullaCambiato();
+  Premi(nullptr, Qt::Key_Escape);
+  NullaCambiato();
+  for (auto [tasto, modificatori] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                     std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    SCOPED_TRACE(tasto);
+    Premi(g, tasto, modificatori);
+    NullaCambiato();
+  }
+  // The arrows go on from the selected concentrator, not from the one right-clicked.
+  Premi(g, Qt::Key_Right);
+  EXPECT_EQ(celle.ConcentratoreSelezionato, 2);
+  EXPECT_EQ(celle.RichiestaBloccoStati1, 0xA021);
+  Premi(g, Qt::Key_Left);
+  ASSERT_EQ(celle.ConcentratoreSelezionato, 1);
+
+  // A left click: the press selects concentrator 2, the release nothing more.
+  QTest::mousePress(g->viewport(), Qt::LeftButton, {}, Punto(0, 1));
+  EXPECT_EQ(celle.ConcentratoreSelezionato, 2);
+  EXPECT_EQ(celle.RichiestaBloccoStati1, 0xA021);
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 1));
+  celle.RichiestaBloccoStati1 = 0;
+  G().Sorveglianza.StatiSensori[33] = 5;
+  QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, Punto(0, 1));
+  EXPECT_EQ(celle.RichiestaBloccoStati1, 0) << "selected once";
+  EXPECT_EQ(G().Sorveglianza.StatiSensori[33], 5);
+  // The selected concentrator clicked again is selected again (its data asked afresh).
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, Punto(0, 1));
+  EXPECT_EQ(celle.RichiestaBloccoStati1, 0xA021);
+  // A click as the mouse makes it, on the grid's middle cell (concentrator 41).
+  ClicReale(g->viewport());
+  const QModelIndex mezzo = g->indexAt(g->viewport()->rect().center());
+  EXPECT_EQ(g->currentIndex(), mezzo);
+  EXPECT_TRUE(Conc().startsWith(QStringLiteral("Concentratore %1 ").arg(ElementoCella(mezzo.row(), mezzo.column()))));
+  // Dragging with the button held selects nothing on the way.
+  QTest::mousePress(g->viewport(), Qt::LeftButton, {}, Punto(0, 0));
+  ASSERT_EQ(celle.ConcentratoreSelezionato, 1);
+  QMouseEvent trascina(QEvent::MouseMove, Punto(0, 3), g->viewport()->mapToGlobal(Punto(0, 3)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(g->viewport(), &trascina);
+  QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, Punto(0, 3));
+  EXPECT_EQ(celle.ConcentratoreSelezionato, 1);
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
+}
+
+// On the sensors tab the popup of a right click is the clicked sensor's,
+// its command goes to that sensor, and the current cell stays where the
+// keyboard left it. A popup opened by the menu key or Shift+F10 has the
+// keyboard on its first command; the arrows go round the two commands and
+// never stop on the caption; Enter runs the command of the current cell.
+TEST_F(StatiMouseTastiera, APopupByKeyStartsOnItsFirstCommandAndItsCaptionIsNoStop) {
+  FormStati& s = Apri();
+  QTableView* g = s.GrigliaStati();
+  G().Configurazione.Sensori[37].descrizione = "Garage";
+  g->setFocus();
+  Premi(g, Qt::Key_Right);
+  ASSERT_EQ(g->currentIndex(), g->model()->index(0, 1));
+
+  ClicDestro(2, 4);
+  QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(Voce(m, "MenuItem2")->text().toStdString(), "Comando Sensore 37 - Garage");
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 1));
+  Premi(m, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 1));
+  ClicDestro(2, 4);
+  m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(m, nullptr);
+  Voce(m, "EscludiSensore")->trigger();
+  m->hide();
+  EXPECT_EQ(G().Celle.ComandoSensore, 37 * 2 + 1);
+
+  for (auto [tasto, modificatori] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                     std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    SCOPED_TRACE(tasto);
+    G().Celle.ComandoSensore = 0;
+    Premi(g, tasto, modificatori);
+    m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(Voce(m, "MenuItem2")->text().startsWith(QStringLiteral("Comando Sensore 2 - ")));
+    QAction* includi = Voce(m, "IncludiSensore");
+    QAction* escludi = Voce(m, "EscludiSensore");
+    EXPECT_EQ(m->activeAction(), includi);
+    // What a screen reader finds: the first command focused, the caption
+    // an item that cannot be chosen.
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(m);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), 4);
+    EXPECT_EQ(menu->child(0)->text(QAccessible::Name), Voce(m, "MenuItem2")->text());
+    EXPECT_TRUE(menu->child(0)->state().disabled);
+    EXPECT_EQ(menu->child(2)->text(QAccessible::Name).toStdString(), "Includi");
+    EXPECT_TRUE(menu->child(2)->state().focused);
+    for (auto [freccia, attesa] : {std::pair{Qt::Key_Down, escludi}, std::pair{Qt::Key_Down, includi},
+                                   std::pair{Qt::Key_Up, escludi}, std::pair{Qt::Key_Up, includi}}) {
+      Premi(m, freccia);
+      EXPECT_EQ(m->activeAction(), attesa);
+    }
+    Premi(m, Qt::Key_Return);
+    EXPECT_EQ(G().Celle.ComandoSensore, 2 * 2);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(g->currentIndex(), g->model()->index(0, 1));
+  }
+}
+
+}  // namespace
