@@ -11,7 +11,6 @@
 // however busy the machine, and the same test always sees the same order.
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -28,7 +27,6 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
