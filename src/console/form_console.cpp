@@ -349,9 +349,9 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
 }
 
 void FormConsole::CollegaEventi() {
-  connect(&timerTx_, &QTimer::timeout, this, [this] { TimerTxTimer(); });
-  connect(&timerTout_, &QTimer::timeout, this, [this] { TimerToutTimer(); });
-  connect(&lampeggio_, &QTimer::timeout, this, [this] {
+  connect(&timerTx_, &Temporizzatore::timeout, this, [this] { TimerTxTimer(); });
+  connect(&timerTout_, &Temporizzatore::timeout, this, [this] { TimerToutTimer(); });
+  connect(&lampeggio_, &Temporizzatore::timeout, this, [this] {
     accesi_ = !accesi_;
     for (QLabel* l : {lErrChiave_, lFlashAzz_}) {
       QPalette p = l->palette();
@@ -393,7 +393,7 @@ void FormConsole::CollegaEventi() {
     protocollo_.SocketClientDisconnected();
     principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), true);
   });
-  connect(&scadenzaConnessione_, &QTimer::timeout, this, [this] {
+  connect(&scadenzaConnessione_, &Temporizzatore::timeout, this, [this] {
     if (socket_.state() == QAbstractSocket::ConnectedState) return;
     socket_.abort();
     principale_.GestisciEccezione("Socket Error: Connection timed out.");
@@ -598,7 +598,7 @@ void FormConsole::Lampeggia(QLabel* lampada) {
   if (!lampada->isVisible()) return;
   Sfondo(lampada, ColoreLampadaAccesa);
   // A blink still running when the connection closes leaves the close's colour alone.
-  QTimer::singleShot(60, lampada, [this, lampada] {
+  Temporizzatore::singleShot(60, lampada, [this, lampada] {
     if (consoleSeriale_) Sfondo(lampada, ColoreLampadaSpenta);
   });
 }

@@ -28,9 +28,9 @@
 
 #include <QMainWindow>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include "console/core/protocollo_console.h"
+#include "main/orologio_finestre.h"
 #include "main/schede_multiriga.h"
 
 class FormMain;
@@ -50,8 +50,8 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
 
   ProtocolloConsole& Protocollo() { return protocollo_; }
   QTcpSocket& SocketClient() { return socket_; }
-  QTimer* TimerTx() { return &timerTx_; }
-  QTimer* TimerTout() { return &timerTout_; }
+  Temporizzatore* TimerTx() { return &timerTx_; }
+  Temporizzatore* TimerTout() { return &timerTout_; }
   SchedeMultiriga* Pagine() const { return pagine_; }
   QWidget* Pagina(int indice) const;
   QMenu* MenuComandi() const { return menuComandi_; }
@@ -142,10 +142,10 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   FormMain& principale_;
   ProtocolloConsole protocollo_;
   QTcpSocket socket_;
-  QTimer timerTx_;
-  QTimer timerTout_;
-  QTimer scadenzaConnessione_;  // a connection attempt that neither succeeds nor fails
-  QTimer lampeggio_;            // the blinking warnings L_ErrChiave and L_flash_azz
+  Temporizzatore timerTx_;
+  Temporizzatore timerTout_;
+  Temporizzatore scadenzaConnessione_;  // a connection attempt that neither succeeds nor fails
+  Temporizzatore lampeggio_;            // the blinking warnings L_ErrChiave and L_flash_azz
   bool accesi_ = true;
   bool tentativoRiuscito_ = false;
   bool inUscita_ = false;  // an exit handler is running (its message box takes the focus)

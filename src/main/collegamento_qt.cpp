@@ -61,11 +61,11 @@ FormSelezionePortaSeriale* CollegamentoQt::DialogoPorta() const { return dialogo
 
 void CollegamentoQt::CollegaEventi() {
   // The main window's timers.
-  connect(f_.TimeOutProtocollo(), &QTimer::timeout, this, [this] { logica_.TimeOutProtocolloTimer(); });
-  connect(f_.TimerDelayTx(), &QTimer::timeout, this, [this] { logica_.TimerDelayTxTimer(); });
-  connect(f_.TimerChiusuraCfg(), &QTimer::timeout, this, [this] { logica_.TimerChiusuraCfgTimer(); });
-  connect(f_.TimerRiconnessione(), &QTimer::timeout, this, [this] { logica_.TimerRiconnessioneTimer(); });
-  connect(f_.TimerChiusuraSeriale(), &QTimer::timeout, this, [this] { logica_.TimerChiusuraSerialeTimer(); });
+  connect(f_.TimeOutProtocollo(), &Temporizzatore::timeout, this, [this] { logica_.TimeOutProtocolloTimer(); });
+  connect(f_.TimerDelayTx(), &Temporizzatore::timeout, this, [this] { logica_.TimerDelayTxTimer(); });
+  connect(f_.TimerChiusuraCfg(), &Temporizzatore::timeout, this, [this] { logica_.TimerChiusuraCfgTimer(); });
+  connect(f_.TimerRiconnessione(), &Temporizzatore::timeout, this, [this] { logica_.TimerRiconnessioneTimer(); });
+  connect(f_.TimerChiusuraSeriale(), &Temporizzatore::timeout, this, [this] { logica_.TimerChiusuraSerialeTimer(); });
   connect(&f_, &FormMain::AvvioCollegamenti, this, [this] { logica_.AvvioCollegamenti(); });
   connect(&f_, &FormMain::ChiusuraCollegamentiRichiesta, this, [this] { logica_.ChiusuraCollegamentiRichiesta(); });
 
@@ -90,7 +90,7 @@ void CollegamentoQt::CollegaEventi() {
   connect(&socket_, &QTcpSocket::disconnected, this, [this] {
     if (tentativoRiuscito_) logica_.SocketClientDisconnected();
   });
-  connect(&scadenzaConnessione_, &QTimer::timeout, this, [this] {
+  connect(&scadenzaConnessione_, &Temporizzatore::timeout, this, [this] {
     if (socket_.state() == QAbstractSocket::ConnectedState) return;
     socket_.abort();
     logica_.ErroreConnessione(TestoErroreSocket(QStringLiteral("Connection timed out.")));
@@ -244,7 +244,7 @@ void CollegamentoQt::RiceviConsole(std::string_view byte) {
 // ---------------------------------------------------------------------------
 // Timers
 
-QTimer* CollegamentoQt::Timer(TimerCollegamento t) const {
+Temporizzatore* CollegamentoQt::Timer(TimerCollegamento t) const {
   switch (t) {
     case TimerCollegamento::TimeOutProtocollo:
       return f_.TimeOutProtocollo();
@@ -261,24 +261,24 @@ QTimer* CollegamentoQt::Timer(TimerCollegamento t) const {
 }
 
 void CollegamentoQt::AvviaTimer(TimerCollegamento t, int millisecondi) {
-  if (QTimer* timer = Timer(t)) timer->start(millisecondi);
+  if (Temporizzatore* timer = Timer(t)) timer->start(millisecondi);
 }
 
 void CollegamentoQt::RiavviaTimer(TimerCollegamento t) {
-  if (QTimer* timer = Timer(t)) timer->start();
+  if (Temporizzatore* timer = Timer(t)) timer->start();
 }
 
 void CollegamentoQt::FermaTimer(TimerCollegamento t) {
-  if (QTimer* timer = Timer(t)) timer->stop();
+  if (Temporizzatore* timer = Timer(t)) timer->stop();
 }
 
 bool CollegamentoQt::TimerAttivo(TimerCollegamento t) const {
-  QTimer* timer = Timer(t);
+  Temporizzatore* timer = Timer(t);
   return timer && timer->isActive();
 }
 
 void CollegamentoQt::ImpostaIntervallo(TimerCollegamento t, int millisecondi) {
-  if (QTimer* timer = Timer(t)) timer->setInterval(millisecondi);
+  if (Temporizzatore* timer = Timer(t)) timer->setInterval(millisecondi);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,8 +22,8 @@
 #include <QPointer>
 #include <QSerialPort>
 #include <QTcpSocket>
-#include <QTimer>
 
+#include "main/orologio_finestre.h"
 #include "protocollo/collegamento.h"
 
 class FormMain;
@@ -103,14 +103,14 @@ class CollegamentoQt : public QObject, public AmbienteCollegamento {
   void InviaSeriale(std::string_view byte) override;
 
  private:
-  QTimer* Timer(TimerCollegamento t) const;
+  Temporizzatore* Timer(TimerCollegamento t) const;
   void CollegaMenu();
   void CollegaEventi();
 
   FormMain& f_;
   QTcpSocket socket_;
   QSerialPort porta_;
-  QTimer scadenzaConnessione_;
+  Temporizzatore scadenzaConnessione_;
   QPointer<FormSelezionePortaSeriale> dialogo_;
   Collegamento logica_;
   bool cursoreAttesa_ = false;

@@ -247,8 +247,8 @@ void FormMain::CreaComponenti() {
   griglia->setColumnStretch(2, 3);
   statusBar()->addWidget(stato, 1);
 
-  auto timer = [this](QTimer*& t, const char* nome, int intervallo) {
-    t = new QTimer(this);
+  auto timer = [this](Temporizzatore*& t, const char* nome, int intervallo) {
+    t = new Temporizzatore(this);
     t->setObjectName(QString::fromLatin1(nome));
     t->setInterval(intervallo);
   };

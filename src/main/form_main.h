@@ -18,12 +18,12 @@
 #include <QMainWindow>
 
 #include "main/file_recenti.h"
+#include "main/orologio_finestre.h"
 
 class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QTimer;
 class QWidget;
 struct TConfigurazione;
 
@@ -84,12 +84,12 @@ class FormMain : public QMainWindow {
   QLabel* L_ProgressoOperazione() const { return lProgressoOperazione_; }
 
   // ---- Timers of the panel link (all stopped; the link connects their timeout) ----
-  QTimer* TimeOutProtocollo() const { return timeOutProtocollo_; }
-  QTimer* TimerDelayTx() const { return timerDelayTx_; }
-  QTimer* TimerChiusuraCfg() const { return timerChiusuraCfg_; }
-  QTimer* TimerRiconnessione() const { return timerRiconnessione_; }
-  QTimer* TimerChiusuraSeriale() const { return timerChiusuraSeriale_; }
-  QTimer* TimerSpacchettaBB() const { return timerSpacchettaBB_; }
+  Temporizzatore* TimeOutProtocollo() const { return timeOutProtocollo_; }
+  Temporizzatore* TimerDelayTx() const { return timerDelayTx_; }
+  Temporizzatore* TimerChiusuraCfg() const { return timerChiusuraCfg_; }
+  Temporizzatore* TimerRiconnessione() const { return timerRiconnessione_; }
+  Temporizzatore* TimerChiusuraSeriale() const { return timerChiusuraSeriale_; }
+  Temporizzatore* TimerSpacchettaBB() const { return timerSpacchettaBB_; }
 
   // ---- Operations ----
   // Opens nomeFile as the configuration of the program. On failure shows
@@ -164,12 +164,12 @@ class FormMain : public QMainWindow {
   QWidget* panelProgr_ = nullptr;
   QLabel* lTipoOperazione_ = nullptr;
   QLabel* lProgressoOperazione_ = nullptr;
-  QTimer* timeOutProtocollo_ = nullptr;
-  QTimer* timerDelayTx_ = nullptr;
-  QTimer* timerChiusuraCfg_ = nullptr;
-  QTimer* timerRiconnessione_ = nullptr;
-  QTimer* timerChiusuraSeriale_ = nullptr;
-  QTimer* timerSpacchettaBB_ = nullptr;
+  Temporizzatore* timeOutProtocollo_ = nullptr;
+  Temporizzatore* timerDelayTx_ = nullptr;
+  Temporizzatore* timerChiusuraCfg_ = nullptr;
+  Temporizzatore* timerRiconnessione_ = nullptr;
+  Temporizzatore* timerChiusuraSeriale_ = nullptr;
+  Temporizzatore* timerSpacchettaBB_ = nullptr;
 };
 
 // The main window of this run (null before it is created and after it is gone).

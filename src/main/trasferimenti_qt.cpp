@@ -42,7 +42,7 @@ FormTrasferimento::FormTrasferimento(ControlloTrasferimento& controllo)
     fase_->setText(QStringLiteral("annullamento in corso..."));
   });
   timer_.setInterval(200);
-  connect(&timer_, &QTimer::timeout, this, &FormTrasferimento::Aggiorna);
+  connect(&timer_, &Temporizzatore::timeout, this, &FormTrasferimento::Aggiorna);
 }
 
 void FormTrasferimento::Mostra(const QString& fase, bool inizio) {
@@ -140,7 +140,7 @@ void LoginDallaFinestra::LoginRifiutato() {
 PiattaformaTrasferimentiQt::PiattaformaTrasferimentiQt(const std::string& fileIni, QObject* genitore)
     : QObject(genitore), login_(fileIni), loginDallaFinestra_(login_, *this), ftp_(loginDallaFinestra_) {
   timer_.setInterval(200);
-  connect(&timer_, &QTimer::timeout, this, [] { TimerSpacchettaBBTimer(); });
+  connect(&timer_, &Temporizzatore::timeout, this, [] { TimerSpacchettaBBTimer(); });
   ftp_.ImpostaControllo(&sottofondo_.Controllo());
   tftp_.ImpostaControllo(&sottofondo_.Controllo());
 }

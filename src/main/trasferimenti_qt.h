@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -25,6 +24,7 @@
 
 #include "main/ftp_curl.h"
 #include "main/login_trasferimento.h"
+#include "main/orologio_finestre.h"
 #include "protocollo/trasferimenti.h"
 #include "main/tftp_processo.h"
 
@@ -62,7 +62,7 @@ class FormTrasferimento : public QWidget {
   QLabel* byte_;
   QProgressBar* barra_;
   QPushButton* annulla_;
-  QTimer timer_;
+  Temporizzatore timer_;
 };
 
 // Runs the blocking steps of a transfer one at a time on a worker thread and
@@ -141,7 +141,7 @@ class PiattaformaTrasferimentiQt : public QObject, public PiattaformaTrasferimen
   LoginDallaFinestra loginDallaFinestra_;
   ClienteFtpCurl ftp_;
   EsecutoreTftpProcesso tftp_;
-  QTimer timer_;
+  Temporizzatore timer_;
   TrasferimentoInSottofondo sottofondo_;
 };
 

@@ -17,7 +17,6 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
-#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -27,6 +26,7 @@
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
+#include "main/orologio_finestre.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 
@@ -375,10 +375,10 @@ FormStati::FormStati(FormMain* principale)
   colonna->addLayout(rigaComandi);
   resize(LarghezzaPagina, AltezzaPagina);
 
-  timer_ = new QTimer(this);
+  timer_ = new Temporizzatore(this);
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setInterval(250);
-  connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(timer_, &Temporizzatore::timeout, this, [this] { Timer1Timer(); });
 
   menuSensori_ = CreaMenu("PopupMenuSensori", "MenuItem2", "Sensore", "IncludiSensore", "Includi", "EscludiSensore",
                           "Escludi");

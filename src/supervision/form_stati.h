@@ -21,8 +21,8 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QTableView;
-class QTimer;
 class QVBoxLayout;
+class Temporizzatore;
 
 // The cells of the grid of the tab shown, or of the inputs grid; painted by
 // a delegate from the core's cell looks. Each cell also gives its lines of
@@ -53,7 +53,7 @@ class FormStati : public QWidget, public EffettiPaginaStati {
   QTableView* GrigliaStati() const { return griglia_; }
   QTableView* GrigliaIngressiRemoto() const { return ingressi_; }
   ModelloStati* Modello() const { return modello_; }
-  QTimer* Timer1() const { return timer_; }
+  Temporizzatore* Timer1() const { return timer_; }
   QMenu* MenuMostrato() const { return menuMostrato_; }
 
   // Handlers (also for tests).
@@ -95,7 +95,7 @@ class FormStati : public QWidget, public EffettiPaginaStati {
   QPushButton* bAggiornaConc_;
   QPushButton* bAggiorna_;
   QCheckBox* cbRichiesta_;
-  QTimer* timer_;
+  Temporizzatore* timer_;
   QMenu* menuSensori_;
   QMenu* menuUscite_;
   QMenu* menuAree_;

@@ -4,6 +4,7 @@
 // the board peer behind a TCP server on 127.0.0.1 (the panel's port + 2) or
 // on the far end of a pseudo-terminal pair.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,7 +69,11 @@ class SchedaSeriale : public QObject {
       char b[512];
       for (;;) {
         const ssize_t n = ::read(fd_, b, sizeof b);
-        if (n <= 0) break;
+        if (n <= 0) {
+          // The line is gone (hung up): nothing more will come.
+          if (n == 0 || (errno != EAGAIN && errno != EINTR)) notifica_->setEnabled(false);
+          break;
+        }
         const std::string r = scheda.Ricevi(std::string_view(b, static_cast<std::size_t>(n)));
         if (!r.empty()) (void)!::write(fd_, r.data(), r.size());
       }

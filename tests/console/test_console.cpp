@@ -378,7 +378,7 @@ class ConsoleSerialeTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    if (!pty.Avvia()) GTEST_SKIP() << "socat could not make a pseudo-terminal pair";
+    if (!pty.Avvia()) GTEST_SKIP() << "no pseudo-terminal pair could be made";
   }
   void RispondiDialogo(const std::string& nome) { RispondiDialogoPorta(finestra.get(), nome); }
   // The program's side of the pseudo-terminal pair is the serial port the
@@ -529,7 +529,7 @@ TEST_F(ConsoleSerialeTest, AfterATcpDropNothingPollsAndThePanelLineGetsNoRequest
   delete scope.data();
 }
 
-// The serial device goes away (socat ends) under the console: one red line
+// The serial device goes away (the pseudo-terminals end) under the console: one red line
 // naming the port, nobody asked anything, and the console ends as after a
 // close: port released, window hidden, items back; neither showing the window
 // again nor choosing "PC" in the data scope sends a request anywhere.

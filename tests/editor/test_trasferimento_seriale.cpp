@@ -1,5 +1,5 @@
 // The editor's send over a serial link whose device goes away: a
-// pseudo-terminal pair made by socat, the program on one end, the test panel
+// pseudo-terminal pair (banco::CoppiaPty), the program on one end, the test panel
 // on the other.
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ class TrasferimentoSeriale : public CollegamentoSerialeTest {
   std::unique_ptr<FormProgrammazioneCentrali> editor;
 };
 
-// The device vanishes (socat ends) while the editor sends the access users:
+// The device vanishes (the pseudo-terminals end) while the editor sends the access users:
 // the link closes at once in the program's words, nobody is asked anything,
 // and the send ends as a failed one, saying how far it went.
 TEST_F(TrasferimentoSeriale, ADeviceThatGoesAwayClosesTheLinkAndEndsTheTransfer) {

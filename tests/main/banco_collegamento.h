@@ -4,16 +4,16 @@
 // a TCP server on 127.0.0.1 or behind the far end of a pseudo-terminal pair,
 // and a stand-in for the event decoding that stores the firmware version.
 
+#include <errno.h>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -25,6 +25,8 @@
 
 #include "fixture_finestra.h"
 #include "main/collegamento_qt.h"
+#include "main/orologio_finestre.h"
+#include "orologio_prova.h"
 #include "protocollo/applicazione_centrale.h"
 #include "protocollo/trama.h"
 #include "model/default.h"
@@ -34,12 +36,16 @@ namespace banco {
 
 inline uint8_t B(char c) { return static_cast<uint8_t>(c); }
 
-// Runs the event loop until `condizione` holds or `ms` pass; its last value.
+// Lets the program run until `condizione` holds; its last value. On the
+// test clock (orologio_prova.h) the time moves by at most `ms`, from timer
+// to timer, the events settled before each. Without a test clock (a result
+// coming from a worker thread) for as long as it takes, up to the limit
+// against a hang.
 inline bool AttendiFinche(const std::function<bool()>& condizione, int ms) {
-  QElapsedTimer orologio;
-  orologio.start();
+  if (OrologioProva* orologio = OrologioProva::Attivo()) return orologio->AvanzaFinche(condizione, ms);
+  const QDeadlineTimer limite(LimiteAssestamentoMs);
   while (!condizione()) {
-    if (orologio.elapsed() >= ms) return condizione();
+    if (limite.hasExpired()) return condizione();
     QEventLoop ciclo;
     QTimer::singleShot(5, &ciclo, &QEventLoop::quit);
     ciclo.exec();
@@ -47,9 +53,12 @@ inline bool AttendiFinche(const std::function<bool()>& condizione, int ms) {
   return true;
 }
 
-// Runs the event loop for `ms`.
+// Lets the program run for `ms` of the test clock (without one, until its events settle).
 inline void Attendi(int ms) {
-  AttendiFinche([] { return false; }, ms);
+  if (OrologioProva* orologio = OrologioProva::Attivo())
+    orologio->Avanza(ms);
+  else
+    Assesta();
 }
 
 // The panel command "Lettura Versione e Revisione" as the program sends it.
@@ -120,7 +129,7 @@ class ServerCentrale : public QObject {
   int trameLette = 0;  // every frame read, answered or not
   void InviaNonRichieste(int ms) {
     inonda_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&inonda_, &QTimer::timeout, this, [this] {
+    QObject::connect(&inonda_, &Temporizzatore::timeout, this, [this] {
       if (!cliente_ || ultima_.empty()) return;
       cliente_->write(ultima_.data(), static_cast<qint64>(ultima_.size()));
       ++nonRichieste;
@@ -181,7 +190,7 @@ class ServerCentrale : public QObject {
   }
 
   QTcpServer server_;
-  QTimer inonda_;
+  Temporizzatore inonda_;  // on the test clock
   std::string ultima_;
   QTcpSocket* cliente_ = nullptr;
   uint16_t porta_ = 0;
@@ -189,49 +198,91 @@ class ServerCentrale : public QObject {
   std::vector<std::unique_ptr<CentraleSimulata>> centrali_;
 };
 
-// A pair of connected pseudo-terminals made by socat.
-class CoppiaPty {
+// A pair of connected pseudo-terminals, as two serial ports joined by a
+// cable: the program opens one by its path, the test panel the other. Each
+// is the slave of a pseudo-terminal of its own; the test relays the bytes
+// between their masters on its event loop, so that waiting for the events
+// to settle sees every byte on its way (a relay in another process would
+// hide the bytes it holds).
+class CoppiaPty : public QObject {
  public:
   bool Avvia() {
-    processo_.setProgram(QStringLiteral("socat"));
-    processo_.setArguments({QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
-                            QStringLiteral("pty,raw,echo=0")});
-    processo_.start();
-    if (!processo_.waitForStarted(5000)) return false;
-    QByteArray err;
-    static const QRegularExpression pty(QStringLiteral("PTY is (/dev/\\S+)"));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000 && (a_.empty() || b_.empty())) {
-      processo_.waitForReadyRead(200);
-      err += processo_.readAllStandardError();
-      auto it = pty.globalMatch(QString::fromLatin1(err));
-      std::vector<std::string> trovati;
-      while (it.hasNext()) trovati.push_back(it.next().captured(1).toStdString());
-      if (trovati.size() >= 2 && err.contains("starting data transfer loop")) {
-        a_ = trovati[0];
-        b_ = trovati[1];
-      }
+    for (Lato& l : lati_) {
+      l.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+      if (l.master < 0 || ::grantpt(l.master) != 0 || ::unlockpt(l.master) != 0) return false;
+      char nome[128];
+      if (::ptsname_r(l.master, nome, sizeof nome) != 0) return false;
+      l.percorso = nome;
+      // The slave stays open here as long as the pair lives, raw and
+      // without echo; no one reads it through this descriptor.
+      l.slave = ::open(nome, O_RDWR | O_NOCTTY | O_NONBLOCK);
+      if (l.slave < 0) return false;
+      DescrittoriNonSeguiti().insert(l.slave);
+      termios t{};
+      if (::tcgetattr(l.slave, &t) != 0) return false;
+      ::cfmakeraw(&t);
+      if (::tcsetattr(l.slave, TCSANOW, &t) != 0) return false;
     }
-    return !a_.empty() && !b_.empty();
-  }
-  ~CoppiaPty() {
-    if (processo_.state() != QProcess::NotRunning) {
-      processo_.kill();
-      processo_.waitForFinished(3000);
+    for (int i = 0; i < 2; ++i) {
+      Lato& da = lati_[i];
+      Lato& a = lati_[1 - i];
+      da.lettura = std::make_unique<QSocketNotifier>(da.master, QSocketNotifier::Read);
+      connect(da.lettura.get(), &QSocketNotifier::activated, this, [this, &da, &a] {
+        char b[4096];
+        for (;;) {
+          const ssize_t n = ::read(da.master, b, sizeof b);
+          if (n <= 0) break;
+          a.uscita.append(b, static_cast<std::size_t>(n));
+          ByteNeiRelay() += static_cast<std::size_t>(n);
+        }
+        Scrivi(a);
+      });
+      a.scrittura = std::make_unique<QSocketNotifier>(a.master, QSocketNotifier::Write);
+      a.scrittura->setEnabled(false);
+      connect(a.scrittura.get(), &QSocketNotifier::activated, this, [this, &a] { Scrivi(a); });
     }
+    return true;
   }
-  const std::string& LatoProgramma() const { return a_; }
-  const std::string& LatoCentrale() const { return b_; }
-  // Ends socat: both pseudo-terminals go away, as an unplugged device does.
+  ~CoppiaPty() override { Termina(); }
+  const std::string& LatoProgramma() const { return lati_[0].percorso; }
+  const std::string& LatoCentrale() const { return lati_[1].percorso; }
+  // Both pseudo-terminals go away, as an unplugged device does.
   void Termina() {
-    processo_.kill();
-    processo_.waitForFinished(3000);
+    for (Lato& l : lati_) {
+      l.lettura.reset();
+      l.scrittura.reset();
+      ByteNeiRelay() -= l.uscita.size();
+      l.uscita.clear();
+      if (l.slave >= 0) {
+        DescrittoriNonSeguiti().erase(l.slave);
+        ::close(l.slave);
+        l.slave = -1;
+      }
+      if (l.master >= 0) ::close(l.master);
+      l.master = -1;
+    }
   }
 
  private:
-  QProcess processo_;
-  std::string a_, b_;
+  struct Lato {
+    int master = -1;
+    int slave = -1;
+    std::string percorso;
+    std::string uscita;  // read from the other side, not yet written to this one
+    std::unique_ptr<QSocketNotifier> lettura;
+    std::unique_ptr<QSocketNotifier> scrittura;
+  };
+  void Scrivi(Lato& l) {
+    while (!l.uscita.empty()) {
+      const ssize_t n = ::write(l.master, l.uscita.data(), l.uscita.size());
+      if (n <= 0) break;
+      l.uscita.erase(0, static_cast<std::size_t>(n));
+      ByteNeiRelay() -= static_cast<std::size_t>(n);
+    }
+    if (l.scrittura) l.scrittura->setEnabled(!l.uscita.empty());
+  }
+
+  Lato lati_[2];
 };
 
 // The test panel on the far end of the line: frames from STX to ETX, answers
@@ -267,7 +318,11 @@ class CentraleSeriale : public QObject {
     char b[512];
     for (;;) {
       ssize_t n = ::read(fd_, b, sizeof b);
-      if (n <= 0) break;
+      if (n <= 0) {
+        // The line is gone (hung up): nothing more will come.
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) notifica_->setEnabled(false);
+        break;
+      }
       ricevuto.append(b, static_cast<std::size_t>(n));
       buffer_.append(b, static_cast<std::size_t>(n));
     }
@@ -284,7 +339,7 @@ class CentraleSeriale : public QObject {
       const std::size_t passo = (risposta->size() + pezzi - 1) / pezzi;
       for (int i = 0; i < pezzi; ++i) {
         std::string pezzo = risposta->substr(std::min(risposta->size(), i * passo), passo);
-        QTimer::singleShot(i * intervallo, this, [this, pezzo] { Scrivi(pezzo); });
+        Temporizzatore::singleShot(i * intervallo, this, [this, pezzo] { Scrivi(pezzo); });
       }
     }
   }
@@ -297,9 +352,12 @@ class CentraleSeriale : public QObject {
 }  // namespace banco
 
 // The main window with its panel link and a configuration that points at
-// the test panel (127.0.0.1, protection level 2, the test master key).
+// the test panel (127.0.0.1, protection level 2, the test master key). The
+// windows' timers run on the test clock, made before any window.
 class CollegamentoTest : public FinestraTest {
  protected:
+  banco::OrologioProva orologio;
+
   FormMain& FinestraConCollegamento(uint16_t porta, uint32_t versione = 0) {
     FormMain& f = Finestra();
     collegamento = new CollegamentoQt(f, destinatariUsati ? destinatariUsati : &destinatari);

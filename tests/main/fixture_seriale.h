@@ -1,6 +1,6 @@
 #pragma once
 // Fixture of the serial link tests: the main window with its link, the
-// program's end of a pseudo-terminal pair made by socat listed in the INI
+// program's end of a pseudo-terminal pair (banco::CoppiaPty) listed in the INI
 // setting, and the answer to the port dialog.
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ class CollegamentoSerialeTest : public CollegamentoTest {
  protected:
   void SetUp() override {
     CollegamentoTest::SetUp();
-    if (!pty.Avvia()) GTEST_SKIP() << "socat could not make a pseudo-terminal pair";
+    if (!pty.Avvia()) GTEST_SKIP() << "no pseudo-terminal pair could be made";
   }
   FormMain& Prepara() {
     FormMain& f = FinestraConCollegamento(3001);

@@ -1,4 +1,4 @@
-// The panel link over a serial line: a pseudo-terminal pair made by socat,
+// The panel link over a serial line: a pseudo-terminal pair (banco::CoppiaPty),
 // the program on one end (listed in the INI setting), the test panel on the
 // other. Also the port routines and the port dialog.
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QListWidget>
 
 #include "banco_collegamento.h"
@@ -77,9 +76,8 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   EXPECT_FALSE(Abilitata("Chiudiconnessione1"));
   EXPECT_FALSE(Abilitata("Comandi1"));
 
-  QElapsedTimer orologio;
   f.Azione("Primaria1")->trigger();
-  orologio.start();
+  const int64_t scelta = orologio.Ora();
   const std::string attiva = TestoTcp(server) + ": Attiva";
   ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P1()) == attiva; }, 5000));
   // Connected: the first tick waits 500 ms.
@@ -100,7 +98,7 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   EXPECT_TRUE(Richiesta("Stati1"));
 
   ASSERT_TRUE(banco::AttendiFinche([&] { return server.centrale->TrameRicevute() > 0; }, 3000));
-  EXPECT_GE(orologio.elapsed(), 450);
+  EXPECT_EQ(orologio.Ora() - scelta, 500);
 
   // Key exchange, identification, link up; then the version and GSM requests.
   ASSERT_TRUE(banco::AttendiFinche([&] { return Testo(f.SB1_P2()) == "Periferica UP criptografato"; }, 5000));
