@@ -21,6 +21,7 @@
 
 #include "console/core/parametri_console.h"
 #include "main/collegamento_qt.h"
+#include "main/etichette_campi.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/porta_seriale.h"
@@ -378,6 +379,7 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
   bSalva_ = pulsante("B_salva", "&salva dati su file");
   griglia->addLayout(pulsanti, riga++, 0, 1, 3);
   griglia->setRowStretch(riga, 1);
+  CollegaEtichetteCampi(pagina);
   return pagina;
 }
 

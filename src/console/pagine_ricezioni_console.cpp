@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
+#include "main/etichette_campi.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 
@@ -259,6 +260,7 @@ bool PagineRicezioniConsole::eventFilter(QObject* oggetto, QEvent* evento) {
 void PagineRicezioniConsole::CreaSensoriRF(QWidget* pagina) {
   auto* colonna = new QVBoxLayout(pagina);
   QTableView* g = CreaGriglia(ListaSensoriRF, "GridSensoriRF", pagina);
+  g->setAccessibleName(QStringLiteral("Ricezioni sensori RF"));
   colonna->addWidget(g);
   bAzzLista_ = new QPushButton(QStringLiteral("azzera lista"), pagina);
   bAzzLista_->setObjectName(QStringLiteral("B_azz_lista"));
@@ -311,7 +313,10 @@ void PagineRicezioniConsole::CreaAccessi(QWidget* pagina) {
   riga->addStretch();
   colonna->addLayout(riga);
   QTableView* g = CreaGriglia(ListaAccessi, "GridUtentiAccessi", pagina);
+  g->setAccessibleName(QStringLiteral("Ricezioni accessi ai varchi"));
   colonna->addWidget(g);
+  // The gate selector is heard by its label "Varco", not by its chosen gate.
+  CollegaEtichetteCampi(pagina);
   popupVarco_->setParent(g, popupVarco_->windowFlags());
   connect(g, &QTableView::clicked, this, [this](const QModelIndex& i) { GridUtentiAccessiClick(i.row() + 1); });
   connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { GridUtentiAccessiClick(0); });
@@ -319,7 +324,9 @@ void PagineRicezioniConsole::CreaAccessi(QWidget* pagina) {
 
 void PagineRicezioniConsole::CreaLoRa(QWidget* pagina) {
   auto* colonna = new QVBoxLayout(pagina);
-  colonna->addWidget(CreaGriglia(ListaLoRa, "GridDatiLoRa", pagina));
+  QTableView* g = CreaGriglia(ListaLoRa, "GridDatiLoRa", pagina);
+  g->setAccessibleName(QStringLiteral("Ricezioni Antimalore"));
+  colonna->addWidget(g);
 }
 
 void PagineRicezioniConsole::Prepara() {

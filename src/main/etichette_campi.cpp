@@ -122,7 +122,12 @@ void NominaLista(QComboBox* lista, const QString& nome) {
   }();
   (void)installata;
   lista->setAccessibleName(nome);
+  if (lista->property(ProprietaListaNominata).toBool()) return;
   lista->setProperty(ProprietaListaNominata, true);
+  // The platform's interface, made when the list was filled, goes: the
+  // next one asked for is ours.
+  if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(lista))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
 }
 
 void CollegaEtichetteCampi(QWidget* pagina) {

@@ -1,0 +1,162 @@
+// The console as the keyboard and a screen reader meet it: every field of
+// its pages heard by its label (the lists by their label too, with the chosen
+// item as their value), the grids and the data scope's trace named, Ctrl+Tab
+// landing on each page on a control that is shown and never on a command that
+// clears data.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include "banco_scheda.h"
+#include "console/form_data_scope.h"
+#include "console/pagine_misure_console.h"
+#include "console/pagine_ricezioni_console.h"
+#include "main/dialogo_porta.h"
+#include "main/tastiera.h"
+#include "model/globali.h"
+
+namespace {
+
+QString Nome(QWidget* w) {
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+  return i ? i->text(QAccessible::Name) : QString();
+}
+
+QString Valore(QWidget* w) {
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+  return i ? i->text(QAccessible::Value) : QString();
+}
+
+class AccessibilitaConsoleTest : public ConsoleTest {
+ protected:
+  // The console with all its pages (a board of version 323 shows them all).
+  FormConsole& ConTutteLePagine(uint16_t porta = 3001) {
+    FormConsole& c = Prepara(porta);
+    misure = new PagineMisureConsole(c);
+    ricezioni = new PagineRicezioniConsole(c);
+    G().Console.VersioneFirmwareConsole = 323;
+    c.ApriConsole();
+    Attiva(&c);
+    return c;
+  }
+  PagineMisureConsole* misure = nullptr;
+  PagineRicezioniConsole* ricezioni = nullptr;
+};
+
+TEST_F(AccessibilitaConsoleTest, EveryFieldIsHeardByItsLabelAndNoTwoFieldsOfAPageShareAName) {
+  FormConsole& c = ConTutteLePagine();
+  const std::map<std::string, std::string> nomi = {
+      {"E_MAC_address", "MAC"},
+      {"E_indirizzo_IP", "ind. IP interno"},
+      {"E_indirizzo_IP_est", "ind. IP esterno"},
+      {"E_net_mask_IP", "net mask"},
+      {"E_gateway_IP", "gateway"},
+      {"E_porta_TCP", "porta TCP int."},
+      {"E_porta_TCP_est", "porta TCP est."},
+      {"SE_fisico", "indirizzo fisico"},
+      {"SE_logico", "indirizzo logico"},
+      {"CB_protezione", "livello di protezione"},
+      {"E_codice_chiave_crypto", "chiave di criptografia"},
+      {"E_indirizzo_SNTP_1", "primo server"},
+      {"E_indirizzo_SNTP_2", "secondo server"},
+      {"frequenza_RTC", "Frequenza RTC (Hz * 10)"},
+      {"max_corr_CB", "Max corr. c.b. (mA)"},
+      {"rev_hw", "Revisione HW"},
+      {"GridSensoriRF", "Ricezioni sensori RF"},
+      {"ListaConnessioni", "Connessioni LAN"},
+      {"CB_varco", "Varco"},
+      {"GridUtentiAccessi", "Ricezioni accessi ai varchi"},
+      {"GridDatiLoRa", "Ricezioni Antimalore"},
+  };
+  for (const auto& [oggetto, nome] : nomi) {
+    QWidget* w = Controllo<QWidget>(oggetto.c_str());
+    ASSERT_NE(w, nullptr) << oggetto;
+    EXPECT_EQ(Nome(w).toStdString(), nome) << oggetto;
+  }
+  // A field's label is its label for assistive technology too.
+  QAccessibleInterface* ip = QAccessible::queryAccessibleInterface(Controllo<QWidget>("E_indirizzo_IP"));
+  const auto etichette = ip->relations(QAccessible::Label);
+  ASSERT_EQ(etichette.size(), 1);
+  EXPECT_EQ(etichette[0].first->text(QAccessible::Name), QStringLiteral("ind. IP interno"));
+
+  // The lists: named by their label, their chosen item is their value.
+  auto* protezione = Controllo<QComboBox>("CB_protezione");
+  protezione->setCurrentIndex(2);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(protezione)->role(), QAccessible::ComboBox);
+  EXPECT_EQ(Valore(protezione), QStringLiteral("crittografato"));
+  EXPECT_EQ(Nome(Controllo<QComboBox>("CB_varco")), QStringLiteral("Varco"));
+  EXPECT_EQ(Valore(Controllo<QComboBox>("CB_varco")), QStringLiteral("Tutti"));
+
+  // Every control that takes the focus, on every page, has a name of its own.
+  for (int p = 0; p < c.Pagine()->count(); ++p) {
+    SCOPED_TRACE(c.Pagine()->tabText(p).toStdString());
+    std::set<QString> visti;
+    for (QWidget* w : c.Pagine()->widget(p)->findChildren<QWidget*>()) {
+      if (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden() || qobject_cast<QAbstractButton*>(w)) continue;
+      if (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget())) continue;  // a view's own parts
+      const QString n = Nome(w);
+      EXPECT_FALSE(n.isEmpty()) << w->objectName().toStdString();
+      EXPECT_TRUE(visti.insert(n).second) << n.toStdString() << " twice";
+    }
+  }
+  c.hide();
+}
+
+TEST_F(AccessibilitaConsoleTest, TheDataScopeTraceAndItsFilterAreNamed) {
+  FormConsole& c = ConTutteLePagine();
+  auto* scope = new FormDataScope232(*finestra, c);
+  EXPECT_EQ(Nome(scope->LogDati()), QStringLiteral("Dati trasmessi e ricevuti"));
+  auto* filtro = scope->findChild<QComboBox*>(QStringLiteral("CB_concentratori"));
+  ASSERT_NE(filtro, nullptr);
+  EXPECT_EQ(Nome(filtro), QStringLiteral("Concentratore"));
+  EXPECT_EQ(Valore(filtro), QStringLiteral("Tutti"));
+  delete scope;
+}
+
+// Ctrl+Tab from page to page: the focus lands on each page on a control
+// that is shown, named, and is no command that clears data; the read-only
+// pages give it to their first value, heard with what it stands for.
+TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommandThatClears) {
+  FormConsole& c = ConTutteLePagine();
+  // Counters and inputs as the board sends them.
+  ASSERT_TRUE(misure->Decodifica('C', "00120000000000000000000000000000000000000007"));
+  c.Pagine()->setCurrentIndex(0);
+  Controllo<QWidget>("E_MAC_address")->setFocus(Qt::TabFocusReason);
+  std::map<int, QWidget*> primi;
+  for (int giro = 0; giro < c.Pagine()->count(); ++giro) {
+    Premi(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    const int p = c.Pagine()->currentIndex();
+    SCOPED_TRACE(c.Pagine()->tabText(p).toStdString());
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible() && f->width() > 0 && f->height() > 0) << f->objectName().toStdString();
+    EXPECT_TRUE(c.Pagine()->currentWidget()->isAncestorOf(f)) << f->objectName().toStdString();
+    EXPECT_FALSE(Nome(f).isEmpty()) << f->objectName().toStdString();
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(f);
+    EXPECT_TRUE(i->state().focused);
+    EXPECT_FALSE(i->state().invisible);
+    for (const char* distruttivo : {"B_azz_contatori", "B_azz_lista"})
+      EXPECT_NE(f->objectName().toStdString(), distruttivo);
+    primi[p] = f;
+  }
+  ASSERT_TRUE(primi.count(2) && primi.count(7));
+  EXPECT_EQ(primi[2]->objectName(), QStringLiteral("STAT_1"));
+  EXPECT_TRUE(Nome(primi[2]).startsWith(QStringLiteral("Sensore 9 - "))) << Nome(primi[2]).toStdString();
+  EXPECT_EQ(primi[7]->objectName(), QStringLiteral("L_NMI"));
+  EXPECT_EQ(Nome(primi[7]), QStringLiteral("Intervento interrupt di NMI: 12"));
+  EXPECT_EQ(Nome(Controllo<QWidget>("L_EXT")), QStringLiteral("Tasto di reset: 7"));
+  c.hide();
+}
+
+}  // namespace
