@@ -402,8 +402,8 @@ void FormConsole::CollegaEventi() {
     tentativoRiuscito_ = true;
     protocollo_.Connessa(2);
     principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), false);
-    show();
-    raise();
+    // The window the user asked for takes the keys.
+    PortaInPrimoPiano(this);
   });
   connect(&socket_, &QTcpSocket::readyRead, this, [this] {
     const QByteArray dati = socket_.readAll();
@@ -572,8 +572,7 @@ void FormConsole::ConsoleSeriale() {
   principale_.Abilita(QStringLiteral("Seriale1"), false);
   principale_.Abilita(QStringLiteral("Seriale2"), false);
   principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), false);
-  show();
-  raise();
+  PortaInPrimoPiano(this);
 }
 
 void FormConsole::RiceviSerialeConsole(std::string_view byte) {

@@ -2,7 +2,7 @@
 // its pages heard by its label (the lists by their label too, with the chosen
 // item as their value), the grids and the data scope's trace named, Ctrl+Tab
 // landing on each page on a control that is shown and never on a command that
-// clears data.
+// clears data, and the window taking the keys once it is connected.
 
 #include <gtest/gtest.h>
 
@@ -157,6 +157,63 @@ TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommand
   EXPECT_EQ(Nome(primi[7]), QStringLiteral("Intervento interrupt di NMI: 12"));
   EXPECT_EQ(Nome(Controllo<QWidget>("L_EXT")), QStringLiteral("Tasto di reset: 7"));
   c.hide();
+}
+
+// The console connected from the main window's menu takes the keys: the
+// window is the active one and the focus is in it, also when the window was
+// still shown (after its link dropped) and the user had gone back to the
+// main window to connect again.
+TEST_F(AccessibilitaConsoleTest, TheConnectedConsoleTakesTheFocus) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  for (int volta = 0; volta < 2; ++volta) {
+    SCOPED_TRACE(volta);
+    Attiva(finestra.get());
+    ASSERT_EQ(QApplication::activeWindow(), finestra.get());
+    finestra->Azione("ConsoleDiretta3")->trigger();
+    ASSERT_TRUE(banco::AttendiFinche([] { return G().Console.TipoConnessioneConsole == 2; }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &c);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), &c);
+    // The board drops the link: the window stays, showing it.
+    server.ChiudiCliente();
+    ASSERT_TRUE(Connessa("Caduta socket TCP"));
+    ASSERT_TRUE(c.isVisible());
+  }
+  c.hide();
+}
+
+// The same on the serial port: the console still shown after its TCP link
+// dropped, "Seriale" chosen from the main window.
+TEST_F(AccessibilitaConsoleTest, TheConsoleOnTheSerialPortTakesTheFocus) {
+  banco::CoppiaPty pty;
+  if (!pty.Avvia()) GTEST_SKIP() << "socat could not make a pseudo-terminal pair";
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  {
+    QSettings ini(QString::fromStdString(finestra->FileIni()), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Impostazioni/PorteSeriali"), QString::fromStdString(pty.LatoProgramma()));
+  }
+  banco::SchedaSeriale scheda;
+  ASSERT_TRUE(scheda.Apri(pty.LatoCentrale()));
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().Console.TipoConnessioneConsole == 2; }, 3000));
+  server.ChiudiCliente();
+  ASSERT_TRUE(Connessa("Caduta socket TCP"));
+  ASSERT_TRUE(c.isVisible());
+
+  Attiva(finestra.get());
+  RispondiDialogoPorta(finestra.get(), pty.LatoProgramma());
+  finestra->Azione("Seriale2")->trigger();
+  ASSERT_EQ(G().TipoConnessione, 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &c);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->window(), &c);
+  c.ChiudiConsole();
 }
 
 }  // namespace
