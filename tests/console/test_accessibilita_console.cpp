@@ -2,7 +2,8 @@
 // its pages heard by its label (the lists by their label too, with the chosen
 // item as their value), the grids and the data scope's trace named, Ctrl+Tab
 // landing on each page on a control that is shown and never on a command that
-// clears data, and the window taking the keys once it is connected.
+// clears data, the window taking the keys once it is connected, and the
+// reception lists keeping a column width the user chose.
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,46 @@ TEST_F(AccessibilitaConsoleTest, TheConsoleOnTheSerialPortTakesTheFocus) {
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->window(), &c);
   c.ChiudiConsole();
+}
+
+// A column of a reception list widened by the user, with the mouse on the
+// header's edge, keeps its width as rows arrive from the board.
+TEST_F(AccessibilitaConsoleTest, AColumnTheUserWidensKeepsItsWidthAsRowsArrive) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  server.scheda.versione = "323";
+  FormConsole& c = ConTutteLePagine(server.PortaCentrale());
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([] { return G().Console.TipoConnessioneConsole == 2; }, 3000));
+  c.Pagine()->setCurrentIndex(3);
+  QTableView* g = ricezioni->Griglia(ListaSensoriRF);
+  QHeaderView* h = g->horizontalHeader();
+  QCoreApplication::processEvents();
+  const int colonna = 2;
+  const int prima = g->columnWidth(colonna);
+  // A drag of the column's right edge, 60 pixels to the right.
+  const int bordo = h->sectionViewportPosition(colonna) + h->sectionSize(colonna) - 1;
+  const QPoint da(bordo, h->height() / 2);
+  QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, da);
+  QTest::mouseMove(h->viewport(), da + QPoint(30, 0));
+  QTest::mouseMove(h->viewport(), da + QPoint(60, 0));
+  QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, da + QPoint(60, 0));
+  const int scelta = g->columnWidth(colonna);
+  ASSERT_GT(scelta, prima + 30) << "the drag widened the column";
+
+  for (const char* u : {"00000E10" "0102ABCDC506073509" "05" "0007", "00000E11" "0102ABCDC406073509" "05" "0000"})
+    server.scheda.datiU.push_back(u);
+  const auto righe = [&] { return g->model()->rowCount(); };
+  for (int i = 0; i < 40 && righe() < 2; ++i) {
+    if (!c.TimerToutAttivo()) c.TimerTxTimer();
+    ASSERT_TRUE(banco::AttendiFinche([&] { return !c.TimerToutAttivo(); }, 3000));
+  }
+  ASSERT_EQ(righe(), 2);
+  EXPECT_EQ(g->columnWidth(colonna), scelta);
+  // Emptying the list keeps it too.
+  ricezioni->B_azz_listaClick();
+  EXPECT_EQ(g->columnWidth(colonna), scelta);
+  c.hide();
 }
 
 }  // namespace
