@@ -484,8 +484,7 @@ void FormConsole::CollegaEventi() {
     edit->uscita = [edit, c, dopo] {
       const bool memorizzato = ModificheParametri(G()).IndirizzoIP(c, edit->text().toStdString());
       dopo(memorizzato);
-      // Filling the page stores nothing and refuses nothing.
-      return memorizzato || G().Console.AggiornamentoUI;
+      return memorizzato;
     };
   }
   eMac_->uscita = [this, dopo] {
