@@ -137,13 +137,16 @@ void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   Esci(true);
 }
 
+bool CampoConsole::inUscita_ = false;
+
 void CampoConsole::Esci(bool riprendiFuoco) {
-  // The check's own message box takes the focus away: that is no second leaving.
+  // The check's own message box takes the focus away, and a refused field
+  // takes it back: neither is the user leaving this field or another.
   if (inUscita_ || !uscita || G().Console.AggiornamentoUI) return;
   inUscita_ = true;
   const bool lasciato = uscita();
-  inUscita_ = false;
   if (!lasciato && riprendiFuoco && isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
+  inUscita_ = false;
 }
 
 FormConsole::FormConsole(FormMain& principale)

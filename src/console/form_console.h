@@ -63,7 +63,7 @@ class CampoConsole : public QLineEdit {
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
-  bool inUscita_ = false;
+  static bool inUscita_;  // a field's check is running
 };
 
 class FormConsole : public QMainWindow, public AmbienteConsole {
