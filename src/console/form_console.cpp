@@ -21,9 +21,11 @@
 
 #include "console/core/parametri_console.h"
 #include "main/collegamento_qt.h"
+#include "main/etichette_campi.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/porta_seriale.h"
+#include "main/uscita_campo.h"
 #include "main/versione_firmware.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
@@ -72,8 +74,8 @@ void Sfondo(QLabel* l, uint32_t colore) {
   l->setPalette(p);
 }
 
-QLineEdit* Campo(const char* nome, QWidget* padre, const char* cifre = nullptr, int lunghezza = 0) {
-  auto* e = new QLineEdit(padre);
+CampoConsole* Campo(const char* nome, QWidget* padre, const char* cifre = nullptr, int lunghezza = 0) {
+  auto* e = new CampoConsole(padre);
   e->setObjectName(QString::fromLatin1(nome));
   if (cifre)
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(cifre)), e));
@@ -81,11 +83,10 @@ QLineEdit* Campo(const char* nome, QWidget* padre, const char* cifre = nullptr, 
   return e;
 }
 
-// A numeric field of the parameters page takes only what its limits allow:
-// a keystroke that would pass the upper limit is refused, and a text left
-// empty or below the lower limit is replaced, as the field is left, by the
-// value it stands for (clamped, or the stored one), so that the field always
-// shows the value that is stored and written to the board.
+// A numeric field of the parameters page takes digits only. A number past
+// its upper limit is taken and clamped at once by the page; one below the
+// lower limit, or none, waits for the field to be left (a number is typed
+// digit by digit), where the page raises it or shows the stored value again.
 class ValidatoreNumero : public QValidator {
  public:
   ValidatoreNumero(CampoNumerico campo, QObject* genitore) : QValidator(genitore), campo_(campo) {}
@@ -96,20 +97,20 @@ class ValidatoreNumero : public QValidator {
       case StatoTestoNumero::Incompleto:
         return Intermediate;
       case StatoTestoNumero::Valido:
+      case StatoTestoNumero::OltreMassimo:
         break;
     }
     return Acceptable;
   }
-  void fixup(QString& testo) const override {
-    testo = QString::fromStdString(TestoNumeroInUscita(campo_, testo.toStdString(), G().Console.ParametriConsole));
-  }
+  // The page's leave rule does it, and says what it changed.
+  void fixup(QString&) const override {}
 
  private:
   CampoNumerico campo_;
 };
 
-QLineEdit* CampoNumero(const char* nome, QWidget* padre, CampoNumerico campo) {
-  QLineEdit* e = Campo(nome, padre);
+CampoConsole* CampoNumero(const char* nome, QWidget* padre, CampoNumerico campo) {
+  CampoConsole* e = Campo(nome, padre);
   e->setValidator(new ValidatoreNumero(campo, e));
   return e;
 }
@@ -124,15 +125,48 @@ QLabel* Etichetta(const char* nome, const char* testo, QWidget* padre) {
 
 FormConsole* G_FormConsole() { return Istanza().data(); }
 
+// ---------------------------------------------------------------------------
+// CampoConsole
+
+void CampoConsole::focusOutEvent(QFocusEvent* evento) {
+  QLineEdit::focusOutEvent(evento);
+  const Qt::FocusReason motivo = evento->reason();
+  // A menu taking the focus for a while is no leaving; nor, where the field
+  // asks so, another window taking it.
+  if (motivo == Qt::PopupFocusReason || (motivo == Qt::ActiveWindowFocusReason && !controllaAltraFinestra)) return;
+  Esci(true);
+}
+
+bool CampoConsole::inUscita_ = false;
+
+void CampoConsole::Esci(bool riprendiFuoco) {
+  // The check's own message box takes the focus away, and a refused field
+  // takes it back: neither is the user leaving this field or another.
+  if (inUscita_ || !uscita || G().Console.AggiornamentoUI) return;
+  inUscita_ = true;
+  const bool lasciato = uscita();
+  if (!lasciato && riprendiFuoco && isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
+  inUscita_ = false;
+}
+
 FormConsole::FormConsole(FormMain& principale)
     : QMainWindow(&principale, Qt::Window), principale_(principale), protocollo_(G(), *this) {
   setObjectName(QStringLiteral("G_FormConsole"));
   // The board parameters edited here go into the record before every save question.
   // A master key of the wrong length (as a board may send it) stays out of
   // the record, and the message list says so.
-  RegistraConsegnaModificheConsole(G(), [console = QPointer<FormConsole>(this)](std::string_view testo) {
-    if (console) console->Errore(testo);
-  });
+  // A key being typed there is given up first: stored when it may be, else
+  // dropped with a word, so that the save writes the key the page shows.
+  RegistraConsegnaModificheConsole(
+      G(),
+      [console = QPointer<FormConsole>(this)](std::string_view testo) {
+        if (console) console->Errore(testo);
+      },
+      [console = QPointer<FormConsole>(this)] {
+        if (console) console->LasciaChiaveInSospeso();
+      });
+  // A button's access key first lets the field being typed in run its check.
+  AttivaUscitaCampoPrimaDeiComandi();
   setWindowTitle(QStringLiteral("Console interfaccia Kado"));
   socket_.setObjectName(QStringLiteral("SocketClient"));
   timerTx_.setObjectName(QStringLiteral("TimerTx"));
@@ -174,6 +208,9 @@ FormConsole::FormConsole(FormMain& principale)
 }
 
 FormConsole::~FormConsole() {
+  // The fields outlive this part of the window: a focus moving among them
+  // while the window goes must reach no check of it.
+  for (CampoConsole* e : findChildren<CampoConsole*>()) e->uscita = nullptr;
   RimuoviAdattatoreVersione(adattatore_);
   QObject::disconnect(&socket_, nullptr, this, nullptr);
   socket_.abort();
@@ -339,12 +376,13 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
     pulsanti->addWidget(b);
     return b;
   };
-  bRdConf_ = pulsante("B_rd_conf", "lettura dati da KADO");
-  bTxConf_ = pulsante("B_tx_conf", "invio dati a KADO");
-  bLeggi_ = pulsante("B_leggi", "lettura dati da file");
-  bSalva_ = pulsante("B_salva", "salva dati su file");
+  bRdConf_ = pulsante("B_rd_conf", "&lettura dati da KADO");
+  bTxConf_ = pulsante("B_tx_conf", "&invio dati a KADO");
+  bLeggi_ = pulsante("B_leggi", "lettura dati da &file");
+  bSalva_ = pulsante("B_salva", "&salva dati su file");
   griglia->addLayout(pulsanti, riga++, 0, 1, 3);
   griglia->setRowStretch(riga, 1);
+  CollegaEtichetteCampi(pagina);
   return pagina;
 }
 
@@ -367,8 +405,8 @@ void FormConsole::CollegaEventi() {
     tentativoRiuscito_ = true;
     protocollo_.Connessa(2);
     principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), false);
-    show();
-    raise();
+    // The window the user asked for takes the keys.
+    PortaInPrimoPiano(this);
   });
   connect(&socket_, &QTcpSocket::readyRead, this, [this] {
     const QByteArray dati = socket_.readAll();
@@ -405,10 +443,24 @@ void FormConsole::CollegaEventi() {
     ColoraCampi();
     ConfigurazioneModificata();
   };
-  auto numero = [this, dopo](QLineEdit* e, CampoNumerico campo) {
-    connect(e, &QLineEdit::textChanged, this, [dopo, campo](const QString& t) {
-      dopo(ModificheParametri(G()).Numero(campo, t.toStdString()));
+  // A numeric field stores each number within its limits as it is typed; a
+  // number past the upper limit is clamped at once, and a line says so.
+  auto numero = [this, dopo](CampoConsole* e, CampoNumerico campo) {
+    connect(e, &QLineEdit::textChanged, this, [this, e, dopo, campo](const QString& t) {
+      if (G().Console.AggiornamentoUI) return;
+      const std::string testo = t.toStdString();
+      if (ValutaTestoNumero(campo, testo) == StatoTestoNumero::OltreMassimo) {
+        const std::string massimo = TestoNumeroInUscita(campo, testo, G().Console.ParametriConsole);
+        e->setText(QString::fromStdString(massimo));
+        Errore(TestoNumeroLimitato(campo, testo, massimo));
+        return;
+      }
+      dopo(ModificheParametri(G()).Numero(campo, testo));
     });
+    e->uscita = [this, e, campo] {
+      UscitaNumero(e, campo);
+      return true;
+    };
   };
   numero(seFisico_, CampoNumerico::Fisico);
   numero(seLogico_, CampoNumerico::Logico);
@@ -419,36 +471,35 @@ void FormConsole::CollegaEventi() {
   numero(revHw_, CampoNumerico::RevisioneHw);
   connect(cbProtezione_, &QComboBox::currentIndexChanged, this,
           [dopo](int i) { dopo(ModificheParametri(G()).Protezione(i)); });
-  // The key is stored only with a valid length (as on the system page); it
-  // is checked every time the field is left, whatever way its text got there
-  // (typed, or shown from the board or the file).
-  connect(eChiave_, &QLineEdit::textChanged, this,
-          [dopo](const QString& t) { dopo(ModificheParametri(G()).Chiave(t.toStdString())); });
-  eChiave_->installEventFilter(this);
-  // A message box takes the focus away from the edit: that second exit is not one.
-  auto uscita = [this](QLineEdit* e, std::function<void()> f) {
-    connect(e, &QLineEdit::editingFinished, this, [this, f = std::move(f)] {
-      if (inUscita_) return;
-      inUscita_ = true;
-      f();
-      inUscita_ = false;
-    });
-  };
-  const std::pair<QLineEdit*, CampoIP> indirizzi[] = {{eIp_, CampoIP::Ip},           {eIpEst_, CampoIP::IpEsterno},
-                                                      {eNetMask_, CampoIP::NetMask}, {eGateway_, CampoIP::Gateway},
-                                                      {eSntp1_, CampoIP::Sntp1},     {eSntp2_, CampoIP::Sntp2}};
+  // The key decides when its field is left, never on a key stroke on the
+  // way: it is checked every time the field is left, whatever way its text
+  // got there (typed, or shown from the board or the file). Another window
+  // taking the focus for a while is no leaving (a save from there gives the
+  // key up first, see LasciaChiaveInSospeso).
+  eChiave_->controllaAltraFinestra = false;
+  eChiave_->uscita = [this] { return UscitaChiave(); };
+  const std::pair<CampoConsole*, CampoIP> indirizzi[] = {{eIp_, CampoIP::Ip},           {eIpEst_, CampoIP::IpEsterno},
+                                                         {eNetMask_, CampoIP::NetMask}, {eGateway_, CampoIP::Gateway},
+                                                         {eSntp1_, CampoIP::Sntp1},     {eSntp2_, CampoIP::Sntp2}};
   for (const auto& [e, campo] : indirizzi) {
-    QLineEdit* edit = e;
+    CampoConsole* edit = e;
     const CampoIP c = campo;
-    uscita(edit, [edit, c, dopo] { dopo(ModificheParametri(G()).IndirizzoIP(c, edit->text().toStdString())); });
+    edit->uscita = [edit, c, dopo] {
+      const bool memorizzato = ModificheParametri(G()).IndirizzoIP(c, edit->text().toStdString());
+      dopo(memorizzato);
+      return memorizzato;
+    };
   }
-  uscita(eMac_, [this, dopo] {
-    if (!ModificheParametri(G()).Mac(eMac_->text().toStdString())) return;
+  eMac_->uscita = [this, dopo] {
+    if (!ModificheParametri(G()).Mac(eMac_->text().toStdString())) return false;
     const auto& p = G().Console.ParametriConsole;
     eMac_->setText(QString::fromStdString(MACToStrDec(p.MAC_alto, p.MAC_basso)));
     lMac_->setText(QString::fromStdString("(Hex: " + MACToStrHex(p.MAC_alto, p.MAC_basso) + ")"));
     dopo(true);
-  });
+    return true;
+  };
+  for (CampoConsole* e : {eMac_, eIp_, eIpEst_, eNetMask_, eGateway_, eSntp1_, eSntp2_, eChiave_})
+    connect(e, &QLineEdit::returnPressed, e, [e] { e->Esci(false); });
   connect(bRdConf_, &QPushButton::clicked, this, [this] { B_rd_confClick(); });
   connect(bTxConf_, &QPushButton::clicked, this, [this] { B_tx_confClick(); });
   connect(bLeggi_, &QPushButton::clicked, this, [this] { B_leggiClick(); });
@@ -523,8 +574,7 @@ void FormConsole::ConsoleSeriale() {
   principale_.Abilita(QStringLiteral("Seriale1"), false);
   principale_.Abilita(QStringLiteral("Seriale2"), false);
   principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), false);
-  show();
-  raise();
+  PortaInPrimoPiano(this);
 }
 
 void FormConsole::RiceviSerialeConsole(std::string_view byte) {
@@ -532,22 +582,59 @@ void FormConsole::RiceviSerialeConsole(std::string_view byte) {
   protocollo_.Ricevi(byte, true);
 }
 
-bool FormConsole::eventFilter(QObject* oggetto, QEvent* evento) {
-  if (oggetto == eChiave_ && evento->type() == QEvent::FocusOut) {
-    const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
-    // A menu or another window taking the focus for a while is no leaving.
-    if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) UscitaChiave();
+bool FormConsole::UscitaChiave() {
+  // Hidden with its page: it cannot keep the focus, and is given up.
+  if (!eChiave_->isVisible()) {
+    LasciaChiaveInSospeso();
+    return true;
   }
-  return QMainWindow::eventFilter(oggetto, evento);
+  if (!LunghezzaChiaveValida(eChiave_->text().toStdString())) {
+    lErrChiave_->show();
+    Errore(TestoChiaveRifiutata);
+    return false;
+  }
+  lErrChiave_->hide();
+  if (ModificheParametri(G()).Chiave(eChiave_->text().toStdString())) {
+    ColoraCampi();
+    ConfigurazioneModificata();
+  }
+  return true;
 }
 
-void FormConsole::UscitaChiave() {
-  if (LunghezzaChiaveValida(eChiave_->text().toStdString())) {
-    lErrChiave_->hide();
-    return;
+void FormConsole::LasciaChiaveInSospeso() {
+  switch (LasciaChiave(G(), eChiave_->text().toStdString())) {
+    case EsitoChiaveLasciata::Nulla:
+      break;
+    case EsitoChiaveLasciata::Memorizzata:
+      lErrChiave_->hide();
+      ColoraCampi();
+      ConfigurazioneModificata();
+      break;
+    case EsitoChiaveLasciata::Ripristinata:
+      VisualizzaConfigurazione();
+      lErrChiave_->setVisible(!LunghezzaChiaveValida(eChiave_->text().toStdString()));
+      Errore(TestoChiaveRipristinata);
+      break;
   }
+}
+
+bool FormConsole::ChiaveDaCorreggere() {
+  if (LunghezzaChiaveValida(eChiave_->text().toStdString())) return false;
   lErrChiave_->show();
-  eChiave_->setFocus();
+  if (pagine_->currentIndex() != 0) pagine_->setCurrentIndex(0);
+  eChiave_->setFocus(Qt::OtherFocusReason);
+  Errore(TestoChiaveRifiutata);
+  return true;
+}
+
+void FormConsole::UscitaNumero(CampoConsole* campo, CampoNumerico tipo) {
+  const std::string testo = campo->text().toStdString();
+  if (ValutaTestoNumero(tipo, testo) != StatoTestoNumero::Incompleto) return;
+  const std::string mostrato = TestoNumeroInUscita(tipo, testo, G().Console.ParametriConsole);
+  if (mostrato == testo) return;
+  campo->setText(QString::fromStdString(mostrato));
+  // An empty field shows the stored value again: nothing was changed.
+  if (!testo.empty()) Errore(TestoNumeroLimitato(tipo, testo, mostrato));
 }
 
 void FormConsole::closeEvent(QCloseEvent* evento) {
@@ -585,6 +672,8 @@ void FormConsole::showEvent(QShowEvent* evento) {
 }
 
 void FormConsole::hideEvent(QHideEvent* evento) {
+  // Closed, not minimised: the key field is left with the window.
+  if (!evento->spontaneous()) LasciaChiaveInSospeso();
   lampeggio_.stop();
   QMainWindow::hideEvent(evento);
 }
@@ -657,7 +746,12 @@ void FormConsole::ConfigurazioneModificata() {
 
 void FormConsole::B_rd_confClick() { G().Console.RichiestaLetturaParametri = 1; }
 
-void FormConsole::B_tx_confClick() { G().Console.RichiestaScritturaParametri = 1; }
+void FormConsole::B_tx_confClick() {
+  // The board gets the key the field shows, or nothing.
+  if (ChiaveDaCorreggere()) return;
+  LasciaChiaveInSospeso();
+  G().Console.RichiestaScritturaParametri = 1;
+}
 
 void FormConsole::B_leggiClick() {
   LeggiParametriDaFile(G());
@@ -666,6 +760,8 @@ void FormConsole::B_leggiClick() {
 }
 
 void FormConsole::B_salvaClick() {
+  // A key being typed is given up first: the file gets the key the page shows.
+  LasciaChiaveInSospeso();
   if (!SalvaParametriSuFile(G(), [this](std::string_view testo) { Errore(testo); })) return;
   VisualizzaConfigurazione();
   if (G().Console.AggiornaPagineSistema) G().Console.AggiornaPagineSistema();

@@ -26,9 +26,11 @@
 #include <string>
 #include <string_view>
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTcpSocket>
 
+#include "console/core/parametri_console.h"
 #include "console/core/protocollo_console.h"
 #include "main/orologio_finestre.h"
 #include "main/schede_multiriga.h"
@@ -36,11 +38,33 @@
 class FormMain;
 class QAction;
 class QComboBox;
+class QFocusEvent;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QWidget;
+
+// A field of the parameters page checked as a whole: when it is left (Tab,
+// a click elsewhere, a button's access key, another window taking the focus
+// where `controllaAltraFinestra`) and on Return, `uscita` checks and stores
+// its text. A text it refuses keeps the focus in the field: the field takes
+// it back at once, inside its own focus-out, so that the command the user
+// was reaching for does nothing.
+class CampoConsole : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<bool()> uscita;  // false: the text is refused
+  bool controllaAltraFinestra = true;
+  // The field is left; a refusal takes the focus back when `riprendiFuoco`.
+  void Esci(bool riprendiFuoco);
+
+ protected:
+  void focusOutEvent(QFocusEvent* evento) override;
+
+ private:
+  static bool inUscita_;  // a field's check is running
+};
 
 class FormConsole : public QMainWindow, public AmbienteConsole {
   Q_OBJECT
@@ -85,6 +109,11 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void B_tx_confClick();
   void B_leggiClick();
   void B_salvaClick();
+  // The key field given up while it may hold a key not yet stored (another
+  // page, the window hidden, a save from another window): a key it may be
+  // left with is stored; one of the wrong length is dropped, the field shows
+  // the stored key again, and a red line says so.
+  void LasciaChiaveInSospeso();
 
   // ---- Timers ----
   void TimerTxTimer() { protocollo_.TimerTxTimer(); }
@@ -123,7 +152,6 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void Preparata();
 
  protected:
-  bool eventFilter(QObject* oggetto, QEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
   void hideEvent(QHideEvent* evento) override;
@@ -133,9 +161,17 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   QWidget* CreaPaginaConfigurazione();
   void CollegaEventi();
   void ColoraCampi();
-  // Leaving the key field: a key of another length than 0 or 16 keeps the
-  // focus there and shows L_ErrChiave; otherwise the label is hidden.
-  void UscitaChiave();
+  // Leaving the key field: a key of another length than 0 or 16 is refused
+  // (the field keeps the focus, L_ErrChiave shows and a red line says why);
+  // any other is stored and the label hidden.
+  bool UscitaChiave();
+  // Leaving a numeric field: a number below its lower limit is raised to it,
+  // an empty text shows the stored value again.
+  void UscitaNumero(CampoConsole* campo, CampoNumerico tipo);
+  // A write of the board asked while the key field holds a key of the wrong
+  // length (as the board may send it): refused, the focus to the field, a
+  // red line. False when the write may go on.
+  bool ChiaveDaCorreggere();
   void PaginaMostrata(int indice);
   void Lampeggia(QLabel* lampada);
 
@@ -148,7 +184,6 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   Temporizzatore lampeggio_;            // the blinking warnings L_ErrChiave and L_flash_azz
   bool accesi_ = true;
   bool tentativoRiuscito_ = false;
-  bool inUscita_ = false;  // an exit handler is running (its message box takes the focus)
   bool consoleSeriale_ = false;  // the connection being closed is on the serial port
   int adattatore_ = -1;
 
@@ -167,24 +202,24 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   QLabel* lRx_ = nullptr;
 
   // Board parameters page.
-  QLineEdit* eMac_ = nullptr;
+  CampoConsole* eMac_ = nullptr;
   QLabel* lMac_ = nullptr;
-  QLineEdit* eIp_ = nullptr;
-  QLineEdit* eIpEst_ = nullptr;
-  QLineEdit* eNetMask_ = nullptr;
-  QLineEdit* eGateway_ = nullptr;
+  CampoConsole* eIp_ = nullptr;
+  CampoConsole* eIpEst_ = nullptr;
+  CampoConsole* eNetMask_ = nullptr;
+  CampoConsole* eGateway_ = nullptr;
   QWidget* panelSntp_ = nullptr;
-  QLineEdit* eSntp1_ = nullptr;
-  QLineEdit* eSntp2_ = nullptr;
-  QLineEdit* ePorta_ = nullptr;
-  QLineEdit* ePortaEst_ = nullptr;
-  QLineEdit* seFisico_ = nullptr;
-  QLineEdit* seLogico_ = nullptr;
-  QLineEdit* eChiave_ = nullptr;
+  CampoConsole* eSntp1_ = nullptr;
+  CampoConsole* eSntp2_ = nullptr;
+  CampoConsole* ePorta_ = nullptr;
+  CampoConsole* ePortaEst_ = nullptr;
+  CampoConsole* seFisico_ = nullptr;
+  CampoConsole* seLogico_ = nullptr;
+  CampoConsole* eChiave_ = nullptr;
   QComboBox* cbProtezione_ = nullptr;
-  QLineEdit* frequenzaRtc_ = nullptr;
-  QLineEdit* maxCorrCb_ = nullptr;
-  QLineEdit* revHw_ = nullptr;
+  CampoConsole* frequenzaRtc_ = nullptr;
+  CampoConsole* maxCorrCb_ = nullptr;
+  CampoConsole* revHw_ = nullptr;
   QLabel* lRevHw_ = nullptr;
   QLabel* lMaxCorrCb_ = nullptr;
   QLabel* lOrigine_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "main/etichette_campi.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
@@ -52,6 +53,8 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   setWindowTitle(QString::fromLatin1(TitoloDataScopeConsole));
 
   logDati_ = CreaLogDati(this);
+  // The trace has no label: a name of its own for screen readers.
+  logDati_->setAccessibleName(QStringLiteral("Dati trasmessi e ricevuti"));
 
   const PulsantiDataScope pulsanti = CreaPulsantiDataScope(this);
   bAzzera_ = pulsanti.azzera;
@@ -105,6 +108,8 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   layout->addLayout(pulsanti.riga);
   // Single fixed border.
   setFixedSize(860, 560);
+  // The concentrator filter is heard by its label, not by its chosen item.
+  CollegaEtichetteCampi(this);
 
   svuota_.setSingleShot(true);
   svuota_.setInterval(0);

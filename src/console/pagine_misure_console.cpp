@@ -34,6 +34,26 @@ QLabel* Etichetta(const char* nome, QWidget* genitore) {
   return l;
 }
 
+// A value the board reports, made a stop of the Tab key so that the keyboard
+// and a screen reader reach it (a page of values alone then gives its first
+// focus to a value, never to a command); its frame shows the focus.
+void ValoreRaggiungibile(QLabel* valore) {
+  valore->setFocusPolicy(Qt::TabFocus);
+  valore->setProperty("valoreRaggiungibile", true);
+}
+
+// The frame of the focused value.
+constexpr const char* StileValoriRaggiungibili =
+    "QLabel[valoreRaggiungibile=\"true\"] { border: 2px solid transparent; }"
+    "QLabel[valoreRaggiungibile=\"true\"]:focus { border: 2px solid palette(highlight); }";
+
+// The text of a value on one line, for a screen reader.
+QString SuUnaRiga(const QString& testo) {
+  QStringList righe = testo.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (QString& r : righe) r = r.trimmed();
+  return righe.join(QStringLiteral(", "));
+}
+
 std::string Rifila(std::string s) {
   const auto a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return {};
@@ -92,8 +112,10 @@ FormCalibrazione::FormCalibrazione(QWidget* genitore) : QDialog(genitore) {
     g->addWidget(misure_[righe[i].misura], i + 1, 1);
     g->addWidget(new QLabel(QStringLiteral("V"), this), i + 1, 2);
   }
-  g->addWidget(new QLabel(QStringLiteral("Tensione dell'alimentazione primaria"), this), 8, 0, 1, 3);
+  auto* richiesta = new QLabel(QStringLiteral("Tensione dell'alimentazione primaria"), this);
+  g->addWidget(richiesta, 8, 0, 1, 3);
   riferimento_ = new QDoubleSpinBox(this);
+  richiesta->setBuddy(riferimento_);
   riferimento_->setObjectName(QStringLiteral("LMDExtSpinEdit1"));
   riferimento_->setDecimals(2);
   riferimento_->setSingleStep(0.01);
@@ -199,14 +221,27 @@ void PagineMisureConsole::CreaSensori(QWidget* pagina) {
     lIngressi_[i] = Etichetta(("STAT_" + std::to_string(i + 1)).c_str(), pagina);
     lIngressi_[i]->setAlignment(Qt::AlignCenter);
     lIngressi_[i]->setMinimumSize(90, 60);
+    ValoreRaggiungibile(lIngressi_[i]);
     g->addWidget(lIngressi_[i], i / 4, i % 4);
   }
+  pagina->setStyleSheet(QString::fromLatin1(StileValoriRaggiungibili));
+}
+
+void PagineMisureConsole::MostraIngresso(int i, const QString& testo) {
+  // Heard by the sensor it stands for and its state; the reading, which
+  // changes at every reply, is its description.
+  QLabel* l = lIngressi_[static_cast<std::size_t>(i)];
+  l->setText(testo);
+  const QString stato = testo.section(QLatin1Char('\n'), 0, 0).trimmed();
+  l->setAccessibleName(l->toolTip() + QStringLiteral(": ") + stato);
+  l->setAccessibleDescription(SuUnaRiga(testo));
 }
 
 void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
   auto* v = new QVBoxLayout(pagina);
   lista_ = new QTreeWidget(pagina);
   lista_->setObjectName(QStringLiteral("ListaConnessioni"));
+  lista_->setAccessibleName(QStringLiteral("Connessioni LAN"));
   lista_->setRootIsDecorated(false);
   lista_->setHeaderLabels({QStringLiteral("Connessione"), QStringLiteral("Porta"),
                            QStringLiteral("Indirizzo IP connesso"), QStringLiteral("Stato")});
@@ -222,10 +257,15 @@ void PagineMisureConsole::CreaStatistiche(QWidget* pagina) {
   for (int i = 0; i < 11; ++i) {
     g->addWidget(new QLabel(QString::fromLatin1(DidascalieContatori[i]), gruppo), i, 0);
     lContatori_[i] = Etichetta(NomiContatori[i], gruppo);
+    // The counters come first in the Tab order: "azzera contatori" is never
+    // the page's first focus, one key away from clearing them.
+    ValoreRaggiungibile(lContatori_[i]);
+    lContatori_[i]->setAccessibleName(QString::fromLatin1(DidascalieContatori[i]));
     g->addWidget(lContatori_[i], i, 1);
   }
+  gruppo->setStyleSheet(QString::fromLatin1(StileValoriRaggiungibili));
   v->addWidget(gruppo);
-  auto* azzera = new QPushButton(QStringLiteral("azzera contatori"), pagina);
+  auto* azzera = new QPushButton(QStringLiteral("&azzera contatori"), pagina);
   azzera->setObjectName(QStringLiteral("B_azz_contatori"));
   connect(azzera, &QPushButton::clicked, this, &PagineMisureConsole::B_azz_contatoriClick);
   v->addWidget(azzera);
@@ -240,7 +280,7 @@ void PagineMisureConsole::Prepara() {
   for (int i = 0; i < 8; ++i) {
     lFlag_[i]->setText(TestoQt(Rifila(DescrizioneSensore(i + 1))));
     lIngressi_[i]->setToolTip(TestoQt("Sensore " + std::to_string(9 + i) + " - " + DescrizioneSensore(9 + i)));
-    lIngressi_[i]->setText(TestoQt(TestoIngressoNonLetto));
+    MostraIngresso(i, TestoQt(TestoIngressoNonLetto));
     Colori(lIngressi_[i], ColoreArgento, 0x000000);
   }
 }
@@ -287,7 +327,7 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       const bool buona = DecodificaT(dati, misure_, v);
       for (int i = 0; i < 8; ++i) {
         if (v[i].testo.empty()) break;
-        lIngressi_[i]->setText(TestoQt(v[i].testo));
+        MostraIngresso(i, TestoQt(v[i].testo));
         Colori(lIngressi_[i], v[i].colore, 0x000000);
       }
       return buona;
@@ -315,7 +355,12 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       std::array<std::string, 11> cont;
       const bool buona = DecodificaC(dati, cont);
       if (buona)
-        for (int i = 0; i < 11; ++i) lContatori_[i]->setText(TestoQt(cont[i]));
+        for (int i = 0; i < 11; ++i) {
+          lContatori_[i]->setText(TestoQt(cont[i]));
+          // Heard with its caption: a counter alone says nothing.
+          lContatori_[i]->setAccessibleName(QString::fromLatin1(DidascalieContatori[i]) + QStringLiteral(": ") +
+                                            TestoQt(cont[i]));
+        }
       return buona;
     }
     case 'n': {

@@ -55,6 +55,8 @@ class PagineMisureConsole : public QObject, public DecodificatoreRisposta {
   void CreaStatistiche(QWidget* pagina);
   void Prepara();
   void MostraConnessioni();
+  // Input lamp i (0..7) shows `testo`: its state, its reading and resistance.
+  void MostraIngresso(int i, const QString& testo);
 
   FormConsole& console_;
   MisureConsole misure_;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
+#include "main/etichette_campi.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 
@@ -176,6 +177,13 @@ QTableView* PagineRicezioniConsole::CreaGriglia(int lista, const char* nome, QWi
   v->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   v->horizontalHeader()->setSectionsClickable(true);
   v->horizontalHeader()->setStretchLastSection(false);
+  // A column the user sizes keeps that width: the rows that arrive later
+  // size only the others.
+  connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, [this, lista](int colonna, int, int larghezza) {
+    if (adattando_) return;
+    auto& scelte = sceltaUtente_[static_cast<std::size_t>(lista)];
+    if (colonna >= 0 && colonna < static_cast<int>(scelte.size())) scelte[static_cast<std::size_t>(colonna)] = larghezza;
+  });
   v->viewport()->installEventFilter(this);
   v->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(v, &QWidget::customContextMenuRequested, this, [this, lista](const QPoint& p) { MenuContestuale(lista, p); });
@@ -204,6 +212,7 @@ void PagineRicezioniConsole::MisuraColonne(int lista) {
   const auto& colonne = ColonneRicezioni[static_cast<std::size_t>(lista)];
   auto& larghezze = larghezze_[static_cast<std::size_t>(lista)];
   larghezze.assign(colonne.size(), 0);
+  sceltaUtente_[static_cast<std::size_t>(lista)].resize(colonne.size(), 0);
   for (std::size_t c = 0; c < colonne.size(); ++c) {
     const QString titolo = v->model()->headerData(static_cast<int>(c), Qt::Horizontal).toString();
     int l = std::max(h->sectionSizeHint(static_cast<int>(c)), titoli.horizontalAdvance(titolo) + 2 * margineTitolo);
@@ -233,14 +242,19 @@ void PagineRicezioniConsole::AdattaColonne(int lista) {
   if (adattando_) return;
   adattando_ = true;
   QTableView* v = Griglia(lista);
-  const auto& larghezze = larghezze_[static_cast<std::size_t>(lista)];
+  // The width the user gave a column, else the width it needs.
+  std::vector<int> larghezze = larghezze_[static_cast<std::size_t>(lista)];
+  const auto& scelte = sceltaUtente_[static_cast<std::size_t>(lista)];
+  for (std::size_t c = 0; c < larghezze.size() && c < scelte.size(); ++c)
+    if (scelte[c] > 0) larghezze[c] = scelte[c];
   int totale = 0;
   for (int l : larghezze) totale += l;
   static_cast<GrigliaRicezioni*>(v)->ImpostaLarghezzaColonne(totale);
   const int spazio = v->viewport()->width();
   for (std::size_t c = 0; c < larghezze.size(); ++c) {
     int l = larghezze[c];
-    if (c + 1 == larghezze.size() && totale < spazio) l += spazio - totale;
+    const bool sceltaDallUtente = c < scelte.size() && scelte[c] > 0;
+    if (c + 1 == larghezze.size() && totale < spazio && !sceltaDallUtente) l += spazio - totale;
     if (v->columnWidth(static_cast<int>(c)) != l) v->setColumnWidth(static_cast<int>(c), l);
   }
   adattando_ = false;
@@ -259,6 +273,7 @@ bool PagineRicezioniConsole::eventFilter(QObject* oggetto, QEvent* evento) {
 void PagineRicezioniConsole::CreaSensoriRF(QWidget* pagina) {
   auto* colonna = new QVBoxLayout(pagina);
   QTableView* g = CreaGriglia(ListaSensoriRF, "GridSensoriRF", pagina);
+  g->setAccessibleName(QStringLiteral("Ricezioni sensori RF"));
   colonna->addWidget(g);
   bAzzLista_ = new QPushButton(QStringLiteral("azzera lista"), pagina);
   bAzzLista_->setObjectName(QStringLiteral("B_azz_lista"));
@@ -311,7 +326,10 @@ void PagineRicezioniConsole::CreaAccessi(QWidget* pagina) {
   riga->addStretch();
   colonna->addLayout(riga);
   QTableView* g = CreaGriglia(ListaAccessi, "GridUtentiAccessi", pagina);
+  g->setAccessibleName(QStringLiteral("Ricezioni accessi ai varchi"));
   colonna->addWidget(g);
+  // The gate selector is heard by its label "Varco", not by its chosen gate.
+  CollegaEtichetteCampi(pagina);
   popupVarco_->setParent(g, popupVarco_->windowFlags());
   connect(g, &QTableView::clicked, this, [this](const QModelIndex& i) { GridUtentiAccessiClick(i.row() + 1); });
   connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { GridUtentiAccessiClick(0); });
@@ -319,7 +337,9 @@ void PagineRicezioniConsole::CreaAccessi(QWidget* pagina) {
 
 void PagineRicezioniConsole::CreaLoRa(QWidget* pagina) {
   auto* colonna = new QVBoxLayout(pagina);
-  colonna->addWidget(CreaGriglia(ListaLoRa, "GridDatiLoRa", pagina));
+  QTableView* g = CreaGriglia(ListaLoRa, "GridDatiLoRa", pagina);
+  g->setAccessibleName(QStringLiteral("Ricezioni Antimalore"));
+  colonna->addWidget(g);
 }
 
 void PagineRicezioniConsole::Prepara() {

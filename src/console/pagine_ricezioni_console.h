@@ -105,6 +105,7 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   std::array<ModelloRicezioni*, NumeroListeRicezioni> modelli_{};
   std::array<bool, NumeroListeRicezioni> menuAttaccati_{};
   std::array<std::vector<int>, NumeroListeRicezioni> larghezze_{};  // needed, by column
+  std::array<std::vector<int>, NumeroListeRicezioni> sceltaUtente_{};  // set by the user, by column; 0 none
   bool adattando_ = false;
   QPushButton* bAzzLista_ = nullptr;
   QComboBox* cbVarco_ = nullptr;

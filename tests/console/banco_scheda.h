@@ -118,9 +118,9 @@ class ConsoleTest : public CollegamentoTest {
   }
   // Types into an edit and leaves it.
   void Esci(const char* nome, const std::string& testo) {
-    QLineEdit* e = Controllo<QLineEdit>(nome);
+    CampoConsole* e = Controllo<CampoConsole>(nome);
     e->setText(QString::fromStdString(testo));
-    emit e->editingFinished();
+    e->Esci(false);
   }
   // Keys typed into the widget that has the focus, one event each as the keyboard sends them.
   static void Digita(QWidget* w, const QString& testo) {

@@ -235,14 +235,15 @@ TEST_F(ConsoleTest, KeyFieldKeepsTheFocusUntilItsLengthIsRightAndTheRecordNeverG
 
   chiave->setFocus();
   Cancella(chiave);
-  EXPECT_EQ(memorizzata(), "") << "an empty key is a valid one";
+  EXPECT_EQ(memorizzata(), chiaveFile) << "the key is stored when the field is left, not on a key stroke";
   Digita(chiave, QStringLiteral("ABCD"));
   EXPECT_EQ(chiave->text().toStdString(), "ABCD");
-  EXPECT_EQ(memorizzata(), "");
+  EXPECT_EQ(memorizzata(), chiaveFile);
   lascia(true, "4");
   Digita(chiave, QStringLiteral("0123456789AB"));
-  EXPECT_EQ(memorizzata(), "ABCD0123456789AB");
+  EXPECT_EQ(memorizzata(), chiaveFile);
   lascia(false, "16");
+  EXPECT_EQ(memorizzata(), "ABCD0123456789AB");
   chiave->setFocus();
   QKeyEvent indietro(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
   QApplication::sendEvent(chiave, &indietro);
@@ -281,9 +282,10 @@ TEST_F(ConsoleTest, KeyFieldKeepsTheFocusUntilItsLengthIsRightAndTheRecordNeverG
 }
 
 // Every numeric field of the parameters page shows, once left, the value
-// that is stored and written to the board: typing past the upper limit is
-// refused key by key, a value below the lower one (or none) is replaced as
-// the field is left.
+// that is stored and written to the board: a number typed past the upper
+// limit is clamped to it at once, one below the lower limit (typed digit by
+// digit) is raised as the field is left, and a red line says each clamp; an
+// emptied field shows the stored value again, without a word.
 TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
   banco::ServerScheda server;
   ASSERT_TRUE(server.Ascolta());
@@ -294,20 +296,22 @@ TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
   struct Caso {
     const char* campo;
     const char* digitato;
-    const char* mostrato;
+    const char* subito;    // shown as typed, before leaving
+    const char* mostrato;  // shown once left, and stored
     std::function<uint32_t()> memorizzato;
   };
   const Caso casi[] = {
-      {"E_porta_TCP", "70000", "7000", [&] { return uint32_t{p.porta_TCP}; }},
-      {"E_porta_TCP", "65535", "65535", [&] { return uint32_t{p.porta_TCP}; }},
-      {"E_porta_TCP_est", "99999", "9999", [&] { return uint32_t{p.porta_TCP_esterna}; }},
-      {"SE_fisico", "65536", "6553", [&] { return uint32_t{p.indirizzo_fisico}; }},
-      {"SE_logico", "123456", "12345", [&] { return uint32_t{p.indirizzo_logico}; }},
-      {"frequenza_RTC", "300000", "327600", [&] { return uint32_t{p.frequenza_RTC}; }},
-      {"frequenza_RTC", "3277601", "327760", [&] { return uint32_t{p.frequenza_RTC}; }},
-      {"frequenza_RTC", "", "327760", [&] { return uint32_t{p.frequenza_RTC}; }},
-      {"max_corr_CB", "1500", "150", [&] { return uint32_t{p.max_corrente_CB}; }},
-      {"rev_hw", "999", "99", [&] { return uint32_t{p.revisione_HW}; }},
+      {"E_porta_TCP", "70000", "65535", "65535", [&] { return uint32_t{p.porta_TCP}; }},
+      {"E_porta_TCP", "65535", "65535", "65535", [&] { return uint32_t{p.porta_TCP}; }},
+      {"E_porta_TCP_est", "99999", "65535", "65535", [&] { return uint32_t{p.porta_TCP_esterna}; }},
+      {"SE_fisico", "65536", "65535", "65535", [&] { return uint32_t{p.indirizzo_fisico}; }},
+      {"SE_logico", "123456", "65535", "65535", [&] { return uint32_t{p.indirizzo_logico}; }},
+      {"frequenza_RTC", "300000", "300000", "327600", [&] { return uint32_t{p.frequenza_RTC}; }},
+      {"frequenza_RTC", "327800", "327760", "327760", [&] { return uint32_t{p.frequenza_RTC}; }},
+      {"frequenza_RTC", "327700", "327700", "327700", [&] { return uint32_t{p.frequenza_RTC}; }},
+      {"frequenza_RTC", "", "", "327700", [&] { return uint32_t{p.frequenza_RTC}; }},
+      {"max_corr_CB", "1500", "1000", "1000", [&] { return uint32_t{p.max_corrente_CB}; }},
+      {"rev_hw", "999", "255", "255", [&] { return uint32_t{p.revisione_HW}; }},
   };
   p.revisione_HW = 0;  // editable
   c.VisualizzaConfigurazione();
@@ -316,13 +320,25 @@ TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
     SCOPED_TRACE(std::string(caso.campo) + " <- " + caso.digitato);
     auto* e = Controllo<QLineEdit>(caso.campo);
     ASSERT_TRUE(e->isEnabled());
+    const int righe = finestra->NumeroMessaggi();
     e->setFocus();
     Cancella(e);
     Digita(e, QString::fromLatin1(caso.digitato));
+    EXPECT_EQ(e->text().toStdString(), caso.subito);
     altro->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(e->text().toStdString(), caso.mostrato);
     EXPECT_EQ(std::to_string(caso.memorizzato()), caso.mostrato);
+    // One red line for a clamp, naming the field, what was typed and what it became.
+    std::vector<std::string> rosse;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      if (finestra->ColoreMessaggio(i) == ColoreRosso) rosse.push_back(finestra->TestoMessaggio(i));
+    const bool limitato = std::string(caso.digitato) != caso.mostrato && *caso.digitato;
+    ASSERT_EQ(rosse.size(), limitato ? 1u : 0u);
+    if (limitato) {
+      EXPECT_NE(rosse[0].find(caso.digitato), std::string::npos) << rosse[0];
+      EXPECT_NE(rosse[0].find(std::string("impostato ") + caso.mostrato), std::string::npos) << rosse[0];
+    }
     // Shown again from the working copy, as after "salva dati su file".
     c.VisualizzaConfigurazione();
     EXPECT_EQ(e->text().toStdString(), caso.mostrato);

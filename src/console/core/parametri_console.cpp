@@ -276,18 +276,36 @@ LimitiNumero Limiti(CampoNumerico campo) {
   return {0, 65535};
 }
 
+std::string_view NomeCampoNumerico(CampoNumerico campo) {
+  switch (campo) {
+    case CampoNumerico::Fisico: return "indirizzo fisico";
+    case CampoNumerico::Logico: return "indirizzo logico";
+    case CampoNumerico::PortaTcp: return "porta TCP int.";
+    case CampoNumerico::PortaTcpEsterna: return "porta TCP est.";
+    case CampoNumerico::FrequenzaRtc: return "Frequenza RTC (Hz * 10)";
+    case CampoNumerico::MaxCorrente: return "Max corr. c.b. (mA)";
+    case CampoNumerico::RevisioneHw: break;
+  }
+  return "Revisione HW";
+}
+
 StatoTestoNumero ValutaTestoNumero(CampoNumerico campo, const std::string& testo) {
   if (testo.empty()) return StatoTestoNumero::Incompleto;
-  // Ten digits hold every limit; more can only be refused.
-  if (testo.size() > 10) return StatoTestoNumero::Rifiutato;
+  // Digits of any count: past a dozen the number is past every limit.
   int64_t v = 0;
   for (char c : testo) {
     if (c < '0' || c > '9') return StatoTestoNumero::Rifiutato;
-    v = v * 10 + (c - '0');
+    if (v < 1'000'000'000'000) v = v * 10 + (c - '0');
   }
   const LimitiNumero l = Limiti(campo);
-  if (v > l.massimo) return StatoTestoNumero::Rifiutato;
+  if (v > l.massimo) return StatoTestoNumero::OltreMassimo;
   return v < l.minimo ? StatoTestoNumero::Incompleto : StatoTestoNumero::Valido;
+}
+
+std::string TestoNumeroLimitato(CampoNumerico campo, const std::string& digitato, const std::string& impostato) {
+  const LimitiNumero l = Limiti(campo);
+  return std::string(NomeCampoNumerico(campo)) + ": " + digitato + " fuori dai limiti (" + std::to_string(l.minimo) +
+         " - " + std::to_string(l.massimo) + "), impostato " + impostato;
 }
 
 namespace {
@@ -308,9 +326,11 @@ uint32_t ValoreNumero(const TParametriConsole& p, CampoNumerico campo) {
 }  // namespace
 
 std::string TestoNumeroInUscita(CampoNumerico campo, const std::string& testo, const TParametriConsole& p) {
+  const LimitiNumero l = Limiti(campo);
+  // Digits only past what a whole number holds: past every limit.
+  if (ValutaTestoNumero(campo, testo) == StatoTestoNumero::OltreMassimo) return std::to_string(l.massimo);
   const auto letto = LeggiDecimale(testo);
   if (!letto) return std::to_string(ValoreNumero(p, campo));
-  const LimitiNumero l = Limiti(campo);
   return std::to_string(std::clamp(*letto, l.minimo, l.massimo));
 }
 
@@ -361,9 +381,17 @@ bool ModificheParametri::Protezione(int indice) {
 bool ModificheParametri::Chiave(const std::string& testo) {
   if (g_.Console.AggiornamentoUI) return false;
   const std::string chiave = FiltraChiave(testo);
-  if (!LunghezzaChiaveValida(chiave)) return false;
+  if (!LunghezzaChiaveValida(chiave) || chiave == g_.Console.ParametriConsole.chiave_crypto.str()) return false;
   g_.Console.ParametriConsole.chiave_crypto = chiave;
   return Modificato();
+}
+
+EsitoChiaveLasciata LasciaChiave(Globali& g, const std::string& testo) {
+  std::string memorizzata = g.Console.ParametriConsole.chiave_crypto.str();
+  while (!memorizzata.empty() && memorizzata.back() == ' ') memorizzata.pop_back();
+  if (testo == memorizzata) return EsitoChiaveLasciata::Nulla;
+  if (!LunghezzaChiaveValida(FiltraChiave(testo))) return EsitoChiaveLasciata::Ripristinata;
+  return ModificheParametri(g).Chiave(testo) ? EsitoChiaveLasciata::Memorizzata : EsitoChiaveLasciata::Nulla;
 }
 
 bool ModificheParametri::IndirizzoIP(CampoIP campo, const std::string& testo) {
@@ -431,6 +459,9 @@ void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso) {
   g.Console.ModificheConsole = 0;
 }
 
-void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso) {
-  g.PrimaDelSalvataggio = [&g, avviso = std::move(avviso)] { ConsegnaModificheConsole(g, avviso); };
+void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso, std::function<void()> prima) {
+  g.PrimaDelSalvataggio = [&g, avviso = std::move(avviso), prima = std::move(prima)] {
+    if (prima) prima();
+    ConsegnaModificheConsole(g, avviso);
+  };
 }

@@ -35,6 +35,16 @@ inline constexpr int LunghezzaChiave = 16;
 inline constexpr std::string_view TestoChiaveNonCopiata =
     "Chiave di criptografia della console di lunghezza errata (deve avere 0 o 16 caratteri): "
     "non copiata nella configurazione, che conserva la sua";
+// Said when the key field is left, or a write is asked, while the field
+// holds a key of another length than 0 or 16: nothing of it is stored or written.
+inline constexpr std::string_view TestoChiaveRifiutata =
+    "Chiave di criptografia di lunghezza errata (deve avere 0 o 16 caratteri): non memorizzata, "
+    "nulla viene scritto finché non è corretta o vuota";
+// Said when the page gives up a key of the wrong length the field held (the
+// page turned, the window closed, a save from another window): the field
+// shows again the key that is stored and will be written.
+inline constexpr std::string_view TestoChiaveRipristinata =
+    "Chiave di criptografia di lunghezza errata non memorizzata: il campo mostra di nuovo la chiave memorizzata";
 
 // v as `cifre` upper-case hexadecimal digits with leading zeros (its low digits).
 std::string CifreEsa(uint32_t v, int cifre);
@@ -87,6 +97,8 @@ VistaParametriConsole CalcolaVista(const TParametriConsole& p, const TConfiguraz
 // ---- Edits (each stores only into ParametriConsole; true when it stored,
 // after which DatiModificati is 1 and the caller runs its refreshes) ----
 enum class CampoNumerico { Fisico, Logico, PortaTcp, PortaTcpEsterna, FrequenzaRtc, MaxCorrente, RevisioneHw };
+// The label of a numeric field, as the page shows it.
+std::string_view NomeCampoNumerico(CampoNumerico campo);
 enum class CampoIP { Ip, IpEsterno, NetMask, Gateway, Sntp1, Sntp2 };
 
 struct LimitiNumero {
@@ -94,14 +106,19 @@ struct LimitiNumero {
   int64_t massimo;
 };
 LimitiNumero Limiti(CampoNumerico campo);
-// What a numeric field may hold while it is typed into: a number above the
-// limit (or not a number) is refused at once; an empty text or one below
-// the lower limit waits for the field to be left; the rest is taken.
-enum class StatoTestoNumero { Rifiutato, Incompleto, Valido };
+// What a numeric field may hold while it is typed into: anything but digits
+// is refused; a number above the upper limit is taken and at once clamped
+// to it (OltreMassimo); an empty text or one below the lower limit waits for
+// the field to be left (so a number can be typed digit by digit); the rest
+// is taken as it is.
+enum class StatoTestoNumero { Rifiutato, Incompleto, Valido, OltreMassimo };
 StatoTestoNumero ValutaTestoNumero(CampoNumerico campo, const std::string& testo);
 // The text a numeric field shows once it is left: the number clamped to the
 // limits, or the working copy's value when the text is empty or no number.
 std::string TestoNumeroInUscita(CampoNumerico campo, const std::string& testo, const TParametriConsole& p);
+// The line that says a value typed into a numeric field was clamped: the
+// field, what was typed and what it became.
+std::string TestoNumeroLimitato(CampoNumerico campo, const std::string& digitato, const std::string& impostato);
 
 class ModificheParametri {
  public:
@@ -112,9 +129,10 @@ class ModificheParametri {
   // store, the others only when the value differs.
   bool Numero(CampoNumerico campo, const std::string& testo);
   bool Protezione(int indice);
-  // The typed key (only 0-9 and A-F, cut to 16 characters), stored only when
-  // LunghezzaChiaveValida: a key of another length never reaches the
-  // working copy from the page.
+  // The key field left with `testo` (only 0-9 and A-F, cut to 16
+  // characters): stored only when LunghezzaChiaveValida and different from
+  // the key stored; a key of another length never reaches the working copy
+  // from the page.
   bool Chiave(const std::string& testo);
   // Leaving an address edit (message on a bad text).
   bool IndirizzoIP(CampoIP campo, const std::string& testo);
@@ -125,6 +143,14 @@ class ModificheParametri {
   bool Modificato();
   Globali& g_;
 };
+
+// The key field given up while it holds `testo` (another page shown, the
+// window hidden, a save asked from another window): a key the field may be
+// left with is stored as leaving it stores it (Memorizzata); a key of the
+// wrong length typed there is dropped, and the field must show the stored key
+// again (Ripristinata); a text equal to the stored key needs nothing.
+enum class EsitoChiaveLasciata { Nulla, Memorizzata, Ripristinata };
+EsitoChiaveLasciata LasciaChiave(Globali& g, const std::string& testo);
 
 // The record of the working copy, for the given field.
 U32& CampoIndirizzo(TParametriConsole& p, CampoIP campo);
@@ -145,5 +171,6 @@ bool SalvaParametriSuFile(Globali& g, const AvvisoConsole& avviso = {});
 // Edits of the working copy go into Configurazione, so that a save of the
 // configuration carries them (called before the question to save).
 void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso = {});
-// Registers ConsegnaModificheConsole as the step before every save question.
-void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso = {});
+// Registers ConsegnaModificheConsole as the step before every save question,
+// after `prima` (the window's fields that hold what is not yet stored).
+void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso = {}, std::function<void()> prima = {});

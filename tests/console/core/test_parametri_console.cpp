@@ -151,9 +151,13 @@ TEST_F(ParametriConsoleTest, EditsCheckClampAndStoreOnlyInTheWorkingCopy) {
   G().Console.AggiornamentoUI = 0;
 
   // The key: cut to 16 and its characters filtered as on the system page;
-  // stored only when it is empty or 16 long.
+  // stored only when it is empty or 16 long, and not the key already stored.
+  P().chiave_crypto = "FEDCBA9876543210";
   EXPECT_TRUE(m.Chiave("0123456789ABCDEF99"));
   EXPECT_EQ(P().chiave_crypto.str(), "0123456789ABCDEF");
+  G().DatiModificati = 0;
+  EXPECT_FALSE(m.Chiave("0123456789ABCDEF"));
+  EXPECT_EQ(G().DatiModificati, 0) << "leaving the key as it is changes nothing";
   for (const char* corta : {"ABCD", "0123456789ABCDE", "0123456789abcdef"}) {
     EXPECT_FALSE(m.Chiave(corta)) << corta;
     EXPECT_EQ(P().chiave_crypto.str(), "0123456789ABCDEF") << corta;
@@ -261,8 +265,9 @@ TEST_F(ParametriConsoleTest, TheMainWindowsSaveQuestionCarriesConsoleEdits) {
   EXPECT_EQ(static_cast<uint16_t>(G().Configurazione.indirizzo_logico), 321);
 }
 
-// Every numeric field of the page: what may be typed (a keystroke past the
-// upper limit is refused) and what the field shows once it is left.
+// Every numeric field of the page: what may be typed (digits only; a number
+// past the upper limit is taken, to be clamped at once) and what the field
+// shows once it is left.
 TEST_F(ParametriConsoleTest, NumericFieldsTakeOnlyTheirRangeAndShowTheClampedValueOnLeaving) {
   P().porta_TCP = 3001;
   P().indirizzo_logico = 9;
@@ -276,23 +281,25 @@ TEST_F(ParametriConsoleTest, NumericFieldsTakeOnlyTheirRangeAndShowTheClampedVal
   using S = StatoTestoNumero;
   const Caso casi[] = {
       {CampoNumerico::PortaTcp, "65535", S::Valido, "65535"},
-      {CampoNumerico::PortaTcp, "70000", S::Rifiutato, "65535"},
+      {CampoNumerico::PortaTcp, "70000", S::OltreMassimo, "65535"},
       {CampoNumerico::PortaTcp, "", S::Incompleto, "3001"},
-      {CampoNumerico::PortaTcpEsterna, "65536", S::Rifiutato, "65535"},
+      {CampoNumerico::PortaTcp, "123456789012345678901234", S::OltreMassimo, "65535"},
+      {CampoNumerico::PortaTcpEsterna, "65536", S::OltreMassimo, "65535"},
       {CampoNumerico::PortaTcpEsterna, "0", S::Valido, "0"},
-      {CampoNumerico::Fisico, "99999", S::Rifiutato, "65535"},
+      {CampoNumerico::Fisico, "99999", S::OltreMassimo, "65535"},
       {CampoNumerico::Logico, "-1", S::Rifiutato, "0"},
       {CampoNumerico::Logico, "1a", S::Rifiutato, "9"},
       {CampoNumerico::FrequenzaRtc, "300000", S::Incompleto, "327600"},
       {CampoNumerico::FrequenzaRtc, "3", S::Incompleto, "327600"},
       {CampoNumerico::FrequenzaRtc, "327760", S::Valido, "327760"},
-      {CampoNumerico::FrequenzaRtc, "327761", S::Rifiutato, "327760"},
+      {CampoNumerico::FrequenzaRtc, "327761", S::OltreMassimo, "327760"},
       {CampoNumerico::FrequenzaRtc, "", S::Incompleto, "327680"},
       {CampoNumerico::MaxCorrente, "1000", S::Valido, "1000"},
-      {CampoNumerico::MaxCorrente, "1001", S::Rifiutato, "1000"},
+      {CampoNumerico::MaxCorrente, "1001", S::OltreMassimo, "1000"},
       {CampoNumerico::RevisioneHw, "255", S::Valido, "255"},
-      {CampoNumerico::RevisioneHw, "999", S::Rifiutato, "255"},
-      {CampoNumerico::RevisioneHw, "00000000000", S::Rifiutato, "0"},
+      {CampoNumerico::RevisioneHw, "999", S::OltreMassimo, "255"},
+      {CampoNumerico::RevisioneHw, "00000000000", S::Valido, "0"},
+      {CampoNumerico::RevisioneHw, "+1", S::Rifiutato, "1"},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.testo);
@@ -301,6 +308,45 @@ TEST_F(ParametriConsoleTest, NumericFieldsTakeOnlyTheirRangeAndShowTheClampedVal
     // What a field shows once left is always taken and stored as shown.
     const std::string mostrato = TestoNumeroInUscita(c.campo, c.testo, P());
     EXPECT_EQ(ValutaTestoNumero(c.campo, mostrato), S::Valido);
+  }
+}
+
+// The line that says a clamp names the field by its label, what was typed,
+// the limits and the value set.
+TEST_F(ParametriConsoleTest, AClampIsSaidWithTheFieldTheLimitsAndTheValue) {
+  EXPECT_EQ(TestoNumeroLimitato(CampoNumerico::PortaTcp, "70000", "65535"),
+            "porta TCP int.: 70000 fuori dai limiti (0 - 65535), impostato 65535");
+  EXPECT_EQ(TestoNumeroLimitato(CampoNumerico::FrequenzaRtc, "3", "327600"),
+            "Frequenza RTC (Hz * 10): 3 fuori dai limiti (327600 - 327760), impostato 327600");
+}
+
+// The key field given up without being left (another page, the window
+// closed, a save from the main window): a key it may be left with is
+// stored, one of the wrong length is dropped and the stored key stays.
+TEST_F(ParametriConsoleTest, AKeyFieldGivenUpStoresAValidKeyAndDropsAWrongOne) {
+  using E = EsitoChiaveLasciata;
+  struct Caso {
+    const char* memorizzata;
+    const char* campo;
+    E esito;
+    const char* dopo;
+  };
+  const Caso casi[] = {
+      {"0123456789ABCDEF", "0123456789ABCDEF", E::Nulla, "0123456789ABCDEF"},
+      {"0123456789ABCDEF", "FEDCBA9876543210", E::Memorizzata, "FEDCBA9876543210"},
+      {"0123456789ABCDEF", "", E::Memorizzata, ""},
+      {"0123456789ABCDEF", "ABC", E::Ripristinata, "0123456789ABCDEF"},
+      {"", "ABC", E::Ripristinata, ""},
+      {"1234", "1234", E::Nulla, "1234"},
+      {"1234", "0123456789ABCDE", E::Ripristinata, "1234"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::string(c.memorizzata) + " <- " + c.campo);
+    P().chiave_crypto = c.memorizzata;
+    G().DatiModificati = 0;
+    EXPECT_EQ(LasciaChiave(G(), c.campo), c.esito);
+    EXPECT_EQ(P().chiave_crypto.str(), c.dopo);
+    EXPECT_EQ(G().DatiModificati, c.esito == E::Memorizzata ? 1 : 0);
   }
 }
 

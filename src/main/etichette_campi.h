@@ -1,0 +1,25 @@
+#pragma once
+// Fields named for screen readers by the label beside them, for the windows
+// that are not editor pages (the editor's pages have their own toolkit).
+//
+// A field is heard by its label's text: a label with a text that names no
+// field yet is bound (QLabel::setBuddy) to the control the layout puts after
+// it: right of it in its grid row or form row, or after it in a row or column
+// of controls. Buttons and check boxes keep their own captions; labels of a
+// value (empty when the page is made) are left alone.
+//
+// Two kinds of field need more than the binding: a drop-down list, which the
+// platform's own accessibility names by its chosen item, is named by its
+// label here (its chosen item stays its value); a grid or list view, and a
+// field whose label runs on two lines, take the label's text on one line as
+// their name.
+
+class QComboBox;
+class QString;
+class QWidget;
+
+void CollegaEtichetteCampi(QWidget* pagina);
+
+// A drop-down list named `nome` for screen readers (its chosen item is its
+// value): for a list that has no label beside it, or one bound by hand.
+void NominaLista(QComboBox* lista, const QString& nome);
