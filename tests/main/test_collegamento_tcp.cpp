@@ -90,6 +90,12 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   EXPECT_EQ(server.centrale->TrameRicevute(), 0);
   EXPECT_TRUE(HaMessaggio(attiva, ColoreNormale));
   EXPECT_FALSE(f.PanelMemo()->isHidden());
+  // The line said is the current one; the empty line after it is neither
+  // current nor selected, so a screen reader hears nothing of it.
+  ASSERT_NE(f.ListBox1()->currentItem(), nullptr);
+  EXPECT_EQ(f.ListBox1()->currentItem()->text().toStdString(), attiva);
+  EXPECT_EQ(f.TestoMessaggio(f.NumeroMessaggi() - 1), "");
+  EXPECT_FALSE(f.ListBox1()->item(f.NumeroMessaggi() - 1)->isSelected());
   EXPECT_TRUE(Abilitata("Comandi1"));
   EXPECT_TRUE(Abilitata("LetturaVersioneeRevisione1"));
   EXPECT_TRUE(Abilitata("RichiestadatiGSM1"));
