@@ -397,6 +397,9 @@ TEST_F(ControlliEditor, CampoTestoCambiaSoloCioCheFaLUtente) {
       {"un tasto in testa", 0, [&] { Premi(&d, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); }, "x" + dalFile, ""},
       {"un tasto nel mezzo", 2, [&] { Premi(&d, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); },
        "a|xb\tc\r\nd\x81\x8D\x8F\x90\x9D e  ", ""},
+      // Typed after "|": the one typed is the one replaced, where the cursor is.
+      {"\"|\" digitato dopo \"|\"", 2, [&] { Premi(&d, Qt::Key_Bar, Qt::NoModifier, QStringLiteral("|")); },
+       "a|/b\tc\r\nd\x81\x8D\x8F\x90\x9D e  ", "descrizione: 1 carattere sostituito: | con /"},
       {"\"|\" digitato in fondo", fine, [&] { Premi(&d, Qt::Key_Bar, Qt::NoModifier, QStringLiteral("|")); },
        dalFile + "/", "descrizione: 1 carattere sostituito: | con /"},
       // A blank typed at the end is not stored; those the text had stay.
