@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -303,6 +304,11 @@ TEST_F(TrasferimentoInterrotto, IConteggiDiOgniTabellaAiConfiniDelFirmware) {
       banco->CadeConnessione();
       EXPECT_EQ(RigheRosse(prima), std::vector<std::string>{k.riga});
     }
+    // What was counted is what was sent: the man-down table went from 323.
+    const auto& ricevuti = centrale->ElementiRicevuti;
+    EXPECT_EQ(std::any_of(ricevuti.begin(), ricevuti.end(), [](const std::string& e) { return e.rfind("70", 0) == 0; }),
+              fw >= 323);
+    EXPECT_TRUE(std::any_of(ricevuti.begin(), ricevuti.end(), [](const std::string& e) { return e.rfind("69", 0) == 0; }));
   }
 }
 
