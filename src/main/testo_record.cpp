@@ -185,7 +185,7 @@ EsitoModifica ApplicaRegolaModifica(const QString& prima, const QString& dopo, i
   }
   QString registrabile = Filtra(messo, regola, &esito.modifiche);
   const qsizetype intatti = inizio + coda;  // characters the edit left as they were
-  qsizetype lunghezza = intatti + registrabile.size();
+  const qsizetype lunghezza = intatti + registrabile.size();
   if (regola.tasto) {
     // A key never grows a text past the limit, and never cuts one that was
     // already past it (a record text shown whole).
@@ -200,7 +200,6 @@ EsitoModifica ApplicaRegolaModifica(const QString& prima, const QString& dopo, i
     esito.modifiche.troncato = registrabile.right(eccesso);
     esito.modifiche.tenuti = regola.limite;
     registrabile.chop(eccesso);
-    lunghezza = massimo;
   }
   esito.testo = dopo.left(inizio) + registrabile + dopo.right(coda);
   const qsizetype fineMesso = nd - coda;
@@ -293,9 +292,11 @@ void CampoTestoRecord::Cambiato() {
   if (mostrando_) return;
   if (!inAttesa_.Nessuna()) {
     const ModificheTesto modifiche = std::exchange(inAttesa_, {});
-    raccolte_.Aggiungi(modifiche);
     const QString nome = NomeCampo();
-    if (!trattieni_) SegnalaModifiche(nome, modifiche);
+    if (trattieni_)
+      raccolte_.Aggiungi(modifiche);
+    else
+      SegnalaModifiche(nome, modifiche);
     emit ModificheDette(TestoModifiche(nome, modifiche));
   }
   emit TestoUtente();

@@ -109,9 +109,9 @@ class CampoTestoRecord : public QLineEdit {
   std::string TestoCampo() const;
   // What a user putting `testo` in place of the whole text does (also used by tests).
   void Digita(const QString& testo) { setText(testo); }
-  // The changes said since the last call, gathered (the input box says them
-  // once, when it is confirmed); they are said at once as well, unless
-  // TrattieniModifiche(true).
+  // The rule's changes are said in the message list as they happen; or,
+  // after TrattieniModifiche(true), gathered for the owner to say once (the
+  // input box, when it is confirmed) and taken with PrendiModifiche().
   ModificheTesto PrendiModifiche();
   void TrattieniModifiche(bool si) { trattieni_ = si; }
 
