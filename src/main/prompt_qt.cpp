@@ -87,7 +87,7 @@ bool InputTestoRecord(RichiestaTestoRecord& richiesta, const std::string& titolo
   campo->TrattieniModifiche(true);
   campo->ImpostaTesto(richiesta.offerto);
   campo->selectAll();
-  LarghezzaPerLunghezzaMassima(campo);
+  LarghezzaPerLunghezzaMassima(campo, campo->maxLength());
   auto* nota = new QLabel(&box);
   nota->setObjectName(QStringLiteral("L_nota"));
   nota->setWordWrap(true);

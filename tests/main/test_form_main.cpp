@@ -703,6 +703,9 @@ TEST_F(FinestraTest, AnUntouchedDescriptionIsWrittenAsItWasRead) {
   nelBox([](QLineEdit* campo) {
     EXPECT_TRUE(campo->hasSelectedText());
     EXPECT_EQ(campo->window()->focusWidget(), campo);
+    // As wide as the record's 70 characters, on the smallest screen.
+    EXPECT_GE(campo->minimumWidth(), LarghezzaCaratteri(campo, 70));
+    EXPECT_LE(campo->window()->sizeHint().width(), 1024);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(campo)->text(QAccessible::Name),
               QStringLiteral("Descrizione della centrale"));
   });
