@@ -113,114 +113,13 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
 // ---------------------------------------------------------------------------
 // CampoTesto
 
-// The field's rule as its validator, so that every road into a line edit
-// (typing, paste, drop, input methods, setText from the accessible
-// interface) passes it: the text is corrected, never refused.
-class CampoTesto::Regola : public QValidator {
- public:
-  explicit Regola(CampoTesto* campo) : QValidator(campo), campo_(campo) {}
-  State validate(QString& testo, int& cursore) const override {
-    return campo_->Applica(testo, cursore) ? Acceptable : Invalid;
-  }
-
- private:
-  CampoTesto* campo_;
-};
-
 CampoTesto::CampoTesto(const QString& nome, std::size_t capacita, QWidget* genitore)
-    : QLineEdit(genitore), capacita_(capacita), limite_(static_cast<int>(capacita)) {
+    : CampoTestoRecord(capacita, genitore) {
   setObjectName(nome);
-  QLineEdit::setMaxLength(std::numeric_limits<int>::max());
-  setValidator(new Regola(this));
-  connect(this, &QLineEdit::textChanged, this, [this] { Modificato(); });
-}
-
-void CampoTesto::setMaxLength(int caratteri) {
-  limite_ = std::clamp(caratteri, 0, static_cast<int>(capacita_));
-}
-
-void CampoTesto::ImpostaTesto(const std::string& cp1252) {
-  mostrando_ = true;
-  setText(QString::fromStdString(Cp1252ToUtf8(cp1252)));
-  mostrando_ = false;
-}
-
-std::string CampoTesto::TestoCampo() const { return TestoPerCampo(text().toStdString(), capacita_); }
-
-void CampoTesto::Digita(const QString& testo) { setText(testo); }
-
-QString CampoTesto::Filtra(const QString& testo, QString* tolti) const {
-  if (!ammesso_) return TestoRegistrabileQt(testo, tolti);
-  // The field's own choice first, so that what is said is what was put in.
-  QString t;
-  for (const QChar c : testo) {
-    if (ammesso_(c))
-      t += c;
-    else if (tolti)
-      *tolti += c;
-  }
-  return TestoRegistrabileQt(t, tolti);
-}
-
-bool CampoTesto::Applica(QString& testo, int& cursore) const {
-  if (mostrando_) return true;
-  QString tolti;
-  QString registrabile = Filtra(testo, &tolti);
-  int nuovo = cursore;
-  // The rule works character by character (once composed), so the text
-  // before the cursor gives the cursor's new place.
-  if (registrabile != testo)
-    nuovo = static_cast<int>(Filtra(testo.left(std::clamp<qsizetype>(cursore, 0, testo.size())), nullptr).size());
-  QString troncato;
-  if (const qsizetype eccesso = registrabile.size() - limite_; digitando_ && eccesso > 0) {
-    // A key never grows a text past the limit, and never cuts one that was
-    // already past it (a record text shown whole).
-    if (registrabile.size() > lunghezzaPrima_) return false;
-  } else if (eccesso > 0) {
-    // What was put in ends at the cursor and is at least as long as the
-    // excess: its end goes. Without that, the end of the text.
-    const qsizetype inizio = nuovo >= eccesso ? nuovo - eccesso : limite_;
-    troncato = registrabile.mid(inizio, eccesso);
-    registrabile.remove(inizio, eccesso);
-    nuovo = static_cast<int>(inizio);
-  }
-  if (registrabile == testo) return true;
-  cursore = nuovo;
-  testo = registrabile;
-  tolti_ += tolti;
-  troncato_ += troncato;
-  return true;
-}
-
-void CampoTesto::Modificato() {
-  if (mostrando_) return;
-  if (!tolti_.isEmpty() || !troncato_.isEmpty()) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(this);
-    const QString nome = a && !a->text(QAccessible::Name).isEmpty() ? a->text(QAccessible::Name) : objectName();
-    SegnalaCaratteriTolti(nome, tolti_, troncato_, limite_);
-    tolti_.clear();
-    troncato_.clear();
-  }
-  if (InRiempimento()) return;
-  emit Cambiato(TestoCampo());
-}
-
-// The line edit also runs the rule on a copy of the text when Return is
-// pressed or the focus leaves, only to ask whether the text is acceptable:
-// what that copy would lose is not a change, and is not told.
-void CampoTesto::keyPressEvent(QKeyEvent* evento) {
-  digitando_ = !evento->matches(QKeySequence::Paste);
-  lunghezzaPrima_ = text().size();
-  QLineEdit::keyPressEvent(evento);
-  digitando_ = false;
-  tolti_.clear();
-  troncato_.clear();
-}
-
-void CampoTesto::focusOutEvent(QFocusEvent* evento) {
-  QLineEdit::focusOutEvent(evento);
-  tolti_.clear();
-  troncato_.clear();
+  connect(this, &CampoTestoRecord::TestoUtente, this, [this] {
+    if (InRiempimento()) return;
+    emit Cambiato(TestoCampo());
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QObject>
 
+#include "main/testo_record.h"
+
 class QButtonGroup;
 class QLabel;
 class QRadioButton;
@@ -98,65 +100,32 @@ class SpinEdit : public QAbstractSpinBox {
 };
 
 // Text field of a record text of `capacita` bytes in Windows-1252 (one byte
-// per character), trailing blanks not stored. Whatever the user puts into it
-// (typed, pasted, dropped, or set by assistive technology through the
-// accessible interface) passes the one text rule at once, through the field's
-// validator, and is shown as it is stored (TestoRegistrabileQt): a letter and
-// its combining accent composed, characters the record cannot hold left out,
-// control characters as blanks and "|" as "/". Then, and only then, the text
-// is cut to the field's length: a key typed into a full field is refused, as
-// in any field; a longer text put in loses its excess (the end of what was
-// put in), and one line in the message list says what was left out and cut.
-class CampoTesto : public QLineEdit {
+// per character), with the record text rule of the shell
+// (main/testo_record.h): whatever the user puts into it (typed, pasted,
+// dropped, or set by assistive technology through the accessible interface)
+// passes the rule at once and is shown as it is stored, while what the
+// record text shown holds and the user did not touch stays as it was ("|",
+// TABs, trailing blanks of a text from a file or from the panel). Then, and
+// only then, what was put in is cut to the field's length: a key typed into
+// a full field is refused, as in any field; a longer text put in loses its
+// excess (the end of what was put in, never a character that was there),
+// and one line in the message list says what was left out, replaced and cut.
+class CampoTesto : public CampoTestoRecord {
   Q_OBJECT
  public:
   CampoTesto(const QString& nome, std::size_t capacita, QWidget* genitore = nullptr);
-  std::size_t Capacita() const { return capacita_; }
-  // The most characters the field keeps: its capacity, or fewer where a page
-  // asks so. These stand for the line edit's own, which would cut what is put
-  // in before the rule could run and say nothing; the line edit itself takes
-  // any length.
-  int maxLength() const { return limite_; }
-  void setMaxLength(int caratteri);
-  // The program shows a record text (Windows-1252) as it is: no rule, no
-  // store, no signal.
-  void ImpostaTesto(const std::string& cp1252);
-  // The text in the record's form: Windows-1252, cut, without trailing blanks.
-  std::string TestoCampo() const;
-  // What a user typing `testo` does (also used by tests).
-  void Digita(const QString& testo);
-  // A field that takes only some characters (the digits of a telephone
-  // number): the others are left out and said like those the record cannot
-  // hold.
-  void AmmettiSolo(std::function<bool(QChar)> ammesso) { ammesso_ = std::move(ammesso); }
+  // Also from CampoTestoRecord: Capacita(), maxLength() and setMaxLength()
+  // (the most characters the field keeps: its capacity, or fewer where a
+  // page asks so), ImpostaTesto() (the program shows a record text as it is:
+  // no rule, no store, no signal), TestoCampo() (the text in the record's
+  // form: Windows-1252, cut, without the trailing blanks typed), Digita()
+  // (what a user typing `testo` does) and AmmettiSolo() (a field that takes
+  // only some characters, the digits of a telephone number: the others are
+  // left out and said like those the record cannot hold).
 
  signals:
   // The user changed the text; in the record's form (TestoCampo).
   void Cambiato(const std::string& cp1252);
-
- protected:
-  void keyPressEvent(QKeyEvent* evento) override;
-  void focusOutEvent(QFocusEvent* evento) override;
-
- private:
-  class Regola;
-  // The rule applied to a text about to be shown, the cursor moved with it,
-  // then the cut to the limit; false when a typed key is refused.
-  bool Applica(QString& testo, int& cursore) const;
-  QString Filtra(const QString& testo, QString* tolti) const;
-  void Modificato();
-  std::size_t capacita_;
-  int limite_;
-  std::function<bool(QChar)> ammesso_;
-  bool mostrando_ = false;
-  // A key other than paste is being handled: a text grown past the limit is
-  // then refused, not cut. The text's length before the key.
-  bool digitando_ = false;
-  qsizetype lunghezzaPrima_ = 0;
-  // Characters left out by the last change and the text cut from it, said
-  // once it is shown.
-  mutable QString tolti_;
-  mutable QString troncato_;
 };
 
 // Check box of one bit of a flag byte or word.

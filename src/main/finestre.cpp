@@ -16,8 +16,6 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "main/messaggi.h"
-#include "model/colori.h"
 #include "model/cp1252.h"
 #include "model/prompt.h"
 #include "model/registrazione_traccia.h"
@@ -122,61 +120,13 @@ void LarghezzaPerLunghezzaMassima(QLineEdit* campo, int caratteri) {
 
 QString TestoQt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-QString TestoRegistrabileQt(const QString& testo, QString* tolti) {
-  std::string esclusi;
+QString TestoRegistrabileQt(const QString& testo, QString* tolti, QString* sostituiti) {
+  std::string esclusi, cambiati;
   const QString registrabile =
-      TestoQt(TestoRegistrabile(testo.normalized(QString::NormalizationForm_C).toStdString(), &esclusi));
+      TestoQt(TestoRegistrabile(testo.normalized(QString::NormalizationForm_C).toStdString(), &esclusi, &cambiati));
   if (tolti) *tolti += TestoQt(esclusi);
+  if (sostituiti) *sostituiti += TestoQt(cambiati);
   return registrabile;
-}
-
-namespace {
-
-// "non ammessi" part of the line.
-QString CaratteriTolti(const QString& tolti) {
-  constexpr qsizetype MassimoElencati = 20;
-  const QList<uint> caratteri = tolti.toUcs4();
-  // Each character once; one that shows nothing by itself (a lone accent, a
-  // format character, a blank) by its code.
-  QList<uint> distinti;
-  for (const uint c : caratteri)
-    if (!distinti.contains(c)) distinti.append(c);
-  QStringList elenco;
-  for (const uint c : distinti.first(std::min(distinti.size(), MassimoElencati))) {
-    const QChar::Category k = QChar::category(c);
-    const bool invisibile = k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining ||
-                            k == QChar::Mark_Enclosing || k == QChar::Other_Format || k == QChar::Other_Control ||
-                            k == QChar::Other_Surrogate || k == QChar::Other_NotAssigned ||
-                            k == QChar::Other_PrivateUse || QChar::isSpace(c);
-    const char32_t u = c;
-    elenco << (invisibile ? QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'))
-                          : QString::fromUcs4(&u, 1));
-  }
-  if (distinti.size() > MassimoElencati) elenco << QStringLiteral("...");
-  const QString quanti = caratteri.size() == 1 ? QStringLiteral("1 carattere non ammesso tolto")
-                                               : QStringLiteral("%1 caratteri non ammessi tolti").arg(caratteri.size());
-  return quanti + QStringLiteral(": ") + elenco.join(QLatin1Char(' '));
-}
-
-// "troppo lungo" part of the line: the cut text quoted, its start only
-// when it is long (a whole page pasted).
-QString TestoTroncato(const QString& troncato, int tenuti) {
-  constexpr qsizetype MassimoMostrati = 40;
-  const bool lungo = troncato.size() > MassimoMostrati;
-  return QStringLiteral("testo troppo lungo, tenuti %1 caratteri, tolti: \"%2\"%3")
-      .arg(tenuti)
-      .arg(lungo ? troncato.first(MassimoMostrati) : troncato, lungo ? QStringLiteral("...") : QString());
-}
-
-}  // namespace
-
-void SegnalaCaratteriTolti(const QString& campo, const QString& tolti, const QString& troncato, int tenuti) {
-  if (tolti.isEmpty() && troncato.isEmpty()) return;
-  QStringList parti;
-  if (!tolti.isEmpty()) parti << CaratteriTolti(tolti);
-  if (!troncato.isEmpty()) parti << TestoTroncato(troncato, tenuti);
-  ScriviMessaggio((campo + QStringLiteral(": ") + parti.join(QStringLiteral("; "))).toStdString(), ColoreRosso);
-  ScriviMessaggio("", ColoreBlu);
 }
 
 QPlainTextEdit* CreaLogDati(QWidget* padre) {

@@ -55,16 +55,12 @@ QString TestoQt(std::string_view utf8);
 
 // The text rule of the record's texts (TestoRegistrabile, model/cp1252.h) at
 // the window boundary, for every text the user puts into one: a letter and
-// its combining accent composed first (Unicode NFC, so "e" + U+0301 is kept
-// as "\u00E9"). The characters left out are appended to `tolti`.
-QString TestoRegistrabileQt(const QString& testo, QString* tolti = nullptr);
-
-// Tells the message list, in one line, that the characters `tolti` were left
-// out of what the user put into the field named `campo`, and that the text
-// `troncato` was cut from it because the field keeps only `tenuti`
-// characters: nothing vanishes without a word. Nothing when both are empty.
-void SegnalaCaratteriTolti(const QString& campo, const QString& tolti, const QString& troncato = {},
-                           int tenuti = 0);
+// its combining accent composed first (Unicode NFC only, which keeps every
+// character Windows-1252 holds as it is, so "e" + U+0301 is kept as
+// "\u00E9"). The characters left out are appended to `tolti`, those replaced
+// to `sostituiti`. Fields apply it to what the user puts in only
+// (main/testo_record.h).
+QString TestoRegistrabileQt(const QString& testo, QString* tolti = nullptr, QString* sostituiti = nullptr);
 
 // The widget given its object name (the name tests and style sheets find it by).
 template <typename W>

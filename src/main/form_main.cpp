@@ -39,6 +39,7 @@
 #include "main/formato_data_ora.h"
 #include "main/impostazioni.h"
 #include "main/messaggi.h"
+#include "main/testo_record.h"
 #include "main/versione_firmware.h"
 #include "model/utilita.h"
 #include "model/cp1252.h"
@@ -132,6 +133,9 @@ FormMain::FormMain(const std::string& cartellaProgramma, QWidget* parent) : QMai
   ImpostaDestinazioneMessaggi([](const std::string& testo, uint32_t colore) {
     if (FormMain* f = FinestraPrincipale()) f->ScriviMessaggio(testo, colore);
   });
+  ImpostaMostraListaMessaggi([] {
+    if (FormMain* f = FinestraPrincipale()) f->MostraMessaggi();
+  });
 
   CaricaFileRecenti();
   if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) {
@@ -145,6 +149,7 @@ FormMain::~FormMain() {
   if (Istanza() == this) {
     Istanza() = nullptr;
     ImpostaDestinazioneMessaggi({});
+    ImpostaMostraListaMessaggi({});
     if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) app->ImpostaGestoreEccezioni({});
   }
 }
@@ -483,7 +488,10 @@ void FormMain::ScriviMessaggio(const std::string& testo, uint32_t colore) {
   auto* voce = new QListWidgetItem(QString::fromStdString(testo));
   voce->setData(RuoloColore, QVariant::fromValue<uint>(colore));
   listBox1_->addItem(voce);
-  listBox1_->setCurrentItem(voce);
+  // The empty line that closes a block only spaces the list: it becomes
+  // neither the current nor the selected line, so a screen reader is told
+  // nothing of it.
+  if (!testo.empty()) listBox1_->setCurrentItem(voce);
   listBox1_->scrollToItem(voce);
 }
 
@@ -644,18 +652,11 @@ void FormMain::ApriFileRecenteClick(int tag) {
 // Save as, copy, description
 
 bool FormMain::ChiediDescrizione(const std::string& attuale, std::string& nuova) {
-  std::string valore = Cp1252ToUtf8(attuale);
-  if (!Prompt().Input("Modifica descrizione centrale", "Descrizione della centrale", valore)) return false;
-  // The rule of every record text field: what the record cannot hold is
-  // left out and said, the rest is kept; a tail past the record's capacity
-  // is cut and said as well (each kept character is one byte there).
-  constexpr int capacita = decltype(TConfigurazione::descrizione)::capacita;
-  QString tolti;
-  const QString registrabile = TestoRegistrabileQt(TestoQt(valore), &tolti);
-  const QString troncato = registrabile.size() > capacita ? registrabile.mid(capacita) : QString();
-  SegnalaCaratteriTolti(QStringLiteral("Descrizione della centrale"), tolti, troncato, capacita);
-  nuova = TestoPerCampo(registrabile.toStdString(), capacita);
-  return true;
+  // The record text rule where the user edits: only what the user changed
+  // passes it, what the file holds stays as it is; every change is said.
+  nuova = attuale;
+  return ChiediTestoRecord("Modifica descrizione centrale", "Descrizione della centrale", nuova,
+                           decltype(TConfigurazione::descrizione)::capacita);
 }
 
 void FormMain::ScriviCopia(const std::string& nomeFile, const TConfigurazione& record) {
@@ -667,9 +668,23 @@ void FormMain::ScriviCopia(const std::string& nomeFile, const TConfigurazione& r
   Prompt().Messaggio(ok ? std::string("Generazione nuova centrale riuscita!") : TestoErroreScritturaCentrale + nomeFile);
 }
 
+// The name chosen in the save dialog of a copy, or empty: a file in a folder
+// that does not exist is refused there, before the description is asked.
+std::string FormMain::NomeCopia() {
+  const std::string nome =
+      Prompt().SalvaFile("Duplicazione della centrale", G().CartellaConfigurazioni, FiltroFc5);
+  if (nome.empty()) return {};
+  std::error_code ec;
+  if (!fs::is_directory(fs::path(nome).parent_path(), ec)) {
+    Prompt().Messaggio(TestoErroreScritturaCentrale + nome);
+    return {};
+  }
+  return nome;
+}
+
 void FormMain::Salvaconnome1Click() {
   auto& g = G();
-  const std::string nome = Prompt().SalvaFile("Duplicazione della centrale", g.CartellaConfigurazioni, FiltroFc5);
+  const std::string nome = NomeCopia();
   if (nome.empty()) return;
   std::string descrizione;
   if (!ChiediDescrizione(g.Configurazione.descrizione.str(), descrizione)) return;
@@ -696,7 +711,7 @@ void FormMain::Copia1Click() {
     Prompt().Messaggio(TestoErroreLetturaCentrale + sorgente);
     return;
   }
-  const std::string nome = Prompt().SalvaFile("Duplicazione della centrale", g.CartellaConfigurazioni, FiltroFc5);
+  const std::string nome = NomeCopia();
   if (nome.empty()) return;
   std::string descrizione;
   if (!ChiediDescrizione(g.ConfigurazioneAppoggio.descrizione.str(), descrizione)) return;

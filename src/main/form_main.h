@@ -141,6 +141,7 @@ class FormMain : public QMainWindow {
   QAction* Voce(QMenu* menu, const char* nome, const char* testo, bool daCollegare);
   QMenu* Sottomenu(QMenu* menu, const char* nome, const char* testo);
   bool ChiediDescrizione(const std::string& attuale, std::string& nuova);
+  std::string NomeCopia();
   void ScriviCopia(const std::string& nomeFile, const TConfigurazione& record);
   void DopoApertura();
 

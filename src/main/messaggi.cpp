@@ -7,6 +7,10 @@ DestinazioneMessaggi& Destinazione() {
   static DestinazioneMessaggi d;
   return d;
 }
+MostraMessaggiFn& Mostra() {
+  static MostraMessaggiFn m;
+  return m;
+}
 }  // namespace
 
 void ScriviMessaggio(const std::string& testo, uint32_t colore) {
@@ -15,4 +19,12 @@ void ScriviMessaggio(const std::string& testo, uint32_t colore) {
 
 DestinazioneMessaggi ImpostaDestinazioneMessaggi(DestinazioneMessaggi destinazione) {
   return std::exchange(Destinazione(), std::move(destinazione));
+}
+
+void MostraListaMessaggi() {
+  if (Mostra()) Mostra()();
+}
+
+MostraMessaggiFn ImpostaMostraListaMessaggi(MostraMessaggiFn mostra) {
+  return std::exchange(Mostra(), std::move(mostra));
 }

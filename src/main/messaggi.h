@@ -16,3 +16,10 @@ void ScriviMessaggio(const std::string& testo, uint32_t colore = ColoreNero);
 using DestinazioneMessaggi = std::function<void(const std::string& testo, uint32_t colore)>;
 // Installs where the lines go and returns the previous destination.
 DestinazioneMessaggi ImpostaDestinazioneMessaggi(DestinazioneMessaggi destinazione);
+
+// Shows the message list, for lines the user must see now (what became of
+// the user's own input). The main window installs how; without it nothing.
+void MostraListaMessaggi();
+using MostraMessaggiFn = std::function<void()>;
+// Installs how the list is shown and returns the previous way.
+MostraMessaggiFn ImpostaMostraListaMessaggi(MostraMessaggiFn mostra);

@@ -1,13 +1,20 @@
 #include "main/prompt_qt.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 
+#include "main/finestre.h"
+#include "main/testo_record.h"
+#include "model/colori.h"
 #include "model/globali.h"
 
 namespace {
@@ -63,6 +70,51 @@ std::string DialogoFile(QFileDialog::AcceptMode modo, const std::string& titolo,
   return dialogo.selectedFiles().constFirst().toStdString();
 }
 
+// The input box of a record text (ChiediTestoRecord): the record's rule as
+// the user edits, so that what it shows is what will be stored, and what
+// the rule changed said under the field as it happens; told in the message
+// list once the box is confirmed.
+bool InputTestoRecord(RichiestaTestoRecord& richiesta, const std::string& titolo, const std::string& etichetta,
+                      std::string& valore) {
+  QDialog box(Genitore());
+  box.setObjectName(QStringLiteral("InputTestoRecord"));
+  box.setWindowTitle(TestoQt(titolo));
+  auto* colonna = new QVBoxLayout(&box);
+  auto* nome = new QLabel(TestoQt(etichetta), &box);
+  auto* campo = new CampoTestoRecord(richiesta.capacita, &box);
+  campo->setObjectName(QStringLiteral("E_testo"));
+  nome->setBuddy(campo);
+  campo->TrattieniModifiche(true);
+  campo->ImpostaTesto(richiesta.offerto);
+  campo->selectAll();
+  LarghezzaPerLunghezzaMassima(campo, campo->maxLength());
+  auto* nota = new QLabel(&box);
+  nota->setObjectName(QStringLiteral("L_nota"));
+  nota->setWordWrap(true);
+  ImpostaColoreTesto(nota, ColoreRosso);
+  nota->hide();
+  QObject::connect(campo, &CampoTestoRecord::ModificheDette, nota, [nota, campo](const QString& riga) {
+    nota->setText(riga);
+    nota->show();
+    // Heard with the field, where the screen reader is.
+    campo->setAccessibleDescription(riga);
+  });
+  auto* pulsanti = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+  QObject::connect(pulsanti, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(pulsanti, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  colonna->addWidget(nome);
+  colonna->addWidget(campo);
+  colonna->addWidget(nota);
+  colonna->addWidget(pulsanti);
+  campo->setFocus();
+  if (box.exec() != QDialog::Accepted) return false;
+  valore = campo->text().toStdString();
+  richiesta.applicata = true;
+  richiesta.mostrato = campo->text();
+  richiesta.modifiche = campo->PrendiModifiche();
+  return true;
+}
+
 }  // namespace
 
 Risposta ServizioPromptQt::Domanda(const std::string& testo, bool conAnnulla) {
@@ -87,6 +139,8 @@ void ServizioPromptQt::Messaggio(const std::string& testo) {
 bool ServizioPromptQt::Input(const std::string& titolo, const std::string& etichetta, std::string& valore,
                              bool nascosto) {
   const RitornoFuoco ritorno;
+  if (RichiestaTestoRecord* r = RichiestaTestoRecordAttiva(); r && !nascosto)
+    return InputTestoRecord(*r, titolo, etichetta, valore);
   bool ok = false;
   QString testo = QInputDialog::getText(Genitore(), QString::fromStdString(titolo), QString::fromStdString(etichetta),
                                         nascosto ? QLineEdit::Password : QLineEdit::Normal,

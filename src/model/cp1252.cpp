@@ -82,7 +82,14 @@ std::optional<std::string> Utf8ToCp1252(std::string_view testo) {
   return out;
 }
 
-std::string TestoRegistrabile(std::string_view utf8, std::string* tolti) {
+std::optional<char> SostitutoRegistrabile(char32_t cp) {
+  // C0 controls, DEL and the C1 controls (the five undefined bytes among them).
+  if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return ' ';
+  if (cp == '|') return '/';
+  return std::nullopt;
+}
+
+std::string TestoRegistrabile(std::string_view utf8, std::string* tolti, std::string* sostituiti) {
   std::string out;
   out.reserve(utf8.size());
   size_t i = 0;
@@ -93,19 +100,16 @@ std::string TestoRegistrabile(std::string_view utf8, std::string* tolti) {
       if (tolti) AppendUtf8(*tolti, 0xFFFD);
       continue;
     }
-    // C0 controls, DEL and the C1 controls.
-    if (*cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp <= 0x9F)) {
-      out += ' ';
+    if (const auto sostituto = SostitutoRegistrabile(*cp)) {
+      out += *sostituto;
+      if (sostituiti) sostituiti->append(utf8.substr(inizio, i - inizio));
       continue;
     }
     if (!ByteCp1252(*cp)) {  // the record could not hold it
       if (tolti) tolti->append(utf8.substr(inizio, i - inizio));
       continue;
     }
-    if (*cp == '|')
-      out += '/';
-    else
-      out.append(utf8.substr(inizio, i - inizio));
+    out.append(utf8.substr(inizio, i - inizio));
   }
   return out;
 }

@@ -19,10 +19,15 @@ std::optional<std::string> Utf8ToCp1252(std::string_view testo);
 // because texts travel to the panel between "|" separators and must come back
 // as they went. Still UTF-8: the field shows it and TestoPerCampo stores it.
 // The characters left out are appended to `tolti` (UTF-8; an invalid byte
-// sequence as U+FFFD), so that the caller can say so. A letter and its
+// sequence as U+FFFD), and the characters replaced (by a blank or "/") to
+// `sostituiti`, so that the caller can say every change. A letter and its
 // combining accent are expected composed already (the windows compose them,
 // Unicode NFC, before this rule).
-std::string TestoRegistrabile(std::string_view utf8, std::string* tolti = nullptr);
+std::string TestoRegistrabile(std::string_view utf8, std::string* tolti = nullptr,
+                              std::string* sostituiti = nullptr);
+// What the rule puts in place of a character it replaces: a blank, or "/"
+// for "|"; nothing for a character it keeps or leaves out.
+std::optional<char> SostitutoRegistrabile(char32_t carattere);
 // A typed text (UTF-8) as it goes into a text field of `capacita` bytes:
 // TestoRegistrabile, then Windows-1252, cut to the capacity, trailing blanks
 // removed.

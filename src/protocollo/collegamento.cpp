@@ -113,6 +113,17 @@ std::string TestoPortaSerialePersa(const std::string& porta) {
   return "Porta seriale " + porta + " non più disponibile";
 }
 
+std::optional<uint16_t> PortaTcpSecondaria(uint32_t portaCentrale) {
+  const uint32_t porta = portaCentrale + 1;
+  if (porta > 65535) return std::nullopt;
+  return static_cast<uint16_t>(porta);
+}
+
+std::string TestoPortaSecondariaNonValida(uint32_t portaCentrale) {
+  return "Collegamento secondario non avviato: la porta TCP secondaria (porta della centrale " +
+         std::to_string(portaCentrale) + " + 1 = " + std::to_string(portaCentrale + 1) + ") supera 65535";
+}
+
 // ---------------------------------------------------------------------------
 // Transfer time-out
 
@@ -202,7 +213,17 @@ void Collegamento::ApriTcp(bool con_router, bool secondaria) {
   FermaRiconnessione();
   if (tcp_connesso_ || g.TipoConnessione == 1) return;  // a panel link is open already
   ImpostaIndirizzoCentrale(con_router ? 1 : 0);
-  if (secondaria) g.PortaTCP = static_cast<uint16_t>(g.PortaTCP + 1);
+  if (secondaria) {
+    // Port 65535 leaves no port after it: no attempt on a wrapped-around one.
+    const std::optional<uint16_t> porta = PortaTcpSecondaria(g.PortaTCP);
+    if (!porta) {
+      amb_.MostraMessaggi();
+      amb_.Scrivi(TestoPortaSecondariaNonValida(g.PortaTCP), ColoreRosso);
+      amb_.Scrivi("", ColoreBlu);
+      return;
+    }
+    g.PortaTCP = *porta;
+  }
   amb_.CursoreAttesa();
   amb_.ConnettiTcp(g.IndirizzoIP, g.PortaTCP);
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -104,6 +105,10 @@ std::string TestoConnessioneTcp(const std::string& ip, uint16_t porta);
 std::string TestoSeriale(const std::string& porta);
 // The red line of a serial device that went away.
 std::string TestoPortaSerialePersa(const std::string& porta);
+// The secondary connection's port, the panel's + 1; none past 65535.
+std::optional<uint16_t> PortaTcpSecondaria(uint32_t portaCentrale);
+// The red line of a panel port that leaves no secondary port.
+std::string TestoPortaSecondariaNonValida(uint32_t portaCentrale);
 inline constexpr std::string_view SuffissoAttiva = ": Attiva";
 inline constexpr std::string_view SuffissoDisattiva = ": Disattiva";
 

@@ -12,15 +12,20 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QWidget>
 
 #include "../main/app_test.h"
+#include "../main/tastiera.h"
 #include "editor/controlli_editor.h"
 #include "editor/core/regole_editor.h"
+#include "main/finestre.h"
 #include "main/messaggi.h"
+#include "model/cp1252.h"
 #include "model/globali.h"
 
 namespace {
@@ -234,8 +239,9 @@ TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
 // Every road into a text field passes the one rule at once: typed, pasted,
 // or put there by assistive technology through the accessible interface (a
 // screen reader's dictation). A letter and its separate accent are composed;
-// what the record cannot hold is left out and said once in the message list,
-// under the field's name; the rest is shown and stored.
+// what the record cannot hold is left out, control characters and "|"
+// replaced, and both said once in the message list, under the field's name;
+// the rest is shown and stored.
 TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
   CampoTesto& d = Descrizione(40);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
@@ -265,8 +271,10 @@ TEST_F(ControlliEditor, CampoTestoUnaRegolaPerOgniVia) {
     v.fai();
     EXPECT_EQ(d.text(), QStringLiteral("caff\u00E9/ bar"));
     EXPECT_EQ(cambi, std::vector<std::string>{"caff\xE9/ bar"});
-    EXPECT_EQ(righe,
-              (std::vector<std::string>{"descrizione: 3 caratteri non ammessi tolti: \u4E2D \u6587 \u0142", ""}));
+    // Every change is said: what was left out and what was replaced.
+    EXPECT_EQ(righe, (std::vector<std::string>{"descrizione: 3 caratteri non ammessi tolti: \u4E2D \u6587 \u0142; "
+                                               "2 caratteri sostituiti: | con /, U+0009 con uno spazio",
+                                               ""}));
   }
 
   // Typed: an accent typed after its letter joins it; a letter without a
@@ -454,6 +462,181 @@ TEST_F(ControlliEditor, CampoVerificatoUnaVoltaPerModifica) {
   EXPECT_EQ(verifiche, 1);
   f.FineModifica();  // focus back and away again without typing
   EXPECT_EQ(verifiche, 1);
+}
+
+// A record text read from a file or received from the panel may hold what
+// the rule would change ("|", TAB, CR, LF, the five bytes Windows-1252 leaves
+// undefined, trailing blanks). Whatever way the user changes it, only what
+// the user did changes: the rest is shown and stored as it was.
+TEST_F(ControlliEditor, CampoTestoCambiaSoloCioCheFaLUtente) {
+  CampoTesto& d = Descrizione(40);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&d);
+  ASSERT_NE(a, nullptr);
+  const std::string dalFile = "a|b\tc\r\nd\x81\x8D\x8F\x90\x9D e  ";
+  const int fine = static_cast<int>(dalFile.size());
+  const auto incolla = [&](const QString& t) {
+    QGuiApplication::clipboard()->setText(t);
+    Premi(&d, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  };
+  struct Caso {
+    const char* nome;
+    int cursore;  // -1: all selected
+    std::function<void()> fai;
+    std::string registrato;
+    std::string riga;  // what is said; empty: nothing
+  };
+  const Caso casi[] = {
+      {"un tasto in testa", 0, [&] { Premi(&d, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); }, "x" + dalFile, ""},
+      {"un tasto nel mezzo", 2, [&] { Premi(&d, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); },
+       "a|xb\tc\r\nd\x81\x8D\x8F\x90\x9D e  ", ""},
+      // Typed after "|": the one typed is the one replaced, where the cursor is.
+      {"\"|\" digitato dopo \"|\"", 2, [&] { Premi(&d, Qt::Key_Bar, Qt::NoModifier, QStringLiteral("|")); },
+       "a|/b\tc\r\nd\x81\x8D\x8F\x90\x9D e  ", "descrizione: 1 carattere sostituito: | con /"},
+      {"\"|\" digitato in fondo", fine, [&] { Premi(&d, Qt::Key_Bar, Qt::NoModifier, QStringLiteral("|")); },
+       dalFile + "/", "descrizione: 1 carattere sostituito: | con /"},
+      // A blank typed at the end is not stored; those the text had stay.
+      {"un bianco in fondo", fine, [&] { Premi(&d, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }, dalFile,
+       ""},
+      {"Backspace in fondo", fine, [&] { Premi(&d, Qt::Key_Backspace); }, dalFile.substr(0, dalFile.size() - 1), ""},
+      {"Canc sul \"|\"", 1, [&] { Premi(&d, Qt::Key_Delete); }, "ab\tc\r\nd\x81\x8D\x8F\x90\x9D e  ", ""},
+      {"incollato nel mezzo", 3, [&] { incolla(QStringLiteral("1|2\t3")); },
+       "a|b1/2 3\tc\r\nd\x81\x8D\x8F\x90\x9D e  ",
+       "descrizione: 2 caratteri sostituiti: | con /, U+0009 con uno spazio"},
+      // "|" put before "|": the one put in is the one replaced.
+      {"incollato prima di \"|\"", 1, [&] { incolla(QStringLiteral("|")); }, "a/|b\tc\r\nd\x81\x8D\x8F\x90\x9D e  ",
+       "descrizione: 1 carattere sostituito: | con /"},
+      {"insertText accessibile", 3, [&] { a->editableTextInterface()->insertText(3, QStringLiteral("\u00E8|")); },
+       "a|b\xE8/\tc\r\nd\x81\x8D\x8F\x90\x9D e  ", "descrizione: 1 carattere sostituito: | con /"},
+      {"setText accessibile dello stesso testo", 0,
+       [&] { a->setText(QAccessible::Value, TestoQt(Cp1252ToUtf8(dalFile))); }, dalFile, ""},
+      {"tutto sostituito", -1, [&] { Premi(&d, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); }, "x", ""},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    d.ImpostaTesto(dalFile);
+    EXPECT_EQ(d.TestoCampo(), dalFile);
+    if (c.cursore < 0)
+      d.selectAll();
+    else
+      d.setCursorPosition(c.cursore);
+    cambi.clear();
+    righe.clear();
+    c.fai();
+    // What the page stores: the field's last change, or the text as it was.
+    EXPECT_EQ(cambi.empty() ? dalFile : cambi.back(), c.registrato);
+    EXPECT_EQ(d.TestoCampo(), c.registrato);
+    // Shown as it is stored; a blank typed at the end is shown, not stored.
+    const bool bianco = c.nome == std::string("un bianco in fondo");
+    EXPECT_EQ(d.text(), TestoQt(Cp1252ToUtf8(c.registrato)) + (bianco ? QStringLiteral(" ") : QString()));
+    const std::vector<std::string> dette = c.riga.empty() ? std::vector<std::string>() : std::vector<std::string>{c.riga, ""};
+    EXPECT_EQ(righe, dette);
+  }
+
+  // Undo brings back what the user took away, as it was.
+  d.ImpostaTesto(dalFile);
+  d.setCursorPosition(1);
+  Premi(&d, Qt::Key_Delete);
+  EXPECT_EQ(cambi.back(), "ab\tc\r\nd\x81\x8D\x8F\x90\x9D e  ");
+  Premi(&d, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(cambi.back(), dalFile);
+  EXPECT_EQ(d.TestoCampo(), dalFile);
+  // The same from the field's popup menu, and its paste puts the text at the cursor.
+  const auto voce = [&](const char* nome) {
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, d.rect().center(), d.mapToGlobal(d.rect().center()));
+    QApplication::sendEvent(&d, &menu);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QAction* azione = popup->findChild<QAction*>(QString::fromLatin1(nome));
+    ASSERT_NE(azione, nullptr) << nome;
+    azione->trigger();
+    popup->close();
+  };
+  d.setCursorPosition(1);
+  Premi(&d, Qt::Key_Delete);
+  voce("edit-undo");
+  EXPECT_EQ(cambi.back(), dalFile);
+  d.setCursorPosition(1);
+  QGuiApplication::clipboard()->setText(QStringLiteral("|"));
+  voce("edit-paste");
+  EXPECT_EQ(cambi.back(), "a/|b\tc\r\nd\x81\x8D\x8F\x90\x9D e  ");
+}
+
+// Characters Windows-1252 holds stay as they are: the composition is NFC
+// only (NFKC would write º ª ² ½ ™ as o a 2 1⁄2 TM, µ as a Greek mu without a
+// Windows-1252 form, the no-break space as a blank).
+TEST_F(ControlliEditor, CampoTestoTieneICaratteriDiWindows1252) {
+  CampoTesto& d = Descrizione(40);
+  const QString compatibili = QStringLiteral("1\u00BA 2\u00AA x\u00B2 5\u00B5m \u00BD \u2122\u00A0fine");
+  QString registrabile = compatibili;
+  QString tolti, sostituiti;
+  EXPECT_EQ(TestoRegistrabileQt(compatibili, &tolti, &sostituiti), compatibili);
+  EXPECT_TRUE(tolti.isEmpty());
+  EXPECT_TRUE(sostituiti.isEmpty());
+  const std::string cp1252 = "1\xBA 2\xAA x\xB2 5\xB5m \xBD \x99\xA0" "fine";
+  for (const bool incollato : {true, false}) {
+    SCOPED_TRACE(incollato ? "incollato" : "digitato");
+    d.ImpostaTesto("");
+    cambi.clear();
+    righe.clear();
+    if (incollato) {
+      QGuiApplication::clipboard()->setText(compatibili);
+      d.paste();
+    } else {
+      for (const QChar c : compatibili) Premi(&d, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    }
+    EXPECT_EQ(d.text(), compatibili);
+    EXPECT_EQ(cambi.back(), cp1252);
+    EXPECT_TRUE(righe.empty());
+  }
+}
+
+// A record text longer than the page lets one type (a description of 40
+// characters where the page takes 39): a paste anywhere in it, the cursor
+// at the start, in the middle, at the end or exactly at the excess, removes
+// none of its characters; what was pasted is cut to what fits, and said. A
+// paste over a selection has the selection's room.
+TEST_F(ControlliEditor, CampoTestoIncollatoSuUnTestoPiuLungoDelLimite) {
+  CampoTesto& d = Descrizione(40);
+  d.setMaxLength(39);
+  const std::string memorizzato = "0123456789abcdefghijABCDEFGHIJ0123456789";
+  const std::string lungo = ": testo troppo lungo, tenuti 39 caratteri, tolti: ";
+  struct Caso {
+    const char* nome;
+    int da, a;  // the selection (the cursor when equal)
+    const char* incollato;
+    std::string registrato;
+    std::string riga;
+  };
+  const Caso casi[] = {
+      {"in testa", 0, 0, "XY", memorizzato, "descrizione" + lungo + "\"XY\""},
+      {"nel mezzo", 20, 20, "XY", memorizzato, "descrizione" + lungo + "\"XY\""},
+      {"in fondo", 40, 40, "XY", memorizzato, "descrizione" + lungo + "\"XY\""},
+      // 42 characters after the paste, 3 past the limit: the cursor after "Y" is at 3.
+      {"cursore sull'eccesso", 1, 1, "XY", memorizzato, "descrizione" + lungo + "\"XY\""},
+      {"su 5 selezionati", 10, 15, "VWXYZ!", "0123456789VWXYfghijABCDEFGHIJ0123456789",
+       "descrizione" + lungo + "\"Z!\""},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    d.ImpostaTesto(memorizzato);
+    d.setSelection(c.da, c.a - c.da);
+    if (c.da == c.a) d.setCursorPosition(c.da);
+    cambi.clear();
+    righe.clear();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(c.incollato));
+    Premi(&d, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    EXPECT_EQ(d.TestoCampo(), c.registrato);
+    EXPECT_EQ(d.text().toStdString(), c.registrato);
+    if (c.registrato != memorizzato) {
+      EXPECT_EQ(cambi, std::vector<std::string>{c.registrato});
+    }
+    EXPECT_EQ(righe, (std::vector<std::string>{c.riga, ""}));
+  }
+  // A key still cannot lengthen it.
+  d.ImpostaTesto(memorizzato);
+  d.setCursorPosition(5);
+  Premi(&d, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  EXPECT_EQ(d.TestoCampo(), memorizzato);
 }
 
 }  // namespace

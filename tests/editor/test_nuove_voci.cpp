@@ -129,13 +129,19 @@ TEST_F(NuovaCentrale, DescrizioneConLaRegolaDeiCampiENomeSenzaCartella) {
   EXPECT_FALSE(std::filesystem::exists(Dati("prova.fc5")));
 
   // Pasted: "Caffé" with its accent apart, a TAB, "|" and a character
-  // without a Windows-1252 form.
+  // without a Windows-1252 form. Every change is said, and the main
+  // window's message list, hidden until then, shows.
+  finestra->show();
+  finestra->B_chiudiClick();
   const int righePrima = finestra->NumeroMessaggi();
   Compila(QStringLiteral("Casa"), QStringLiteral("Caffe\u0301\tbar|\u4E2D"));
   EXPECT_EQ(d.E_descrizione()->text(), QStringLiteral("Caff\u00E9 bar/"));
   ASSERT_EQ(finestra->NumeroMessaggi(), righePrima + 2);
   const std::string detto = finestra->TestoMessaggio(righePrima);
-  EXPECT_NE(detto.find(": 1 carattere non ammesso tolto: \u4E2D"), std::string::npos) << detto;
+  EXPECT_NE(detto.find(": 1 carattere non ammesso tolto: \u4E2D; 2 caratteri sostituiti: U+0009 con uno spazio, | con /"),
+            std::string::npos)
+      << detto;
+  EXPECT_TRUE(finestra->PanelMemo()->isVisible());
   prompt->messaggi.clear();
   prompt->file = {Dati("Casa.fc5")};
   d.Btn_okClick();

@@ -185,7 +185,7 @@ TEST_F(TrasferimentiFinestra, EsportazioneEImportazioneDellaTabellaMostrata) {
   G().DatiModificati = 0;
   Premi("B_Importa");
   // The count of the lines left out is in front of the user, not only in the list.
-  EXPECT_EQ(prompt->messaggi.back(), "Importazione tabella uscite completata: 1 righe scartate");
+  EXPECT_EQ(prompt->messaggi.back(), "Importazione tabella uscite completata: 1 riga scartata");
   EXPECT_TRUE(RigaContiene(3, "Sirena cortile"));
   EXPECT_TRUE(editor->ModelloDati().Segnato(3));
   EXPECT_FALSE(editor->ModelloDati().Segnato(4));
@@ -208,7 +208,7 @@ TEST_F(TrasferimentiFinestra, ImportazioneDiUnaTabellaScrittaAUnAltraVersione) {
          "3;1;2;3;4;5;6;7;8;Porta nord;\r\n";
   Premi("B_Importa");
   EXPECT_EQ(prompt->messaggi.back(),
-            "Importazione tabella sensori completata: 1 righe nel formato di un'altra versione firmware");
+            "Importazione tabella sensori completata: 1 riga nel formato di un'altra versione firmware");
   const auto& s = G().Configurazione.Sensori[3];
   EXPECT_EQ(s.tipo_RF, 7);
   EXPECT_EQ(s.numero_RF, 8);

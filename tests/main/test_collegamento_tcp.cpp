@@ -88,6 +88,12 @@ TEST_F(CollegamentoTcp, ComesUpEncryptedAsksTheVersionAndCarriesAPendingCommandU
   EXPECT_EQ(server.centrale->TrameRicevute(), 0);
   EXPECT_TRUE(HaMessaggio(attiva, ColoreNormale));
   EXPECT_FALSE(f.PanelMemo()->isHidden());
+  // The line said is the current one; the empty line after it is neither
+  // current nor selected, so a screen reader hears nothing of it.
+  ASSERT_NE(f.ListBox1()->currentItem(), nullptr);
+  EXPECT_EQ(f.ListBox1()->currentItem()->text().toStdString(), attiva);
+  EXPECT_EQ(f.TestoMessaggio(f.NumeroMessaggi() - 1), "");
+  EXPECT_FALSE(f.ListBox1()->item(f.NumeroMessaggi() - 1)->isSelected());
   EXPECT_TRUE(Abilitata("Comandi1"));
   EXPECT_TRUE(Abilitata("LetturaVersioneeRevisione1"));
   EXPECT_TRUE(Abilitata("RichiestadatiGSM1"));
@@ -298,6 +304,63 @@ TEST_F(CollegamentoTcp, AFailedConnectionIsShownInRed) {
   EXPECT_EQ(Testo(f.SB1_P1()), "Nessuna connessione selezionata");
   EXPECT_TRUE(Abilitata("Apriconnessione1"));
   EXPECT_FALSE(f.TimerRiconnessione()->isActive());
+}
+
+// "Secondaria" connects to the panel's port + 1, directly or through the
+// router's port: from 65534 to 65535, a real connection on 127.0.0.1; from
+// 65535 there is no port after it, so no attempt is made on a wrapped-around
+// port and one red line names the port.
+TEST_F(CollegamentoTcp, TheSecondaryPortIsThePanelsPlusOneAnd65535LeavesNone) {
+  ServerCentrale server;
+  if (!server.Ascolta(65535)) GTEST_SKIP() << "port 65535 of 127.0.0.1 is taken by another program";
+  PreparaCentrale(server);
+  struct Caso {
+    const char* voce;
+    bool router;
+    uint16_t porta;  // the panel's port, or the router's
+    bool valida;
+  };
+  const Caso casi[] = {
+      {"Secondaria1", false, 65534, true},
+      {"Secondaria1", false, 65535, false},
+      {"SecondariaConrouter2", true, 65534, true},
+      {"SecondariaConrouter2", true, 65535, false},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::string(c.voce) + " " + std::to_string(c.porta));
+    FormMain& f = FinestraConCollegamento(c.router ? 3000 : c.porta);
+    if (c.router) {
+      G().Configurazione.indirizzo_IP_esterno = 0x7F000001;
+      G().Configurazione.porta_TCP_esterna = c.porta;
+      f.Abilita(c.voce, true);
+    }
+    const int connessioni = server.connessioni;
+    f.Azione(c.voce)->trigger();
+    if (c.valida) {
+      ASSERT_TRUE(banco::AttendiFinche(
+          [&] { return Testo(f.SB1_P1()) == "Connessione TCP/IP a: 127.0.0.1/65535: Attiva"; }, 5000));
+      EXPECT_EQ(server.connessioni, connessioni + 1);
+      EXPECT_EQ(RigheRosse(), 0);
+      f.Azione("Chiudiconnessione1")->trigger();
+      ASSERT_TRUE(banco::AttendiFinche([&] { return !collegamento->TcpConnesso(); }, 5000));
+    } else {
+      EXPECT_EQ(collegamento->SocketClient().state(), QAbstractSocket::UnconnectedState)
+          << "no attempt on a wrapped-around port";
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+      EXPECT_EQ(collegamento->SocketClient().state(), QAbstractSocket::UnconnectedState);
+      EXPECT_EQ(server.connessioni, connessioni);
+      std::vector<std::string> rosse;
+      for (int i = 0; i < f.NumeroMessaggi(); ++i)
+        if (f.ColoreMessaggio(i) == ColoreRosso) rosse.push_back(f.TestoMessaggio(i));
+      EXPECT_EQ(rosse, std::vector<std::string>{TestoPortaSecondariaNonValida(65535)});
+      EXPECT_NE(rosse.front().find("65536"), std::string::npos);
+      EXPECT_FALSE(f.PanelMemo()->isHidden());
+      EXPECT_TRUE(Abilitata("Apriconnessione1"));
+      EXPECT_FALSE(Abilitata("Chiudiconnessione1"));
+    }
+    finestra.reset();
+    NuoviGlobali();
+  }
 }
 
 }  // namespace

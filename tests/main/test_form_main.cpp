@@ -5,12 +5,15 @@
 #include <set>
 #include <stdexcept>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,8 +24,10 @@
 #include "main/finestre.h"
 #include "main/impostazioni.h"
 #include "main/messaggi.h"
+#include "main/prompt_qt.h"
 #include "main/tastiera.h"
 #include "model/conversione.h"
+#include "model/cp1252.h"
 #include "model/password.h"
 
 namespace fs = std::filesystem;
@@ -393,7 +398,7 @@ TEST_F(FinestraTest, ClosingWithoutChangesAsksNothing) {
 // ---------------------------------------------------------------------------
 // Message list and error handler
 
-TEST_F(FinestraTest, MessagesKeepTheirColourAndTheLastOneIsSelected) {
+TEST_F(FinestraTest, MessagesKeepTheirColourAndTheLastOneSaidIsSelected) {
   FormMain& f = Finestra();
   ScriviMessaggio("normale");
   ScriviMessaggio("progresso", ColoreBlu);
@@ -404,7 +409,22 @@ TEST_F(FinestraTest, MessagesKeepTheirColourAndTheLastOneIsSelected) {
   EXPECT_EQ(f.ColoreMessaggio(0), ColoreNero);
   EXPECT_EQ(f.ColoreMessaggio(1), ColoreBlu);
   EXPECT_EQ(f.ColoreMessaggio(2), ColoreRosso);
-  EXPECT_EQ(f.ListBox1()->currentRow(), 3);
+  // The empty line closing the block only spaces the list: the last line
+  // said stays the current and selected one, for the keys and for a screen
+  // reader, which is told nothing of the empty line.
+  EXPECT_EQ(f.ListBox1()->currentRow(), 2);
+  EXPECT_FALSE(f.ListBox1()->item(3)->isSelected());
+  QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(f.ListBox1());
+  ASSERT_NE(lista, nullptr);
+  for (int i = 0; i < lista->childCount(); ++i) {
+    QAccessibleInterface* riga = lista->child(i);
+    if (riga && riga->text(QAccessible::Name).isEmpty()) {
+      EXPECT_FALSE(riga->state().focused);
+      EXPECT_FALSE(riga->state().selected);
+    }
+  }
+  ASSERT_NE(lista->focusChild(), nullptr);
+  EXPECT_EQ(lista->focusChild()->text(QAccessible::Name), QStringLiteral("errore"));
 
   EXPECT_EQ(ColoreQt(ColoreBlu), QColor(0, 0, 255));
   EXPECT_EQ(ColoreQt(ColoreRosso), QColor(255, 0, 0));
@@ -512,8 +532,8 @@ TEST_F(FinestraTest, SaveAsWritesAnotherFileAndKeepsTheOpenOneAsItWas) {
 
 // The description box takes the rule of every record text field: a letter
 // and its separate accent composed, control characters as blanks, "|" as
-// "/", and what the record cannot hold left out and said once in the message
-// list; the rest is kept, never refused as a whole.
+// "/", and what the record cannot hold left out; every change said once in
+// the message list, which shows; the rest is kept, never refused as a whole.
 TEST_F(FinestraTest, DescriptionsTakeTheRuleOfTheTextFields) {
   FormMain& f = Finestra();
   const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto");
@@ -527,22 +547,32 @@ TEST_F(FinestraTest, DescriptionsTakeTheRuleOfTheTextFields) {
     std::string file;  // where the description is written
     std::vector<std::string> riuscita;
   };
+  const std::string sorgente = ScriviCentrale(Dati("Sorgente.fc5"), 310, 2, "Sorgente");
   const Caso casi[] = {
       {"Salva con nome", [&] { f.Salvaconnome1Click(); }, Dati("Copia.fc5"), {"Generazione nuova centrale riuscita!"}},
+      {"Copia", [&] { f.Copia1Click(); }, Dati("Copia.fc5"), {"Generazione nuova centrale riuscita!"}},
       {"Modifica Descrizione", [&] { f.ModificaDescrizioneClick(); }, aperto, {}},
   };
+  f.show();
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.comando);
     prompt->messaggi.clear();
     prompt->input_nascosti.clear();
     prompt->file = {Dati("Copia.fc5")};
+    if (c.comando == std::string("Copia")) prompt->file.insert(prompt->file.begin(), sorgente);
     prompt->input = {digitato};
+    f.B_chiudiClick();
     const int righe = f.NumeroMessaggi();
     c.esegui();
     EXPECT_EQ(prompt->input_nascosti.size(), 1u) << "asked once";
     EXPECT_EQ(prompt->messaggi, c.riuscita);
     ASSERT_EQ(f.NumeroMessaggi(), righe + 2);
-    EXPECT_EQ(f.TestoMessaggio(righe), "Descrizione della centrale: 2 caratteri non ammessi tolti: \xE6\xBC\xA2 \xE5\xAD\x97");
+    // Every change said, where the user sees it: the list shows.
+    EXPECT_EQ(f.TestoMessaggio(righe),
+              "Descrizione della centrale: 2 caratteri non ammessi tolti: \xE6\xBC\xA2 \xE5\xAD\x97; "
+              "2 caratteri sostituiti: U+0009 con uno spazio, | con /");
+    EXPECT_EQ(f.ColoreMessaggio(righe), ColoreRosso);
+    EXPECT_TRUE(f.PanelMemo()->isVisible());
     auto scritto = std::make_unique<TConfigurazione>();
     ASSERT_TRUE(LeggiInizioFile(c.file, scritto.get(), sizeof(TConfigurazione)));
     EXPECT_EQ(scritto->descrizione.str(), atteso);
@@ -553,7 +583,9 @@ TEST_F(FinestraTest, DescriptionsTakeTheRuleOfTheTextFields) {
   // Longer than the record keeps: the first 70 stay, the cut tail is said.
   prompt->input = {std::string(68, 'a') + "bcdef"};
   const int righe = f.NumeroMessaggi();
+  f.B_chiudiClick();
   f.ModificaDescrizioneClick();
+  EXPECT_TRUE(f.PanelMemo()->isVisible());
   ASSERT_EQ(f.NumeroMessaggi(), righe + 2);
   EXPECT_EQ(f.TestoMessaggio(righe), "Descrizione della centrale: testo troppo lungo, tenuti 70 caratteri, tolti: \"def\"");
   EXPECT_EQ(G().Configurazione.descrizione.str(), std::string(68, 'a') + "bc");
@@ -606,6 +638,131 @@ TEST_F(FinestraTest, CopyDuplicatesAnotherFileWithoutTouchingTheOpenConfiguratio
                                                             cartella / "corto.fc5"}));
   EXPECT_FALSE(fs::exists(Dati("Mai.fc5")));
   EXPECT_EQ(G().DatiModificati, 1);
+}
+
+// A description read from the file that holds what the rule would change
+// ("|", TAB, CR, LF, the five undefined bytes, trailing blanks), taken back
+// untouched with OK, is written exactly as it was read, and nothing is said.
+// In the real input box the rule runs as the user edits: a key changes only
+// what it types, the box shows it and says the change, and what it shows is
+// what is written.
+TEST_F(FinestraTest, AnUntouchedDescriptionIsWrittenAsItWasRead) {
+  FormMain& f = Finestra();
+  const std::string dalFile = "a|b\tc\r\nd\x81\x8D\x8F\x90\x9D e  ";
+  const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, dalFile);
+  const std::string sorgente = ScriviCentrale(Dati("Sorgente.fc5"), 310, 2, dalFile);
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+  struct Caso {
+    const char* comando;
+    std::function<void()> esegui;
+    std::vector<std::string> file;  // the answers of the file dialogs
+    std::string scritto;            // the file the description is written to
+  };
+  const Caso casi[] = {
+      {"Salva con nome", [&] { f.Salvaconnome1Click(); }, {Dati("Copia.fc5")}, Dati("Copia.fc5")},
+      {"Copia", [&] { f.Copia1Click(); }, {sorgente, Dati("Copia.fc5")}, Dati("Copia.fc5")},
+      {"Modifica Descrizione", [&] { f.ModificaDescrizioneClick(); }, {}, aperto},
+  };
+  const auto descrizioneScritta = [](const std::string& file) {
+    auto r = std::make_unique<TConfigurazione>();
+    EXPECT_TRUE(LeggiInizioFile(file, r.get(), sizeof(TConfigurazione)));
+    return r->descrizione.str();
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.comando);
+    std::error_code ec;
+    fs::remove(Dati("Copia.fc5"), ec);
+    prompt->file = c.file;
+    prompt->input = {Cp1252ToUtf8(dalFile)};  // what the box offered, confirmed as it is
+    const int righe = f.NumeroMessaggi();
+    c.esegui();
+    EXPECT_TRUE(prompt->input.empty());
+    EXPECT_EQ(descrizioneScritta(c.scritto), dalFile);
+    EXPECT_EQ(f.NumeroMessaggi(), righe) << "nothing changed, nothing said";
+  }
+  EXPECT_EQ(G().Configurazione.descrizione.str(), dalFile);
+
+  // The real input box: OK on the text offered writes it as it was.
+  ImpostaPrompt(std::make_shared<ServizioPromptQt>());
+  f.show();
+  QString mostrato, nota;
+  const auto nelBox = [&](const std::function<void(QLineEdit*)>& tasti) {
+    QTimer::singleShot(0, [&, tasti] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      auto* campo = box->findChild<QLineEdit*>(QStringLiteral("E_testo"));
+      ASSERT_NE(campo, nullptr);
+      tasti(campo);
+      mostrato = campo->text();
+      nota = box->findChild<QLabel*>(QStringLiteral("L_nota"))->isVisible()
+                 ? box->findChild<QLabel*>(QStringLiteral("L_nota"))->text()
+                 : QString();
+      Premi(campo, Qt::Key_Return);
+    });
+  };
+  nelBox([](QLineEdit* campo) {
+    EXPECT_TRUE(campo->hasSelectedText());
+    EXPECT_EQ(campo->window()->focusWidget(), campo);
+    // As wide as the record's 70 characters, on the smallest screen.
+    EXPECT_GE(campo->minimumWidth(), LarghezzaCaratteri(campo, 70));
+    EXPECT_LE(campo->window()->sizeHint().width(), 1024);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(campo)->text(QAccessible::Name),
+              QStringLiteral("Descrizione della centrale"));
+  });
+  int righe = f.NumeroMessaggi();
+  f.ModificaDescrizioneClick();
+  EXPECT_EQ(mostrato.toStdString(), Cp1252ToUtf8(dalFile));
+  EXPECT_EQ(descrizioneScritta(aperto), dalFile);
+  EXPECT_EQ(f.NumeroMessaggi(), righe);
+
+  // One key typed after "a": "|" becomes "/" there, shown and said in the
+  // box; the rest stays as the file held it.
+  nelBox([](QLineEdit* campo) {
+    campo->setCursorPosition(1);
+    Premi(campo, Qt::Key_Bar, Qt::NoModifier, QStringLiteral("|"));
+  });
+  f.B_chiudiClick();
+  righe = f.NumeroMessaggi();
+  f.ModificaDescrizioneClick();
+  const std::string atteso = "a/|b\tc\r\nd\x81\x8D\x8F\x90\x9D e  ";
+  EXPECT_EQ(mostrato.toStdString(), Cp1252ToUtf8(atteso));
+  EXPECT_EQ(nota, QStringLiteral("Descrizione della centrale: 1 carattere sostituito: | con /"));
+  EXPECT_EQ(descrizioneScritta(aperto), atteso);
+  ASSERT_EQ(f.NumeroMessaggi(), righe + 2);
+  EXPECT_EQ(f.TestoMessaggio(righe), nota.toStdString());
+  EXPECT_TRUE(f.PanelMemo()->isVisible());
+  ImpostaPrompt(prompt);
+}
+
+// "Salva con nome" and "Copia" into a folder that does not exist: refused
+// when the file is chosen, before the description is asked; nothing written.
+TEST_F(FinestraTest, ACopyIntoAFolderThatDoesNotExistIsRefusedAtTheFileDialog) {
+  FormMain& f = Finestra();
+  const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, "Aperto");
+  const std::string sorgente = ScriviCentrale(Dati("Sorgente.fc5"), 310, 2, "Sorgente");
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+  const std::string manca = cartella / "manca/Copia.fc5";
+  struct Caso {
+    const char* comando;
+    std::function<void()> esegui;
+    std::vector<std::string> file;
+  };
+  const Caso casi[] = {
+      {"Salva con nome", [&] { f.Salvaconnome1Click(); }, {manca}},
+      {"Copia", [&] { f.Copia1Click(); }, {sorgente, manca}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.comando);
+    prompt->file = c.file;
+    prompt->input = {"mai chiesta"};
+    prompt->domande.clear();
+    prompt->messaggi.clear();
+    c.esegui();
+    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Errore in scrittura file di configurazione centrale: " + manca});
+    EXPECT_EQ(std::count(prompt->domande.begin(), prompt->domande.end(), "Descrizione della centrale"), 0);
+    EXPECT_EQ(prompt->input.size(), 1u);
+    EXPECT_FALSE(fs::exists(manca));
+  }
 }
 
 // A converted older file never replaces an ".fc5" of the same name without

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "aiuti.h"
 #include "protocollo/comandi_centrale.h"
 #include "protocollo/invio_elemento.h"
+#include "model/campi.h"
 #include "model/campi_elemento.h"
 #include "model/colori.h"
 #include "model/globali.h"
@@ -196,6 +198,117 @@ TEST_F(TrasferimentoInterrotto, UnaRigaPerOgniTipoDiTrasferimento) {
     ASSERT_TRUE(Connetti());
     banco->CadeConnessione();
     EXPECT_TRUE(RigheRosse(dopo).empty());
+  }
+}
+
+// The element count of table t with firmware fw, as the panel has it: the
+// areas, clocks, holidays and vacations depend on the version.
+int32_t ElementiAttesi(int32_t t, uint32_t fw) {
+  static const int32_t fissi[21] = {0, 512, 256, 64, 0, 0, 1, 0, 0, 1, 16, 32, 256, 1000, 256, 7, 3, 32, 6000, 32, 1};
+  switch (t) {
+    case 4:
+    case 5: return fw >= 102 ? 32 : 16;
+    case 7: return fw >= 101 ? 32 : 16;
+    case 8: return fw >= 101 ? 16 : 1;
+    default: return fissi[t];
+  }
+}
+
+const char* const NomeTabella[21] = {"",
+                                     "sensori",
+                                     "uscite",
+                                     "concentratori",
+                                     "aree",
+                                     "orologi",
+                                     "ausiliari",
+                                     "festivit\xC3\xA0",
+                                     "ferie",
+                                     "sistema",
+                                     "utenti KADO",
+                                     "programmi orari",
+                                     "timer PLC",
+                                     "istruzioni PLC",
+                                     "registri PLC",
+                                     "telefoni",
+                                     "test sensori",
+                                     "varchi",
+                                     "utenti controllo accessi",
+                                     "programmi orari temporanei",
+                                     "parametri antimalore"};
+
+// The whole configuration: tables 1 to 19, and the man-down table from 323.
+int32_t ConfigurazioneCompletaAttesa(uint32_t fw) {
+  int32_t n = 0;
+  for (int32_t t = 1; t <= (fw >= 323 ? 20 : 19); ++t) n += ElementiAttesi(t, fw);
+  return n;
+}
+
+// Every table, sent or asked as the editor arms it and cut before its first
+// element, says the table's own count; the whole configuration, cut in the
+// middle and at its closing, counts the tables the firmware version sends.
+// At the versions where a count changes, and at 322 and 323, where the
+// man-down table joins.
+TEST_F(TrasferimentoInterrotto, IConteggiDiOgniTabellaAiConfiniDelFirmware) {
+  for (const uint32_t fw : {100u, 101u, 102u, 322u, 323u, 330u}) {
+    const auto versione = [fw] {
+      G().VersioneFirmware = fw;
+      ImpostaNumeriElementi(fw);
+    };
+    for (int32_t t = 1; t <= 20; ++t) {
+      if (t == 20 && fw < 323) continue;  // no man-down table before 323
+      const std::string nome(NomeTabella[t]);
+      const std::string n = std::to_string(ElementiAttesi(t, fw));
+      struct Verso {
+        std::function<void()> arma;
+        std::function<bool()> quando;
+        std::string riga;
+      };
+      const Verso versi[] = {
+          {[t] { ArmaInvio(t, 1, ElementiTrasferimento(t)); }, [this] { return centrale->Aperture == 1; },
+           "Invio tabella " + nome + " interrotto: inviati 0 elementi di " + n},
+          {[t] { ArmaRichiesta(t, 0, ElementiTrasferimento(t)); }, [] { return true; },
+           "Ricezione tabella " + nome + " interrotta: ricevuti 0 elementi di " + n},
+      };
+      for (const Verso& v : versi) {
+        SCOPED_TRACE("firmware " + std::to_string(fw) + ": " + v.riga);
+        Prepara();
+        versione();
+        ASSERT_TRUE(Connetti());
+        const std::size_t prima = banco->Righe.size();
+        v.arma();
+        ASSERT_TRUE(banco->AvanzaFinche(v.quando, Minuto));
+        banco->CadeConnessione();
+        EXPECT_EQ(RigheRosse(prima), std::vector<std::string>{v.riga});
+      }
+    }
+    const std::string totale = std::to_string(ConfigurazioneCompletaAttesa(fw));
+    struct Taglio {
+      std::function<bool()> quando;
+      std::string riga;
+    };
+    const Taglio tagli[] = {
+        {[this] { return centrale->ElementiRicevuti.size() == 600; },
+         "Invio configurazione completa interrotto: inviati 600 elementi di " + totale},
+        {[this] { return centrale->Chiusure == 1; }, "Invio configurazione completa interrotto: inviati " + totale +
+                                                         " elementi di " + totale +
+                                                         ", chiusura non confermata dalla centrale"},
+    };
+    for (const Taglio& k : tagli) {
+      SCOPED_TRACE("firmware " + std::to_string(fw) + ": " + k.riga);
+      Prepara();
+      versione();
+      ASSERT_TRUE(Connetti());
+      const std::size_t prima = banco->Righe.size();
+      ArmaInvioCompleto();
+      ASSERT_TRUE(banco->AvanzaFinche(k.quando, 300 * Minuto));
+      banco->CadeConnessione();
+      EXPECT_EQ(RigheRosse(prima), std::vector<std::string>{k.riga});
+    }
+    // What was counted is what was sent: the man-down table went from 323.
+    const auto& ricevuti = centrale->ElementiRicevuti;
+    EXPECT_EQ(std::any_of(ricevuti.begin(), ricevuti.end(), [](const std::string& e) { return e.rfind("70", 0) == 0; }),
+              fw >= 323);
+    EXPECT_TRUE(std::any_of(ricevuti.begin(), ricevuti.end(), [](const std::string& e) { return e.rfind("69", 0) == 0; }));
   }
 }
 

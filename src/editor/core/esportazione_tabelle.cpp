@@ -7,12 +7,14 @@
 
 #include "protocollo/trasferimenti.h"
 #include "model/campi_elemento.h"
+#include "model/chiave_crypto.h"
 #include "model/codec.h"
 #include "model/costanti.h"
 #include "model/esportazione.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
 #include "model/prompt.h"
+#include "model/utilita.h"
 
 namespace fs = std::filesystem;
 
@@ -73,13 +75,37 @@ std::string Versioni(uint32_t da, uint32_t a) {
   return "da " + std::to_string(da) + " a " + std::to_string(a);
 }
 
+// "1 riga scartata", "2 righe scartate": the count and its words, singular or plural.
+std::string Conta(std::size_t n, const char* singolare, const char* plurale) {
+  return std::to_string(n) + " " + (n == 1 ? singolare : plurale);
+}
+
 std::string TestoAltraVersione(const LetturaRigaEsportazione& lettura) {
   std::string testo = "riga nel formato del firmware " + Versioni(lettura.da, lettura.a);
-  if (lettura.mancanti > 0) testo += ", " + std::to_string(lettura.mancanti) + " campi mancanti letti come 0 o vuoti";
-  if (lettura.ignorati > 0)
-    testo += ", " + std::to_string(lettura.ignorati) + " valori ignorati perch\xC3\xA9 il firmware " +
-             std::to_string(G().VersioneFirmware) + " non li legge";
+  if (lettura.mancanti > 0)
+    testo += ", " + Conta(lettura.mancanti, "campo mancante letto come 0 o vuoto", "campi mancanti letti come 0 o vuoti");
+  if (lettura.ignorati > 0) {
+    const std::string firmware = std::to_string(G().VersioneFirmware);
+    testo += ", " + (lettura.ignorati == 1
+                         ? "1 valore ignorato perch\xC3\xA9 il firmware " + firmware +
+                               " non lo legge: l'elemento conserva il valore precedente di quel campo"
+                         : std::to_string(lettura.ignorati) + " valori ignorati perch\xC3\xA9 il firmware " +
+                               firmware + " non li legge: l'elemento conserva i valori precedenti di quei campi");
+  }
   return testo;
+}
+
+// The master key's place among the values of a system line (every version's).
+constexpr std::size_t ValoreChiave = 3;
+
+// Why the panel would not take the key of an imported line as written; empty
+// when it would (empty, or 16 characters 0-9 and A-F).
+std::string ChiaveNonImportabile(const std::string& valore) {
+  const std::string chiave(TogliSpazi(valore));
+  if (!LunghezzaChiaveValida(chiave))
+    return "di " + Conta(chiave.size(), "carattere", "caratteri") + " invece di 16 o nessuno";
+  if (FiltraChiave(chiave) != chiave) return "con caratteri diversi da 0-9 e A-F maiuscole";
+  return {};
 }
 
 // The reception mode of the import, cleared whatever way the import ends.
@@ -137,9 +163,19 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
     return false;
   }
   valori.erase(valori.begin());
-  const LetturaRigaEsportazione lettura = LeggiRigaEsportazione(tabella, valori);
+  LetturaRigaEsportazione lettura = LeggiRigaEsportazione(tabella, valori);
   errore = lettura.errore;
   if (!errore.empty()) return false;
+  std::string chiaveRifiutata;
+  if (tabella == 9 && lettura.valori.size() > ValoreChiave) {
+    std::string& chiave = lettura.valori[ValoreChiave];
+    chiaveRifiutata = ChiaveNonImportabile(chiave);
+    if (!chiaveRifiutata.empty()) {
+      // The element keeps the key it has: the decoder finds it unchanged.
+      const std::string attuale(TogliSpazi(G().Configurazione.chiave_crypto.vista()));
+      chiave = attuale.find('|') == std::string::npos ? attuale : std::string();
+    }
+  }
 
   char testa[16];
   std::snprintf(testa, sizeof testa, "%.2d%04X", static_cast<int>(CodiciRx[static_cast<std::size_t>(tabella)]),
@@ -153,6 +189,10 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
     nota->altraVersione = lettura.altraVersione;
     nota->campiMancanti = lettura.mancanti > 0;
     if (lettura.altraVersione) nota->testo = TestoAltraVersione(lettura);
+    nota->chiaveRifiutata = !chiaveRifiutata.empty();
+    if (nota->chiaveRifiutata)
+      nota->testoChiave = "chiave di criptografia (campo \"Ch Cryp\") " + chiaveRifiutata +
+                          ": non memorizzata, resta la chiave precedente";
   }
   return true;
 }
@@ -203,7 +243,7 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
 
   // What the user is told of single lines, in line order.
   std::vector<std::string> elenco;
-  std::size_t scartate = 0, altreVersioni = 0, completate = 0;
+  std::size_t scartate = 0, altreVersioni = 0, completate = 0, chiaviRifiutate = 0;
   {
     ModoImportazioneAttivo modo(effetti);
     // The first line is the title line, whatever it holds.
@@ -213,11 +253,18 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
       std::string messaggio, errore;
       NotaImportazione nota;
       if (MessaggioImportazione(t, righe[i], messaggio, errore, &nota)) {
+        const auto chiave = G().Configurazione.chiave_crypto;
         const EsitoElemento esito = DecodificaElementoCfg(messaggio, "");
+        // A key refused keeps every byte it had.
+        if (nota.chiaveRifiutata) G().Configurazione.chiave_crypto = chiave;
         if (esito.esito == EsitoDecodifica::Memorizzato) {
           if (nota.altraVersione) ++altreVersioni;
           else if (nota.campiMancanti) ++completate;
           if (!nota.testo.empty()) elenco.push_back(inizio + nota.testo);
+          if (nota.chiaveRifiutata) {
+            ++chiaviRifiutate;
+            elenco.push_back(inizio + nota.testoChiave);
+          }
           continue;
         }
         errore = esito.errore.empty() ? "non memorizzata" : esito.errore;
@@ -227,18 +274,24 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
     }
   }
   if (!elenco.empty()) effetti.Errori(elenco);
-  Prompt().Messaggio(TestoFineImportazione(Nome(t), scartate, altreVersioni, completate));
+  Prompt().Messaggio(TestoFineImportazione(Nome(t), scartate, altreVersioni, completate, chiaviRifiutate));
   return true;
 }
 
 std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t altreVersioni,
-                                  std::size_t completate) {
+                                  std::size_t completate, std::size_t chiaviRifiutate) {
   std::string testo = "Importazione tabella " + tabella + " completata";
   std::vector<std::string> conteggi;
-  if (scartate > 0) conteggi.push_back(std::to_string(scartate) + " righe scartate");
+  if (scartate > 0) conteggi.push_back(Conta(scartate, "riga scartata", "righe scartate"));
   if (altreVersioni > 0)
-    conteggi.push_back(std::to_string(altreVersioni) + " righe nel formato di un'altra versione firmware");
-  if (completate > 0) conteggi.push_back(std::to_string(completate) + " righe con campi mancanti, letti come 0 o vuoti");
+    conteggi.push_back(Conta(altreVersioni, "riga nel formato di un'altra versione firmware",
+                             "righe nel formato di un'altra versione firmware"));
+  if (completate > 0)
+    conteggi.push_back(Conta(completate, "riga con campi mancanti, letti come 0 o vuoti",
+                             "righe con campi mancanti, letti come 0 o vuoti"));
+  if (chiaviRifiutate > 0)
+    conteggi.push_back(Conta(chiaviRifiutate, "chiave di criptografia non memorizzata",
+                             "chiavi di criptografia non memorizzate"));
   if (conteggi.empty()) return testo + "!";
   for (std::size_t i = 0; i < conteggi.size(); ++i) testo += (i == 0 ? ": " : ", ") + conteggi[i];
   return testo;

@@ -38,6 +38,12 @@ struct NotaImportazione {
   // then how many fields it lacks and how many values the current version
   // does not read. Empty otherwise. UTF-8.
   std::string testo;
+  // A system line whose master key the panel would not take as written (a
+  // length other than 0 or 16, a character other than 0-9 and A-F): the
+  // message carries the key the element has, so that it keeps it; what the
+  // user is told of it (UTF-8).
+  bool chiaveRifiutata = false;
+  std::string testoChiave;
 };
 
 // The element message an import line of table t becomes: request code,
@@ -47,17 +53,20 @@ struct NotaImportazione {
 // (LeggiRigaEsportazione); `nota` then says so. False with the reason in
 // `errore` when the element number is not 1..the table's element count or
 // the values fit no version's line. Table 13 keeps only the operation and
-// the operand of the line's own instruction (a missing one read as 0).
+// the operand of the line's own instruction (a missing one read as 0). A
+// system line keeps the element's master key when its own is not one the
+// panel takes (NotaImportazione::chiaveRifiutata).
 bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string& messaggio, std::string& errore,
                            NotaImportazione* nota = nullptr);
 
 // The closing message of an import: "Importazione tabella <name> completata!",
 // or, when lines were discarded, read in another version's layout or
-// completed, "Importazione tabella <name> completata: <k> righe scartate",
-// "<k> righe nel formato di un'altra versione firmware" and/or the number of
-// completed lines, in that order.
+// completed, or master keys refused, "Importazione tabella <name> completata:
+// <k> righe scartate" ("1 riga scartata"), "<k> righe nel formato di un'altra
+// versione firmware", the number of completed lines and/or of keys not
+// stored, in that order.
 std::string TestoFineImportazione(const std::string& tabella, std::size_t scartate, std::size_t altreVersioni,
-                                  std::size_t completate);
+                                  std::size_t completate, std::size_t chiaviRifiutate = 0);
 
 // "esporta (cod)": writes the file (owner-only for the system table, the
 // passwords and the access-control users), then "Esportazione tabella <name>
@@ -74,7 +83,7 @@ bool EsportaTabella(EffettiTrasferimento& effetti);
 // reception mode, which ends with the import; a line with a bad element
 // number or bad values is reported in red (table, line number) and skipped,
 // and so is listed, with its note, every line read by the layout of another
-// firmware version.
+// firmware version, and every system line whose master key was not stored.
 // Ends with the message of TestoFineImportazione, in front of the user. True
 // when the file was read.
 bool ImportaTabella(EffettiTrasferimento& effetti);

@@ -22,6 +22,7 @@
 #include "effetti_registrati.h"
 #include "model/campi.h"
 #include "model/codec.h"
+#include "model/esportazione.h"
 #include "model/costanti.h"
 #include "model/file_di_prova.h"
 #include "model/globali.h"
@@ -219,15 +220,15 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
         "Importazione tabella sensori, riga 4: riga nel formato del firmware da 102 a 199, 2 campi mancanti letti "
         "come 0 o vuoti",
         "Importazione tabella sensori, riga 6: numero di campi non valido (11 invece di 9, 10 o 12) - riga scartata"},
-       "Importazione tabella sensori completata: 1 righe scartate, 3 righe nel formato di un'altra versione firmware"},
+       "Importazione tabella sensori completata: 1 riga scartata, 3 righe nel formato di un'altra versione firmware"},
       {3, "Numero;\r\n2;1;3;7;9;10;11;12;13;14;15;16;17;Scheda;\r\n",  // 100: no gates
        {"Importazione tabella concentratori, riga 2: riga nel formato del firmware fino a 100, 2 campi mancanti letti "
         "come 0 o vuoti"},
-       "Importazione tabella concentratori completata: 1 righe nel formato di un'altra versione firmware"},
+       "Importazione tabella concentratori completata: 1 riga nel formato di un'altra versione firmware"},
       {4, "Numero;\r\n1;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;Ingresso;\r\n",  // 100: no terminals
-       {"Importazione tabella aree, riga 2: riga nel formato del firmware fino a 100, 1 campi mancanti letti come 0 "
-        "o vuoti"},
-       "Importazione tabella aree completata: 1 righe nel formato di un'altra versione firmware"},
+       {"Importazione tabella aree, riga 2: riga nel formato del firmware fino a 100, 1 campo mancante letto come 0 "
+        "o vuoto"},
+       "Importazione tabella aree completata: 1 riga nel formato di un'altra versione firmware"},
   };
   for (const auto& k : casi) {
     const std::string nome(NomiTabelle[static_cast<std::size_t>(k.tabella)]);
@@ -290,7 +291,7 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
   prompt->messaggi.clear();
   effetti.errori.clear();
   ASSERT_TRUE(ImportaTabella(effetti));
-  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe nel formato "
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 riga nel formato "
                                                        "di un'altra versione firmware"});
   EXPECT_EQ(effetti.errori, std::vector<std::string>{"Importazione tabella sistema, riga 2: riga nel formato del "
                                                      "firmware da 210 a 309, 7 campi mancanti letti come 0 o vuoti"});
@@ -313,11 +314,12 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
   prompt->messaggi.clear();
   effetti.errori.clear();
   ASSERT_TRUE(ImportaTabella(effetti));
-  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 righe nel formato "
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 riga nel formato "
                                                        "di un'altra versione firmware"});
   EXPECT_EQ(effetti.errori,
             std::vector<std::string>{"Importazione tabella sistema, riga 2: riga nel formato del firmware da 310, 7 "
-                                     "valori ignorati perch\xC3\xA9 il firmware 300 non li legge"});
+                                     "valori ignorati perch\xC3\xA9 il firmware 300 non li legge: l'elemento conserva i "
+                                     "valori precedenti di quei campi"});
   EXPECT_EQ(c.porta_TCP, 3001);
   EXPECT_EQ(c.ora_NTP, 0);
 
@@ -327,13 +329,123 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
   prompt->messaggi.clear();
   effetti.errori.clear();
   ASSERT_TRUE(ImportaTabella(effetti));
-  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella istruzioni PLC completata: 1 righe con "
+  EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella istruzioni PLC completata: 1 riga con "
                                                        "campi mancanti, letti come 0 o vuoti"});
   EXPECT_TRUE(effetti.errori.empty());
   EXPECT_EQ(c.IstruzioniPLC[4].operazione, 7);
   EXPECT_EQ(c.IstruzioniPLC[4].operando, 0);
   EXPECT_EQ(c.IstruzioniPLC[5].operazione, 1);
   EXPECT_EQ(c.IstruzioniPLC[5].operando, 9);
+}
+
+// A system line whose master key the panel would not take as written (a
+// length other than 0 or 16, lower-case or other characters than 0-9 and
+// A-F): the key is not stored, the element keeps the one it has, byte for
+// byte, and a red line names the line and the key field; the line's other
+// values are stored. A key the panel takes is stored as usual.
+TEST_F(EsportaImporta, UnaChiaveChELaCentraleNonPrendeNonVieneImportata) {
+  auto& c = G().Configurazione;
+  G().TabellaGriglia = 9;
+  const std::string precedente = "FEDCBA9876543210";
+  struct Caso {
+    const char* chiave;  // as the line carries it
+    std::string memorizzata;
+    std::string perche;  // what the red line says of it; empty: stored
+  };
+  const Caso casi[] = {
+      {"0123456789ABCDEF", "0123456789ABCDEF", ""},
+      {"                ", "", ""},  // an empty key, as the export writes it
+      {" 0123456789ABCDEF ", "0123456789ABCDEF", ""},
+      {"0123456789ABCDE", precedente, "di 15 caratteri invece di 16 o nessuno"},
+      {"0123456789ABCDEF0", precedente, "di 17 caratteri invece di 16 o nessuno"},
+      {"A", precedente, "di 1 carattere invece di 16 o nessuno"},
+      {"0123456789abcdef", precedente, "con caratteri diversi da 0-9 e A-F maiuscole"},
+      {"0123456789ABCDEG", precedente, "con caratteri diversi da 0-9 e A-F maiuscole"},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(std::string("\"") + k.chiave + "\"");
+    c.chiave_crypto = precedente;
+    // The system line with another port and the key of the case, its fourth value.
+    c.porta_TCP = 4000;
+    std::string riga;
+    ASSERT_TRUE(RigaEsportazione(59, 1, riga));
+    std::size_t inizio = 0;
+    for (int campo = 0; campo < 4; ++campo) inizio = riga.find(';', inizio) + 1;
+    riga.replace(inizio, riga.find(';', inizio) - inizio, k.chiave);
+    c.porta_TCP = 3000;
+    Scrivi(File("sistema"), "Numero;\r\n" + riga + "\r\n");
+    std::memset(G().FlagDifferenze, 0, sizeof G().FlagDifferenze);
+    prompt->messaggi.clear();
+    effetti.errori.clear();
+    ASSERT_TRUE(ImportaTabella(effetti));
+    EXPECT_EQ(c.chiave_crypto.str(), k.memorizzata);
+    EXPECT_EQ(c.porta_TCP, 4000) << "the line's other values are stored";
+    EXPECT_EQ(G().FlagDifferenze[9][1], 1);
+    if (k.perche.empty()) {
+      EXPECT_TRUE(effetti.errori.empty());
+      EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata!"});
+    } else {
+      EXPECT_EQ(effetti.errori, std::vector<std::string>{"Importazione tabella sistema, riga 2: chiave di criptografia "
+                                                         "(campo \"Ch Cryp\") " +
+                                                         k.perche + ": non memorizzata, resta la chiave precedente"});
+      EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 chiave di "
+                                                           "criptografia non memorizzata"});
+    }
+  }
+  // Only the key of the line refused: nothing marked when the rest is as stored.
+  c.chiave_crypto = precedente;
+  std::string riga;
+  ASSERT_TRUE(RigaEsportazione(59, 1, riga));
+  riga.replace(riga.find(precedente), 16, "abc");
+  Scrivi(File("sistema"), "Numero;\r\n" + riga + "\r\n");
+  std::memset(G().FlagDifferenze, 0, sizeof G().FlagDifferenze);
+  G().DatiModificati = 0;
+  ASSERT_TRUE(ImportaTabella(effetti));
+  EXPECT_EQ(c.chiave_crypto.str(), precedente);
+  EXPECT_EQ(G().FlagDifferenze[9][1], 0);
+}
+
+// The counts an import says agree with their number ("1 riga scartata",
+// "2 righe scartate"), and a value the firmware does not read is said to
+// leave the element's earlier value, as it does.
+TEST_F(EsportaImporta, IConteggiDellImportazioneAlSingolareEAlPlurale) {
+  struct Caso {
+    std::size_t scartate, altre, completate, chiavi;
+    std::string testo;
+  };
+  const std::string fine = "Importazione tabella sensori completata";
+  const Caso casi[] = {
+      {0, 0, 0, 0, fine + "!"},
+      {1, 0, 0, 0, fine + ": 1 riga scartata"},
+      {2, 0, 0, 0, fine + ": 2 righe scartate"},
+      {0, 1, 0, 0, fine + ": 1 riga nel formato di un'altra versione firmware"},
+      {0, 3, 0, 0, fine + ": 3 righe nel formato di un'altra versione firmware"},
+      {0, 0, 1, 0, fine + ": 1 riga con campi mancanti, letti come 0 o vuoti"},
+      {0, 0, 2, 0, fine + ": 2 righe con campi mancanti, letti come 0 o vuoti"},
+      {0, 0, 0, 1, fine + ": 1 chiave di criptografia non memorizzata"},
+      {0, 0, 0, 2, fine + ": 2 chiavi di criptografia non memorizzate"},
+      {1, 1, 1, 1,
+       fine + ": 1 riga scartata, 1 riga nel formato di un'altra versione firmware, 1 riga con campi mancanti, letti "
+              "come 0 o vuoti, 1 chiave di criptografia non memorizzata"},
+  };
+  for (const Caso& k : casi) EXPECT_EQ(TestoFineImportazione("sensori", k.scartate, k.altre, k.completate, k.chiavi), k.testo);
+
+  // A sensor line of 102..199 read at 101: the remote-control area is the
+  // one value the firmware does not read; the sensor keeps its own.
+  G().VersioneFirmware = 101;
+  ImpostaNumeriElementi(101);
+  auto& s = G().Configurazione.Sensori[6];
+  s.area_telecomando_RF = 21;
+  Scrivi(File("sensori"), "Numero;\r\n6;1;2;3;4;5;6;7;9;8;Finestra;\r\n");
+  G().TabellaGriglia = 1;
+  ASSERT_TRUE(ImportaTabella(effetti));
+  EXPECT_EQ(effetti.errori,
+            std::vector<std::string>{"Importazione tabella sensori, riga 2: riga nel formato del firmware da 102 a 199, "
+                                     "1 valore ignorato perch\xC3\xA9 il firmware 101 non lo legge: l'elemento conserva "
+                                     "il valore precedente di quel campo"});
+  EXPECT_EQ(s.area_telecomando_RF, 21);
+  EXPECT_EQ(s.numero_RF, 8);
+  EXPECT_EQ(s.descrizione.str(), "Finestra");
 }
 
 TEST_F(EsportaImporta, LaPrimaRigaSiSaltaEIFineRigaLFBastano) {

@@ -102,33 +102,37 @@ TEST_F(RegoleEditor, TestoRegistrabileSenzaControlliNeSeparatori) {
   struct Caso {
     const char* digitato;
     const char* registrabile;
-    const char* tolti;  // the characters left out, to be said
+    const char* tolti;       // the characters left out, to be said
+    const char* sostituiti;  // the characters replaced, to be said
   };
   const Caso casi[] = {
-      {"Riga uno\nRiga due|x;y\tTAB fine", "Riga uno Riga due/x;y TAB fine", ""},
-      {"a\r\nb", "a  b", ""},
-      {"fine\t", "fine ", ""},
-      {"\x7F" "del", " del", ""},
-      {"c1:\xC2\x85.", "c1: .", ""},                     // NEL, a C1 control
-      {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC3\xB3" "d", "\xC5\x82\xC5\xBA"},  // "łódź": ł and ź have no Windows-1252 form
-      {"\xE4\xB8\xAD\xE6\x96\x87", "", "\xE4\xB8\xAD\xE6\x96\x87"},  // Chinese
-      {"\xF0\x9F\x98\x80ok", "ok", "\xF0\x9F\x98\x80"},  // outside the basic plane
-      {"\xE2\x82\xAC 5 \xC2\xA0\xC3\xA0", "\xE2\x82\xAC 5 \xC2\xA0\xC3\xA0", ""},  // euro, no-break space, à stay
+      {"Riga uno\nRiga due|x;y\tTAB fine", "Riga uno Riga due/x;y TAB fine", "", "\n|\t"},
+      {"a\r\nb", "a  b", "", "\r\n"},
+      {"fine\t", "fine ", "", "\t"},
+      {"\x7F" "del", " del", "", "\x7F"},
+      {"c1:\xC2\x85.", "c1: .", "", "\xC2\x85"},                     // NEL, a C1 control
+      // The five bytes Windows-1252 leaves undefined, as the record shows them.
+      {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "     ", "", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC3\xB3" "d", "\xC5\x82\xC5\xBA", ""},  // "łódź": ł and ź have no Windows-1252 form
+      {"\xE4\xB8\xAD\xE6\x96\x87", "", "\xE4\xB8\xAD\xE6\x96\x87", ""},  // Chinese
+      {"\xF0\x9F\x98\x80ok", "ok", "\xF0\x9F\x98\x80", ""},  // outside the basic plane
+      {"\xE2\x82\xAC 5 \xC2\xA0\xC3\xA0", "\xE2\x82\xAC 5 \xC2\xA0\xC3\xA0", "", ""},  // euro, no-break space, à stay
       // The edges of each class, on both sides.
-      {"\x01\x1F\x20\x21", "   !", ""},                // U+001F is the last control, U+0020 a blank as typed
-      {"\x7E\x7F\xC2\x80", "~  ", ""},                 // "~" stays; DEL and U+0080 are controls
-      {"\xC2\x9F\xC2\xA0\xC2\xA1", " \xC2\xA0\xC2\xA1", ""},  // U+009F the last C1 control, U+00A0 and U+00A1 stay
-      {"{|}", "{/}", ""},                                  // only "|" becomes "/"
-      {"\xC3\xBF\xC4\x80", "\xC3\xBF", "\xC4\x80"},          // ÿ (U+00FF) stays, Ā (U+0100) has no form
+      {"\x01\x1F\x20\x21", "   !", "", "\x01\x1F"},  // U+001F is the last control, U+0020 a blank as typed
+      {"\x7E\x7F\xC2\x80", "~  ", "", "\x7F\xC2\x80"},  // "~" stays; DEL and U+0080 are controls
+      {"\xC2\x9F\xC2\xA0\xC2\xA1", " \xC2\xA0\xC2\xA1", "", "\xC2\x9F"},  // U+009F the last C1 control, U+00A0 and U+00A1 stay
+      {"{|}", "{/}", "", "|"},                                  // only "|" becomes "/"
+      {"\xC3\xBF\xC4\x80", "\xC3\xBF", "\xC4\x80", ""},          // ÿ (U+00FF) stays, Ā (U+0100) has no form
       // Œ Š ™ „ have one.
-      {"\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", "\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", ""},
-      {"e\xCC\x81", "e", "\xCC\x81"},                    // an accent left uncomposed has none
-      {"a\xFF\xC3" "b", "ab", "\xEF\xBF\xBD\xEF\xBF\xBD"},     // bytes that are no UTF-8
+      {"\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", "\xC5\x92\xC5\xA0\xE2\x84\xA2\xE2\x80\x9E", "", ""},
+      {"e\xCC\x81", "e", "\xCC\x81", ""},                    // an accent left uncomposed has none
+      {"a\xFF\xC3" "b", "ab", "\xEF\xBF\xBD\xEF\xBF\xBD", ""},     // bytes that are no UTF-8
   };
   for (const Caso& c : casi) {
-    std::string tolti;
-    EXPECT_EQ(TestoRegistrabile(c.digitato, &tolti), c.registrabile) << c.digitato;
+    std::string tolti, sostituiti;
+    EXPECT_EQ(TestoRegistrabile(c.digitato, &tolti, &sostituiti), c.registrabile) << c.digitato;
     EXPECT_EQ(tolti, c.tolti) << c.digitato;
+    EXPECT_EQ(sostituiti, c.sostituiti) << c.digitato;
   }
   // The stored form: the same rule, then Windows-1252, capacity, trailing blanks.
   EXPECT_EQ(TestoPerCampo("Riga uno\nRiga due|x;y\tTAB fine\n", 40), "Riga uno Riga due/x;y TAB fine");

@@ -1,0 +1,357 @@
+#include "main/testo_record.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <QAccessible>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QValidator>
+
+#include "main/finestre.h"
+#include "main/messaggi.h"
+#include "model/cp1252.h"
+#include "model/prompt.h"
+
+namespace {
+
+// Each character once, up to 20; one that shows nothing by itself (a lone
+// accent, a format or control character, a blank) by its code.
+QStringList Elenco(const QString& caratteri, const std::function<QString(const QString&)>& descrivi) {
+  constexpr qsizetype MassimoElencati = 20;
+  QList<uint> distinti;
+  for (const uint c : caratteri.toUcs4())
+    if (!distinti.contains(c)) distinti.append(c);
+  QStringList elenco;
+  for (const uint c : distinti.first(std::min(distinti.size(), MassimoElencati))) {
+    const QChar::Category k = QChar::category(c);
+    const bool invisibile = k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining ||
+                            k == QChar::Mark_Enclosing || k == QChar::Other_Format || k == QChar::Other_Control ||
+                            k == QChar::Other_Surrogate || k == QChar::Other_NotAssigned ||
+                            k == QChar::Other_PrivateUse || QChar::isSpace(c);
+    const char32_t u = c;
+    const QString carattere = QString::fromUcs4(&u, 1);
+    const QString nome = invisibile
+                             ? QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                             : carattere;
+    elenco << (descrivi ? nome + descrivi(carattere) : nome);
+  }
+  if (distinti.size() > MassimoElencati) elenco << QStringLiteral("...");
+  return elenco;
+}
+
+QString Tolti(const QString& tolti) {
+  const qsizetype n = tolti.toUcs4().size();
+  const QString quanti = n == 1 ? QStringLiteral("1 carattere non ammesso tolto")
+                                : QStringLiteral("%1 caratteri non ammessi tolti").arg(n);
+  return quanti + QStringLiteral(": ") + Elenco(tolti, {}).join(QLatin1Char(' '));
+}
+
+QString Sostituiti(const QString& sostituiti) {
+  const qsizetype n = sostituiti.toUcs4().size();
+  const QString quanti = n == 1 ? QStringLiteral("1 carattere sostituito")
+                                : QStringLiteral("%1 caratteri sostituiti").arg(n);
+  const auto conCosa = [](const QString& c) {
+    const auto sostituto = SostitutoRegistrabile(c.toUcs4().value(0));
+    return sostituto == '/' ? QStringLiteral(" con /") : QStringLiteral(" con uno spazio");
+  };
+  return quanti + QStringLiteral(": ") + Elenco(sostituiti, conCosa).join(QStringLiteral(", "));
+}
+
+// The cut text quoted, its start only when it is long (a whole page pasted).
+QString Troncato(const QString& troncato, int tenuti) {
+  constexpr qsizetype MassimoMostrati = 40;
+  const bool lungo = troncato.size() > MassimoMostrati;
+  return QStringLiteral("testo troppo lungo, tenuti %1 caratteri, tolti: \"%2\"%3")
+      .arg(tenuti)
+      .arg(lungo ? troncato.first(MassimoMostrati) : troncato, lungo ? QStringLiteral("...") : QString());
+}
+
+bool HaFormaCp1252(QChar c) { return Utf8ToCp1252(QString(c).toStdString()).has_value(); }
+
+// What the field takes of `testo` and what it leaves out or replaces: the
+// field's own choice first, so that what is said is what was put in.
+QString Filtra(const QString& testo, const RegolaCampo& regola, ModificheTesto* modifiche) {
+  QString scelti;
+  if (regola.ammesso) {
+    for (const QChar c : testo) {
+      if (regola.ammesso(c))
+        scelti += c;
+      else if (modifiche)
+        modifiche->tolti += c;
+    }
+  } else {
+    scelti = testo;
+  }
+  return TestoRegistrabileQt(scelti, modifiche ? &modifiche->tolti : nullptr,
+                             modifiche ? &modifiche->sostituiti : nullptr);
+}
+
+RichiestaTestoRecord*& Richiesta() {
+  static RichiestaTestoRecord* r = nullptr;
+  return r;
+}
+
+}  // namespace
+
+RichiestaTestoRecord* RichiestaTestoRecordAttiva() { return Richiesta(); }
+
+bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, std::string& cp1252,
+                       std::size_t capacita) {
+  RichiestaTestoRecord richiesta{capacita, cp1252, false, {}, {}};
+  struct Attiva {
+    RichiestaTestoRecord* prima;
+    explicit Attiva(RichiestaTestoRecord* r) : prima(std::exchange(Richiesta(), r)) {}
+    ~Attiva() { Richiesta() = prima; }
+    Attiva(const Attiva&) = delete;
+    Attiva& operator=(const Attiva&) = delete;
+  } attiva(&richiesta);
+  const QString offerto = TestoQt(Cp1252ToUtf8(cp1252));
+  std::string valore = offerto.toStdString();
+  if (!Prompt().Input(titolo, etichetta, valore)) return false;
+  QString finale = TestoQt(valore);
+  ModificheTesto modifiche;
+  if (richiesta.applicata && richiesta.mostrato == finale) {
+    modifiche = richiesta.modifiche;
+  } else {
+    EsitoModifica esito = ApplicaRegolaModifica(offerto, finale, static_cast<int>(finale.size()),
+                                                RegolaCampo{static_cast<int>(capacita), false, {}});
+    finale = esito.testo;
+    modifiche = esito.modifiche;
+  }
+  SegnalaModifiche(TestoQt(etichetta), modifiche);
+  cp1252 = TestoCp1252(finale.toStdString(), capacita);
+  return true;
+}
+
+void ModificheTesto::Aggiungi(const ModificheTesto& altre) {
+  tolti += altre.tolti;
+  sostituiti += altre.sostituiti;
+  troncato += altre.troncato;
+  if (!altre.troncato.isEmpty()) tenuti = altre.tenuti;
+}
+
+QString TestoModifiche(const QString& campo, const ModificheTesto& m) {
+  if (m.Nessuna()) return {};
+  QStringList parti;
+  if (!m.tolti.isEmpty()) parti << Tolti(m.tolti);
+  if (!m.sostituiti.isEmpty()) parti << Sostituiti(m.sostituiti);
+  if (!m.troncato.isEmpty()) parti << Troncato(m.troncato, m.tenuti);
+  return campo + QStringLiteral(": ") + parti.join(QStringLiteral("; "));
+}
+
+void SegnalaModifiche(const QString& campo, const ModificheTesto& modifiche) {
+  const QString riga = TestoModifiche(campo, modifiche);
+  if (riga.isEmpty()) return;
+  ScriviMessaggio(riga.toStdString(), ColoreRosso);
+  ScriviMessaggio("", ColoreBlu);
+  // Said about what the user has just put in: where the user sees it.
+  MostraListaMessaggi();
+}
+
+EsitoModifica ApplicaRegolaModifica(const QString& prima, const QString& dopo, int cursore, const RegolaCampo& regola,
+                                    bool cursoreDopoMesso) {
+  EsitoModifica esito{dopo, cursore, {}, false};
+  if (dopo == prima) return esito;
+  const qsizetype np = prima.size(), nd = dopo.size();
+  // The tail both share, then the head both share. Where what was put in
+  // ends like the text after it ("|" typed before "|"), the cursor, which a
+  // key or a paste leaves right after what it put in, tells where it ends.
+  qsizetype coda = 0;
+  while (coda < np && coda < nd && prima[np - 1 - coda] == dopo[nd - 1 - coda]) ++coda;
+  if (cursoreDopoMesso && cursore > nd - coda) coda = std::max<qsizetype>(nd - cursore, 0);
+  qsizetype testa = 0;
+  while (testa < np - coda && testa < nd - coda && prima[testa] == dopo[testa]) ++testa;
+  // Never half a character outside the Basic Multilingual Plane.
+  if (testa > 0 && dopo[testa - 1].isHighSurrogate()) --testa;
+  if (coda > 0 && dopo[nd - coda].isLowSurrogate()) --coda;
+
+  qsizetype inizio = testa;
+  QString messo = dopo.mid(testa, nd - coda - testa);
+  // An accent put right after a letter joins it, when the accented letter
+  // is one the field takes.
+  if (!messo.isEmpty() && testa > 0 && !dopo[testa - 1].isSurrogate()) {
+    const QString unito = (dopo.mid(testa - 1, 1) + messo).normalized(QString::NormalizationForm_C);
+    const QChar primo = unito.front();
+    if (primo != dopo[testa - 1] && HaFormaCp1252(primo) && !SostitutoRegistrabile(primo.unicode()) &&
+        (!regola.ammesso || regola.ammesso(primo))) {
+      inizio = testa - 1;
+      messo = unito;
+    }
+  }
+  QString registrabile = Filtra(messo, regola, &esito.modifiche);
+  const qsizetype intatti = inizio + coda;  // characters the edit left as they were
+  const qsizetype lunghezza = intatti + registrabile.size();
+  if (regola.tasto) {
+    // A key never grows a text past the limit, and never cuts one that was
+    // already past it (a record text shown whole).
+    if (lunghezza > regola.limite && lunghezza > np) {
+      esito.rifiutata = true;
+      esito.modifiche = {};
+      return esito;
+    }
+  } else if (const qsizetype massimo = std::max<qsizetype>(regola.limite, intatti); lunghezza > massimo) {
+    // Only what was put in is cut, from its end: what was there stays.
+    const qsizetype eccesso = lunghezza - massimo;
+    esito.modifiche.troncato = registrabile.right(eccesso);
+    esito.modifiche.tenuti = regola.limite;
+    registrabile.chop(eccesso);
+  }
+  esito.testo = dopo.left(inizio) + registrabile + dopo.right(coda);
+  const qsizetype fineMesso = nd - coda;
+  if (cursore >= fineMesso)
+    esito.cursore = static_cast<int>(cursore - fineMesso + inizio + registrabile.size());
+  else if (cursore > inizio)
+    esito.cursore = static_cast<int>(inizio + std::min<qsizetype>(registrabile.size(), cursore - inizio));
+  return esito;
+}
+
+// ---------------------------------------------------------------------------
+// CampoTestoRecord
+
+// The rule as the line edit's validator, so that every road into it passes
+// it: the text is corrected, never refused, except for a typed key that
+// would grow it past the limit.
+class CampoTestoRecord::Validatore : public QValidator {
+ public:
+  explicit Validatore(CampoTestoRecord* campo) : QValidator(campo), campo_(campo) {}
+  State validate(QString& testo, int& cursore) const override {
+    return campo_->Valida(testo, cursore) ? Acceptable : Invalid;
+  }
+
+ private:
+  CampoTestoRecord* campo_;
+};
+
+CampoTestoRecord::CampoTestoRecord(std::size_t capacita, QWidget* genitore)
+    : QLineEdit(genitore), capacita_(capacita) {
+  regola_.limite = static_cast<int>(capacita);
+  QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+  setValidator(new Validatore(this));
+  connect(this, &QLineEdit::textChanged, this, [this] { Cambiato(); });
+}
+
+void CampoTestoRecord::setMaxLength(int caratteri) {
+  regola_.limite = std::clamp(caratteri, 0, static_cast<int>(capacita_));
+}
+
+void CampoTestoRecord::ImpostaTesto(const std::string& cp1252) {
+  mostrando_ = true;
+  setText(TestoQt(Cp1252ToUtf8(cp1252)));
+  mostrando_ = false;
+  ultimo_ = text();
+  bianchiFinali_ = 0;
+  while (bianchiFinali_ < static_cast<qsizetype>(cp1252.size()) &&
+         cp1252[cp1252.size() - 1 - static_cast<std::size_t>(bianchiFinali_)] == ' ')
+    ++bianchiFinali_;
+  inAttesa_ = {};
+}
+
+std::string CampoTestoRecord::TestoCampo() const {
+  std::string testo = TestoCp1252(text().toStdString(), capacita_);
+  // The record's own trailing blanks stay; those typed at the end go.
+  std::size_t bianchi = 0;
+  while (bianchi < testo.size() && testo[testo.size() - 1 - bianchi] == ' ') ++bianchi;
+  testo.resize(testo.size() - bianchi + std::min<std::size_t>(bianchi, static_cast<std::size_t>(bianchiFinali_)));
+  return testo;
+}
+
+ModificheTesto CampoTestoRecord::PrendiModifiche() { return std::exchange(raccolte_, {}); }
+
+bool CampoTestoRecord::Valida(QString& testo, int& cursore) const {
+  if (mostrando_ || ripristino_) return true;
+  EsitoModifica esito = ApplicaRegolaModifica(ultimo_, testo, cursore, regola_, alCursore_);
+  if (esito.rifiutata) return false;
+  if (esito.testo == testo && esito.modifiche.Nessuna()) return true;
+  testo = esito.testo;
+  cursore = esito.cursore;
+  inAttesa_.Aggiungi(esito.modifiche);
+  return true;
+}
+
+QString CampoTestoRecord::NomeCampo() const {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<CampoTestoRecord*>(this));
+  return a && !a->text(QAccessible::Name).isEmpty() ? a->text(QAccessible::Name) : objectName();
+}
+
+void CampoTestoRecord::Cambiato() {
+  const QString testo = text();
+  if (!mostrando_) {
+    // The record's trailing blanks stay only while no edit has reached them.
+    qsizetype coda = 0;
+    while (coda < ultimo_.size() && coda < testo.size() &&
+           ultimo_[ultimo_.size() - 1 - coda] == testo[testo.size() - 1 - coda])
+      ++coda;
+    bianchiFinali_ = std::min(bianchiFinali_, coda);
+  }
+  ultimo_ = testo;
+  if (mostrando_) return;
+  if (!inAttesa_.Nessuna()) {
+    const ModificheTesto modifiche = std::exchange(inAttesa_, {});
+    const QString nome = NomeCampo();
+    if (trattieni_)
+      raccolte_.Aggiungi(modifiche);
+    else
+      SegnalaModifiche(nome, modifiche);
+    emit ModificheDette(TestoModifiche(nome, modifiche));
+  }
+  emit TestoUtente();
+}
+
+void CampoTestoRecord::Ripristina(bool avanti) {
+  ripristino_ = true;
+  if (avanti)
+    redo();
+  else
+    undo();
+  ripristino_ = false;
+}
+
+void CampoTestoRecord::keyPressEvent(QKeyEvent* evento) {
+  if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
+    if (!isReadOnly()) Ripristina(evento->matches(QKeySequence::Redo));
+    evento->accept();
+    return;
+  }
+  regola_.tasto = !evento->matches(QKeySequence::Paste);
+  alCursore_ = true;
+  QLineEdit::keyPressEvent(evento);
+  regola_.tasto = false;
+  alCursore_ = false;
+}
+
+void CampoTestoRecord::contextMenuEvent(QContextMenuEvent* evento) {
+  QPointer<QMenu> menu = createStandardContextMenu();
+  if (!menu) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Undo and redo bring back texts the field has shown, as they were; a
+  // paste puts its text at the cursor, as Ctrl+V does. The items are known
+  // by the key they show after their caption, in any language.
+  const auto tasto = [](QKeySequence::StandardKey k) { return QKeySequence(k).toString(QKeySequence::NativeText); };
+  const std::pair<QString, QString> voci[] = {{tasto(QKeySequence::Undo), QStringLiteral("edit-undo")},
+                                              {tasto(QKeySequence::Redo), QStringLiteral("edit-redo")},
+                                              {tasto(QKeySequence::Paste), QStringLiteral("edit-paste")}};
+  for (QAction* a : menu->actions()) {
+    const QString scorciatoia = a->text().section(QLatin1Char('\t'), 1);
+    QString nome;
+    for (const auto& [chiave, n] : voci)
+      if (!scorciatoia.isEmpty() && scorciatoia == chiave) nome = n;
+    if (nome.isEmpty()) continue;
+    a->setObjectName(nome);
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [this, nome] {
+      if (nome == QLatin1String("edit-paste")) {
+        alCursore_ = true;
+        paste();
+        alCursore_ = false;
+      } else {
+        Ripristina(nome == QLatin1String("edit-redo"));
+      }
+    });
+  }
+  menu->popup(evento->globalPos());
+}

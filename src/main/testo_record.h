@@ -1,0 +1,149 @@
+#pragma once
+// The one rule of a record text (Windows-1252, a fixed capacity) where the
+// user edits it, shared by the editor's text fields and the input box of the
+// prompt service: what the user puts in passes the rule at once (characters
+// the record cannot hold left out, control characters as blanks, "|" as "/",
+// a letter and its combining accent composed) and is shown as it will be
+// stored; what was there before and the user did not touch stays exactly as
+// it was, whatever it holds (a text read from a file or received from the
+// panel). Every change the rule makes is said.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include <QLineEdit>
+#include <QString>
+
+// What the rule changed in what the user put in.
+struct ModificheTesto {
+  QString tolti;       // characters left out
+  QString sostituiti;  // characters replaced (by a blank, "|" by "/")
+  QString troncato;    // the end of what was put in, cut at the field's length
+  int tenuti = 0;      // the field's length, when something was cut
+  bool Nessuna() const { return tolti.isEmpty() && sostituiti.isEmpty() && troncato.isEmpty(); }
+  void Aggiungi(const ModificheTesto& altre);
+};
+
+// The line that says them for the field named `campo` ("<campo>: ...");
+// empty when there is nothing to say.
+QString TestoModifiche(const QString& campo, const ModificheTesto& modifiche);
+
+// Writes that line in red, and the empty line after it, to the message list,
+// and shows the list. Nothing when there is nothing to say.
+void SegnalaModifiche(const QString& campo, const ModificheTesto& modifiche);
+
+// Asks, through the prompt service's input box titled `titolo`, for a record
+// text of `capacita` bytes, offering `cp1252` (Windows-1252) as it is. On OK
+// `cp1252` becomes the text the box ends with, in the record's form: the
+// same bytes when the user left it untouched; what the user changed passed
+// the rule (the Qt input box applies it as the user edits, the text shown is
+// what is stored; the answer of another service is taken as one edit of the
+// whole text). The rule's changes are said in one line of the message list,
+// named by `etichetta`, and the list is shown. False when cancelled.
+bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, std::string& cp1252,
+                       std::size_t capacita);
+
+// The question ChiediTestoRecord is asking, for the input box that answers
+// it; null at any other time.
+struct RichiestaTestoRecord {
+  std::size_t capacita = 0;
+  std::string offerto;  // Windows-1252
+  // Set by an input box that applied the rule as the user edited.
+  bool applicata = false;
+  QString mostrato;  // the text the box ended with
+  ModificheTesto modifiche;
+};
+RichiestaTestoRecord* RichiestaTestoRecordAttiva();
+
+// How a field takes an edit.
+struct RegolaCampo {
+  int limite = 0;  // the most characters the user may bring the text to
+  // A key typed: a text that would grow past the limit is refused as in any
+  // field. Otherwise (paste, drop, assistive technology, a whole text set)
+  // the end of what was put in is cut, and said.
+  bool tasto = false;
+  // The field takes only these characters (the digits of a telephone
+  // number); the others are left out and said. None: every character.
+  std::function<bool(QChar)> ammesso;
+};
+
+// An edit turned `prima` into `dopo`, with the cursor at `cursore` after it.
+// The part the edit put in (found from the text both share at the start and
+// at the end; `cursoreDopoMesso` when the edit left the cursor right after
+// what it put in, as a key or a paste does) passes the rule and the limit;
+// the rest is kept as it was. A combining accent put right after a letter
+// joins it when the letter so accented has a Windows-1252 form.
+struct EsitoModifica {
+  QString testo;
+  int cursore = 0;
+  ModificheTesto modifiche;
+  bool rifiutata = false;  // a typed key that would grow the text past the limit
+};
+EsitoModifica ApplicaRegolaModifica(const QString& prima, const QString& dopo, int cursore, const RegolaCampo& regola,
+                                    bool cursoreDopoMesso = false);
+
+// A line edit of a record text of `capacita` bytes that follows the rule
+// above on every road in (typed, pasted, dropped, undone, set by assistive
+// technology, set by the program through setText), through its validator.
+// Its own maximum length stands aside (it would cut before the rule could
+// run, and say nothing); maxLength() is the field's.
+class CampoTestoRecord : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit CampoTestoRecord(std::size_t capacita, QWidget* genitore = nullptr);
+  std::size_t Capacita() const { return capacita_; }
+  // The most characters the user may bring the text to: the capacity, or
+  // fewer where a page asks so. A record text shown longer stays whole.
+  int maxLength() const { return regola_.limite; }
+  void setMaxLength(int caratteri);
+  // The field takes only these characters.
+  void AmmettiSolo(std::function<bool(QChar)> ammesso) { regola_.ammesso = std::move(ammesso); }
+  // The program shows a record text (Windows-1252) exactly as it is: no
+  // rule, no line, no TestoUtente.
+  void ImpostaTesto(const std::string& cp1252);
+  // The text as the record takes it: Windows-1252, cut to the capacity,
+  // without trailing blanks, except those of the record text shown that no
+  // edit has reached (a text from a file or from the panel stays as it was
+  // where the user did not touch it).
+  std::string TestoCampo() const;
+  // What a user putting `testo` in place of the whole text does (also used by tests).
+  void Digita(const QString& testo) { setText(testo); }
+  // The rule's changes are said in the message list as they happen; or,
+  // after TrattieniModifiche(true), gathered for the owner to say once (the
+  // input box, when it is confirmed) and taken with PrendiModifiche().
+  ModificheTesto PrendiModifiche();
+  void TrattieniModifiche(bool si) { trattieni_ = si; }
+
+ signals:
+  // The user changed the text (every road but ImpostaTesto).
+  void TestoUtente();
+  // The line that says the rule's changes of the last edit.
+  void ModificheDette(const QString& riga);
+
+ protected:
+  void keyPressEvent(QKeyEvent* evento) override;
+  void contextMenuEvent(QContextMenuEvent* evento) override;
+
+ private:
+  class Validatore;
+  bool Valida(QString& testo, int& cursore) const;
+  void Cambiato();
+  void Ripristina(bool avanti);
+  QString NomeCampo() const;
+
+  std::size_t capacita_;
+  RegolaCampo regola_;
+  // The text last shown: what the next edit is measured against.
+  QString ultimo_;
+  // Trailing blanks of the record text shown that no edit has reached yet.
+  qsizetype bianchiFinali_ = 0;
+  bool mostrando_ = false;
+  // Undo and redo bring back a text the field has shown: no rule.
+  bool ripristino_ = false;
+  // A key or a paste is being handled: it leaves the cursor after what it put in.
+  bool alCursore_ = false;
+  bool trattieni_ = false;
+  mutable ModificheTesto inAttesa_;
+  ModificheTesto raccolte_;
+};
