@@ -166,7 +166,8 @@ class CasellaBit : public QCheckBox {
 // an element, item 0 is the "none" item (ElencoElementi builds the items).
 // An index outside the items shows no item rather than failing. Screen
 // readers hear it named by its label, like every other field, and its chosen
-// item as its value.
+// item as its value and as the selected item of its list, as every list of
+// the program (main/accessibilita.h).
 class ListaScelta : public QComboBox {
   Q_OBJECT
  public:

@@ -1,0 +1,106 @@
+// The editor as a screen reader follows it while the keyboard works: lists
+// that say their chosen item and its changes, the focus that goes where the
+// user is (after a dialog, into the usage list, onto the page Ctrl+Tab
+// shows) and nowhere else, the difference marks said as well as coloured,
+// every selector and flag named by its own caption.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "editor/core/griglia.h"
+#include "editor/form_nuove_voci.h"
+#include "editor/strumenti_editor.h"
+#include "fixture_pagine.h"
+#include "main/eventi_accessibili.h"
+#include "main/form_memo.h"
+#include "main/tastiera.h"
+
+namespace {
+
+class AscoltoEditor : public PaginaTest {
+ protected:
+  static QAccessibleInterface* Accessibile(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+  static std::string Nome(QObject* o) { return Accessibile(o)->text(QAccessible::Name).toStdString(); }
+  static std::string NomeDi(QWidget* w) { return w ? w->objectName().toStdString() : "nessuno"; }
+
+  // The items of a list that its item list (its first child) has selected.
+  static std::vector<std::string> Selezionati(QWidget* lista) {
+    QAccessibleInterface* voci = Accessibile(lista)->child(0);
+    std::vector<std::string> v;
+    for (int i = 0; voci && i < voci->childCount(); ++i)
+      if (voci->child(i)->state().selected) v.push_back(voci->child(i)->text(QAccessible::Name).toStdString());
+    return v;
+  }
+
+  // The focus events of a recording: object, cell, the name said, hidden.
+  static std::vector<std::string> Fuochi(const RegistroAccessibile& r) {
+    std::vector<std::string> v;
+    for (const auto& e : r.DiTipo(QAccessible::Focus)) {
+      const std::string chi = e.oggetto ? e.oggetto->objectName().toStdString() : "?";
+      v.push_back(chi + (e.figlio >= 0 ? "[cella]" : "") + " \"" + e.nome + "\"" + (e.visibile ? "" : " (nascosto)"));
+    }
+    return v;
+  }
+};
+
+// A list says its label as its name, its chosen item as its value and as the
+// selected item of its list; an arrow changes the choice, stores it, and
+// tells the new item.
+TEST_F(AscoltoEditor, LeListeDiconoLaSceltaEiSuoiCambi) {
+  Apri({&CreaPaginaSensori}, 1, 330, [](TConfigurazione& r) {
+    r.Sensori[4].classe = 2;
+    r.Sensori[4].gruppo_test = 1;
+    r.Sensori[5].gruppo_test = 9;  // beyond the items: none shown
+  });
+  Attiva(editor.get());
+  struct Caso {
+    int sensore;
+    const char* lista;
+    const char* etichetta;
+    const char* prima;
+    const char* dopo;
+    int memorizzato;
+  };
+  const Caso casi[] = {
+      {4, "E_sensore_classe", "classe", "rapina", "guasto", 3},
+      {4, "E_sensore_g_test", "gruppo di test", "1 - Gruppo di test sensori 1", "2 - Gruppo di test sensori 2", 2},
+      {5, "E_sensore_g_test", "gruppo di test", "", "0 - * non associato *", 0},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::string(c.lista) + " " + std::to_string(c.sensore));
+    Elemento(c.sensore);
+    ListaScelta* l = Lista(c.lista);
+    QAccessibleInterface* a = Accessibile(l);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.etichetta);
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), c.prima);
+    EXPECT_EQ(Selezionati(l), *c.prima ? std::vector<std::string>{c.prima} : std::vector<std::string>{});
+
+    l->setFocus();
+    RegistroAccessibile registro;
+    Premi(nullptr, Qt::Key_Down);
+    EXPECT_EQ(l->currentText().toStdString(), c.dopo);
+    const auto cambi = registro.DiTipo(QAccessible::ValueChanged);
+    ASSERT_EQ(cambi.size(), 1u);
+    EXPECT_EQ(cambi[0].oggetto, l);
+    EXPECT_EQ(cambi[0].valore, c.dopo);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.etichetta) << "never named by what it shows";
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), c.dopo);
+    EXPECT_EQ(Selezionati(l), std::vector<std::string>{c.dopo});
+    const auto& s = G().Configurazione.Sensori[static_cast<std::size_t>(c.sensore)];
+    EXPECT_EQ(std::string(c.lista) == "E_sensore_classe" ? s.classe : s.gruppo_test, c.memorizzato);
+  }
+}
+
+}  // namespace
