@@ -103,4 +103,104 @@ TEST_F(AscoltoEditor, LeListeDiconoLaSceltaEiSuoiCambi) {
   }
 }
 
+// The usage list opens over the editor, takes the keyboard on its text,
+// named by what it lists; closed, the keyboard goes back to "utilizzo".
+TEST_F(AscoltoEditor, UtilizzoPrendeIlFuocoELoRestituisce) {
+  Apri({&CreaPaginaSensori}, 1, 330);
+  StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
+  FormMemo& memo = strumenti->Memo();
+  memo.resize(300, 200);
+  Attiva(editor.get());
+  Elemento(7);
+  auto* utilizzo = Trova<QPushButton>("B_utilizzo_sensori");
+  utilizzo->setFocus();
+  Premi(nullptr, Qt::Key_Space);
+  QApplication::processEvents();
+  ASSERT_TRUE(memo.isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &memo);
+  EXPECT_EQ(QApplication::focusWidget(), memo.Memo1());
+  EXPECT_EQ(Nome(memo.Memo1()), "Utilizzo del sensore 7");
+  // Over the middle of the editor, not in the screen's corner.
+  const QPoint centro = memo.frameGeometry().center();
+  const QPoint centroEditor = editor->frameGeometry().center();
+  EXPECT_LE(std::abs(centro.x() - centroEditor.x()), 1);
+  EXPECT_LE(std::abs(centro.y() - centroEditor.y()), 1);
+  EXPECT_NE(memo.frameGeometry().topLeft(), memo.screen()->availableGeometry().topLeft());
+
+  memo.close();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), editor.get());
+  EXPECT_EQ(QApplication::focusWidget(), utilizzo);
+
+  // Asked again from the editor while it is open behind: it comes forward.
+  Premi(nullptr, Qt::Key_Space);
+  QApplication::processEvents();
+  Attiva(editor.get());
+  utilizzo->setFocus();
+  Premi(nullptr, Qt::Key_Space);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &memo);
+  EXPECT_EQ(QApplication::focusWidget(), memo.Memo1());
+  memo.close();
+}
+
+// The new-password dialog, run by the keyboard alone: its fields named by
+// their labels; once closed, the keyboard is back on the button that opened
+// it, in the editor.
+TEST_F(AscoltoEditor, NuovaPasswordRestituisceIlFuoco) {
+  Apri({&CreaPaginaPassword}, 10, 330);
+  Attiva(editor.get());
+  Elemento(3);
+  auto* pulsante = Trova<QPushButton>("B_nuova_psw");
+  for (bool annulla : {false, true}) {
+    SCOPED_TRACE(annulla);
+    pulsante->setFocus();
+    std::vector<std::string> nomi;
+    std::string primo;
+    QTimer::singleShot(0, editor.get(), [&] {
+      QApplication::processEvents();
+      auto* d = qobject_cast<FormNuovaPassword*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      nomi = {Nome(d->E_testo()), Nome(d->E_conferma())};
+      primo = NomeDi(QApplication::focusWidget());
+      if (annulla) return Premi(nullptr, Qt::Key_Escape);
+      for (auto [tasto, testo] : {std::pair{Qt::Key_4, "4"}, {Qt::Key_2, "2"}}) Premi(nullptr, tasto, {}, testo);
+      Premi(nullptr, Qt::Key_Tab);
+      for (auto [tasto, testo] : {std::pair{Qt::Key_4, "4"}, {Qt::Key_2, "2"}}) Premi(nullptr, tasto, {}, testo);
+      Premi(nullptr, Qt::Key_Return);
+    });
+    Premi(nullptr, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(nomi, (std::vector<std::string>{"inserisci password", "conferma password"}));
+    EXPECT_EQ(primo, "E_testo");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), editor.get());
+    EXPECT_EQ(QApplication::focusWidget(), pulsante);
+  }
+  EXPECT_EQ(Trova<QLineEdit>("E_password_testo")->text().toStdString(), "********");
+}
+
+// "Nuova" closed with Escape gives the keyboard back to the main window, on
+// the control that had it.
+TEST_F(AscoltoEditor, NuovaChiusaConEscRestituisceIlFuoco) {
+  Finestra();
+  new FormNuovaCentrale(finestra.get());  // owned by the main window
+  Attiva(finestra.get());
+  finestra->MostraMessaggi();
+  QWidget* controllo = finestra->ListBox1();
+  controllo->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), controllo);
+  std::string primo;
+  QTimer::singleShot(0, finestra.get(), [&] {
+    QApplication::processEvents();
+    primo = NomeDi(QApplication::focusWidget());
+    Premi(nullptr, Qt::Key_Escape);
+  });
+  finestra->Azione("Nuova1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(primo, "E_Nome");
+  EXPECT_EQ(QApplication::activeWindow(), finestra.get());
+  EXPECT_EQ(QApplication::focusWidget(), controllo);
+}
+
 }  // namespace
