@@ -63,4 +63,36 @@ TEST_F(AscoltoFinestre, UnaListaDellaConsoleDiceLaSceltaEiSuoiCambi) {
   c.hide();
 }
 
+TEST_F(AscoltoFinestre, LaPaginaStatiGiraLeSchedeConOgniFormaDiCtrlTab) {
+  FormMain& f = Finestra();
+  auto* stati = new FormStati(&f);  // owned by the main window
+  Attiva(stati);
+  QTabBar* schede = stati->TabStati();
+  const int n = schede->count();
+  ASSERT_GE(n, 3);
+  struct Caso {
+    Qt::Key tasto;
+    Qt::KeyboardModifiers modificatori;
+    int passo;
+  };
+  const Caso casi[] = {
+      {Qt::Key_Tab, Qt::ControlModifier, 1},
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+      {Qt::Key_Backtab, Qt::ControlModifier, -1},
+  };
+  for (QWidget* w : std::initializer_list<QWidget*>{stati->GrigliaStati(), schede}) {
+    for (const Caso& c : casi) {
+      SCOPED_TRACE(w->metaObject()->className() + std::string(" ") +
+                   QKeySequence(c.tasto | c.modificatori).toString().toStdString());
+      schede->setCurrentIndex(1);
+      w->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), w);
+      Premi(nullptr, c.tasto, c.modificatori);
+      EXPECT_EQ(schede->currentIndex(), (1 + c.passo + n) % n);
+      EXPECT_EQ(QApplication::focusWidget(), w);
+    }
+  }
+}
+
 }  // namespace
