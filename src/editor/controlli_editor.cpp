@@ -5,12 +5,12 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -456,4 +456,19 @@ void CollegaEtichette(QWidget* pagina) {
   contenitori.prepend(pagina);
   for (QWidget* w : contenitori)
     if (w->layout()) CollegaNelLayout(w->layout());
+}
+
+void NominatoSoloDallaDidascalia(QWidget* controllo) {
+  auto* riquadro = controllo ? qobject_cast<QGroupBox*>(controllo->parentWidget()) : nullptr;
+  if (!riquadro || !riquadro->layout()) return;
+  auto* supporto = new QWidget(riquadro);
+  auto* fila = new QHBoxLayout(supporto);
+  fila->setContentsMargins(0, 0, 0, 0);
+  QLayoutItem* voce = riquadro->layout()->replaceWidget(controllo, supporto);
+  if (!voce) {
+    delete supporto;
+    return;
+  }
+  delete voce;
+  fila->addWidget(controllo);
 }

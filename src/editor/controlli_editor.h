@@ -273,3 +273,9 @@ QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore);
 // and check boxes keep their own captions; labels of a value (empty when the
 // page is made) are left alone.
 void CollegaEtichette(QWidget* pagina);
+
+// A control that sits in a titled box it does not belong to (a flag of the
+// system block among the balancing settings): screen readers take a box's
+// title as the label of every control directly in it, so this one is held
+// in a plain holder in its place and is named by its own caption only.
+void NominatoSoloDallaDidascalia(QWidget* controllo);

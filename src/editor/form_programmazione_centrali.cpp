@@ -73,6 +73,28 @@ void ApplicaAbilitazione(T* oggetto, bool abilitata) {
   oggetto->setEnabled(abilitata && !oggetto->property(ProprietaInAttesa).toBool());
 }
 
+// The caption beside the element selector of a sheet.
+const char* EtichettaSelettore(int tabella) {
+  switch (tabella) {
+    case 1: return "Numero sensore";
+    case 2: return "numero uscita";
+    case 3: return "concentratore";
+    case 4: return "numero area";
+    case 5: return "numero orologio";
+    case 7: return "numero festività";
+    case 8: return "numero periodo ferie";
+    case 10: return "numero utente";
+    case 11: case 19: return "numero programma";
+    case 12: return "numero timer";
+    case 14: return "numero registro";
+    case 15: return "numero telefono";
+    case 16: return "numero gruppo";
+    case 17: return "numero varco";
+    case 18: return "numero utente";
+    default: return "numero";
+  }
+}
+
 // A container of a page's controls (not a control itself).
 bool Contenitore(const QWidget* w) {
   return w->layout() && (qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject ||
@@ -186,8 +208,11 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
                                  std::max<int64_t>(1, NumElementiScheda(s.tag)), c.scheda);
       c.selettore->ImpostaValore(1);
       c.selettore->setMinimumWidth(80);
-      // No label stands beside the element number: the sheet's name tells it.
-      c.selettore->setAccessibleName(QString::fromUtf8(s.testo.data(), static_cast<qsizetype>(s.testo.size())));
+      // Its label, which names it for screen readers too.
+      auto* etichetta = new QLabel(QString::fromUtf8(EtichettaSelettore(s.tag)), c.scheda);
+      etichetta->setObjectName(c.selettore->objectName() + QStringLiteral("_etichetta"));
+      etichetta->setBuddy(c.selettore);
+      riga->addWidget(etichetta);
       riga->addWidget(c.selettore);
       const int tabella = s.tag;
       connect(c.selettore, &SpinEdit::Cambiato, this, [this, tabella](int64_t n) { SelettoreCambiato(tabella, n); });

@@ -103,6 +103,74 @@ TEST_F(AscoltoEditor, LeListeDiconoLaSceltaEiSuoiCambi) {
   }
 }
 
+// Every element selector is named by the caption beside it.
+TEST_F(AscoltoEditor, SelettoriNominatiDallaLoroEtichetta) {
+  Editor(PagineRegistrate());
+  ApriPopolata(330);
+  const std::pair<int, const char*> casi[] = {
+      {1, "Numero sensore"},       {2, "numero uscita"},    {3, "concentratore"},     {4, "numero area"},
+      {5, "numero orologio"},      {7, "numero festività"}, {8, "numero periodo ferie"}, {10, "numero utente"},
+      {11, "numero programma"},    {12, "numero timer"},    {14, "numero registro"},  {15, "numero telefono"},
+      {16, "numero gruppo"},       {17, "numero varco"},    {18, "numero utente"},    {19, "numero programma"},
+  };
+  Attiva(editor.get());
+  for (const auto& [tabella, nome] : casi) {
+    SCOPED_TRACE(tabella);
+    SpinEdit* s = editor->Selettore(tabella);
+    ASSERT_NE(s, nullptr);
+    editor->MostraScheda(tabella);
+    EXPECT_EQ(Nome(s), nome);
+    // The caption is there to be seen, beside the selector.
+    QLabel* etichetta = nullptr;
+    for (QLabel* l : editor->Scheda(tabella)->findChildren<QLabel*>())
+      if (l->buddy() == s) etichetta = l;
+    ASSERT_NE(etichetta, nullptr);
+    EXPECT_EQ(etichetta->text().toStdString(), nome);
+    EXPECT_TRUE(etichetta->isVisible());
+  }
+  // The tabs are a named list of pages.
+  QAccessibleInterface* schede = Accessibile(editor->PageProgrammazione()->Barra());
+  EXPECT_EQ(schede->role(), QAccessible::PageTabList);
+  EXPECT_EQ(schede->text(QAccessible::Name).toStdString(), "pagine");
+}
+
+// The flags among the balancing settings that are not about balancing are
+// named by their captions alone, not labelled by the box's title.
+TEST_F(AscoltoEditor, CaselleDiSistemaNominateDaSe) {
+  Apri({&CreaPaginaSistema}, 9, 330);
+  struct Caso {
+    const char* casella;
+    const char* nome;
+    bool dalRiquadro;
+  };
+  const Caso casi[] = {
+      {"CB_sistema_ripri_auto", "ripristino automatico", false},
+      {"CB_regisra_temperatura", "registra temperatura CPU", false},
+      {"CB_sistema_bil_base", "bilanciamento standard KADO", true},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.casella);
+    QAccessibleInterface* a = Accessibile(Casella(c.casella));
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.nome);
+    std::vector<std::string> etichette;
+    for (const auto& [altro, relazione] : a->relations(QAccessible::Label))
+      etichette.push_back(altro->text(QAccessible::Name).toStdString());
+    EXPECT_EQ(etichette, c.dalRiquadro ? std::vector<std::string>{"Bilanciamento base KADO"}
+                                       : std::vector<std::string>{});
+  }
+  // Still in their box, on screen and in the Tab order.
+  auto* riquadro = Casella("CB_sistema_bil_base")->parentWidget();
+  ASSERT_NE(qobject_cast<QGroupBox*>(riquadro), nullptr);
+  for (const char* nome : {"CB_sistema_ripri_auto", "CB_regisra_temperatura"}) {
+    EXPECT_TRUE(riquadro->isAncestorOf(Casella(nome))) << nome;
+    EXPECT_TRUE(Casella(nome)->focusPolicy() & Qt::TabFocus) << nome;
+  }
+  Attiva(editor.get());
+  Casella("CB_sistema_ripri_auto")->setFocus();
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Casella("CB_sistema_bil_base"));
+}
+
 // The usage list opens over the editor, takes the keyboard on its text,
 // named by what it lists; closed, the keyboard goes back to "utilizzo".
 TEST_F(AscoltoEditor, UtilizzoPrendeIlFuocoELoRestituisce) {
