@@ -30,6 +30,7 @@
 #include "editor/core/griglia.h"
 #include "editor/core/regole_editor.h"
 #include "editor/modello_griglia.h"
+#include "main/accessibilita.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/schede_multiriga.h"
@@ -270,7 +271,9 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
   modelloDati_ = new ModelloGriglia(this);
   modelloSalva_ = new ModelloGriglia(this);
   auto griglia = [&](QTableView*& v, const char* nome, ModelloGriglia* m) {
-    v = new QTableView(panel3);
+    // The current row is told as the focus only while the grid has it: the
+    // program moves it with the page's selector and when a table is shown.
+    v = new VistaTabella(panel3);
     v->setObjectName(QString::fromLatin1(nome));
     v->setModel(m);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);

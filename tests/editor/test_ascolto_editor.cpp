@@ -171,6 +171,104 @@ TEST_F(AscoltoEditor, CaselleDiSistemaNominateDaSe) {
   EXPECT_EQ(QApplication::focusWidget(), Casella("CB_sistema_bil_base"));
 }
 
+// A difference mark is said in the description of every cell of the row,
+// and of the number column's title while the table has one.
+TEST_F(AscoltoEditor, SegniDiDifferenzaDettiOltreCheColorati) {
+  Apri({&CreaPaginaSensori}, 1, 330);
+  G().FlagDifferenze[1][3] = 1;
+  G().FlagDifferenze[1][0] = 1;
+  editor->RidisegnaGriglia();
+  QAccessibleInterface* griglia = Accessibile(editor->Grid_dati());
+  QAccessibleTableInterface* tabella = griglia->tableInterface();
+  ASSERT_NE(tabella, nullptr);
+  for (int colonna : {0, 1, 2}) {
+    SCOPED_TRACE(colonna);
+    EXPECT_EQ(tabella->cellAt(2, colonna)->text(QAccessible::Description).toStdString(), DescrizioneElementoDiverso);
+    EXPECT_EQ(tabella->cellAt(1, colonna)->text(QAccessible::Description).toStdString(), "");
+    EXPECT_EQ(tabella->cellAt(3, colonna)->text(QAccessible::Description).toStdString(), "");
+  }
+  EXPECT_EQ(tabella->cellAt(2, 0)->text(QAccessible::Name).toStdString(), "3");
+  // The title of the number column.
+  QAccessibleInterface* titolo = nullptr;
+  for (int i = 0; i < griglia->childCount() && !titolo; ++i)
+    if (griglia->child(i)->role() == QAccessible::ColumnHeader) titolo = griglia->child(i);
+  ASSERT_NE(titolo, nullptr);
+  EXPECT_EQ(titolo->text(QAccessible::Name).toStdString(), "Num.");
+  EXPECT_EQ(titolo->text(QAccessible::Description).toStdString(), DescrizioneTabellaConDifferenze);
+  // "Salva" clears the marks, the colour and the words together.
+  editor->Btn_salvaClick();
+  EXPECT_EQ(tabella->cellAt(2, 0)->text(QAccessible::Description).toStdString(), "");
+  EXPECT_EQ(titolo->text(QAccessible::Description).toStdString(), "");
+}
+
+// The grid's current row is told as the focus only while the grid has the
+// keyboard: not when a configuration opens behind a hidden editor, not when
+// the editor is shown, not while the user types in the selector.
+TEST_F(AscoltoEditor, NessunFuocoFintoDallaGriglia) {
+  RegistroAccessibile registro;
+  Editor(PagineRegistrate());
+  ApriPopolata(330);
+  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{}) << "the editor is hidden";
+  registro.Azzera();
+  finestra->Azione("Tabelle1")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), editor.get());
+  QWidget* fuoco = QApplication::focusWidget();
+  ASSERT_NE(fuoco, nullptr);
+  for (const auto& e : registro.DiTipo(QAccessible::Focus)) {
+    EXPECT_EQ(e.oggetto, fuoco) << Fuochi(registro).front();
+    EXPECT_TRUE(e.visibile);
+  }
+  registro.Azzera();
+  editor->Selettore(1)->setFocus();
+  editor->Selettore(1)->Digita(QStringLiteral("5"));
+  EXPECT_EQ(RigaSelezionata(), 5);
+  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"E_sensore_nome \"Numero sensore\""});
+  // In the grid, the row the arrow reaches is told.
+  editor->Grid_dati()->setFocus();
+  registro.Azzera();
+  Premi(nullptr, Qt::Key_Down);
+  EXPECT_EQ(RigaSelezionata(), 6);
+  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"Grid_dati[cella] \"6\""});
+}
+
+// Ctrl+Tab and its backward forms put the keyboard on the first control of
+// the page shown, its element selector, in one move that a screen reader
+// hears once; never on the control the page had last.
+TEST_F(AscoltoEditor, CtrlTabPortaAlSelettoreDellaPaginaMostrata) {
+  Apri({&CreaPaginaSensori, &CreaPaginaUscite}, 1, 330);
+  Attiva(editor.get());
+  // The sensors page had "utilizzo" last.
+  Trova<QPushButton>("B_utilizzo_sensori")->setFocus();
+  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(2));
+  QWidget* fuoco = QApplication::focusWidget();
+  EXPECT_TRUE(fuoco && (fuoco == editor->Selettore(2) || editor->Selettore(2)->isAncestorOf(fuoco))) << NomeDi(fuoco);
+  struct Caso {
+    Qt::Key tasto;
+    Qt::KeyboardModifiers modificatori;
+    int tabella;
+    const char* ascoltato;
+  };
+  const Caso casi[] = {
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
+      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
+      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
+      {Qt::Key_Backtab, Qt::ControlModifier, 1, "E_sensore_nome \"Numero sensore\""},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString());
+    RegistroAccessibile registro;
+    Premi(nullptr, c.tasto, c.modificatori);
+    EXPECT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(c.tabella));
+    SpinEdit* selettore = editor->Selettore(c.tabella);
+    QWidget* fuoco = QApplication::focusWidget();
+    EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
+    EXPECT_EQ(Fuochi(registro), std::vector<std::string>{c.ascoltato});
+  }
+}
+
 // The usage list opens over the editor, takes the keyboard on its text,
 // named by what it lists; closed, the keyboard goes back to "utilizzo".
 TEST_F(AscoltoEditor, UtilizzoPrendeIlFuocoELoRestituisce) {
