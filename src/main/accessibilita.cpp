@@ -26,10 +26,12 @@ void SegnaScelta(QComboBox* lista) {
   QAbstractItemView* v = lista->view();
   if (!v || !v->selectionModel() || v->isVisible()) return;
   const QModelIndex i = lista->model()->index(lista->currentIndex(), lista->modelColumn(), lista->rootModelIndex());
-  if (i.isValid())
-    v->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
-  else
-    v->selectionModel()->clearSelection();
+  // Asked again and again by a reader: only a change is made, and told.
+  QItemSelectionModel* selezione = v->selectionModel();
+  if (i.isValid() && selezione->selectedIndexes() != QModelIndexList{i})
+    selezione->select(i, QItemSelectionModel::ClearAndSelect);
+  else if (!i.isValid() && selezione->hasSelection())
+    selezione->clearSelection();
 }
 
 void SeguiScelta(QComboBox* lista) {
