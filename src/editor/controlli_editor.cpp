@@ -5,12 +5,12 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,53 +141,7 @@ void CasellaBit::Clicca() { click(); }
 // ---------------------------------------------------------------------------
 // ListaScelta
 
-namespace {
-
-// The stock description of a drop-down list names it by its chosen item on
-// some platforms; ours is named by its label (or accessible name) everywhere.
-class ListaAccessibile : public QAccessibleWidget {
- public:
-  explicit ListaAccessibile(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return Lista()->currentText();
-    return QAccessibleWidget::text(t);
-  }
-  // The list of the items, as the stock description has it.
-  int childCount() const override { return 1; }
-  QAccessibleInterface* child(int i) const override {
-    return i == 0 ? QAccessible::queryAccessibleInterface(Lista()->view()) : nullptr;
-  }
-  int indexOfChild(const QAccessibleInterface* c) const override {
-    return c && c->object() == Lista()->view() ? 0 : -1;
-  }
-  QStringList actionNames() const override {
-    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
-  }
-  void doAction(const QString& azione) override {
-    if (azione == showMenuAction() || azione == pressAction())
-      Lista()->showPopup();
-    else
-      QAccessibleWidget::doAction(azione);
-  }
-
- private:
-  QComboBox* Lista() const { return static_cast<QComboBox*>(widget()); }
-};
-
-QAccessibleInterface* FabbricaAccessibili(const QString& classe, QObject* oggetto) {
-  if (classe == QLatin1String("ListaScelta") && oggetto && oggetto->isWidgetType())
-    return new ListaAccessibile(static_cast<QWidget*>(oggetto));
-  return nullptr;
-}
-
-}  // namespace
-
 ListaScelta::ListaScelta(const QString& nome, QWidget* genitore) : QComboBox(genitore) {
-  static const bool fabbricaInstallata = [] {
-    QAccessible::installFactory(&FabbricaAccessibili);
-    return true;
-  }();
-  (void)fabbricaInstallata;
   setObjectName(nome);
   connect(this, &QComboBox::activated, this, [this](int i) {
     if (InRiempimento()) return;
@@ -420,4 +374,19 @@ void CollegaEtichette(QWidget* pagina) {
   contenitori.prepend(pagina);
   for (QWidget* w : contenitori)
     if (w->layout()) CollegaNelLayout(w->layout());
+}
+
+void NominatoSoloDallaDidascalia(QWidget* controllo) {
+  auto* riquadro = controllo ? qobject_cast<QGroupBox*>(controllo->parentWidget()) : nullptr;
+  if (!riquadro || !riquadro->layout()) return;
+  auto* supporto = new QWidget(riquadro);
+  auto* fila = new QHBoxLayout(supporto);
+  fila->setContentsMargins(0, 0, 0, 0);
+  QLayoutItem* voce = riquadro->layout()->replaceWidget(controllo, supporto);
+  if (!voce) {
+    delete supporto;
+    return;
+  }
+  delete voce;
+  fila->addWidget(controllo);
 }

@@ -151,7 +151,8 @@ class CasellaBit : public QCheckBox {
 // an element, item 0 is the "none" item (ElencoElementi builds the items).
 // An index outside the items shows no item rather than failing. Screen
 // readers hear it named by its label, like every other field, and its chosen
-// item as its value.
+// item as its value and as the selected item of its list, as every list of
+// the program (main/accessibilita.h).
 class ListaScelta : public QComboBox {
   Q_OBJECT
  public:
@@ -257,3 +258,9 @@ QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore);
 // and check boxes keep their own captions; labels of a value (empty when the
 // page is made) are left alone.
 void CollegaEtichette(QWidget* pagina);
+
+// A control that sits in a titled box it does not belong to (a flag of the
+// system block among the balancing settings): screen readers take a box's
+// title as the label of every control directly in it, so this one is held
+// in a plain holder in its place and is named by its own caption only.
+void NominatoSoloDallaDidascalia(QWidget* controllo);

@@ -158,6 +158,9 @@ FormNuovaPassword::FormNuovaPassword(QWidget* genitore) : QDialog(genitore) {
     e->setEchoMode(QLineEdit::Password);
     e->installEventFilter(this);
   }
+  // The fields are named by their labels, whatever captions the caller gives them.
+  lIns_->setBuddy(eTesto_);
+  lCnf_->setBuddy(eConferma_);
   griglia->addWidget(lIns_, 0, 0);
   griglia->addWidget(eTesto_, 0, 1);
   griglia->addWidget(lCnf_, 1, 0);
@@ -179,6 +182,8 @@ void FormNuovaPassword::FormShow() {
   eConferma_->clear();
   ok_->setEnabled(false);
   setResult(0);
+  // Each time it opens, the code is typed first.
+  eTesto_->setFocus();
 }
 
 void FormNuovaPassword::showEvent(QShowEvent* evento) {

@@ -30,6 +30,7 @@
 #include "editor/core/griglia.h"
 #include "editor/core/regole_editor.h"
 #include "editor/modello_griglia.h"
+#include "main/accessibilita.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/schede_multiriga.h"
@@ -71,6 +72,28 @@ void ApplicaAbilitazione(T* oggetto, bool abilitata) {
   if (!oggetto) return;
   oggetto->setProperty(ProprietaRichiesta, abilitata);
   oggetto->setEnabled(abilitata && !oggetto->property(ProprietaInAttesa).toBool());
+}
+
+// The caption beside the element selector of a sheet.
+const char* EtichettaSelettore(int tabella) {
+  switch (tabella) {
+    case 1: return "Numero sensore";
+    case 2: return "numero uscita";
+    case 3: return "concentratore";
+    case 4: return "numero area";
+    case 5: return "numero orologio";
+    case 7: return "numero festività";
+    case 8: return "numero periodo ferie";
+    case 10: return "numero utente";
+    case 11: case 19: return "numero programma";
+    case 12: return "numero timer";
+    case 14: return "numero registro";
+    case 15: return "numero telefono";
+    case 16: return "numero gruppo";
+    case 17: return "numero varco";
+    case 18: return "numero utente";
+    default: return "numero";
+  }
 }
 
 // A container of a page's controls (not a control itself).
@@ -186,8 +209,11 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
                                  std::max<int64_t>(1, NumElementiScheda(s.tag)), c.scheda);
       c.selettore->ImpostaValore(1);
       c.selettore->setMinimumWidth(80);
-      // No label stands beside the element number: the sheet's name tells it.
-      c.selettore->setAccessibleName(QString::fromUtf8(s.testo.data(), static_cast<qsizetype>(s.testo.size())));
+      // Its label, which names it for screen readers too.
+      auto* etichetta = new QLabel(QString::fromUtf8(EtichettaSelettore(s.tag)), c.scheda);
+      etichetta->setObjectName(c.selettore->objectName() + QStringLiteral("_etichetta"));
+      etichetta->setBuddy(c.selettore);
+      riga->addWidget(etichetta);
       riga->addWidget(c.selettore);
       const int tabella = s.tag;
       connect(c.selettore, &SpinEdit::Cambiato, this, [this, tabella](int64_t n) { SelettoreCambiato(tabella, n); });
@@ -245,7 +271,9 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
   modelloDati_ = new ModelloGriglia(this);
   modelloSalva_ = new ModelloGriglia(this);
   auto griglia = [&](QTableView*& v, const char* nome, ModelloGriglia* m) {
-    v = new QTableView(panel3);
+    // The current row is told as the focus only while the grid has it: the
+    // program moves it with the page's selector and when a table is shown.
+    v = new VistaTabella(panel3);
     v->setObjectName(QString::fromLatin1(nome));
     v->setModel(m);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -67,6 +67,9 @@ QVariant ModelloGriglia::data(const QModelIndex& indice, int ruolo) const {
     case Qt::BackgroundRole:
       if (c == 0) return Segnato(n) ? QColor(Qt::red) : ColoreBottone();
       return {};
+    case Qt::AccessibleDescriptionRole:
+      // The mark is not only a colour.
+      return Segnato(n) ? QString::fromUtf8(DescrizioneElementoDiverso) : QString();
     default:
       return {};
   }
@@ -80,6 +83,8 @@ QVariant ModelloGriglia::headerData(int sezione, Qt::Orientation orientamento, i
     case Qt::BackgroundRole:
       if (sezione == 0 && Segnato(0)) return QColor(Qt::red);
       return ColoreBottone();
+    case Qt::AccessibleDescriptionRole:
+      return sezione == 0 && Segnato(0) ? QString::fromUtf8(DescrizioneTabellaConDifferenze) : QString();
     default:
       return {};
   }

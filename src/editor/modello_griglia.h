@@ -3,7 +3,8 @@
 // snapshot (Grid_salva): one model for every table, rebuilt when a page is
 // shown and refreshed by row. Row r of the model is element r + 1; the
 // titles are the horizontal header; column 0 ("Num.") is drawn in the
-// button-face colour, red for an element marked in FlagDifferenze.
+// button-face colour, red for an element marked in FlagDifferenze, and every
+// cell of a marked element says so to screen readers in its description.
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -124,6 +124,9 @@ class PaginaSistema : public PaginaEditor {
     ripri_ = Casella(lf, gBil, "CB_sistema_ripri_auto", "ripristino automatico", 0, 0);
     bilBase_ = Casella(lf, gBil, "CB_sistema_bil_base", "bilanciamento standard KADO", 1, 1);
     temperatura_ = Casella(lf, gBil, "CB_regisra_temperatura", "registra temperatura CPU", 2, 2);
+    // Not balancing settings: named by their own captions, not by the box's title.
+    NominatoSoloDallaDidascalia(ripri_);
+    NominatoSoloDallaDidascalia(temperatura_);
     sempreAbil_ = Casella(lf, gBil, "CB_cfg_sempre_abil", "configurazione sempre abilitata", 4, 3);
     lCfgAbil_ = new QLabel(QStringLiteral("Ridotta sicurezza sistema"), gBil);
     lCfgAbil_->setObjectName(QStringLiteral("L_cfg_abil"));

@@ -10,6 +10,7 @@
 #include "editor/form_allocazioni.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/stampa_report.h"
+#include "main/finestre.h"
 #include "main/form_memo.h"
 #include "model/campi.h"
 #include "model/cp1252.h"
@@ -23,6 +24,8 @@ void MostraLista(FormMemo& memo, const ListaUtilizzo& lista) {
   righe.reserve(lista.righe.size());
   for (const auto& r : lista.righe) righe.push_back(Cp1252ToUtf8(r));
   memo.MostraTesto(lista.titolo, righe);
+  // Asked for by the user: it takes the keyboard, on its text.
+  PortaInPrimoPiano(&memo, memo.Memo1());
 }
 
 }  // namespace

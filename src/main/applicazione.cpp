@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "main/ruolo_finestre.h"
 
@@ -26,6 +27,8 @@ ApplicazioneBrelto::ApplicazioneBrelto(int& argc, char** argv) : QApplication(ar
   if (traduzioni->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     installTranslator(traduzioni);
+  // Every window's lists tell their value; dialogs give the keyboard back.
+  AttivaAccessibilita();
 }
 
 bool ApplicazioneBrelto::notify(QObject* destinatario, QEvent* evento) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "model/cp1252.h"
@@ -50,20 +51,47 @@ void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco) {
   if (PuoAvereIlFuoco(scelto, finestra)) scelto->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indietro)> passa) {
-  auto* avanti = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), proprietario);
-  auto* indietro = new QShortcut(proprietario);
-  indietro->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab)});
-  for (QShortcut* s : {avanti, indietro}) {
-    s->setContext(Qt::WindowShortcut);
-    const bool versoSinistra = s == indietro;
-    // Two of the keys may match one key press: the shortcut is then called
-    // ambiguous, yet both are the same page turn.
-    QObject::connect(s, &QShortcut::activated, proprietario, [passa, versoSinistra] { passa(versoSinistra); });
-    QObject::connect(s, &QShortcut::activatedAmbiguously, proprietario,
-                     [passa, versoSinistra] { passa(versoSinistra); });
+namespace {
+
+// The page-turning keys of one window, seen before any control of it: the
+// application's filter gets a key before the control it is sent to. The
+// direction comes from the key itself, so a keyboard map that offers one
+// press as two keys (Ctrl+Shift+Tab also as Ctrl+Backtab) turns one page.
+class CambioPagina : public QObject {
+ public:
+  CambioPagina(QWidget* proprietario, std::function<void(bool)> passa)
+      : QObject(proprietario), proprietario_(proprietario), passa_(std::move(passa)) {}
+
+  bool eventFilter(QObject* oggetto, QEvent* evento) override {
+    const QEvent::Type tipo = evento->type();
+    if ((tipo != QEvent::ShortcutOverride && tipo != QEvent::KeyPress) || !oggetto->isWidgetType()) return false;
+    auto* tasto = static_cast<QKeyEvent*>(evento);
+    const Qt::KeyboardModifiers modificatori = tasto->modifiers() & ~Qt::KeypadModifier;
+    if ((tasto->key() != Qt::Key_Tab && tasto->key() != Qt::Key_Backtab) ||
+        (modificatori & ~Qt::ShiftModifier) != Qt::ControlModifier)
+      return false;
+    QWidget* w = static_cast<QWidget*>(oggetto);
+    if (!proprietario_->isVisible() || !proprietario_->isEnabled() || w->window() != proprietario_->window())
+      return false;
+    // Claimed before the window's other shortcuts: the key press then comes
+    // here, before the control would take it for itself.
+    if (tipo == QEvent::ShortcutOverride) {
+      tasto->accept();
+      return true;
+    }
+    passa_(tasto->key() == Qt::Key_Backtab || (modificatori & Qt::ShiftModifier));
+    return true;
   }
+
+ private:
+  QWidget* proprietario_;
+  std::function<void(bool)> passa_;
+};
+
+}  // namespace
+
+void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indietro)> passa) {
+  qApp->installEventFilter(new CambioPagina(proprietario, std::move(passa)));
 }
 
 void AdattaFormSchermo(QWidget* form) {

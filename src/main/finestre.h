@@ -35,11 +35,11 @@ void AdattaFormSchermo(QWidget* form);
 // on the first control of its Tab order.
 void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco = nullptr);
 
-// Ctrl+Tab and Ctrl+Shift+Tab (also as Backtab, as some keyboards send it)
-// from every control of the window holding `proprietario`: `passa(true)`
-// turns one page back, `passa(false)` one forward. A shortcut of the window
-// goes before the focused control, which may take the key for itself (a
-// drop-down list, a grid).
+// Ctrl+Tab and Ctrl+Shift+Tab (also as Ctrl+Shift+Backtab and Ctrl+Backtab,
+// as keyboards send it) from every control of the window holding
+// `proprietario`, while it is shown: `passa(true)` turns one page back,
+// `passa(false)` one forward. The window's keys go before the focused
+// control, which may take the key for itself (a drop-down list, a grid).
 void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indietro)> passa);
 
 // Makes a text field wide enough to show its maximum length of text whole

@@ -1,5 +1,6 @@
 #include "main/form_memo.h"
 
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 
 #include <QFont>
@@ -21,10 +22,14 @@ FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(memo_);
   resize(520, 600);
+  // Closed, it gives the keyboard back to the window it was opened from.
+  RitornaFuocoAllaChiusura(this);
 }
 
 void FormMemo::MostraTesto(const std::string& titolo, const std::vector<std::string>& righe) {
   setWindowTitle(QString::fromStdString(titolo));
+  // No label stands over the text: it is named by what it lists.
+  memo_->setAccessibleName(windowTitle());
   memo_->clear();
   QStringList testo;
   for (const auto& r : righe) testo << QString::fromStdString(r);
@@ -34,5 +39,15 @@ void FormMemo::MostraTesto(const std::string& titolo, const std::vector<std::str
 
 void FormMemo::showEvent(QShowEvent* evento) {
   QWidget::showEvent(evento);
-  if (!evento->spontaneous()) AdattaFormSchermo(this);
+  if (evento->spontaneous()) return;
+  // The first time, over the middle of the window it belongs to, as a dialog
+  // opens; then where the user left it.
+  if (!posizionata_ && parentWidget()) {
+    const QRect sopra = parentWidget()->window()->frameGeometry();
+    QRect qui = frameGeometry();
+    qui.moveCenter(sopra.center());
+    move(qui.topLeft());
+  }
+  posizionata_ = true;
+  AdattaFormSchermo(this);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The text window of the program (FormMemo): a caption and a read-only text,
 // used for the list of differences of a fast configuration compare and the
-// usage lists of the editor.
+// usage lists of the editor. The text is named by the caption; a window that
+// belongs to another opens the first time over the middle of it; once
+// closed, the keyboard goes back to the window it was opened from.
 
 #include <string>
 #include <vector>
@@ -23,4 +25,5 @@ class FormMemo : public QWidget {
 
  private:
   QPlainTextEdit* memo_;
+  bool posizionata_ = false;
 };

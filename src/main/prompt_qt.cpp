@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "main/testo_record.h"
 #include "model/colori.h"
@@ -20,23 +21,6 @@
 namespace {
 
 QWidget* Genitore() { return QApplication::activeWindow(); }
-
-// When a box or dialog closes, the window it was opened from gets the
-// keyboard back, on the control that had it.
-class RitornoFuoco {
- public:
-  RitornoFuoco() : finestra_(QApplication::activeWindow()), fuoco_(QApplication::focusWidget()) {}
-  ~RitornoFuoco() {
-    if (!finestra_) return;
-    finestra_->activateWindow();
-    if (fuoco_ && fuoco_->window() == finestra_) fuoco_->setFocus(Qt::ActiveWindowFocusReason);
-  }
-  RitornoFuoco(const RitornoFuoco&) = delete;
-  RitornoFuoco& operator=(const RitornoFuoco&) = delete;
-
- private:
-  QPointer<QWidget> finestra_, fuoco_;
-};
 
 QString Titolo() { return QString::fromStdString(G().TitoloPrincipale); }
 

@@ -228,6 +228,8 @@ SchedeMultiriga::SchedeMultiriga(QWidget* padre) : QWidget(padre) {
   setSizePolicy(politica);
   barra_ = new QWidget(this);
   barra_->setObjectName(QStringLiteral("BarraSchede"));
+  // No label stands over the tabs: the list of page tabs has a name of its own.
+  barra_->setAccessibleName(QStringLiteral("pagine"));
   flusso_ = new LayoutFlusso(barra_, 0, 0);
   flusso_->setContentsMargins(2, 2, 2, 0);
   area_ = new QScrollArea(this);
@@ -351,11 +353,27 @@ int SchedeMultiriga::Vicina(int indice, int passo) const {
   return indice;
 }
 
+QWidget* SchedeMultiriga::PrimoControllo(QWidget* pagina) const {
+  if (!pagina) return nullptr;
+  // The window's Tab order, from the page on: its first control that takes
+  // the focus by Tab.
+  for (QWidget* w = pagina->nextInFocusChain(); w && w != pagina; w = w->nextInFocusChain()) {
+    if (pagina->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(pagina))
+      return w;
+  }
+  return nullptr;
+}
+
 void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
   if (indice < 0 || indice >= count()) return;
   const bool cambia = indice != corrente_;
   // The focus on the tabs follows the current one (Ctrl+Tab from a tab).
   const bool fuocoSulleSchede = std::any_of(pulsanti_.begin(), pulsanti_.end(), [](auto* b) { return b->hasFocus(); });
+  // The keyboard in the page left goes to the first control of the page shown.
+  QWidget* fuoco = window()->focusWidget();
+  QWidget* lasciata = pila_->currentWidget();
+  const bool fuocoNellaPagina =
+      cambia && !conFuoco && !fuocoSulleSchede && fuoco && lasciata && lasciata->isAncestorOf(fuoco);
   for (int i = 0; i < count(); ++i) {
     PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
     b->setChecked(i == indice);
@@ -366,6 +384,16 @@ void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
   if (!cambia) return;
   PulsanteScheda* prima = Pulsante(corrente_);
   corrente_ = indice;
+  QWidget* mostrata = pila_->widget(indice);
+  if (QWidget* primo = fuocoNellaPagina ? PrimoControllo(mostrata) : nullptr) {
+    // The page is shown before the other one hides, so that the focus moves
+    // once, from the control left straight to a control that can be seen: no
+    // control of the hidden page, no control the page remembered, is
+    // announced on the way.
+    mostrata->setGeometry(lasciata->geometry());
+    mostrata->show();
+    primo->setFocus(Qt::TabFocusReason);
+  }
   pila_->setCurrentIndex(indice);
   if (prima) AnnunciaSelezione(prima);
   AnnunciaSelezione(pulsanti_[static_cast<std::size_t>(indice)]);
@@ -424,13 +452,4 @@ bool SchedeMultiriga::eventFilter(QObject* oggetto, QEvent* evento) {
     }
   }
   return QWidget::eventFilter(oggetto, evento);
-}
-
-void SchedeMultiriga::keyPressEvent(QKeyEvent* evento) {
-  if ((evento->key() == Qt::Key_Tab || evento->key() == Qt::Key_Backtab) &&
-      (evento->modifiers() & Qt::ControlModifier)) {
-    PassaPagina(evento->key() == Qt::Key_Backtab || (evento->modifiers() & Qt::ShiftModifier));
-    return;
-  }
-  QWidget::keyPressEvent(evento);
 }

@@ -14,10 +14,14 @@
 // stop: the current tab); Left/Right (and Home/End) move to the neighbouring
 // visible tab and select it; Ctrl+Tab / Ctrl+Shift+Tab switch pages from
 // every control of the window, also from those that would keep the key.
+// When the page changes with the keyboard in it, the keyboard goes to the
+// first control of the page shown (on the editor's pages, the element
+// selector), in one move.
 //
 // Screen readers and the tools that drive the program by its accessible tree
 // see what a standard tab control shows them: the tabs' area is a page tab
-// list, each tab a page tab named by its text, the current one selected, each
+// list named "pagine" (Barra()'s accessible name, which a window may change),
+// each tab a page tab named by its text, the current one selected, each
 // pressed by its press action.
 
 #include <vector>
@@ -107,7 +111,6 @@ class SchedeMultiriga : public QWidget {
 
  protected:
   bool eventFilter(QObject* oggetto, QEvent* evento) override;
-  void keyPressEvent(QKeyEvent* evento) override;
   void resizeEvent(QResizeEvent* evento) override;
 
  private:
@@ -115,6 +118,8 @@ class SchedeMultiriga : public QWidget {
   int Vicina(int indice, int passo) const;
   // Ctrl+Tab (forward) or Ctrl+Shift+Tab.
   void PassaPagina(bool indietro);
+  // The first control of a page in the Tab order (null when it has none).
+  QWidget* PrimoControllo(QWidget* pagina) const;
   // Puts the tabs first in the focus chain, before the pages' controls.
   void SchedePrimaNelFuoco();
   void Seleziona(int indice, bool conFuoco);

@@ -69,8 +69,8 @@ inline void VerificaSchedeAccessibili(SchedeMultiriga& schede) {
 
 // Ctrl+Tab sent to `campo` (given the focus: a field of the current page or a
 // control beside the tabs) shows the next visible page, Ctrl+Shift+Tab (as
-// Tab or as Backtab, as keyboards send it) the previous one; the focus stays
-// in the window.
+// Tab, as Backtab, or as Ctrl+Backtab alone, as keyboards send it) the
+// previous one; the focus stays in the window.
 inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
   SCOPED_TRACE(campo->objectName().toStdString() + " " + campo->metaObject()->className());
   QWidget* finestra = schede.window();
@@ -83,6 +83,7 @@ inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
       {Qt::Key_Tab, Qt::ControlModifier, 1},
       {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
       {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+      {Qt::Key_Backtab, Qt::ControlModifier, -1},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString());

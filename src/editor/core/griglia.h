@@ -12,6 +12,12 @@
 
 #include "model/globali.h"
 
+// Said to screen readers beside the colour: every cell of an element whose
+// received value differed from the stored one (its number drawn red), and
+// the title of the number column while the table has such an element.
+inline constexpr const char* DescrizioneElementoDiverso = "diverso dalla centrale";
+inline constexpr const char* DescrizioneTabellaConDifferenze = "tabella con differenze dalla centrale";
+
 struct ColonnaGriglia {
   std::string titolo;  // UTF-8, as written into the title row
   int larghezza = 0;   // pixels; 0 = the title's width + 8

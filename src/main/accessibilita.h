@@ -1,0 +1,63 @@
+#pragma once
+// What every window of the program gives the keyboard and assistive
+// technology beyond the stock widgets, set up once for the whole application
+// (AttivaAccessibilita, called by the application object):
+//
+// - Every drop-down list tells its chosen item: it is named by its label (or
+//   its own accessible name), never by what it shows; its value is the chosen
+//   item; in its list of items the chosen one is the selected child. A change
+//   (arrows, typing, a click in the open list, the program) sends the value
+//   change event, and the selection of the item list follows.
+// - Every dialog and message box, once closed, gives the keyboard back to
+//   the window and the control it was opened from (unless the user has gone
+//   to another window meanwhile), as do the windows that ask for it
+//   (RitornaFuocoAllaChiusura).
+
+#include <QPointer>
+#include <QTableView>
+#include <QWidget>
+
+// Installs the above for the running application; a second call does nothing.
+void AttivaAccessibilita();
+
+// A window that, like a dialog, gives the keyboard back to where it was
+// opened from when it is closed.
+void RitornaFuocoAllaChiusura(QWidget* finestra);
+
+// The window and the control that have the keyboard when it is made (or,
+// while a closed dialog's window is still getting the keyboard back, that
+// window and control; else the window of `ripiego`). Restituisci gives the
+// keyboard back to them, once: the window is made active and the control
+// takes the focus, unless the user has gone to another window meanwhile (one
+// shown and active other than `chiusa`, the window being closed). The
+// destructor does it when nobody did.
+class RitornoFuoco {
+ public:
+  explicit RitornoFuoco(QWidget* ripiego = nullptr);
+  ~RitornoFuoco() { Restituisci(); }
+  RitornoFuoco(const RitornoFuoco&) = delete;
+  RitornoFuoco& operator=(const RitornoFuoco&) = delete;
+
+  void Restituisci(const QWidget* chiusa = nullptr);
+  // Nothing to give back after all.
+  void Annulla() { fatto_ = true; }
+  QWidget* Finestra() const { return finestra_; }
+  QWidget* Fuoco() const { return fuoco_; }
+
+ private:
+  QPointer<QWidget> finestra_, fuoco_;
+  bool fatto_ = false;
+};
+
+// A table view that tells assistive technology of its current cell only
+// while it has the keyboard focus: a stock table view announces every
+// current cell the program sets as the focus, also in a hidden window or
+// while the user types in another control.
+class VistaTabella : public QTableView {
+  Q_OBJECT
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override;
+};

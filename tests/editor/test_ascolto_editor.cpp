@@ -1,0 +1,372 @@
+// The editor as a screen reader follows it while the keyboard works: lists
+// that say their chosen item and its changes, the focus that goes where the
+// user is (after a dialog, into the usage list, onto the page Ctrl+Tab
+// shows) and nowhere else, the difference marks said as well as coloured,
+// every selector and flag named by its own caption.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "editor/core/griglia.h"
+#include "editor/form_nuove_voci.h"
+#include "editor/strumenti_editor.h"
+#include "fixture_pagine.h"
+#include "main/eventi_accessibili.h"
+#include "main/form_memo.h"
+#include "main/tastiera.h"
+
+namespace {
+
+class AscoltoEditor : public PaginaTest {
+ protected:
+  static QAccessibleInterface* Accessibile(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+  static std::string Nome(QObject* o) { return Accessibile(o)->text(QAccessible::Name).toStdString(); }
+  static std::string NomeDi(QWidget* w) { return w ? w->objectName().toStdString() : "nessuno"; }
+
+  // The items of a list that its item list (its first child) has selected.
+  static std::vector<std::string> Selezionati(QWidget* lista) {
+    QAccessibleInterface* voci = Accessibile(lista)->child(0);
+    std::vector<std::string> v;
+    for (int i = 0; voci && i < voci->childCount(); ++i)
+      if (voci->child(i)->state().selected) v.push_back(voci->child(i)->text(QAccessible::Name).toStdString());
+    return v;
+  }
+
+  // The focus events of a recording: object, cell, the name said, hidden.
+  static std::vector<std::string> Fuochi(const RegistroAccessibile& r) {
+    std::vector<std::string> v;
+    for (const auto& e : r.DiTipo(QAccessible::Focus)) {
+      const std::string chi = e.oggetto ? e.oggetto->objectName().toStdString() : "?";
+      v.push_back(chi + (e.figlio >= 0 ? "[cella]" : "") + " \"" + e.nome + "\"" + (e.visibile ? "" : " (nascosto)"));
+    }
+    return v;
+  }
+};
+
+// A list says its label as its name, its chosen item as its value and as the
+// selected item of its list; an arrow changes the choice, stores it, and
+// tells the new item.
+TEST_F(AscoltoEditor, LeListeDiconoLaSceltaEiSuoiCambi) {
+  Apri({&CreaPaginaSensori}, 1, 330, [](TConfigurazione& r) {
+    r.Sensori[4].classe = 2;
+    r.Sensori[4].gruppo_test = 1;
+    r.Sensori[5].gruppo_test = 9;  // beyond the items: none shown
+  });
+  Attiva(editor.get());
+  struct Caso {
+    int sensore;
+    const char* lista;
+    const char* etichetta;
+    const char* prima;
+    const char* dopo;
+    int memorizzato;
+  };
+  const Caso casi[] = {
+      {4, "E_sensore_classe", "classe", "rapina", "guasto", 3},
+      {4, "E_sensore_g_test", "gruppo di test", "1 - Gruppo di test sensori 1", "2 - Gruppo di test sensori 2", 2},
+      {5, "E_sensore_g_test", "gruppo di test", "", "0 - * non associato *", 0},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::string(c.lista) + " " + std::to_string(c.sensore));
+    Elemento(c.sensore);
+    ListaScelta* l = Lista(c.lista);
+    QAccessibleInterface* a = Accessibile(l);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.etichetta);
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), c.prima);
+    EXPECT_EQ(Selezionati(l), *c.prima ? std::vector<std::string>{c.prima} : std::vector<std::string>{});
+
+    l->setFocus();
+    RegistroAccessibile registro;
+    Premi(nullptr, Qt::Key_Down);
+    EXPECT_EQ(l->currentText().toStdString(), c.dopo);
+    const auto cambi = registro.DiTipo(QAccessible::ValueChanged);
+    ASSERT_EQ(cambi.size(), 1u);
+    EXPECT_EQ(cambi[0].oggetto, l);
+    EXPECT_EQ(cambi[0].valore, c.dopo);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.etichetta) << "never named by what it shows";
+    EXPECT_EQ(a->text(QAccessible::Value).toStdString(), c.dopo);
+    EXPECT_EQ(Selezionati(l), std::vector<std::string>{c.dopo});
+    const auto& s = G().Configurazione.Sensori[static_cast<std::size_t>(c.sensore)];
+    EXPECT_EQ(std::string(c.lista) == "E_sensore_classe" ? s.classe : s.gruppo_test, c.memorizzato);
+  }
+}
+
+// Every element selector is named by the caption beside it.
+TEST_F(AscoltoEditor, SelettoriNominatiDallaLoroEtichetta) {
+  Editor(PagineRegistrate());
+  ApriPopolata(330);
+  const std::pair<int, const char*> casi[] = {
+      {1, "Numero sensore"},       {2, "numero uscita"},    {3, "concentratore"},     {4, "numero area"},
+      {5, "numero orologio"},      {7, "numero festività"}, {8, "numero periodo ferie"}, {10, "numero utente"},
+      {11, "numero programma"},    {12, "numero timer"},    {14, "numero registro"},  {15, "numero telefono"},
+      {16, "numero gruppo"},       {17, "numero varco"},    {18, "numero utente"},    {19, "numero programma"},
+  };
+  Attiva(editor.get());
+  for (const auto& [tabella, nome] : casi) {
+    SCOPED_TRACE(tabella);
+    SpinEdit* s = editor->Selettore(tabella);
+    ASSERT_NE(s, nullptr);
+    editor->MostraScheda(tabella);
+    EXPECT_EQ(Nome(s), nome);
+    // The caption is there to be seen, beside the selector.
+    QLabel* etichetta = nullptr;
+    for (QLabel* l : editor->Scheda(tabella)->findChildren<QLabel*>())
+      if (l->buddy() == s) etichetta = l;
+    ASSERT_NE(etichetta, nullptr);
+    EXPECT_EQ(etichetta->text().toStdString(), nome);
+    EXPECT_TRUE(etichetta->isVisible());
+  }
+  // The tabs are a named list of pages.
+  QAccessibleInterface* schede = Accessibile(editor->PageProgrammazione()->Barra());
+  EXPECT_EQ(schede->role(), QAccessible::PageTabList);
+  EXPECT_EQ(schede->text(QAccessible::Name).toStdString(), "pagine");
+}
+
+// The flags among the balancing settings that are not about balancing are
+// named by their captions alone, not labelled by the box's title.
+TEST_F(AscoltoEditor, CaselleDiSistemaNominateDaSe) {
+  Apri({&CreaPaginaSistema}, 9, 330);
+  struct Caso {
+    const char* casella;
+    const char* nome;
+    bool dalRiquadro;
+  };
+  const Caso casi[] = {
+      {"CB_sistema_ripri_auto", "ripristino automatico", false},
+      {"CB_regisra_temperatura", "registra temperatura CPU", false},
+      {"CB_sistema_bil_base", "bilanciamento standard KADO", true},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.casella);
+    QAccessibleInterface* a = Accessibile(Casella(c.casella));
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.nome);
+    std::vector<std::string> etichette;
+    for (const auto& [altro, relazione] : a->relations(QAccessible::Label))
+      etichette.push_back(altro->text(QAccessible::Name).toStdString());
+    EXPECT_EQ(etichette, c.dalRiquadro ? std::vector<std::string>{"Bilanciamento base KADO"}
+                                       : std::vector<std::string>{});
+  }
+  // Still in their box, on screen and in the Tab order.
+  auto* riquadro = Casella("CB_sistema_bil_base")->parentWidget();
+  ASSERT_NE(qobject_cast<QGroupBox*>(riquadro), nullptr);
+  for (const char* nome : {"CB_sistema_ripri_auto", "CB_regisra_temperatura"}) {
+    EXPECT_TRUE(riquadro->isAncestorOf(Casella(nome))) << nome;
+    EXPECT_TRUE(Casella(nome)->focusPolicy() & Qt::TabFocus) << nome;
+  }
+  Attiva(editor.get());
+  Casella("CB_sistema_ripri_auto")->setFocus();
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Casella("CB_sistema_bil_base"));
+}
+
+// A difference mark is said in the description of every cell of the row,
+// and of the number column's title while the table has one.
+TEST_F(AscoltoEditor, SegniDiDifferenzaDettiOltreCheColorati) {
+  Apri({&CreaPaginaSensori}, 1, 330);
+  G().FlagDifferenze[1][3] = 1;
+  G().FlagDifferenze[1][0] = 1;
+  editor->RidisegnaGriglia();
+  QAccessibleInterface* griglia = Accessibile(editor->Grid_dati());
+  QAccessibleTableInterface* tabella = griglia->tableInterface();
+  ASSERT_NE(tabella, nullptr);
+  for (int colonna : {0, 1, 2}) {
+    SCOPED_TRACE(colonna);
+    EXPECT_EQ(tabella->cellAt(2, colonna)->text(QAccessible::Description).toStdString(), DescrizioneElementoDiverso);
+    EXPECT_EQ(tabella->cellAt(1, colonna)->text(QAccessible::Description).toStdString(), "");
+    EXPECT_EQ(tabella->cellAt(3, colonna)->text(QAccessible::Description).toStdString(), "");
+  }
+  EXPECT_EQ(tabella->cellAt(2, 0)->text(QAccessible::Name).toStdString(), "3");
+  // The title of the number column.
+  QAccessibleInterface* titolo = nullptr;
+  for (int i = 0; i < griglia->childCount() && !titolo; ++i)
+    if (griglia->child(i)->role() == QAccessible::ColumnHeader) titolo = griglia->child(i);
+  ASSERT_NE(titolo, nullptr);
+  EXPECT_EQ(titolo->text(QAccessible::Name).toStdString(), "Num.");
+  EXPECT_EQ(titolo->text(QAccessible::Description).toStdString(), DescrizioneTabellaConDifferenze);
+  // "Salva" clears the marks, the colour and the words together.
+  editor->Btn_salvaClick();
+  EXPECT_EQ(tabella->cellAt(2, 0)->text(QAccessible::Description).toStdString(), "");
+  EXPECT_EQ(titolo->text(QAccessible::Description).toStdString(), "");
+}
+
+// The grid's current row is told as the focus only while the grid has the
+// keyboard: not when a configuration opens behind a hidden editor, not when
+// the editor is shown, not while the user types in the selector.
+TEST_F(AscoltoEditor, NessunFuocoFintoDallaGriglia) {
+  RegistroAccessibile registro;
+  Editor(PagineRegistrate());
+  ApriPopolata(330);
+  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{}) << "the editor is hidden";
+  registro.Azzera();
+  finestra->Azione("Tabelle1")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), editor.get());
+  QWidget* fuoco = QApplication::focusWidget();
+  ASSERT_NE(fuoco, nullptr);
+  for (const auto& e : registro.DiTipo(QAccessible::Focus)) {
+    EXPECT_EQ(e.oggetto, fuoco) << Fuochi(registro).front();
+    EXPECT_TRUE(e.visibile);
+  }
+  registro.Azzera();
+  editor->Selettore(1)->setFocus();
+  editor->Selettore(1)->Digita(QStringLiteral("5"));
+  EXPECT_EQ(RigaSelezionata(), 5);
+  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"E_sensore_nome \"Numero sensore\""});
+  // In the grid, the row the arrow reaches is told.
+  editor->Grid_dati()->setFocus();
+  registro.Azzera();
+  Premi(nullptr, Qt::Key_Down);
+  EXPECT_EQ(RigaSelezionata(), 6);
+  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"Grid_dati[cella] \"6\""});
+}
+
+// Ctrl+Tab and its backward forms put the keyboard on the first control of
+// the page shown, its element selector, in one move that a screen reader
+// hears once; never on the control the page had last.
+TEST_F(AscoltoEditor, CtrlTabPortaAlSelettoreDellaPaginaMostrata) {
+  Apri({&CreaPaginaSensori, &CreaPaginaUscite}, 1, 330);
+  Attiva(editor.get());
+  // The sensors page had "utilizzo" last.
+  Trova<QPushButton>("B_utilizzo_sensori")->setFocus();
+  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(2));
+  QWidget* fuoco = QApplication::focusWidget();
+  EXPECT_TRUE(fuoco && (fuoco == editor->Selettore(2) || editor->Selettore(2)->isAncestorOf(fuoco))) << NomeDi(fuoco);
+  struct Caso {
+    Qt::Key tasto;
+    Qt::KeyboardModifiers modificatori;
+    int tabella;
+    const char* ascoltato;
+  };
+  const Caso casi[] = {
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
+      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
+      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
+      {Qt::Key_Backtab, Qt::ControlModifier, 1, "E_sensore_nome \"Numero sensore\""},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString());
+    RegistroAccessibile registro;
+    Premi(nullptr, c.tasto, c.modificatori);
+    EXPECT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(c.tabella));
+    SpinEdit* selettore = editor->Selettore(c.tabella);
+    QWidget* fuoco = QApplication::focusWidget();
+    EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
+    EXPECT_EQ(Fuochi(registro), std::vector<std::string>{c.ascoltato});
+  }
+}
+
+// The usage list opens over the editor, takes the keyboard on its text,
+// named by what it lists; closed, the keyboard goes back to "utilizzo".
+TEST_F(AscoltoEditor, UtilizzoPrendeIlFuocoELoRestituisce) {
+  Apri({&CreaPaginaSensori}, 1, 330);
+  StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
+  FormMemo& memo = strumenti->Memo();
+  memo.resize(300, 200);
+  Attiva(editor.get());
+  Elemento(7);
+  auto* utilizzo = Trova<QPushButton>("B_utilizzo_sensori");
+  utilizzo->setFocus();
+  Premi(nullptr, Qt::Key_Space);
+  QApplication::processEvents();
+  ASSERT_TRUE(memo.isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &memo);
+  EXPECT_EQ(QApplication::focusWidget(), memo.Memo1());
+  EXPECT_EQ(Nome(memo.Memo1()), "Utilizzo del sensore 7");
+  // Over the middle of the editor, not in the screen's corner.
+  const QPoint centro = memo.frameGeometry().center();
+  const QPoint centroEditor = editor->frameGeometry().center();
+  EXPECT_LE(std::abs(centro.x() - centroEditor.x()), 1);
+  EXPECT_LE(std::abs(centro.y() - centroEditor.y()), 1);
+  EXPECT_NE(memo.frameGeometry().topLeft(), memo.screen()->availableGeometry().topLeft());
+
+  memo.close();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), editor.get());
+  EXPECT_EQ(QApplication::focusWidget(), utilizzo);
+
+  // Asked again from the editor while it is open behind: it comes forward.
+  Premi(nullptr, Qt::Key_Space);
+  QApplication::processEvents();
+  Attiva(editor.get());
+  utilizzo->setFocus();
+  Premi(nullptr, Qt::Key_Space);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &memo);
+  EXPECT_EQ(QApplication::focusWidget(), memo.Memo1());
+  memo.close();
+}
+
+// The new-password dialog, run by the keyboard alone: its fields named by
+// their labels; once closed, the keyboard is back on the button that opened
+// it, in the editor.
+TEST_F(AscoltoEditor, NuovaPasswordRestituisceIlFuoco) {
+  Apri({&CreaPaginaPassword}, 10, 330);
+  Attiva(editor.get());
+  Elemento(3);
+  auto* pulsante = Trova<QPushButton>("B_nuova_psw");
+  for (bool annulla : {false, true}) {
+    SCOPED_TRACE(annulla);
+    pulsante->setFocus();
+    std::vector<std::string> nomi;
+    std::string primo;
+    QTimer::singleShot(0, editor.get(), [&] {
+      QApplication::processEvents();
+      auto* d = qobject_cast<FormNuovaPassword*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      nomi = {Nome(d->E_testo()), Nome(d->E_conferma())};
+      primo = NomeDi(QApplication::focusWidget());
+      if (annulla) return Premi(nullptr, Qt::Key_Escape);
+      for (auto [tasto, testo] : {std::pair{Qt::Key_4, "4"}, {Qt::Key_2, "2"}}) Premi(nullptr, tasto, {}, testo);
+      Premi(nullptr, Qt::Key_Tab);
+      for (auto [tasto, testo] : {std::pair{Qt::Key_4, "4"}, {Qt::Key_2, "2"}}) Premi(nullptr, tasto, {}, testo);
+      Premi(nullptr, Qt::Key_Return);
+    });
+    Premi(nullptr, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(nomi, (std::vector<std::string>{"inserisci password", "conferma password"}));
+    EXPECT_EQ(primo, "E_testo");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), editor.get());
+    EXPECT_EQ(QApplication::focusWidget(), pulsante);
+  }
+  EXPECT_EQ(Trova<QLineEdit>("E_password_testo")->text().toStdString(), "********");
+}
+
+// "Nuova" closed with Escape gives the keyboard back to the main window, on
+// the control that had it.
+TEST_F(AscoltoEditor, NuovaChiusaConEscRestituisceIlFuoco) {
+  Finestra();
+  new FormNuovaCentrale(finestra.get());  // owned by the main window
+  Attiva(finestra.get());
+  finestra->MostraMessaggi();
+  QWidget* controllo = finestra->ListBox1();
+  controllo->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), controllo);
+  std::string primo;
+  QTimer::singleShot(0, finestra.get(), [&] {
+    QApplication::processEvents();
+    primo = NomeDi(QApplication::focusWidget());
+    Premi(nullptr, Qt::Key_Escape);
+  });
+  finestra->Azione("Nuova1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(primo, "E_Nome");
+  EXPECT_EQ(QApplication::activeWindow(), finestra.get());
+  EXPECT_EQ(QApplication::focusWidget(), controllo);
+}
+
+}  // namespace

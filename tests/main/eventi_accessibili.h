@@ -1,0 +1,89 @@
+#pragma once
+// What a screen reader is told, for the window tests: the accessibility
+// events the program sends while a RegistroAccessibile lives. Qt sends them
+// only while assistive technology is on; the recorder switches the
+// platform's accessibility on for its lifetime, as Qt's own tests do,
+// through the platform's private interface (declared here: its headers are
+// not installed).
+
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QPointer>
+#include <QWidget>
+
+class QPlatformAccessibility {
+ public:
+  void setActive(bool active);
+};
+class QPlatformIntegration {
+ public:
+  QPlatformAccessibility* accessibility() const;
+};
+class QGuiApplicationPrivate {
+ public:
+  static QPlatformIntegration* platform_integration;
+};
+
+// One event as it was sent: its kind, its object, the child it is about
+// (-1: the object itself), and what the object (or the child) said then.
+struct EventoAccessibile {
+  QAccessible::Event tipo = QAccessible::InvalidEvent;
+  QPointer<QObject> oggetto;
+  int figlio = -1;
+  std::string nome;
+  std::string valore;  // the new value of a value change
+  bool visibile = false;
+};
+
+class RegistroAccessibile {
+ public:
+  RegistroAccessibile() {
+    Attivo() = this;
+    precedente_ = QAccessible::installUpdateHandler(&Ricevi);
+    Piattaforma()->setActive(true);
+  }
+  ~RegistroAccessibile() {
+    Piattaforma()->setActive(false);
+    QAccessible::installUpdateHandler(precedente_);
+    Attivo() = nullptr;
+  }
+  RegistroAccessibile(const RegistroAccessibile&) = delete;
+  RegistroAccessibile& operator=(const RegistroAccessibile&) = delete;
+
+  void Azzera() { eventi_.clear(); }
+  const std::vector<EventoAccessibile>& Eventi() const { return eventi_; }
+  // The events of one kind, in order.
+  std::vector<EventoAccessibile> DiTipo(QAccessible::Event tipo) const {
+    std::vector<EventoAccessibile> v;
+    for (const auto& e : eventi_)
+      if (e.tipo == tipo) v.push_back(e);
+    return v;
+  }
+
+ private:
+  static QPlatformAccessibility* Piattaforma() {
+    return QGuiApplicationPrivate::platform_integration->accessibility();
+  }
+  static RegistroAccessibile*& Attivo() {
+    static RegistroAccessibile* attivo = nullptr;
+    return attivo;
+  }
+  static void Ricevi(QAccessibleEvent* e) {
+    if (!Attivo()) return;
+    EventoAccessibile r;
+    r.tipo = e->type();
+    r.oggetto = e->object();
+    r.figlio = e->child();
+    QAccessibleInterface* i = e->accessibleInterface();
+    if (i) r.nome = i->text(QAccessible::Name).toStdString();
+    if (e->type() == QAccessible::ValueChanged)
+      r.valore = static_cast<QAccessibleValueChangeEvent*>(e)->value().toString().toStdString();
+    if (auto* w = qobject_cast<QWidget*>(e->object())) r.visibile = w->isVisible();
+    Attivo()->eventi_.push_back(r);
+  }
+
+  QAccessible::UpdateHandler precedente_ = nullptr;
+  std::vector<EventoAccessibile> eventi_;
+};
