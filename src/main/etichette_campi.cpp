@@ -2,8 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,46 +10,6 @@
 #include <QLayout>
 
 namespace {
-
-// Set on the lists named here: only these are answered by the interface below.
-constexpr const char* ProprietaListaNominata = "brelto_lista_nominata";
-
-// A drop-down list as assistive technology meets it: its name is the one
-// given (its label), its value the chosen item, its child the list of items;
-// it opens and is pressed like the platform's own.
-class ListaNominata : public QAccessibleWidget {
- public:
-  explicit ListaNominata(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return Lista()->currentText();
-    return QAccessibleWidget::text(t);
-  }
-  int childCount() const override { return 1; }
-  QAccessibleInterface* child(int i) const override {
-    return i == 0 ? QAccessible::queryAccessibleInterface(Lista()->view()) : nullptr;
-  }
-  int indexOfChild(const QAccessibleInterface* c) const override {
-    return c && c->object() == Lista()->view() ? 0 : -1;
-  }
-  QStringList actionNames() const override {
-    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
-  }
-  void doAction(const QString& azione) override {
-    if (azione == showMenuAction() || azione == pressAction())
-      Lista()->showPopup();
-    else
-      QAccessibleWidget::doAction(azione);
-  }
-
- private:
-  QComboBox* Lista() const { return static_cast<QComboBox*>(widget()); }
-};
-
-QAccessibleInterface* FabbricaListe(const QString& classe, QObject* oggetto) {
-  if (classe != QLatin1String("QComboBox") || !oggetto || !oggetto->property(ProprietaListaNominata).toBool())
-    return nullptr;
-  return new ListaNominata(static_cast<QComboBox*>(oggetto));
-}
 
 // The label's text as a name: without its access key mark, on one line.
 QString NomeDa(const QLabel* etichetta) {
@@ -115,20 +73,7 @@ void CollegaNelLayout(QLayout* layout) {
 
 }  // namespace
 
-void NominaLista(QComboBox* lista, const QString& nome) {
-  static const bool installata = [] {
-    QAccessible::installFactory(&FabbricaListe);
-    return true;
-  }();
-  (void)installata;
-  lista->setAccessibleName(nome);
-  if (lista->property(ProprietaListaNominata).toBool()) return;
-  lista->setProperty(ProprietaListaNominata, true);
-  // The platform's interface, made when the list was filled, goes: the
-  // next one asked for is ours.
-  if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(lista))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
-}
+void NominaLista(QComboBox* lista, const QString& nome) { lista->setAccessibleName(nome); }
 
 void CollegaEtichetteCampi(QWidget* pagina) {
   QList<QWidget*> contenitori = pagina->findChildren<QWidget*>();

@@ -8,11 +8,11 @@
 // of controls. Buttons and check boxes keep their own captions; labels of a
 // value (empty when the page is made) are left alone.
 //
-// Two kinds of field need more than the binding: a drop-down list, which the
-// platform's own accessibility names by its chosen item, is named by its
-// label here (its chosen item stays its value); a grid or list view, and a
-// field whose label runs on two lines, take the label's text on one line as
-// their name.
+// Two kinds of field need more than the binding: a drop-down list is named
+// by its label (the program's description of lists, main/accessibilita.h,
+// then never names it by its chosen item, which stays its value); a grid or
+// list view, and a field whose label runs on two lines, take the label's
+// text on one line as their name.
 
 class QComboBox;
 class QString;

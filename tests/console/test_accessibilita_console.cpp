@@ -104,7 +104,10 @@ TEST_F(AccessibilitaConsoleTest, EveryFieldIsHeardByItsLabelAndNoTwoFieldsOfAPag
     SCOPED_TRACE(c.Pagine()->tabText(p).toStdString());
     std::set<QString> visti;
     for (QWidget* w : c.Pagine()->widget(p)->findChildren<QWidget*>()) {
-      if (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden() || qobject_cast<QAbstractButton*>(w)) continue;
+      // A list's item view, made when the list is first asked for its items,
+      // is a part of the list, not a field of the page.
+      const bool visibile = w->isVisibleTo(c.Pagine()->widget(p));
+      if (!(w->focusPolicy() & Qt::TabFocus) || !visibile || qobject_cast<QAbstractButton*>(w)) continue;
       if (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget())) continue;  // a view's own parts
       const QString n = Nome(w);
       EXPECT_FALSE(n.isEmpty()) << w->objectName().toStdString();
