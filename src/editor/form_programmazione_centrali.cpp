@@ -143,6 +143,9 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
 }
 
 FormProgrammazioneCentrali::~FormProgrammazioneCentrali() {
+  // The window closes after its pages are gone: a field that has the focus
+  // then is left with nothing to check it against.
+  FermaVerifiche(this);
   RimuoviAdattatoreVersione(adattatore_);
   if (Istanza() == this) {
     Istanza() = nullptr;

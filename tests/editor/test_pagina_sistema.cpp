@@ -194,15 +194,18 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   EXPECT_EQ(memorizzata(), chiaveDefault);
   lascia(true, "incollata");
 
-  // Completed to 16 characters: stored, console told, leaving allowed.
+  // Completed to 16 characters: stored when the field is left (not on the
+  // way), console told, leaving allowed.
   console = 0;
   for (const char* t : {"6", "7", "8", "9", "0", "A", "B", "C", "D", "E"})
     Tasto(chiave, Qt::Key_0, QString::fromLatin1(t));
   EXPECT_EQ(chiave->text(), "1234D567890ABCDE");
+  EXPECT_EQ(memorizzata(), chiaveDefault);
+  EXPECT_EQ(G().DatiModificati, 0);
+  lascia(false, "16");
   EXPECT_EQ(memorizzata(), "1234D567890ABCDE");
   EXPECT_EQ(G().DatiModificati, 1);
   EXPECT_EQ(console, 1);
-  lascia(false, "16");
   // One more character cannot be typed; one less is not stored.
   chiave->setFocus();
   Tasto(chiave, Qt::Key_F, "F");
@@ -227,11 +230,12 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   EXPECT_TRUE(lampeggio->isActive());
   EXPECT_EQ(lampeggio->interval(), 500);
 
-  // An emptied key is stored and may be left.
+  // An emptied key is not stored on the way; left empty, it is.
   chiave->selectAll();
   Tasto(chiave, Qt::Key_Backspace, QString());
-  EXPECT_EQ(Byte()[148], 0);
+  EXPECT_EQ(memorizzata(), "ABCD1234");
   lascia(false, "vuota");
+  EXPECT_EQ(Byte()[148], 0);
   // The report never shows the key.
   EXPECT_EQ(editor->Pagina(9)->RigaReport(1).at("chiave"), "");
   editor->hide();
