@@ -37,6 +37,7 @@
 #include "main/messaggi.h"
 #include "protocollo/collegamento.h"
 #include "main/trasferimenti_pannello.h"
+#include "main/uscita_campo.h"
 #include "model/campi.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -136,6 +137,8 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
   G().AggiornaRigaGriglia = [] {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AggiornaRigaGriglia();
   };
+  // A button's access key first lets the field being typed in run its check.
+  AttivaUscitaCampoPrimaDeiComandi();
   adattatore_ = AggiungiAdattatoreVersione([](const AdattamentoVersione& a) {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AdattaVersione(a);
   });

@@ -12,10 +12,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "editor/core/calendario_editor.h"
 #include "editor/core/regole_editor.h"
 #include "fixture_editor.h"
+#include "main/tastiera.h"
 #include "model/default.h"
 
 namespace {
@@ -239,6 +241,59 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   // The report never shows the key.
   EXPECT_EQ(editor->Pagina(9)->RigaReport(1).at("chiave"), "");
   editor->hide();
+}
+
+// The key retyped from the start: emptied on the way, 15 characters typed,
+// left by Tab (refused) and by "Salva" (its access key or a click): the file
+// keeps the key it had; only a key of 16 characters, or one left empty, is
+// ever saved.
+TEST_F(PaginaSistemaTest, ChiaveRiscrittaSalvataSoloQuandoLasciataValida) {
+  Apri();
+  Attiva(editor.get());
+  auto* chiave = Trova<CampoVerificato>("E_codice_chiave_crypto");
+  auto* errore = Trova<QLabel>("L_ErrChiave");
+  const std::string file = G().NomeFileConfigurazione;
+  const std::string vecchia = ParametriDefaultCorrenti().chiave_crypto;
+  auto nelFile = [&] {
+    const std::string f = LeggiFile(file);
+    return f.size() > 149 ? f.substr(149, static_cast<uint8_t>(f[148])) : std::string("?");
+  };
+  auto salva = [&](bool conMouse) {
+    if (conMouse)
+      ClicReale(editor->Pulsante(QStringLiteral("Btn_salva")));
+    else
+      Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  };
+  ASSERT_EQ(nelFile(), vecchia);
+  for (bool conMouse : {false, true}) {
+    SCOPED_TRACE(conMouse ? "clic" : "Alt+S");
+    chiave->setFocus();
+    chiave->selectAll();
+    Premi(nullptr, Qt::Key_Backspace);
+    EXPECT_EQ(chiave->text(), QString());
+    EXPECT_EQ(G().Configurazione.chiave_crypto.str(), vecchia) << "emptied on the way: not stored";
+    QTest::keyClicks(chiave, QStringLiteral("0123456789ABCDE"));
+    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chiave);
+    EXPECT_TRUE(errore->isVisible());
+    salva(conMouse);
+    EXPECT_EQ(QApplication::focusWidget(), chiave);
+    EXPECT_EQ(nelFile(), vecchia);
+    EXPECT_EQ(G().Configurazione.chiave_crypto.str(), vecchia);
+    EXPECT_EQ(G().DatiModificati, 0);
+    EXPECT_EQ(chiave->text(), QStringLiteral("0123456789ABCDE"));
+  }
+  // Completed, it is saved; emptied and left empty, the empty key is saved.
+  QTest::keyClicks(chiave, QStringLiteral("F"));
+  salva(false);
+  EXPECT_EQ(nelFile(), "0123456789ABCDEF");
+  EXPECT_FALSE(errore->isVisible());
+  chiave->selectAll();
+  Premi(nullptr, Qt::Key_Backspace);
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), chiave);
+  salva(true);
+  EXPECT_EQ(nelFile(), "");
 }
 
 TEST_F(PaginaSistemaTest, IndirizziConRouterEConsole) {
