@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
@@ -137,6 +138,9 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
   G().AggiornaRigaGriglia = [] {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AggiornaRigaGriglia();
   };
+  G().PrimaDellaScrittura = [] {
+    if (FormProgrammazioneCentrali* e = EditorCentrali()) e->ScartaValoriNonAccettati();
+  };
   // A button's access key first lets the field being typed in run its check.
   AttivaUscitaCampoPrimaDeiComandi();
   adattatore_ = AggiungiAdattatoreVersione([](const AdattamentoVersione& a) {
@@ -153,6 +157,7 @@ FormProgrammazioneCentrali::~FormProgrammazioneCentrali() {
   if (Istanza() == this) {
     Istanza() = nullptr;
     G().AggiornaRigaGriglia = nullptr;
+    G().PrimaDellaScrittura = nullptr;
   }
   if (CollegamentoQt* c = CollegamentoPannello()) {
     c->ganci.nascondiProgresso = nullptr;
@@ -779,6 +784,22 @@ void FormProgrammazioneCentrali::Btn_salvaClick() {
   g.DatiModificati = 0;
   std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
   RidisegnaGriglia();
+}
+
+void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
+  for (CampoVerificato* campo : findChildren<CampoVerificato*>()) {
+    if (!campo->InSospeso()) continue;
+    campo->Ripristina();
+    QString nome = campo->objectName();
+    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(campo); a && !a->text(QAccessible::Name).isEmpty())
+      nome = a->text(QAccessible::Name);
+    const std::string testo = "Campo \"" + nome.toStdString() +
+                              "\": valore scritto non accettato, non salvato; resta quello memorizzato";
+    if (principale_)
+      principale_->GestisciEccezione(testo);
+    else
+      ScriviMessaggio(testo, ColoreRosso);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -674,6 +674,7 @@ void FormMain::Salvaconnome1Click() {
   std::string descrizione;
   if (!ChiediDescrizione(g.Configurazione.descrizione.str(), descrizione)) return;
   // Written from a copy, so the open configuration keeps its description.
+  if (g.PrimaDellaScrittura) g.PrimaDellaScrittura();
   auto copia = std::make_unique<TConfigurazione>();
   std::memcpy(static_cast<void*>(copia.get()), &g.Configurazione, sizeof(TConfigurazione));
   copia->descrizione = descrizione;

@@ -16,8 +16,10 @@
 
 #include "editor/core/calendario_editor.h"
 #include "editor/core/regole_editor.h"
+#include "editor/form_programmazione_plc.h"
 #include "fixture_editor.h"
 #include "main/tastiera.h"
+#include "model/colori.h"
 #include "model/default.h"
 
 namespace {
@@ -294,6 +296,97 @@ TEST_F(PaginaSistemaTest, ChiaveRiscrittaSalvataSoloQuandoLasciataValida) {
   EXPECT_NE(QApplication::focusWidget(), chiave);
   salva(true);
   EXPECT_EQ(nelFile(), "");
+}
+
+// A value refused (or not yet left) while the record is written some other
+// way than this window's buttons: nothing of it is written, the field shows
+// the stored value again and a red line names the field.
+TEST_F(PaginaSistemaTest, ValoreRifiutatoNonScrittoDaAltreVieEDetto) {
+  enum class Via { SalvaPLC, DomandaApertura, ModificaDescrizione, SalvaConNome, SalvaSenzaLasciare };
+  struct Caso {
+    const char* nome;
+    Via via;
+    const char* campo;
+    const char* testo;
+    const char* etichetta;
+  };
+  const Caso casi[] = {
+      {"Salva dell'editor PLC", Via::SalvaPLC, "E_codice_chiave_crypto", "0123456789ABCDE", "chiave di criptografia"},
+      {"domanda prima di aprire", Via::DomandaApertura, "E_codice_chiave_crypto", "ABC", "chiave di criptografia"},
+      {"Modifica Descrizione", Via::ModificaDescrizione, "E_indirizzo_IP", "10.1.2", "ind. IP interno"},
+      {"Salva con nome", Via::SalvaConNome, "E_codice_chiave_crypto", "ABC", "chiave di criptografia"},
+      {"salvataggio senza lasciare il campo", Via::SalvaSenzaLasciare, "E_codice_chiave_crypto", "ABC",
+       "chiave di criptografia"},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.nome);
+    Apri();
+    FormProgrammazionePLC plc(finestra.get());
+    Attiva(editor.get());
+    const std::string file = G().NomeFileConfigurazione;
+    const std::string scritto = k.via == Via::SalvaConNome ? Dati("copia.fc5") : file;
+    const std::string chiave = ParametriDefaultCorrenti().chiave_crypto;
+    const uint32_t ip = G().Configurazione.indirizzo_IP;
+    // Another change, so that the record is worth saving.
+    Trova<SpinEdit>("E_porta_TCP")->Digita(QStringLiteral("502"));
+    auto* campo = Trova<CampoVerificato>(k.campo);
+    const QString mostrato = campo->text();
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, QString::fromLatin1(k.testo));
+    if (k.via != Via::SalvaSenzaLasciare) {
+      Premi(nullptr, Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), campo);
+    }
+    const int righe = finestra->NumeroMessaggi();
+    prompt->messaggi.clear();
+    switch (k.via) {
+      case Via::SalvaPLC:
+        Attiva(&plc);
+        ClicReale(plc.findChild<QPushButton*>(QStringLiteral("Btn_salva")));
+        break;
+      case Via::DomandaApertura:
+        Attiva(finestra.get());
+        prompt->risposte = {Risposta::Si};
+        finestra->Apri1Click();
+        ASSERT_FALSE(prompt->domande.empty());
+        EXPECT_EQ(prompt->domande.front(), TestoDomandaSalvataggio);
+        break;
+      case Via::ModificaDescrizione:
+        Attiva(finestra.get());
+        prompt->input = {"nuova"};
+        finestra->ModificaDescrizioneClick();
+        EXPECT_EQ(G().Configurazione.descrizione.str(), "nuova");
+        break;
+      case Via::SalvaConNome:
+        Attiva(finestra.get());
+        prompt->file = {Dati("copia.fc5")};
+        prompt->input = {"copia"};
+        finestra->Salvaconnome1Click();
+        break;
+      case Via::SalvaSenzaLasciare:
+        // As when the panel reports its compilation date while the user types.
+        editor->Btn_salvaClick();
+        break;
+    }
+
+    const std::string f = LeggiFile(scritto);
+    ASSERT_EQ(f.size(), sizeof(TConfigurazione));
+    auto r = std::make_unique<TConfigurazione>();
+    std::memcpy(static_cast<void*>(r.get()), f.data(), f.size());
+    EXPECT_EQ(r->chiave_crypto.str(), chiave);
+    EXPECT_EQ(static_cast<uint32_t>(r->indirizzo_IP), ip);
+    EXPECT_EQ(r->porta_TCP, 502);
+    EXPECT_EQ(campo->text(), mostrato);
+    EXPECT_FALSE(Trova<QLabel>("L_ErrChiave")->isVisible());
+    bool detto = false;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      detto = detto || (finestra->TestoMessaggio(i).find(k.etichetta) != std::string::npos &&
+                        finestra->ColoreMessaggio(i) == ColoreRosso);
+    EXPECT_TRUE(detto);
+    EXPECT_FALSE(finestra->PanelMemo()->isHidden()) << "the list shows the line";
+    editor.reset();
+  }
 }
 
 TEST_F(PaginaSistemaTest, IndirizziConRouterEConsole) {
