@@ -21,6 +21,8 @@
 
 #include "editor/core/regole_editor.h"
 #include "main/finestre.h"
+#include "main/form_main.h"
+#include "main/messaggi.h"
 #include "model/cp1252.h"
 
 // ---------------------------------------------------------------------------
@@ -375,6 +377,13 @@ void CampoVerificato::ImpostaTesto(const QString& testo) {
   setText(testo);
   setModified(false);
   accettato_ = text();
+  rifiutatoDetto_.clear();
+}
+
+QString CampoVerificato::NomeMostrato() const {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<CampoVerificato*>(this));
+  const QString nome = a ? a->text(QAccessible::Name) : QString();
+  return nome.isEmpty() ? objectName() : nome;
 }
 
 void CampoVerificato::Ripristina() {
@@ -391,12 +400,23 @@ bool CampoVerificato::FineModifica() {
   inVerifica_ = false;
   if (accettato) {
     accettato_ = testo;
+    rifiutatoDetto_.clear();
     return true;
   }
   // Refused: checked again when next left. The focus comes back here now,
   // also when the check's message box has handed it to where it was going.
   setModified(true);
   if (isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
+  if (testo != rifiutatoDetto_) {
+    rifiutatoDetto_ = testo;
+    const std::string riga = "Campo \"" + NomeMostrato().toStdString() +
+                             "\": valore non accettato, la configurazione conserva quello precedente; il campo "
+                             "tiene il fuoco finché non è corretto";
+    if (FormMain* f = FinestraPrincipale())
+      f->GestisciEccezione(riga);
+    else
+      ScriviMessaggio(riga, ColoreRosso);
+  }
   return false;
 }
 

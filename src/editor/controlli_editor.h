@@ -216,7 +216,9 @@ class GruppoRadio : public QObject {
 // the check refuses keeps the focus: the field takes it back at once, inside
 // its own leaving, so the control or button the focus was going to does
 // nothing; the text is checked again each time the field is left, until it
-// is accepted or shown again by the program.
+// is accepted or shown again by the program. The first refusal of a text
+// also says, in the message list, that the record keeps its value and the
+// field the focus.
 class CampoVerificato : public QLineEdit {
   Q_OBJECT
  public:
@@ -238,6 +240,8 @@ class CampoVerificato : public QLineEdit {
   // Shows again the text the program showed or the check accepted last
   // (nothing is stored), and says so through `Ripristinato`.
   void Ripristina();
+  // The name the user knows the field by: its label, else its control name.
+  QString NomeMostrato() const;
 
  signals:
   void Ripristinato();
@@ -248,6 +252,7 @@ class CampoVerificato : public QLineEdit {
  private:
   std::function<bool(const QString&)> verifica_;
   QString accettato_;
+  QString rifiutatoDetto_;  // the refused text the message list has been told of
   bool inVerifica_ = false;
   bool sempre_ = false;
 };

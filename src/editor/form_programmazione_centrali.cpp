@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
@@ -790,10 +789,7 @@ void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
   for (CampoVerificato* campo : findChildren<CampoVerificato*>()) {
     if (!campo->InSospeso()) continue;
     campo->Ripristina();
-    QString nome = campo->objectName();
-    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(campo); a && !a->text(QAccessible::Name).isEmpty())
-      nome = a->text(QAccessible::Name);
-    const std::string testo = "Campo \"" + nome.toStdString() +
+    const std::string testo = "Campo \"" + campo->NomeMostrato().toStdString() +
                               "\": valore scritto non accettato, non salvato; resta quello memorizzato";
     if (principale_)
       principale_->GestisciEccezione(testo);

@@ -22,6 +22,7 @@
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
 #include "main/tastiera.h"
+#include "model/colori.h"
 #include "model/utilita.h"
 #include "pannello_in_linea.h"
 
@@ -45,6 +46,7 @@ std::string Indirizzo(uint32_t v) { return IPToStr(v); }
 
 struct Campo {
   const char* nome;
+  const char* etichetta;  // its label, which names it
   int scheda;             // 9 "sistema", 21 "Data-Ora"
   const char* valido;     // a text the check accepts
   const char* rifiutato;  // a text it refuses
@@ -57,22 +59,22 @@ struct Campo {
 };
 
 const Campo Campi[] = {
-    {"E_indirizzo_IP", 9, "10.1.2.3", "10.1.2", "Indirizzo errato",
+    {"E_indirizzo_IP", "ind. IP interno", 9, "10.1.2.3", "10.1.2", "Indirizzo errato",
      [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_IP); }, "10.1.2.3", 9, "0A010203"},
-    {"E_indirizzo_IP_est", 9, "10.4.5.6", "10.4.5.600", "Indirizzo errato",
+    {"E_indirizzo_IP_est", "ind. IP esterno", 9, "10.4.5.6", "10.4.5.600", "Indirizzo errato",
      [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_IP_esterno); }, "10.4.5.6", -1, ""},
-    {"E_net_mask_IP", 9, "255.255.0.0", "255.255.0", "Indirizzo errato",
+    {"E_net_mask_IP", "net mask", 9, "255.255.0.0", "255.255.0", "Indirizzo errato",
      [](const TConfigurazione& c) { return Indirizzo(c.net_mask); }, "255.255.0.0", 10, "FFFF0000"},
-    {"E_gateway_IP", 9, "10.1.2.254", "10.1..254", "Indirizzo errato",
+    {"E_gateway_IP", "gateway", 9, "10.1.2.254", "10.1..254", "Indirizzo errato",
      [](const TConfigurazione& c) { return Indirizzo(c.gateway); }, "10.1.2.254", 11, "0A0102FE"},
-    {"E_MAC_address", 9, "2.0.0.1.2.3", "2.0.0.1.2", "MAC errato",
+    {"E_MAC_address", "MAC", 9, "2.0.0.1.2.3", "2.0.0.1.2", "MAC errato",
      [](const TConfigurazione& c) { return MACToStrDec(c.MAC_alto, c.MAC_basso); }, "2.0.0.1.2.3", -1, ""},
-    {"E_codice_chiave_crypto", 9, "FEDCBA9876543210", "FEDCBA987654321", nullptr,
+    {"E_codice_chiave_crypto", "chiave di criptografia", 9, "FEDCBA9876543210", "FEDCBA987654321", nullptr,
      [](const TConfigurazione& c) { return TogliSpazi(c.chiave_crypto.str()); }, "FEDCBA9876543210", 3,
      "FEDCBA9876543210"},
-    {"E_ind_SNTP_1", 21, "10.7.7.7", "10.7.7.256", "Indirizzo errato",
+    {"E_ind_SNTP_1", "primo server", 21, "10.7.7.7", "10.7.7.256", "Indirizzo errato",
      [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_SNTP_1); }, "10.7.7.7", 13, "0A070707"},
-    {"E_ind_SNTP_2", 21, "10.8.8.8", "10.8.8", "Indirizzo errato",
+    {"E_ind_SNTP_2", "secondo server", 21, "10.8.8.8", "10.8.8", "Indirizzo errato",
      [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_SNTP_2); }, "10.8.8.8", 14, "0A080808"},
 };
 
@@ -249,6 +251,7 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
   for (const Via& v : Vie) {
     SCOPED_TRACE(v.nome);
     CampoVerificato* campo = Digita(c, c.rifiutato);
+    const int righe = finestra->NumeroMessaggi();
     // Pressed twice: the text is checked, and refused, each time.
     Usa(v);
     EXPECT_EQ(QApplication::focusWidget(), campo);
@@ -260,6 +263,16 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
     else
       EXPECT_TRUE(prompt->messaggi.empty());
     EXPECT_EQ(errore->isVisible(), c.messaggio == nullptr);
+    // One red line, for the text refused, names the field and says what is kept.
+    int dette = 0;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      if (finestra->TestoMessaggio(i).find(std::string("\"") + c.etichetta + "\"") != std::string::npos) {
+        ++dette;
+        EXPECT_EQ(finestra->ColoreMessaggio(i), ColoreRosso);
+        EXPECT_NE(finestra->TestoMessaggio(i).find("conserva quello precedente"), std::string::npos);
+      }
+    EXPECT_EQ(dette, 1);
+    EXPECT_FALSE(finestra->PanelMemo()->isHidden());
     // Nothing stored, saved, sent or asked.
     EXPECT_EQ(c.valore(G().Configurazione), prima);
     EXPECT_EQ(NelFile(c), prima);
