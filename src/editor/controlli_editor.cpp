@@ -392,7 +392,10 @@ void CampoVerificato::Ripristina() {
 }
 
 bool CampoVerificato::FineModifica() {
-  if (inVerifica_ || InRiempimento() || (!sempre_ && !isModified())) return true;
+  // Typed, or put in some other way (assistive technology sets the whole
+  // text, which the line edit does not count as typed).
+  const bool cambiato = isModified() || InSospeso();
+  if (inVerifica_ || InRiempimento() || (!sempre_ && !cambiato)) return true;
   inVerifica_ = true;
   setModified(false);
   const QString testo = text();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -107,7 +108,7 @@ std::vector<std::string> CampiElemento(const std::string& messaggio) {
   return campi;
 }
 
-class CampiVerificati : public EditorTest, public ::testing::WithParamInterface<Campo> {
+class BancoCampi : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -139,8 +140,9 @@ class CampiVerificati : public EditorTest, public ::testing::WithParamInterface<
   }
 
   // Each case from the same start: the record and its file as prepared,
-  // nothing unsaved, the page shown again, the field typed into.
-  CampoVerificato* Digita(const Campo& c, const char* testo) {
+  // nothing unsaved, the page shown again, the field typed into (or given
+  // its whole text by a screen reader).
+  CampoVerificato* Digita(const Campo& c, const char* testo, bool lettoreSchermo = false) {
     std::memcpy(static_cast<void*>(&G().Configurazione), base.get(), sizeof(TConfigurazione));
     EXPECT_TRUE(SalvaConfigurazione(file, *base));
     G().DatiModificati = 0;
@@ -153,8 +155,12 @@ class CampiVerificati : public EditorTest, public ::testing::WithParamInterface<
     // The MAC is written by the panel and shown disabled; its check is driven here all the same.
     campo->setEnabled(true);
     campo->setFocus();
-    campo->selectAll();
-    QTest::keyClicks(campo, QString::fromLatin1(testo));
+    if (lettoreSchermo) {
+      QAccessible::queryAccessibleInterface(campo)->setText(QAccessible::Value, QString::fromLatin1(testo));
+    } else {
+      campo->selectAll();
+      QTest::keyClicks(campo, QString::fromLatin1(testo));
+    }
     EXPECT_EQ(campo->text(), QString::fromLatin1(testo));
     return campo;
   }
@@ -188,6 +194,8 @@ class CampiVerificati : public EditorTest, public ::testing::WithParamInterface<
   std::unique_ptr<TConfigurazione> base;
   std::unique_ptr<PannelloInLinea> pannello;
 };
+
+class CampiVerificati : public BancoCampi, public ::testing::WithParamInterface<Campo> {};
 
 TEST_P(CampiVerificati, IlValoreAccettatoArrivaAlFileOAllaCentrale) {
   const Campo& c = GetParam();
@@ -280,6 +288,22 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
     EXPECT_EQ(sp.CodiceTrasferimento, 0);
     EXPECT_TRUE(prompt->domande.empty());
     EXPECT_TRUE(pannello->centrale.ElementiRicevuti.empty());
+  }
+}
+
+// A screen reader sets the field's whole text: the field checks it when it is
+// left, as a typed one.
+TEST_F(BancoCampi, TestoDalLettoreDiSchermoControllatoComeQuelloDigitato) {
+  ASSERT_NO_FATAL_FAILURE(Prepara());
+  for (const Campo& c : Campi) {
+    SCOPED_TRACE(c.nome);
+    CampoVerificato* campo = Digita(c, c.rifiutato, true);
+    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    EXPECT_EQ(NelFile(c), c.valore(*base));
+    campo = Digita(c, c.valido, true);
+    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    EXPECT_EQ(NelFile(c), c.atteso);
   }
 }
 
