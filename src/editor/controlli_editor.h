@@ -211,14 +211,14 @@ class GruppoRadio : public QObject {
 
 // Field checked as a whole (an address, a key, a telephone number): checked
 // once when editing ends (Return or leaving the field) and only when its
-// text was changed (typed, pasted, or set by assistive technology), never again while its own check is showing a message, so
-// the message box and the field cannot hand the focus back and forth. A text
-// the check refuses keeps the focus: the field takes it back at once, inside
-// its own leaving, so the control or button the focus was going to does
-// nothing; the text is checked again each time the field is left, until it
-// is accepted or shown again by the program. The first refusal of a text
-// also says, in the message list, that the record keeps its value and the
-// field the focus.
+// text was changed (typed, pasted, or set by assistive technology), never
+// again while its own check is showing a message, so the message box and the
+// field cannot hand the focus back and forth. A text the check refuses keeps
+// the focus: the field takes it back at once, inside its own leaving, so the
+// control or button the focus was going to does nothing; the text is checked
+// again each time the field is left, until it is accepted or shown again by
+// the program. The first refusal of a text also says, in the message list,
+// that the record keeps its value and the field the focus.
 class CampoVerificato : public QLineEdit {
   Q_OBJECT
  public:

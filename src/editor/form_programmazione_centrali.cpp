@@ -789,8 +789,9 @@ void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
   for (CampoVerificato* campo : findChildren<CampoVerificato*>()) {
     if (!campo->InSospeso()) continue;
     campo->Ripristina();
-    const std::string testo = "Campo \"" + campo->NomeMostrato().toStdString() +
-                              "\": valore scritto non accettato, non salvato; resta quello memorizzato";
+    const std::string testo =
+        "Campo \"" + campo->NomeMostrato().toStdString() +
+        "\": valore scritto non accettato, non salvato; il campo mostra di nuovo quello memorizzato";
     if (principale_)
       principale_->GestisciEccezione(testo);
     else
