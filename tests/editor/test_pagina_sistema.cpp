@@ -285,8 +285,12 @@ TEST_F(PaginaSistemaTest, ChiaveRiscrittaSalvataSoloQuandoLasciataValida) {
     EXPECT_EQ(G().DatiModificati, 0);
     EXPECT_EQ(chiave->text(), QStringLiteral("0123456789ABCDE"));
   }
-  // Completed, it is saved; emptied and left empty, the empty key is saved.
+  // Completed and confirmed by Enter it is stored, then saved; emptied and
+  // left empty, the empty key is saved.
   QTest::keyClicks(chiave, QStringLiteral("F"));
+  Premi(nullptr, Qt::Key_Return);
+  EXPECT_EQ(G().Configurazione.chiave_crypto.str(), "0123456789ABCDEF");
+  EXPECT_EQ(G().DatiModificati, 1);
   salva(false);
   EXPECT_EQ(nelFile(), "0123456789ABCDEF");
   EXPECT_FALSE(errore->isVisible());
