@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -20,6 +22,8 @@
 
 #include "editor/core/regole_editor.h"
 #include "main/finestre.h"
+#include "main/form_main.h"
+#include "main/messaggi.h"
 #include "model/cp1252.h"
 
 // ---------------------------------------------------------------------------
@@ -245,14 +249,97 @@ void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
 void CampoVerificato::ImpostaTesto(const QString& testo) {
   setText(testo);
   setModified(false);
+  accettato_ = text();
+  rifiutatoDetto_.clear();
 }
 
-void CampoVerificato::FineModifica() {
-  if (inVerifica_ || InRiempimento() || (!sempre_ && !isModified())) return;
+QString CampoVerificato::NomeMostrato() const {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<CampoVerificato*>(this));
+  const QString nome = a ? a->text(QAccessible::Name) : QString();
+  return nome.isEmpty() ? objectName() : nome;
+}
+
+void CampoVerificato::Ripristina() {
+  ImpostaTesto(accettato_);
+  emit Ripristinato();
+}
+
+bool CampoVerificato::FineModifica() {
+  // Typed, or put in some other way (assistive technology sets the whole
+  // text, which the line edit does not count as typed).
+  const bool cambiato = isModified() || InSospeso();
+  if (inVerifica_ || InRiempimento() || (!sempre_ && !cambiato)) return true;
   inVerifica_ = true;
   setModified(false);
-  if (verifica_) verifica_(text());
+  const QString testo = text();
+  const bool accettato = !verifica_ || verifica_(testo);
   inVerifica_ = false;
+  if (accettato) {
+    accettato_ = testo;
+    rifiutatoDetto_.clear();
+    return true;
+  }
+  // Refused: checked again when next left. The focus comes back here now,
+  // also when the check's message box has handed it to where it was going.
+  setModified(true);
+  if (isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
+  if (testo != rifiutatoDetto_) {
+    rifiutatoDetto_ = testo;
+    const std::string riga = "Campo \"" + NomeMostrato().toStdString() +
+                             "\": valore non accettato, la configurazione conserva quello precedente; il campo "
+                             "tiene il fuoco finché non è corretto";
+    if (FormMain* f = FinestraPrincipale())
+      f->GestisciEccezione(riga);
+    else
+      ScriviMessaggio(riga, ColoreRosso);
+  }
+  return false;
+}
+
+namespace {
+
+// Runs a field's check each time the field is left: the line edit first
+// handles its leaving, then the check (which may take the focus back).
+class UscitaVerificata : public QObject {
+ public:
+  UscitaVerificata(QLineEdit* campo, std::function<void()> verifica)
+      : QObject(campo), campo_(campo), verifica_(std::move(verifica)) {
+    setObjectName(QStringLiteral("brelto_uscita_verificata"));
+    campo->installEventFilter(this);
+    connect(campo, &QLineEdit::returnPressed, this, [this] {
+      if (verifica_) verifica_();
+    });
+  }
+  void Ferma() { verifica_ = nullptr; }
+
+ protected:
+  bool eventFilter(QObject* oggetto, QEvent* evento) override {
+    if (oggetto != campo_ || evento->type() != QEvent::FocusOut || inUscita_) return false;
+    if (static_cast<QFocusEvent*>(evento)->reason() == Qt::PopupFocusReason) return false;
+    inUscita_ = true;
+    QApplication::sendEvent(campo_, evento);
+    inUscita_ = false;
+    if (verifica_ && !InRiempimento()) verifica_();
+    return true;
+  }
+
+ private:
+  QLineEdit* campo_;
+  std::function<void()> verifica_;
+  bool inUscita_ = false;
+};
+
+}  // namespace
+
+void VerificaAdOgniUscita(QLineEdit* campo, std::function<void()> verifica) {
+  new UscitaVerificata(campo, std::move(verifica));
+}
+
+void FermaVerifiche(QWidget* finestra) {
+  for (CampoVerificato* campo : finestra->findChildren<CampoVerificato*>()) campo->ImpostaVerifica({});
+  for (QLineEdit* campo : finestra->findChildren<QLineEdit*>())
+    for (QObject* figlio : campo->children())
+      if (auto* u = dynamic_cast<UscitaVerificata*>(figlio)) u->Ferma();
 }
 
 // ---------------------------------------------------------------------------

@@ -197,8 +197,14 @@ class GruppoRadio : public QObject {
 
 // Field checked as a whole (an address, a key, a telephone number): checked
 // once when editing ends (Return or leaving the field) and only when its
-// text was changed, never again while its own check is showing a message, so
-// the message box and the field cannot hand the focus back and forth.
+// text was changed (typed, pasted, or set by assistive technology), never
+// again while its own check is showing a message, so the message box and the
+// field cannot hand the focus back and forth. A text the check refuses keeps
+// the focus: the field takes it back at once, inside its own leaving, so the
+// control or button the focus was going to does nothing; the text is checked
+// again each time the field is left, until it is accepted or shown again by
+// the program. The first refusal of a text also says, in the message list,
+// that the record keeps its value and the field the focus.
 class CampoVerificato : public QLineEdit {
   Q_OBJECT
  public:
@@ -209,19 +215,44 @@ class CampoVerificato : public QLineEdit {
   // Checked every time editing ends, changed or not (a check that shows only
   // a label, so a text shown from the record is checked too).
   void VerificaSempre(bool si) { sempre_ = si; }
-  // The program shows a text: no check.
+  // The program shows a text (the stored value): no check.
   void ImpostaTesto(const QString& testo);
-  // Editing finished (also used by tests).
-  void FineModifica();
+  // Editing finished (also used by tests); false when the text was refused
+  // (the field then has the focus back).
+  bool FineModifica();
+  // The field shows a text that is neither the one the program showed nor
+  // one its check accepted: refused, or still being typed.
+  bool InSospeso() const { return text() != accettato_; }
+  // Shows again the text the program showed or the check accepted last
+  // (nothing is stored), and says so through `Ripristinato`.
+  void Ripristina();
+  // The name the user knows the field by: its label, else its control name.
+  QString NomeMostrato() const;
+
+ signals:
+  void Ripristinato();
 
  protected:
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
   std::function<bool(const QString&)> verifica_;
+  QString accettato_;
+  QString rifiutatoDetto_;  // the refused text the message list has been told of
   bool inVerifica_ = false;
   bool sempre_ = false;
 };
+
+// A field of another kind (a record text stored as it is typed, as the
+// telephone number) checked as a whole all the same: `verifica` runs each
+// time the field is left (after the line edit's own handling of it; not for
+// a popup) and on Return, as long as the field lives. A check that refuses
+// gives the focus back to the field there and then, as CampoVerificato does.
+void VerificaAdOgniUscita(QLineEdit* campo, std::function<void()> verifica);
+
+// Before a window's pages go: its checked fields check nothing more (the
+// window's closing takes the focus from them after the pages are gone).
+void FermaVerifiche(QWidget* finestra);
 
 // Check list of the bits of a mask (areas, gates): item i stands for bit i.
 class ListaSpunte : public QListWidget {

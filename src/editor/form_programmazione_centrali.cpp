@@ -38,6 +38,7 @@
 #include "main/messaggi.h"
 #include "protocollo/collegamento.h"
 #include "main/trasferimenti_pannello.h"
+#include "main/uscita_campo.h"
 #include "model/campi.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -159,6 +160,11 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
   G().AggiornaRigaGriglia = [] {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AggiornaRigaGriglia();
   };
+  G().PrimaDellaScrittura = [] {
+    if (FormProgrammazioneCentrali* e = EditorCentrali()) e->ScartaValoriNonAccettati();
+  };
+  // A button's access key first lets the field being typed in run its check.
+  AttivaUscitaCampoPrimaDeiComandi();
   adattatore_ = AggiungiAdattatoreVersione([](const AdattamentoVersione& a) {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AdattaVersione(a);
   });
@@ -166,10 +172,14 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
 }
 
 FormProgrammazioneCentrali::~FormProgrammazioneCentrali() {
+  // The window closes after its pages are gone: a field that has the focus
+  // then is left with nothing to check it against.
+  FermaVerifiche(this);
   RimuoviAdattatoreVersione(adattatore_);
   if (Istanza() == this) {
     Istanza() = nullptr;
     G().AggiornaRigaGriglia = nullptr;
+    G().PrimaDellaScrittura = nullptr;
   }
   if (CollegamentoQt* c = CollegamentoPannello()) {
     c->ganci.nascondiProgresso = nullptr;
@@ -801,6 +811,20 @@ void FormProgrammazioneCentrali::Btn_salvaClick() {
   g.DatiModificati = 0;
   std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
   RidisegnaGriglia();
+}
+
+void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
+  for (CampoVerificato* campo : findChildren<CampoVerificato*>()) {
+    if (!campo->InSospeso()) continue;
+    campo->Ripristina();
+    const std::string testo =
+        "Campo \"" + campo->NomeMostrato().toStdString() +
+        "\": valore scritto non accettato, non salvato; il campo mostra di nuovo quello memorizzato";
+    if (principale_)
+      principale_->GestisciEccezione(testo);
+    else
+      ScriviMessaggio(testo, ColoreRosso);
+  }
 }
 
 // ---------------------------------------------------------------------------

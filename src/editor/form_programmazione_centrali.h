@@ -111,6 +111,11 @@ class FormProgrammazioneCentrali : public QWidget {
   std::optional<int64_t> LimitaValore(SpinEdit* spin) const;
   // "Salva".
   void Btn_salvaClick();
+  // Before the open configuration is written: a checked field that shows a
+  // value not accepted into the record (refused, or still being typed when a
+  // save comes without the field being left) shows the stored value again,
+  // and a red line names it: nothing of it is written.
+  void ScartaValoriNonAccettati();
   // After a configuration is opened: every page initialised and shown at
   // element 1, the sensors page made active.
   void AggiornaTuttePagine();

@@ -329,23 +329,22 @@ class PaginaSistema : public PaginaEditor {
       auto& b = G().Configurazione.baud_rate;
       ImpostaByteConfig(ConBaudTerminali(b, i), b);
     });
-    // The key: stored as soon as it has a valid length (0 or 16); checked
-    // every time the field is left, whatever way its text got there (typed,
-    // filtered, pasted or shown from the record).
-    QObject::connect(chiave_, &QLineEdit::textEdited, chiave_, [](const QString& t) {
-      if (InRiempimento()) return;
-      ImpostaChiave(FiltraChiave(t.toStdString()));
-    });
+    // The key decides when its field is left, never on a key stroke on the
+    // way: what is stored is the key as it was, a new key of 16 characters,
+    // or an empty key the user left empty. Checked every time the field is
+    // left, whatever way its text got there (typed, filtered, pasted or
+    // shown from the record); a wrong length keeps the focus in the field.
     chiave_->VerificaSempre(true);
     chiave_->ImpostaVerifica([this](const QString& t) {
-      if (LunghezzaChiaveValida(t.toStdString())) {
-        errChiave_->hide();
-        return true;
+      if (!ImpostaChiave(t.toStdString())) {
+        errChiave_->show();
+        return false;
       }
-      errChiave_->show();
-      chiave_->setFocus();
-      return false;
+      errChiave_->hide();
+      return true;
     });
+    // The stored key shown again: nothing left to say about its length.
+    QObject::connect(chiave_, &CampoVerificato::Ripristinato, errChiave_, &QLabel::hide);
     mac_->ImpostaVerifica([this](const QString& t) {
       if (!ImpostaMAC(t.toStdString())) return false;
       lMac_->setText(QString::fromStdString(TestoMACEsa(G().Configurazione)));

@@ -53,7 +53,7 @@ class PaginaTelefoni : public PaginaEditor {
     QObject::connect(numero_, &CampoTesto::Cambiato, numero_, [this](const std::string& t) {
       if (TTelefono* x = Telefono()) ImpostaTestoConfig(t, x->numero);
     });
-    QObject::connect(numero_, &QLineEdit::editingFinished, numero_, [this] { VerificaNumero(); });
+    VerificaAdOgniUscita(numero_, [this] { VerificaNumero(); });
     QObject::connect(prove_, &ListaScelta::Cambiato, prove_, [this](int i) {
       if (TTelefono* x = Telefono(); x && i >= 0) ImpostaByteConfig(i, x->numero_prove);
     });

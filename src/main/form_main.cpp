@@ -688,6 +688,8 @@ void FormMain::Salvaconnome1Click() {
   if (nome.empty()) return;
   std::string descrizione;
   if (!ChiediDescrizione(g.Configurazione.descrizione.str(), descrizione)) return;
+  // A field still showing a value not accepted gives nothing to the copy.
+  if (g.PrimaDellaScrittura) g.PrimaDellaScrittura();
   // Written from a copy, so the open configuration keeps its description.
   auto copia = std::make_unique<TConfigurazione>();
   std::memcpy(static_cast<void*>(copia.get()), &g.Configurazione, sizeof(TConfigurazione));

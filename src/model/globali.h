@@ -54,6 +54,11 @@ struct Globali {
   // Run before the question about saving the configuration: a higher layer
   // puts into the record the edits it still holds (the console registers it).
   std::function<void()> PrimaDelSalvataggio;
+  // Run before the open configuration is written to its file or copied to
+  // another: a window whose field shows a value not accepted into the record
+  // (refused, or still being typed) writes nothing of it, shows the stored
+  // value again and says so (the editor registers it).
+  std::function<void()> PrimaDellaScrittura;
 
   // Connection address chosen by ImpostaIndirizzoCentrale.
   uint32_t IndirizzoIPNumerico = 0;

@@ -443,25 +443,47 @@ TEST_F(ControlliEditor, CasellaListaERadioSoloDallUtente) {
   EXPECT_EQ(eventi.size(), 3u);
 }
 
-TEST_F(ControlliEditor, CampoVerificatoUnaVoltaPerModifica) {
+TEST_F(ControlliEditor, CampoVerificatoUnaVoltaPerModificaFinoAdAccettarla) {
   CampoVerificato f(QStringLiteral("E_ind_IP"), finestra.get());
   int verifiche = 0;
+  bool accetta = false;
   f.ImpostaVerifica([&](const QString&) {
     ++verifiche;
     // The message box of a refused text takes the focus: the field's end of
     // editing comes again while its check is running.
     f.FineModifica();
-    return false;
+    return accetta;
   });
+  int ripristini = 0;
+  QObject::connect(&f, &CampoVerificato::Ripristinato, &f, [&] { ++ripristini; });
   f.ImpostaTesto(QStringLiteral("10.0.0.1"));
-  f.FineModifica();
+  EXPECT_TRUE(f.FineModifica());
   EXPECT_EQ(verifiche, 0);  // set by the program: nothing to check
+  EXPECT_FALSE(f.InSospeso());
   f.setText(QStringLiteral("10.0.0.300"));
   f.setModified(true);
-  f.FineModifica();
+  EXPECT_FALSE(f.FineModifica());
   EXPECT_EQ(verifiche, 1);
-  f.FineModifica();  // focus back and away again without typing
-  EXPECT_EQ(verifiche, 1);
+  EXPECT_TRUE(f.InSospeso());
+  // A refused text is checked again each time the field is left, until it is accepted.
+  EXPECT_FALSE(f.FineModifica());
+  EXPECT_EQ(verifiche, 2);
+  accetta = true;
+  EXPECT_TRUE(f.FineModifica());
+  EXPECT_EQ(verifiche, 3);
+  EXPECT_FALSE(f.InSospeso());
+  EXPECT_TRUE(f.FineModifica());  // focus back and away again without typing
+  EXPECT_EQ(verifiche, 3);
+  // Typed and not left: shown again, the text accepted last returns, unchecked.
+  f.setText(QStringLiteral("10.0.0.9"));
+  f.setModified(true);
+  EXPECT_TRUE(f.InSospeso());
+  f.Ripristina();
+  EXPECT_EQ(f.text(), QStringLiteral("10.0.0.300"));
+  EXPECT_FALSE(f.InSospeso());
+  EXPECT_EQ(ripristini, 1);
+  EXPECT_TRUE(f.FineModifica());
+  EXPECT_EQ(verifiche, 3);
 }
 
 // A record text read from a file or received from the panel may hold what

@@ -12,10 +12,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "editor/core/calendario_editor.h"
 #include "editor/core/regole_editor.h"
+#include "editor/form_programmazione_plc.h"
 #include "fixture_editor.h"
+#include "main/tastiera.h"
+#include "model/colori.h"
 #include "model/default.h"
 
 namespace {
@@ -194,15 +198,18 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   EXPECT_EQ(memorizzata(), chiaveDefault);
   lascia(true, "incollata");
 
-  // Completed to 16 characters: stored, console told, leaving allowed.
+  // Completed to 16 characters: stored when the field is left (not on the
+  // way), console told, leaving allowed.
   console = 0;
   for (const char* t : {"6", "7", "8", "9", "0", "A", "B", "C", "D", "E"})
     Tasto(chiave, Qt::Key_0, QString::fromLatin1(t));
   EXPECT_EQ(chiave->text(), "1234D567890ABCDE");
+  EXPECT_EQ(memorizzata(), chiaveDefault);
+  EXPECT_EQ(G().DatiModificati, 0);
+  lascia(false, "16");
   EXPECT_EQ(memorizzata(), "1234D567890ABCDE");
   EXPECT_EQ(G().DatiModificati, 1);
   EXPECT_EQ(console, 1);
-  lascia(false, "16");
   // One more character cannot be typed; one less is not stored.
   chiave->setFocus();
   Tasto(chiave, Qt::Key_F, "F");
@@ -227,14 +234,163 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   EXPECT_TRUE(lampeggio->isActive());
   EXPECT_EQ(lampeggio->interval(), 500);
 
-  // An emptied key is stored and may be left.
+  // An emptied key is not stored on the way; left empty, it is.
   chiave->selectAll();
   Tasto(chiave, Qt::Key_Backspace, QString());
-  EXPECT_EQ(Byte()[148], 0);
+  EXPECT_EQ(memorizzata(), "ABCD1234");
   lascia(false, "vuota");
+  EXPECT_EQ(Byte()[148], 0);
   // The report never shows the key.
   EXPECT_EQ(editor->Pagina(9)->RigaReport(1).at("chiave"), "");
   editor->hide();
+}
+
+// The key retyped from the start: emptied on the way, 15 characters typed,
+// left by Tab (refused) and by "Salva" (its access key or a click): the file
+// keeps the key it had; only a key of 16 characters, or one left empty, is
+// ever saved.
+TEST_F(PaginaSistemaTest, ChiaveRiscrittaSalvataSoloQuandoLasciataValida) {
+  Apri();
+  Attiva(editor.get());
+  auto* chiave = Trova<CampoVerificato>("E_codice_chiave_crypto");
+  auto* errore = Trova<QLabel>("L_ErrChiave");
+  const std::string file = G().NomeFileConfigurazione;
+  const std::string vecchia = ParametriDefaultCorrenti().chiave_crypto;
+  auto nelFile = [&] {
+    const std::string f = LeggiFile(file);
+    return f.size() > 149 ? f.substr(149, static_cast<uint8_t>(f[148])) : std::string("?");
+  };
+  auto salva = [&](bool conMouse) {
+    if (conMouse)
+      ClicReale(editor->Pulsante(QStringLiteral("Btn_salva")));
+    else
+      Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  };
+  ASSERT_EQ(nelFile(), vecchia);
+  for (bool conMouse : {false, true}) {
+    SCOPED_TRACE(conMouse ? "clic" : "Alt+S");
+    chiave->setFocus();
+    chiave->selectAll();
+    Premi(nullptr, Qt::Key_Backspace);
+    EXPECT_EQ(chiave->text(), QString());
+    EXPECT_EQ(G().Configurazione.chiave_crypto.str(), vecchia) << "emptied on the way: not stored";
+    QTest::keyClicks(chiave, QStringLiteral("0123456789ABCDE"));
+    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chiave);
+    EXPECT_TRUE(errore->isVisible());
+    salva(conMouse);
+    EXPECT_EQ(QApplication::focusWidget(), chiave);
+    EXPECT_EQ(nelFile(), vecchia);
+    EXPECT_EQ(G().Configurazione.chiave_crypto.str(), vecchia);
+    EXPECT_EQ(G().DatiModificati, 0);
+    EXPECT_EQ(chiave->text(), QStringLiteral("0123456789ABCDE"));
+  }
+  // Completed and confirmed by Enter it is stored, then saved; emptied and
+  // left empty, the empty key is saved.
+  QTest::keyClicks(chiave, QStringLiteral("F"));
+  Premi(nullptr, Qt::Key_Return);
+  EXPECT_EQ(G().Configurazione.chiave_crypto.str(), "0123456789ABCDEF");
+  EXPECT_EQ(G().DatiModificati, 1);
+  salva(false);
+  EXPECT_EQ(nelFile(), "0123456789ABCDEF");
+  EXPECT_FALSE(errore->isVisible());
+  chiave->selectAll();
+  Premi(nullptr, Qt::Key_Backspace);
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), chiave);
+  salva(true);
+  EXPECT_EQ(nelFile(), "");
+}
+
+// A value refused (or not yet left) while the record is written some other
+// way than this window's buttons: nothing of it is written, the field shows
+// the stored value again and a red line names the field.
+TEST_F(PaginaSistemaTest, ValoreRifiutatoNonScrittoDaAltreVieEDetto) {
+  enum class Via { SalvaPLC, DomandaApertura, ModificaDescrizione, SalvaConNome, SalvaSenzaLasciare };
+  struct Caso {
+    const char* nome;
+    Via via;
+    const char* campo;
+    const char* testo;
+    const char* etichetta;
+  };
+  const Caso casi[] = {
+      {"Salva dell'editor PLC", Via::SalvaPLC, "E_codice_chiave_crypto", "0123456789ABCDE", "chiave di criptografia"},
+      {"domanda prima di aprire", Via::DomandaApertura, "E_codice_chiave_crypto", "ABC", "chiave di criptografia"},
+      {"Modifica Descrizione", Via::ModificaDescrizione, "E_indirizzo_IP", "10.1.2", "ind. IP interno"},
+      {"Salva con nome", Via::SalvaConNome, "E_codice_chiave_crypto", "ABC", "chiave di criptografia"},
+      {"salvataggio senza lasciare il campo", Via::SalvaSenzaLasciare, "E_codice_chiave_crypto", "ABC",
+       "chiave di criptografia"},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.nome);
+    Apri();
+    FormProgrammazionePLC plc(finestra.get());
+    Attiva(editor.get());
+    const std::string file = G().NomeFileConfigurazione;
+    const std::string scritto = k.via == Via::SalvaConNome ? Dati("copia.fc5") : file;
+    const std::string chiave = ParametriDefaultCorrenti().chiave_crypto;
+    const uint32_t ip = G().Configurazione.indirizzo_IP;
+    // Another change, so that the record is worth saving.
+    Trova<SpinEdit>("E_porta_TCP")->Digita(QStringLiteral("502"));
+    auto* campo = Trova<CampoVerificato>(k.campo);
+    const QString mostrato = campo->text();
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, QString::fromLatin1(k.testo));
+    if (k.via != Via::SalvaSenzaLasciare) {
+      Premi(nullptr, Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), campo);
+    }
+    const int righe = finestra->NumeroMessaggi();
+    prompt->messaggi.clear();
+    switch (k.via) {
+      case Via::SalvaPLC:
+        Attiva(&plc);
+        ClicReale(plc.findChild<QPushButton*>(QStringLiteral("Btn_salva")));
+        break;
+      case Via::DomandaApertura:
+        Attiva(finestra.get());
+        prompt->risposte = {Risposta::Si};
+        finestra->Apri1Click();
+        ASSERT_FALSE(prompt->domande.empty());
+        EXPECT_EQ(prompt->domande.front(), TestoDomandaSalvataggio);
+        break;
+      case Via::ModificaDescrizione:
+        Attiva(finestra.get());
+        prompt->input = {"nuova"};
+        finestra->ModificaDescrizioneClick();
+        EXPECT_EQ(G().Configurazione.descrizione.str(), "nuova");
+        break;
+      case Via::SalvaConNome:
+        Attiva(finestra.get());
+        prompt->file = {Dati("copia.fc5")};
+        prompt->input = {"copia"};
+        finestra->Salvaconnome1Click();
+        break;
+      case Via::SalvaSenzaLasciare:
+        // As when the panel reports its compilation date while the user types.
+        editor->Btn_salvaClick();
+        break;
+    }
+
+    const std::string f = LeggiFile(scritto);
+    ASSERT_EQ(f.size(), sizeof(TConfigurazione));
+    auto r = std::make_unique<TConfigurazione>();
+    std::memcpy(static_cast<void*>(r.get()), f.data(), f.size());
+    EXPECT_EQ(r->chiave_crypto.str(), chiave);
+    EXPECT_EQ(static_cast<uint32_t>(r->indirizzo_IP), ip);
+    EXPECT_EQ(r->porta_TCP, 502);
+    EXPECT_EQ(campo->text(), mostrato);
+    EXPECT_FALSE(Trova<QLabel>("L_ErrChiave")->isVisible());
+    bool detto = false;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      detto = detto || (finestra->TestoMessaggio(i).find(k.etichetta) != std::string::npos &&
+                        finestra->ColoreMessaggio(i) == ColoreRosso);
+    EXPECT_TRUE(detto);
+    EXPECT_FALSE(finestra->PanelMemo()->isHidden()) << "the list shows the line";
+    editor.reset();
+  }
 }
 
 TEST_F(PaginaSistemaTest, IndirizziConRouterEConsole) {

@@ -50,7 +50,7 @@ TEST_F(PagineLinea, OpzioniDelTelefono7) {
   auto* numero = Trova<CampoTesto>("E_telefono_numero");
   numero->Digita(QStringLiteral("12"));
   EXPECT_EQ(B()[t2], 2);
-  emit numero->editingFinished();
+  emit numero->returnPressed();
   EXPECT_FALSE(Trova<QLabel>("L_ErrTelef")->isHidden());
   // It blinks like the other error labels.
   auto* lampeggio = Trova<QLabel>("L_ErrTelef")->findChild<QTimer*>();
@@ -58,7 +58,7 @@ TEST_F(PagineLinea, OpzioniDelTelefono7) {
   EXPECT_TRUE(lampeggio->isActive());
   EXPECT_EQ(lampeggio->interval(), 500);
   numero->Digita(QStringLiteral("123"));
-  emit numero->editingFinished();
+  emit numero->returnPressed();
   EXPECT_TRUE(Trova<QLabel>("L_ErrTelef")->isHidden());
   // Digits only: the rest of a pasted number is left out, and said.
   const int righe = finestra->NumeroMessaggi();

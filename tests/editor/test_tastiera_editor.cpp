@@ -92,13 +92,14 @@ TEST_F(TastieraEditor, PulsantiFuoriDalTabConTastoDiAccesso) {
       const QString tasto = TastoDiAccesso(b);
       ASSERT_FALSE(tasto.isEmpty()) << finestra << " " << nome;
       EXPECT_TRUE(tasti.insert(tasto).second) << finestra << " " << nome << " " << tasto.toStdString();
-      // Alt with its key presses it (the click follows when the press has
-      // been shown, as for a mouse click).
+      // Alt with its key presses it, once, at once.
       b->setEnabled(true);
+      int clic = 0;
+      const auto conta = QObject::connect(b, &QPushButton::clicked, b, [&clic] { ++clic; });
       const QKeyCombination k = QKeySequence::mnemonic(b->text())[0];
       Premi(w->focusWidget() ? w->focusWidget() : w, k.key(), k.keyboardModifiers());
-      EXPECT_TRUE(b->isDown()) << finestra << " " << nome << " " << tasto.toStdString();
-      b->setDown(false);
+      EXPECT_EQ(clic, 1) << finestra << " " << nome << " " << tasto.toStdString();
+      QObject::disconnect(conta);
     }
     EXPECT_EQ(controllati, 8) << finestra;
   }

@@ -119,9 +119,9 @@ bool ImpostaChiave(std::string_view testo) {
   // A key of another length would leave the panel's link without a key: it is
   // never stored, whichever way the text got into the field.
   if (!LunghezzaChiaveValida(testo)) return false;
-  ImpostaTestoConfig(std::string(TogliSpazi(testo).substr(0, 16)), G().Configurazione.chiave_crypto);
-  G().DatiModificati = 1;
-  RichiediAggiornaConsole();
+  // The same key left again changes nothing.
+  if (ImpostaTestoConfig(std::string(TogliSpazi(testo).substr(0, 16)), G().Configurazione.chiave_crypto))
+    RichiediAggiornaConsole();
   return true;
 }
 

@@ -38,9 +38,9 @@ U32& IndirizzoDi(TConfigurazione& c, CampoIndirizzo campo);
 bool ImpostaIndirizzo(CampoIndirizzo campo, std::string_view testo);
 // Leaving the MAC field, likewise.
 bool ImpostaMAC(std::string_view testo);
-// Every change of the key field: when LunghezzaChiaveValida, stored without
-// blanks, marked modified, console told, true; a key of another length is
-// never stored (false).
+// Leaving the key field: when LunghezzaChiaveValida, stored without blanks
+// and true (marked modified and the console told only when the key is
+// another); a key of another length is never stored (false).
 bool ImpostaChiave(std::string_view testo);
 
 // Calls the service console's refresh when it is connected.

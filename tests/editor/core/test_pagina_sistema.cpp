@@ -208,7 +208,11 @@ TEST_F(RegoleSistema, ByteImpaccatiEChiave) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(byte + 149), 16), "0123456789ABCDEF");
   EXPECT_EQ(G().DatiModificati, 1);
   EXPECT_EQ(console, 1);
+  // The same key left again: nothing changed, nothing to save or tell.
   G().DatiModificati = 0;
+  EXPECT_TRUE(ImpostaChiave("0123456789ABCDEF"));
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(console, 1);
   for (const char* sbagliata : {"ABC", "0123456789ABCDE", "0123456789ABCDEF0"}) {
     EXPECT_FALSE(ImpostaChiave(sbagliata)) << sbagliata;
     EXPECT_EQ(byte[148], 16) << sbagliata;

@@ -1,0 +1,365 @@
+// Every field of the system and date-time pages checked as a whole (the
+// addresses, the MAC, the key, the SNTP servers), typed into and then left
+// for a button of the editor: "Salva", "invia item", "invia tabella" and
+// "richiedi item", each by its access key and by a mouse click. The field's
+// check runs first: a value it accepts is what the file holds or the panel
+// receives; a value it refuses keeps the focus, and the button does nothing.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "editor/trasferimenti_finestra.h"
+#include "fixture_editor.h"
+#include "main/tastiera.h"
+#include "model/colori.h"
+#include "model/utilita.h"
+#include "pannello_in_linea.h"
+
+namespace {
+
+// The message box as the program shows it: while it is open the window's
+// control loses the focus, and when it closes the focus goes back to the
+// control that had it when it opened (by then, the button the field was
+// being left for).
+class PromptConRitornoFuoco : public PromptScriptato {
+ public:
+  void Messaggio(const std::string& testo) override {
+    QPointer<QWidget> fuoco = QApplication::focusWidget();
+    if (fuoco) fuoco->clearFocus();
+    PromptScriptato::Messaggio(testo);
+    if (fuoco) fuoco->setFocus(Qt::ActiveWindowFocusReason);
+  }
+};
+
+std::string Indirizzo(uint32_t v) { return IPToStr(v); }
+
+struct Campo {
+  const char* nome;
+  const char* etichetta;  // its label, which names it
+  int scheda;             // 9 "sistema", 21 "Data-Ora"
+  const char* valido;     // a text the check accepts
+  const char* rifiutato;  // a text it refuses
+  const char* messaggio;  // the message of a refusal; null: the red label "Lunghezza errata!"
+  std::function<std::string(const TConfigurazione&)> valore;  // the field's value in a record
+  const char* atteso;     // valore() once `valido` is stored
+  int posizione;          // of the field in the element sent to the panel; -1 when it does not travel
+  const char* inviato;    // its text there
+  friend void PrintTo(const Campo& c, std::ostream* os) { *os << c.nome; }
+};
+
+const Campo Campi[] = {
+    {"E_indirizzo_IP", "ind. IP interno", 9, "10.1.2.3", "10.1.2", "Indirizzo errato",
+     [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_IP); }, "10.1.2.3", 9, "0A010203"},
+    {"E_indirizzo_IP_est", "ind. IP esterno", 9, "10.4.5.6", "10.4.5.600", "Indirizzo errato",
+     [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_IP_esterno); }, "10.4.5.6", -1, ""},
+    {"E_net_mask_IP", "net mask", 9, "255.255.0.0", "255.255.0", "Indirizzo errato",
+     [](const TConfigurazione& c) { return Indirizzo(c.net_mask); }, "255.255.0.0", 10, "FFFF0000"},
+    {"E_gateway_IP", "gateway", 9, "10.1.2.254", "10.1..254", "Indirizzo errato",
+     [](const TConfigurazione& c) { return Indirizzo(c.gateway); }, "10.1.2.254", 11, "0A0102FE"},
+    {"E_MAC_address", "MAC", 9, "2.0.0.1.2.3", "2.0.0.1.2", "MAC errato",
+     [](const TConfigurazione& c) { return MACToStrDec(c.MAC_alto, c.MAC_basso); }, "2.0.0.1.2.3", -1, ""},
+    {"E_codice_chiave_crypto", "chiave di criptografia", 9, "FEDCBA9876543210", "FEDCBA987654321", nullptr,
+     [](const TConfigurazione& c) { return TogliSpazi(c.chiave_crypto.str()); }, "FEDCBA9876543210", 3,
+     "FEDCBA9876543210"},
+    {"E_ind_SNTP_1", "primo server", 21, "10.7.7.7", "10.7.7.256", "Indirizzo errato",
+     [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_SNTP_1); }, "10.7.7.7", 13, "0A070707"},
+    {"E_ind_SNTP_2", "secondo server", 21, "10.8.8.8", "10.8.8", "Indirizzo errato",
+     [](const TConfigurazione& c) { return Indirizzo(c.indirizzo_SNTP_2); }, "10.8.8.8", 14, "0A080808"},
+};
+
+enum class Effetto { Salva, Invia, Richiedi };
+
+struct Via {
+  const char* nome;
+  const char* pulsante;
+  Qt::Key tasto;  // Alt + this key; Qt::Key_unknown: a mouse click on the button
+  Effetto effetto;
+};
+
+const Via Vie[] = {
+    {"Alt+S", "Btn_salva", Qt::Key_S, Effetto::Salva},
+    {"clic su Salva", "Btn_salva", Qt::Key_unknown, Effetto::Salva},
+    {"Alt+I", "B_tx_singolo", Qt::Key_I, Effetto::Invia},
+    {"clic su invia item", "B_tx_singolo", Qt::Key_unknown, Effetto::Invia},
+    {"Alt+A", "B_tx_tutti", Qt::Key_A, Effetto::Invia},
+    {"clic su invia tabella", "B_tx_tutti", Qt::Key_unknown, Effetto::Invia},
+    {"Alt+R", "B_rx_singolo", Qt::Key_R, Effetto::Richiedi},
+    {"clic su richiedi item", "B_rx_singolo", Qt::Key_unknown, Effetto::Richiedi},
+};
+
+// The fields of an element message after its code and number.
+std::vector<std::string> CampiElemento(const std::string& messaggio) {
+  std::vector<std::string> campi;
+  std::size_t inizio = 6;
+  for (std::size_t fine; (fine = messaggio.find('|', inizio)) != std::string::npos; inizio = fine + 1)
+    campi.push_back(messaggio.substr(inizio, fine - inizio));
+  return campi;
+}
+
+class BancoCampi : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    prompt = std::make_shared<PromptConRitornoFuoco>();
+    ImpostaPrompt(prompt);
+  }
+  void TearDown() override {
+    pannello.reset();
+    EditorTest::TearDown();
+  }
+
+  // The editor on the two pages, a configuration of firmware 310 open, the
+  // panel peer connected.
+  void Prepara() {
+    Editor({&CreaPaginaSistema, &CreaPaginaDataOra});
+    new TrasferimentiEditor(*editor, finestra.get());  // the buttons' handlers and the codec's view, as in the program
+    file = ScriviCentrale(Dati("sistema.fc5"), 310, 2, "prova");
+    ASSERT_TRUE(finestra->ApriFileCentrale(file));
+    PannelloInLinea::ImpostaRecord();
+    G().VersioneFirmware = 310;
+    G().StatoAbilitazioni = 0x03;
+    base = std::make_unique<TConfigurazione>();
+    std::memcpy(static_cast<void*>(base.get()), &G().Configurazione, sizeof(TConfigurazione));
+    ParametriApplicazione pa;
+    pa.elementi[39] = 1;
+    pannello = std::make_unique<PannelloInLinea>(pa);
+    ASSERT_TRUE(pannello->Connetti());
+    Attiva(editor.get());
+  }
+
+  // Each case from the same start: the record and its file as prepared,
+  // nothing unsaved, the page shown again, the field typed into (or given
+  // its whole text by a screen reader).
+  CampoVerificato* Digita(const Campo& c, const char* testo, bool lettoreSchermo = false) {
+    std::memcpy(static_cast<void*>(&G().Configurazione), base.get(), sizeof(TConfigurazione));
+    EXPECT_TRUE(SalvaConfigurazione(file, *base));
+    G().DatiModificati = 0;
+    editor->MostraScheda(c.scheda);
+    editor->MostraElemento(9, 1);
+    editor->AggiornaComandi();
+    pannello->centrale.ElementiRicevuti.clear();
+    static_cast<PromptScriptato&>(*prompt) = PromptScriptato();
+    auto* campo = Trova<CampoVerificato>(c.nome);
+    // The MAC is written by the panel and shown disabled; its check is driven here all the same.
+    campo->setEnabled(true);
+    campo->setFocus();
+    if (lettoreSchermo) {
+      QAccessible::queryAccessibleInterface(campo)->setText(QAccessible::Value, QString::fromLatin1(testo));
+    } else {
+      campo->selectAll();
+      QTest::keyClicks(campo, QString::fromLatin1(testo));
+    }
+    EXPECT_EQ(campo->text(), QString::fromLatin1(testo));
+    return campo;
+  }
+
+  void Usa(const Via& v) {
+    QPushButton* b = Bottone(v.pulsante);
+    ASSERT_TRUE(b->isEnabled()) << v.pulsante;
+    if (v.tasto == Qt::Key_unknown)
+      ClicReale(b);
+    else
+      Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
+  }
+
+  // The transfer armed by the button, carried out with the panel.
+  void Completa() {
+    auto& sp = G().StatoProtocollo;
+    ASSERT_TRUE(
+        pannello->banco.AvanzaFinche([&] { return sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0; }, 60000));
+  }
+
+  // The field's value as the file holds it.
+  std::string NelFile(const Campo& c) const {
+    auto r = std::make_unique<TConfigurazione>();
+    const std::string byte = LeggiFile(file);
+    EXPECT_EQ(byte.size(), sizeof(TConfigurazione));
+    std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
+    return c.valore(*r);
+  }
+
+  std::string file;
+  std::unique_ptr<TConfigurazione> base;
+  std::unique_ptr<PannelloInLinea> pannello;
+};
+
+class CampiVerificati : public BancoCampi, public ::testing::WithParamInterface<Campo> {};
+
+TEST_P(CampiVerificati, IlValoreAccettatoArrivaAlFileOAllaCentrale) {
+  const Campo& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepara());
+  const std::string prima = c.valore(*base);
+  ASSERT_NE(prima, c.atteso);
+  auto& sp = G().StatoProtocollo;
+  for (const Via& v : Vie) {
+    SCOPED_TRACE(v.nome);
+    CampoVerificato* campo = Digita(c, c.valido);
+    if (v.effetto == Effetto::Richiedi) prompt->risposte = {Risposta::Si};
+    Usa(v);
+    EXPECT_TRUE(prompt->messaggi.empty());
+    // An access key leaves the keyboard in the field; a click takes it away.
+    if (v.tasto == Qt::Key_unknown)
+      EXPECT_NE(QApplication::focusWidget(), campo);
+    else
+      EXPECT_EQ(QApplication::focusWidget(), campo);
+    switch (v.effetto) {
+      case Effetto::Salva:
+        EXPECT_EQ(NelFile(c), c.atteso);
+        EXPECT_EQ(G().DatiModificati, 0);
+        // Leaving the field afterwards has nothing more to store.
+        campo->setFocus();
+        Premi(nullptr, Qt::Key_Tab);
+        EXPECT_EQ(G().DatiModificati, 0);
+        break;
+      case Effetto::Invia: {
+        ASSERT_NE(sp.CodiceTrasferimento, 0);
+        ASSERT_NO_FATAL_FAILURE(Completa());
+        ASSERT_EQ(pannello->centrale.ElementiRicevuti.size(), 1u);
+        const std::string& e = pannello->centrale.ElementiRicevuti.front();
+        EXPECT_EQ(e.substr(0, 6), "590001");
+        if (c.posizione >= 0) {
+          const auto campi = CampiElemento(e);
+          ASSERT_GT(campi.size(), static_cast<std::size_t>(c.posizione)) << e;
+          EXPECT_EQ(campi[static_cast<std::size_t>(c.posizione)], c.inviato) << e;
+        }
+        EXPECT_EQ(c.valore(G().Configurazione), c.atteso);
+        EXPECT_EQ(NelFile(c), prima);  // sent, not saved
+        break;
+      }
+      case Effetto::Richiedi:
+        // The typed value is a change: the save question comes before the
+        // panel's element replaces it.
+        EXPECT_EQ(prompt->domande.size(), 1u);
+        EXPECT_EQ(NelFile(c), c.atteso);
+        EXPECT_EQ(sp.CodiceTrasferimento, 39);
+        ASSERT_NO_FATAL_FAILURE(Completa());
+        break;
+    }
+  }
+}
+
+TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
+  const Campo& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepara());
+  const std::string prima = c.valore(*base);
+  auto& sp = G().StatoProtocollo;
+  auto* errore = Trova<QLabel>("L_ErrChiave");
+  for (const Via& v : Vie) {
+    SCOPED_TRACE(v.nome);
+    CampoVerificato* campo = Digita(c, c.rifiutato);
+    const int righe = finestra->NumeroMessaggi();
+    // Pressed twice: the text is checked, and refused, each time.
+    Usa(v);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    Usa(v);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    EXPECT_EQ(campo->text(), QString::fromLatin1(c.rifiutato));
+    if (c.messaggio)
+      EXPECT_EQ(prompt->messaggi, (std::vector<std::string>{c.messaggio, c.messaggio}));
+    else
+      EXPECT_TRUE(prompt->messaggi.empty());
+    EXPECT_EQ(errore->isVisible(), c.messaggio == nullptr);
+    // One red line, for the text refused, names the field and says what is kept.
+    int dette = 0;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      if (finestra->TestoMessaggio(i).find(std::string("\"") + c.etichetta + "\"") != std::string::npos) {
+        ++dette;
+        EXPECT_EQ(finestra->ColoreMessaggio(i), ColoreRosso);
+        EXPECT_NE(finestra->TestoMessaggio(i).find("conserva quello precedente"), std::string::npos);
+      }
+    EXPECT_EQ(dette, 1);
+    EXPECT_FALSE(finestra->PanelMemo()->isHidden());
+    // Nothing stored, saved, sent or asked.
+    EXPECT_EQ(c.valore(G().Configurazione), prima);
+    EXPECT_EQ(NelFile(c), prima);
+    EXPECT_EQ(G().DatiModificati, 0);
+    EXPECT_EQ(sp.CodiceTrasferimento, 0);
+    EXPECT_TRUE(prompt->domande.empty());
+    EXPECT_TRUE(pannello->centrale.ElementiRicevuti.empty());
+  }
+}
+
+// A screen reader sets the field's whole text: the field checks it when it is
+// left, as a typed one.
+TEST_F(BancoCampi, TestoDalLettoreDiSchermoControllatoComeQuelloDigitato) {
+  ASSERT_NO_FATAL_FAILURE(Prepara());
+  for (const Campo& c : Campi) {
+    SCOPED_TRACE(c.nome);
+    CampoVerificato* campo = Digita(c, c.rifiutato, true);
+    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    EXPECT_EQ(NelFile(c), c.valore(*base));
+    campo = Digita(c, c.valido, true);
+    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    EXPECT_EQ(NelFile(c), c.atteso);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SistemaEDataOra, CampiVerificati, ::testing::ValuesIn(Campi),
+                         [](const ::testing::TestParamInfo<Campo>& info) { return std::string(info.param.nome); });
+
+
+// The telephone number is stored as it is typed, and checked as a whole each
+// time it is left: a number too short keeps the focus at every command, and
+// no button does anything until it is mended.
+class TelefonoVerificato : public EditorTest {};
+
+TEST_F(TelefonoVerificato, NumeroCortoRifiutatoAOgniComando) {
+  Editor({&CreaPaginaTelefoni});
+  new TrasferimentiEditor(*editor, finestra.get());
+  const std::string file = ScriviCentrale(Dati("telefoni.fc5"), 310, 2, "prova");
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  editor->MostraScheda(15);
+  G().VersioneFirmware = 310;
+  G().StatoAbilitazioni = 0x03;
+  G().StatoProtocollo.CollegamentoAttivo = 1;
+  editor->AggiornaComandi();
+  Attiva(editor.get());
+  auto* numero = Trova<CampoTesto>("E_telefono_numero");
+  auto* errore = Trova<QLabel>("L_ErrTelef");
+  auto nelFile = [&] {
+    auto r = std::make_unique<TConfigurazione>();
+    const std::string byte = LeggiFile(file);
+    std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
+    return r->Telefoni[1].numero.str();
+  };
+  const std::string prima = nelFile();
+  numero->setFocus();
+  numero->selectAll();
+  QTest::keyClicks(numero, QStringLiteral("12"));
+  for (const Via& v : Vie) {
+    SCOPED_TRACE(v.nome);
+    for (int volta = 0; volta < 2; ++volta) {
+      QPushButton* b = Bottone(v.pulsante);
+      ASSERT_TRUE(b->isEnabled());
+      if (v.tasto == Qt::Key_unknown)
+        ClicReale(b);
+      else
+        Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
+      EXPECT_EQ(QApplication::focusWidget(), numero) << volta;
+      EXPECT_TRUE(errore->isVisible()) << volta;
+      EXPECT_EQ(G().StatoProtocollo.CodiceTrasferimento, 0) << volta;
+      EXPECT_EQ(nelFile(), prima) << volta;
+      EXPECT_TRUE(prompt->domande.empty()) << volta;
+    }
+  }
+  // Mended, the first command goes through.
+  QTest::keyClicks(numero, QStringLiteral("3"));
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(nelFile(), "123");
+  EXPECT_FALSE(errore->isVisible());
+}
+
+}  // namespace
