@@ -239,6 +239,15 @@ CampoVerificato::CampoVerificato(const QString& nome, QWidget* genitore) : QLine
   // time (the line edit's own end of editing is not told again for a text
   // left as it was).
   connect(this, &QLineEdit::returnPressed, this, [this] { FineModifica(); });
+  // A field the user cannot edit (a value the panel provides) takes nothing
+  // from assistive technology either: it goes on showing the stored text.
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (mostrando_ || (isEnabled() && !isReadOnly()) || text() == accettato_) return;
+    mostrando_ = true;
+    setText(accettato_);
+    setModified(false);
+    mostrando_ = false;
+  });
 }
 
 void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
@@ -247,7 +256,9 @@ void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
 }
 
 void CampoVerificato::ImpostaTesto(const QString& testo) {
+  mostrando_ = true;
   setText(testo);
+  mostrando_ = false;
   setModified(false);
   accettato_ = text();
   rifiutatoDetto_.clear();

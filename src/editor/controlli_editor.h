@@ -241,6 +241,7 @@ class CampoVerificato : public QLineEdit {
   QString rifiutatoDetto_;  // the refused text the message list has been told of
   bool inVerifica_ = false;
   bool sempre_ = false;
+  bool mostrando_ = false;
 };
 
 // A field of another kind (a record text stored as it is typed, as the

@@ -85,10 +85,13 @@ class ListaAccessibile : public QAccessibleWidget {
     return -1;
   }
 
+  // A disabled list offers nothing to open or press, as it takes no click.
   QStringList actionNames() const override {
+    if (!Lista()->isEnabled()) return {};
     return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& azione) override {
+    if (!Lista()->isEnabled()) return;
     if (azione == showMenuAction() || azione == pressAction()) {
       if (Lista()->view()->isVisible())
         Lista()->hidePopup();

@@ -263,7 +263,15 @@ std::string CampoTestoRecord::TestoCampo() const {
 ModificheTesto CampoTestoRecord::PrendiModifiche() { return std::exchange(raccolte_, {}); }
 
 bool CampoTestoRecord::Valida(QString& testo, int& cursore) const {
-  if (mostrando_ || ripristino_) return true;
+  if (mostrando_) return true;
+  // A field the user cannot edit (a value the panel provides, a disabled
+  // page) takes nothing from assistive technology either: it keeps its text.
+  if (!isEnabled() || isReadOnly()) {
+    testo = ultimo_;
+    cursore = std::min<int>(cursore, static_cast<int>(testo.size()));
+    return true;
+  }
+  if (ripristino_) return true;
   EsitoModifica esito = ApplicaRegolaModifica(ultimo_, testo, cursore, regola_, alCursore_);
   if (esito.rifiutata) return false;
   if (esito.testo == testo && esito.modifiche.Nessuna()) return true;
@@ -280,6 +288,8 @@ QString CampoTestoRecord::NomeCampo() const {
 
 void CampoTestoRecord::Cambiato() {
   const QString testo = text();
+  // A change taken back at once (a field the user cannot edit) is none.
+  if (!mostrando_ && testo == ultimo_ && inAttesa_.Nessuna()) return;
   if (!mostrando_) {
     // The record's trailing blanks stay only while no edit has reached them.
     qsizetype coda = 0;

@@ -194,6 +194,88 @@ TEST_F(ControlliEditor, CaselleERadioDisabilitateNonPrendonoAzioni) {
   EXPECT_EQ(cambi, 0);
 }
 
+// The text fields and the lists of the toolkit, where the user cannot edit
+// them (a value the panel provides, a page shown disabled): what assistive
+// technology puts in through the editable text is refused, the field goes
+// on showing the stored text and stores nothing; a disabled list offers no
+// action to open it.
+TEST_F(ControlliEditor, CampiDisabilitatiRifiutanoLaTecnologiaAssistiva) {
+  auto* gruppo = new QWidget(finestra.get());
+  CampoTesto testo(QStringLiteral("E_descrizione"), 40, gruppo);
+  CampoVerificato mac(QStringLiteral("E_MAC_address"), gruppo);
+  ListaScelta lista(QStringLiteral("CB_classe"), gruppo);
+  lista.ImpostaVoci({"0 - zero", "1 - uno", "2 - due"});
+  int cambi = 0, verifiche = 0;
+  QObject::connect(&testo, &CampoTesto::Cambiato, [&](const std::string&) { ++cambi; });
+  QObject::connect(&lista, &ListaScelta::Cambiato, [&](int) { ++cambi; });
+  mac.ImpostaVerifica([&](const QString&) {
+    ++verifiche;
+    return true;
+  });
+  finestra->show();
+  struct Stato {
+    const char* nome;
+    std::function<void(QWidget*, bool)> imposta;
+  };
+  const Stato stati[] = {
+      {"disabilitato", [](QWidget* w, bool si) { w->setEnabled(!si); }},
+      {"gruppo disabilitato", [&](QWidget*, bool si) { gruppo->setEnabled(!si); }},
+      {"sola lettura", [](QWidget* w, bool si) { static_cast<QLineEdit*>(w)->setReadOnly(si); }},
+  };
+  struct Via {
+    const char* nome;
+    std::function<void(QAccessibleEditableTextInterface*)> fai;
+  };
+  const Via vie[] = {
+      {"setText", [](QAccessibleEditableTextInterface*) {}},
+      {"insertText", [](QAccessibleEditableTextInterface* e) { e->insertText(0, QStringLiteral("AA")); }},
+      {"replaceText", [](QAccessibleEditableTextInterface* e) { e->replaceText(0, 2, QStringLiteral("BB")); }},
+      {"deleteText", [](QAccessibleEditableTextInterface* e) { e->deleteText(0, 1); }},
+  };
+  for (const Stato& st : stati) {
+    for (const Via& v : vie) {
+      for (QLineEdit* campo : std::initializer_list<QLineEdit*>{&testo, &mac}) {
+        SCOPED_TRACE(std::string(st.nome) + " " + v.nome + " " + campo->objectName().toStdString());
+        testo.ImpostaTesto("Porta ingresso");
+        mac.ImpostaTesto(QStringLiteral("00:11:22:33:44:55"));
+        const QString prima = campo->text();
+        cambi = verifiche = 0;
+        st.imposta(campo, true);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(campo);
+        ASSERT_NE(a, nullptr);
+        if (std::string(v.nome) == "setText")
+          a->setText(QAccessible::Value, QStringLiteral("da lettore"));
+        else
+          v.fai(a->editableTextInterface());
+        EXPECT_EQ(campo->text(), prima);
+        st.imposta(campo, false);
+        if (campo == &mac) mac.FineModifica();
+        EXPECT_EQ(campo->text(), prima);
+        EXPECT_EQ(cambi, 0);
+        EXPECT_EQ(verifiche, 0);
+      }
+    }
+  }
+  // An enabled text field still takes what assistive technology puts in.
+  QAccessible::queryAccessibleInterface(&testo)->setText(QAccessible::Value, QStringLiteral("Finestra"));
+  EXPECT_EQ(testo.TestoCampo(), "Finestra");
+  EXPECT_EQ(cambi, 1);
+
+  lista.MostraIndice(1);
+  cambi = 0;
+  lista.setEnabled(false);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&lista);
+  ASSERT_NE(a->actionInterface(), nullptr);
+  EXPECT_TRUE(a->actionInterface()->actionNames().isEmpty());
+  a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(lista.view()->isVisible());
+  EXPECT_EQ(lista.currentIndex(), 1);
+  EXPECT_EQ(cambi, 0);
+  lista.setEnabled(true);
+  EXPECT_FALSE(a->actionInterface()->actionNames().isEmpty());
+}
+
 TEST_F(ControlliEditor, CampoTestoNellaFormaDelRecord) {
   CampoTesto t(QStringLiteral("E_prova"), 16, finestra.get());
   EXPECT_EQ(t.maxLength(), 16);

@@ -402,6 +402,9 @@ TEST_F(PaginaSistemaTest, IndirizziConRouterEConsole) {
   EXPECT_EQ(Byte()[120], 3);
   EXPECT_TRUE(finestra->AbilitazioneRichiesta(QStringLiteral("PrimariaConrouter1")));
   console = 0;
+  // The MAC is the panel's to tell: its field takes a text only where the
+  // user can edit it.
+  Trova<CampoVerificato>("E_MAC_address")->setEnabled(true);
   Lascia("E_indirizzo_IP", "192.168.1");
   Lascia("E_MAC_address", "1.2.3");
   EXPECT_EQ(prompt->messaggi, (std::vector<std::string>{"Indirizzo errato", "MAC errato"}));
