@@ -205,9 +205,10 @@ const Comando Comandi[] = {
     {"G_FormDataScope232", nullptr, "RadioGroup1"},
 };
 
+// A window of the program by its object name (menus, also top-level, aside).
 QWidget* FinestraDi(const char* nome) {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(nome) && (w->isWindow())) return w;
+    if (w->objectName() == QLatin1String(nome) && !qobject_cast<QMenu*>(w)) return w;
   return nullptr;
 }
 
