@@ -9,7 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secondi="${1:-20}"
 bash scripts/setup.sh
-cmake --preset fuzz -DBRELTO_WERROR="${BRELTO_WERROR:-OFF}" >/dev/null
+# BRELTO_WERROR (CI sets it) passed on only when set, as scripts/test.sh does.
+werror=()
+if [ -n "${BRELTO_WERROR+x}" ]; then werror=(-DBRELTO_WERROR="$BRELTO_WERROR"); fi
+cmake --preset fuzz "${werror[@]}" >/dev/null
 cmake --build --preset fuzz
 mkdir -p build/fuzz/corpus
 rm -rf build/fuzz/semi

@@ -5,7 +5,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # Every include points down the layers listed in the README.
 python3 scripts/check_layers.py
-# BRELTO_WERROR=ON (CI) makes every compiler warning an error.
-cmake --preset debug -DBRELTO_WERROR="${BRELTO_WERROR:-OFF}" >/dev/null
+# BRELTO_WERROR=ON (CI) makes every compiler warning an error. Passed on only
+# when the caller sets it: otherwise the build keeps the value it was
+# configured with (passing a default would reset it, and the changed flags
+# would rebuild everything).
+werror=()
+if [ -n "${BRELTO_WERROR+x}" ]; then werror=(-DBRELTO_WERROR="$BRELTO_WERROR"); fi
+cmake --preset debug "${werror[@]}" >/dev/null
 cmake --build --preset debug
 ctest --preset debug -j "$(nproc)"

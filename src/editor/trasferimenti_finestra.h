@@ -8,7 +8,7 @@
 // the grid rows and pages of the elements it stores, its error lines.
 //
 // One instance per run, a child of the editor; created after the editor
-// (src/main/main.cpp). The main window may be absent (editor tests).
+// by start-up (src/avvio/avvio.cpp). The main window may be absent (editor tests).
 
 #include <string>
 #include <vector>

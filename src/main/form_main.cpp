@@ -378,7 +378,18 @@ QMenu* FormMain::Menu(const QString& nome) const { return findChild<QMenu*>(nome
 
 QAction* FormMain::Collega(const QString& nome, std::function<void()> gestore) {
   QAction* a = Azione(nome);
-  if (!a) return nullptr;
+  if (!a) {
+    // A handler joined to an item that was renamed or never made is a fault
+    // of the program, not of the user's data: a debug build stops here, so
+    // every test that builds the window doing it fails; a release build
+    // logs it and goes on, the item (if any) left disabled.
+#ifndef NDEBUG
+    qFatal("FormMain::Collega: no menu item \"%s\" to join a handler to", qUtf8Printable(nome));
+#else
+    qCritical("FormMain::Collega: no menu item \"%s\" to join a handler to", qUtf8Printable(nome));
+#endif
+    return nullptr;
+  }
   connect(a, &QAction::triggered, this, [g = std::move(gestore)] {
     if (g) g();
   });

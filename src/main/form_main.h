@@ -49,7 +49,9 @@ class FormMain : public QMainWindow {
   // ---- Menus ----
   QAction* Azione(const QString& nome) const;
   QMenu* Menu(const QString& nome) const;
-  // Connects a handler to the item and makes it usable.
+  // Connects a handler to the item and makes it usable. An item of that
+  // name must exist: a debug build stops the program when none does, a
+  // release build logs it and gives null.
   QAction* Collega(const QString& nome, std::function<void()> gestore);
   // The enabled state the menu logic asks for; an item not yet connected stays disabled.
   void Abilita(const QString& nome, bool abilitata);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
@@ -14,13 +16,13 @@
 #include <QTimer>
 
 #include "../console/banco_scheda.h"
+#include "programma_prova.h"
 #include "console/pagine_ricezioni_console.h"
 #include "editor/controlli_editor.h"
 #include "editor/form_allocazioni.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
-#include "main/avvio.h"
 #include "model/globali.h"
 
 namespace {
@@ -40,7 +42,17 @@ bool RichiestaScheda(const SchedaConsole& s, const std::string& inizio) {
   return false;
 }
 
-TEST_F(ConsoleTest, RicezioniDallaScheda) {
+// The reception pages' controls and pop-up items, found by name.
+class RicezioniEditor : public ProgrammaTest {
+ protected:
+  template <typename T>
+  T* Controllo(const char* nome) const {
+    return ProgrammaTest::Controllo<T>(programma->console, nome);
+  }
+  std::string TestoDi(const char* nome) const { return Controllo<QLabel>(nome)->text().toStdString(); }
+};
+
+TEST_F(RicezioniEditor, RicezioniDallaScheda) {
   banco::ServerScheda server;
   ASSERT_TRUE(server.Ascolta());
   server.scheda.versione = "323";
@@ -48,12 +60,11 @@ TEST_F(ConsoleTest, RicezioniDallaScheda) {
   s.datiU = {"00000E10" "0102ABCDC506073509" "05" "0007", "00000E10" "0102ABCDC406073509" "05" "0000"};
   s.datiA = {"03" "31" "000F1206" "000D", "04" "30" "00000005" "0000"};
   s.datiF = {"00000E10" "02" "FFFFFFFE" "00000007" "0E" "03" "1F"};
-  FormConsole& c = Prepara(server.PortaCentrale());
-  auto* pagine = new PagineRicezioniConsole(c);
-  auto* editor = new FormProgrammazioneCentrali(finestra.get());
-  auto* trasferimenti = new TrasferimentiEditor(*editor, finestra.get());
-  StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
-  CollegaRicezioniAllEditor(*pagine, {*editor, *trasferimenti, *strumenti});  // as the start-up wires it
+  Programma& p = Costruisci();
+  ApriCentrale(server.PortaCentrale(), 310);
+  FormConsole& c = p.console;
+  PagineRicezioniConsole* pagine = &p.ricezioniConsole;
+  FormProgrammazioneCentrali* editor = &p.editor;
   auto& cfg = G().Configurazione;
   cfg.Sensori[7].flags = 0x80;
   cfg.Sensori[7].descrizione = "Porta";
@@ -65,7 +76,7 @@ TEST_F(ConsoleTest, RicezioniDallaScheda) {
   std::filesystem::remove(fileRF);
 
   finestra->Azione("ConsoleDiretta3")->trigger();
-  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("L_timeout") == "Kado connessa in LAN"; }, 3000));
   auto* bAzz = Controllo<QPushButton>("B_azz_lista");
   EXPECT_FALSE(bAzz->isVisible());
 

@@ -396,22 +396,31 @@ TEST_F(FileConfigurazioneTest, SaveKilledAtRandomMomentsLeavesAWholeFileAndNoTem
   EXPECT_EQ(Contenuto(dir / "cfg"), std::set<std::string>{"impianto.fc5"});
 }
 
-// Runs `prova` as an ordinary user and gives its result. The superuser
-// writes whatever the permissions say, so as root it runs in a child that
-// has become "nobody", owner of `cartella` and of what it holds; the child's
-// exit status carries the result (255: it could not become that user).
+// Runs `prova` in a child process whose working folder is `cartella`, as an
+// ordinary user, and gives its result (the child's exit status; 255: the
+// child could not be set up). The superuser writes whatever the permissions
+// say, so as root the child becomes "nobody", owner of `cartella` and of
+// what it holds. It enters `cartella` before it gives up the superuser's
+// rights, and `prova` names its files relative to it: the folders above
+// (a private temporary folder, or folders made under a umask of 077) need
+// not let that user through.
 int ComeUtenteComune(const fs::path& cartella, const std::function<int()>& prova) {
-  if (::geteuid() != 0) return prova();
+  const bool superutente = ::geteuid() == 0;
   const passwd* nessuno = ::getpwnam("nobody");
   const uid_t uid = nessuno ? nessuno->pw_uid : 65534;
   const gid_t gid = nessuno ? nessuno->pw_gid : 65534;
-  for (const auto& e : fs::recursive_directory_iterator(cartella))
-    if (::chown(e.path().c_str(), uid, gid) != 0) return 255;
-  if (::chown(cartella.c_str(), uid, gid) != 0) return 255;
+  if (superutente) {
+    for (const auto& e : fs::recursive_directory_iterator(cartella))
+      if (::chown(e.path().c_str(), uid, gid) != 0) return 255;
+    if (::chown(cartella.c_str(), uid, gid) != 0) return 255;
+  }
   const pid_t figlio = ::fork();
   if (figlio < 0) return 255;
   if (figlio == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0) ::_exit(255);
+    if (::chdir(cartella.c_str()) != 0) ::_exit(255);
+    if (superutente &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0))
+      ::_exit(255);
     ::_exit(prova());
   }
   int stato = 0;
@@ -420,25 +429,33 @@ int ComeUtenteComune(const fs::path& cartella, const std::function<int()>& prova
 }
 
 // A file made read-only is not replaced behind its owner's back, although
-// its folder would let a rename put another file in its place.
+// its folder would let a rename put another file in its place. A writable
+// file beside it, saved first by the same user, shows that the user can
+// save there at all.
 TEST_F(FileConfigurazioneTest, AReadOnlyFileIsNotReplaced) {
   fs::create_directories(dir / "ro");
   const fs::path file = dir / "ro" / "protetto.fc5";
+  const fs::path scrivibile = dir / "ro" / "scrivibile.fc5";
   auto r = std::make_unique<TConfigurazione>();
   ConfigurazioneDefault(*r);
   ASSERT_TRUE(SalvaConfigurazione(file.string(), *r));
+  ASSERT_TRUE(SalvaConfigurazione(scrivibile.string(), *r));
   const Byte prima = LeggiFile(file);
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  G().DatiModificati = 1;
   r->descrizione = "Altra";
-  // 1: saved; 2: the unsaved-changes flag lost.
+  // 1: the read-only file saved; 2: its unsaved-changes flag lost; 4: the
+  // writable file not saved (the user cannot save there: nothing is shown).
   const int esito = ComeUtenteComune(dir / "ro", [&] {
-    const bool salvato = SalvaConfigurazione(file.string(), *r);
+    G().DatiModificati = 1;
+    if (!SalvaConfigurazione("scrivibile.fc5", *r) || G().DatiModificati != 0) return 4;
+    G().DatiModificati = 1;
+    const bool salvato = SalvaConfigurazione("protetto.fc5", *r);
     return (salvato ? 1 : 0) | (G().DatiModificati == 1 ? 0 : 2);
   });
   EXPECT_EQ(esito, 0);
   EXPECT_EQ(LeggiFile(file), prima);
-  EXPECT_EQ(Contenuto(dir / "ro"), std::set<std::string>{"protetto.fc5"});
+  EXPECT_NE(LeggiFile(scrivibile), prima);
+  EXPECT_EQ(Contenuto(dir / "ro"), (std::set<std::string>{"protetto.fc5", "scrivibile.fc5"}));
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 

@@ -111,6 +111,10 @@ TEST_F(TrasferimentoInterrotto, UnaRigaPerOgniTipoDiTrasferimento) {
   using C = const CentraleApplicativa&;
   using T = TrasferimentoInterrotto&;
   const auto fermo = [](C, T) { return TrasferimentoFermo(); };
+  // The whole configuration's size as every case below starts: on the
+  // shared state Prepara sets, not on what the test run before left there.
+  Prepara();
+  const int32_t completa = ElementiConfigurazioneCompleta();
   const std::vector<Caso> casi = {
       {"invia item", [] { ArmaInvio(1, 7, 1); }, [](C c, T) { return c.Aperture == 1; },
        "Invio elemento 7 della tabella sensori interrotto: inviati 0 elementi di 1"},
@@ -134,8 +138,7 @@ TEST_F(TrasferimentoInterrotto, UnaRigaPerOgniTipoDiTrasferimento) {
        [](C, T t) { return t.Avanzamento().ricevuti > 0; },
        "Ricezione tabella istruzioni PLC interrotta: ricevuti 6 elementi di 1000"},
       {"configurazione completa, invio", ArmaInvioCompleto, [](C c, T) { return c.ElementiRicevuti.size() == 600; },
-       "Invio configurazione completa interrotto: inviati 600 elementi di " +
-           std::to_string(ElementiConfigurazioneCompleta())},
+       "Invio configurazione completa interrotto: inviati 600 elementi di " + std::to_string(completa)},
       {"configurazione completa, ricezione", [] { ArmaRichiesta(0, 0, 0); },
        [](C, T t) { return t.Avanzamento().ricevuti == 4; },
        "Ricezione configurazione completa interrotta: ricevuti 4 elementi, l'ultimo della tabella registri PLC"},

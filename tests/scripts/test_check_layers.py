@@ -33,10 +33,10 @@ PULITO = {
     "src/editor/regole_locali.h": ['#include "core/regole.h"'],
     "src/supervision/finestra.h": ['#include "supervision/core/regole.h"'],
     "src/console/finestra.h": ['#include "console/core/regole.h"'],
-    "src/main/avvio.cpp": ['#include "editor/finestra.h"', '#include "supervision/finestra.h"',
-                           '#include "console/finestra.h"'],
-    "src/main/main.cpp": ['#include "main/avvio.h"'],
-    "src/main/avvio.h": [],
+    "src/avvio/avvio.cpp": ['#include "avvio/avvio.h"', '#include "editor/finestra.h"',
+                            '#include "supervision/finestra.h"', '#include "console/finestra.h"'],
+    "src/avvio/main.cpp": ['#include "avvio.h"', '#include "main/guscio.h"'],
+    "src/avvio/avvio.h": [],
 }
 
 # (file, include line planted in it, reason the script gives)
@@ -44,7 +44,11 @@ CASI = [
     ("src/model/record.h", '#include "protocollo/motore.h"', "includes a higher layer"),
     ("src/protocollo/motore.h", '#include "editor/core/regole.h"', "includes a higher layer"),
     ("src/main/guscio.h", '#include "editor/finestra.h"', "includes a higher layer"),
-    ("src/console/finestra.h", '#include "main/avvio.h"', "includes a higher layer"),
+    ("src/console/finestra.h", '#include "avvio/avvio.h"', "includes a higher layer"),
+    # Written relative to the including file's own folder.
+    ("src/model/record.h", '#include "../protocollo/motore.h"', "includes a higher layer"),
+    ("src/editor/core/regole.h", '#include "../../supervision/core/regole.h"',
+     "includes another subsystem at its own layer"),
     ("src/editor/core/regole.h", '#include "supervision/core/regole.h"',
      "includes another subsystem at its own layer"),
     ("src/supervision/finestra.h", '#include "console/finestra.h"',

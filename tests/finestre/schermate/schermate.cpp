@@ -16,34 +16,26 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QTableView>
 #include <QTabBar>
 #include <QWindow>
 
+#include "avvio/avvio.h"
 #include "console/form_console.h"
-#include "console/form_data_scope.h"
 #include "console/pagine_misure_console.h"
-#include "console/pagine_ricezioni_console.h"
 #include "editor/form_allocazioni.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
-#include "editor/form_programmazione_plc.h"
 #include "editor/strumenti_editor.h"
-#include "editor/trasferimenti_finestra.h"
 #include "main/applicazione.h"
-#include "main/avvio.h"
-#include "main/collegamento_qt.h"
 #include "main/form_main.h"
 #include "main/form_memo.h"
-#include "main/trasferimenti_pannello.h"
 #include "model/default.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
 #include "model/prompt.h"
-#include "supervision/form_black_box.h"
-#include "supervision/form_data_scope.h"
 #include "supervision/form_stati.h"
-#include "supervision/sorveglianza_eventi.h"
 
 namespace {
 
@@ -175,14 +167,22 @@ void Stati(StatoSorveglianza& s) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BRELTO_SCHERMI_PROVA);
+  // Always the test screens, whatever platform the caller's environment
+  // names: the pictures are of the screen size asked for, or of none.
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BRELTO_SCHERMI_PROVA);
   ApplicazioneBrelto app(argc, argv);
   cartella = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/schermate");
   const QString dimensione = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("1280x1024");
-  for (QScreen* s : QGuiApplication::screens())
-    if (QStringLiteral("%1x%2").arg(s->size().width()).arg(s->size().height()) == dimensione) schermo = s;
-  if (!schermo) schermo = QGuiApplication::primaryScreen();
+  QStringList dimensioni;
+  for (QScreen* s : QGuiApplication::screens()) {
+    dimensioni << QStringLiteral("%1x%2").arg(s->size().width()).arg(s->size().height());
+    if (dimensioni.back() == dimensione) schermo = s;
+  }
+  if (!schermo) {
+    std::fprintf(stderr, "no screen of %s; the screens are %s\n", qPrintable(dimensione),
+                 qPrintable(dimensioni.join(QStringLiteral(", "))));
+    return 2;
+  }
   QDir().mkpath(cartella);
   ImpostaPrompt(std::make_shared<PromptScriptato>());
 
@@ -199,25 +199,14 @@ int main(int argc, char* argv[]) {
 
   int esito = 0;
   {
-    // The windows, wired as the program wires them.
+    // The windows, built and wired as the program builds them.
     FormMain principale(programma.string());
-    new CollegamentoQt(principale);
-    new TrasferimentiPannello(principale);
-    new FormDataScope(principale);
-    new FormBlackBox(principale);
-    auto* editor = new FormProgrammazioneCentrali(&principale);
-    auto* trasferimenti = new TrasferimentiEditor(*editor, &principale);
-    StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
-    new FormNuovaCentrale(&principale);
-    auto* plc = new FormProgrammazionePLC(&principale);
-    auto* console = new FormConsole(principale);
-    auto* misure = new PagineMisureConsole(*console);
-    auto* ricezioni = new PagineRicezioniConsole(*console);
-    new FormDataScope232(principale, *console);
-    new SorveglianzaEventi(principale);
-    auto* stati = new FormStati(&principale);
-    CollegaRicezioniAllEditor(*ricezioni, {*editor, *trasferimenti, *strumenti, plc});
-    CollegaConsoleAllEditor(*editor);
+    const Programma p = CreaProgramma(principale);
+    FormProgrammazioneCentrali* editor = &p.editor;
+    StrumentiEditor* strumenti = &p.strumentiEditor;
+    FormConsole* console = &p.console;
+    PagineMisureConsole* misure = &p.misureConsole;
+    FormStati* stati = &p.stati;
     if (!principale.Avvia() || !principale.ApriFileCentrale(file)) {
       std::fprintf(stderr, "the configuration did not open\n");
       esito = 1;

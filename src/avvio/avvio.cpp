@@ -1,4 +1,4 @@
-#include "main/avvio.h"
+#include "avvio/avvio.h"
 
 #include <string>
 
@@ -9,14 +9,25 @@
 #include <QString>
 
 #include "console/core/ricezioni.h"
+#include "console/form_console.h"
+#include "console/form_data_scope.h"
+#include "console/pagine_misure_console.h"
 #include "console/pagine_ricezioni_console.h"
 #include "editor/controlli_editor.h"
 #include "editor/form_allocazioni.h"
+#include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/form_programmazione_plc.h"
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
+#include "main/collegamento_qt.h"
+#include "main/form_main.h"
+#include "main/trasferimenti_pannello.h"
 #include "model/globali.h"
+#include "supervision/form_black_box.h"
+#include "supervision/form_data_scope.h"
+#include "supervision/form_stati.h"
+#include "supervision/sorveglianza_eventi.h"
 
 namespace {
 
@@ -25,11 +36,19 @@ constexpr int TabellaSistema = 9;
 constexpr int TabellaUtenti = 18;
 constexpr int TabellaDataOra = 21;
 
+// The editor's windows another subsystem reaches.
+struct FinestreEditor {
+  FormProgrammazioneCentrali& editor;
+  TrasferimentiEditor& trasferimenti;  // its transfer, export and import buttons
+  StrumentiEditor& strumenti;          // the sensor allocation page
+  FormProgrammazionePLC& plc;
+};
+
 // The one-element send shown on the editor, the PLC editor and the main window.
 class EffettiInvio : public EffettiTrasferimento {
  public:
-  EffettiInvio(TrasferimentiEditor& trasferimenti, FormProgrammazionePLC* plc)
-      : trasferimenti_(&trasferimenti), plc_(plc) {}
+  EffettiInvio(TrasferimentiEditor& trasferimenti, FormProgrammazionePLC& plc)
+      : trasferimenti_(&trasferimenti), plc_(&plc) {}
 
   void DisabilitaTrasferimenti() override {
     if (trasferimenti_) trasferimenti_->DisabilitaTrasferimenti();
@@ -101,12 +120,14 @@ class EditorPerRicezioni : public QObject, public AmbienteRicezioni {
   EffettiInvio effettiInvio_;
 };
 
-}  // namespace
-
+// The console's receptions reach the editor: the allocation page to pick a
+// sensor, the sensors and users pages, the progress of the one-element send.
 void CollegaRicezioniAllEditor(PagineRicezioniConsole& pagine, const FinestreEditor& editor) {
   pagine.ImpostaEditor(new EditorPerRicezioni(pagine, editor));
 }
 
+// The service console's changes of the system block (read from the board,
+// loaded from its file) are shown on the editor's system and date-time pages.
 void CollegaConsoleAllEditor(FormProgrammazioneCentrali& editor) {
   G().Console.AggiornaPagineSistema = [e = QPointer<FormProgrammazioneCentrali>(&editor)] {
     if (!e) return;
@@ -114,4 +135,44 @@ void CollegaConsoleAllEditor(FormProgrammazioneCentrali& editor) {
     e->MostraElemento(TabellaDataOra, 1);
     e->RigaGriglia(TabellaSistema, 1);
   };
+}
+
+}  // namespace
+
+Programma CreaProgramma(FormMain& principale) {
+  // The panel link (a child of the main window); created first, since the
+  // main window's start resets the protocol through it and the windows
+  // below hook onto it.
+  auto* collegamento = new CollegamentoQt(principale);
+  // File transfers with the panel: menus, downloads announced on the link.
+  new TrasferimentiPannello(principale);
+  // The frame trace and the black box window (after the link and the transfers they hook into).
+  new FormDataScope(principale);
+  new FormBlackBox(principale);
+  // The configuration editor (a window of its own, owned by the main window)
+  // and its transfer, export and import buttons.
+  auto* editor = new FormProgrammazioneCentrali(&principale);
+  auto* trasferimentiEditor = new TrasferimentiEditor(*editor, &principale);
+  // Copy and paste, printing, usage lists and the sensor allocation page of the editor.
+  StrumentiEditor* strumenti = CollegaStrumentiEditor(*editor);
+  new FormNuovaCentrale(&principale);
+  // The PLC program editor (after the editor, whose progress and transfer buttons it shares).
+  auto* plc = new FormProgrammazionePLC(&principale);
+  // The service console window (hidden until a console connection opens),
+  // its measure and reception pages and its data scope of the panel ports.
+  auto* console = new FormConsole(principale);
+  auto* misure = new PagineMisureConsole(*console);
+  auto* ricezioni = new PagineRicezioniConsole(*console);
+  new FormDataScope232(principale, *console);
+  // Event decoding, alarm list and alarm history.
+  new SorveglianzaEventi(principale);
+  // States page: live states, element commands, device data and firmware.
+  auto* stati = new FormStati(&principale);
+
+  // The subsystems wired to each other.
+  CollegaRicezioniAllEditor(*ricezioni, {*editor, *trasferimentiEditor, *strumenti, *plc});
+  CollegaConsoleAllEditor(*editor);
+
+  return {principale, *collegamento, *editor, *trasferimentiEditor, *strumenti, *plc,
+          *console,   *misure,       *ricezioni, *stati};
 }
