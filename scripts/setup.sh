@@ -10,7 +10,6 @@ PACKAGES=(
   libcurl4-openssl-dev
   python3-pyftpdlib qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat
   clang libclang-rt-14-dev
   fonts-dejavu-core
   poppler-utils

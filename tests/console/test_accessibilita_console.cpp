@@ -193,7 +193,7 @@ TEST_F(AccessibilitaConsoleTest, TheConnectedConsoleTakesTheFocus) {
 // dropped, "Seriale" chosen from the main window.
 TEST_F(AccessibilitaConsoleTest, TheConsoleOnTheSerialPortTakesTheFocus) {
   banco::CoppiaPty pty;
-  if (!pty.Avvia()) GTEST_SKIP() << "socat could not make a pseudo-terminal pair";
+  if (!pty.Avvia()) GTEST_SKIP() << "no pseudo-terminal pair could be made";
   banco::ServerScheda server;
   ASSERT_TRUE(server.Ascolta());
   FormConsole& c = Prepara(server.PortaCentrale());
