@@ -1,6 +1,6 @@
 #pragma once
-// Fields named for screen readers by the label beside them, for the windows
-// that are not editor pages (the editor's pages have their own toolkit).
+// Fields named for screen readers by the label beside them, in every window
+// (the editor's pages through their toolkit's CollegaEtichette).
 //
 // A field is heard by its label's text: a label with a text that names no
 // field yet is bound (QLabel::setBuddy) to the control the layout puts after

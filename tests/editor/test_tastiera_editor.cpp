@@ -164,9 +164,9 @@ TEST_F(TastieraEditor, SensoriNomiValoriELimitiComeMostrati) {
   };
   const Caso casi[] = {
       {"SE_sens_RF_num", "numero identificativo", 866, 0, 65535},
-      {"E_sensore_integrazione", "t. integrazione\n(secondi)", 211, 0, 3600},
+      {"E_sensore_integrazione", "t. integrazione (secondi)", 211, 0, 3600},
       {"SE_sens_rall", "uscita di allarme", 0, 0, 256},
-      {"SE_sens_tempo_autoescl", "t. autoesclusione\n(secondi)", 0, 0, 1200},
+      {"SE_sens_tempo_autoescl", "t. autoesclusione (secondi)", 0, 0, 1200},
   };
   for (const Caso& c : casi) {
     QAccessibleInterface* a = Accessibile(Spin(c.controllo));
