@@ -113,15 +113,21 @@ std::string TestoPortaSerialePersa(const std::string& porta) {
   return "Porta seriale " + porta + " non più disponibile";
 }
 
-std::optional<uint16_t> PortaTcpSecondaria(uint32_t portaCentrale) {
-  const uint32_t porta = portaCentrale + 1;
+std::optional<uint16_t> PortaDopoQuellaCentrale(uint32_t portaCentrale, uint32_t scarto) {
+  const uint64_t porta = uint64_t{portaCentrale} + scarto;
   if (porta > 65535) return std::nullopt;
   return static_cast<uint16_t>(porta);
 }
 
+std::string TestoPortaOltreIlLimite(uint32_t portaCentrale, uint32_t scarto) {
+  return "(porta della centrale " + std::to_string(portaCentrale) + " + " + std::to_string(scarto) + " = " +
+         std::to_string(uint64_t{portaCentrale} + scarto) + ") supera 65535";
+}
+
+std::optional<uint16_t> PortaTcpSecondaria(uint32_t portaCentrale) { return PortaDopoQuellaCentrale(portaCentrale, 1); }
+
 std::string TestoPortaSecondariaNonValida(uint32_t portaCentrale) {
-  return "Collegamento secondario non avviato: la porta TCP secondaria (porta della centrale " +
-         std::to_string(portaCentrale) + " + 1 = " + std::to_string(portaCentrale + 1) + ") supera 65535";
+  return "Collegamento secondario non avviato: la porta TCP secondaria " + TestoPortaOltreIlLimite(portaCentrale, 1);
 }
 
 // ---------------------------------------------------------------------------

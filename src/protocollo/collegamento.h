@@ -105,6 +105,13 @@ std::string TestoConnessioneTcp(const std::string& ip, uint16_t porta);
 std::string TestoSeriale(const std::string& porta);
 // The red line of a serial device that went away.
 std::string TestoPortaSerialePersa(const std::string& porta);
+// The port `scarto` after the panel's (the secondary link's + 1, the
+// console's + 2), or nothing where it would pass 65535.
+std::optional<uint16_t> PortaDopoQuellaCentrale(uint32_t portaCentrale, uint32_t scarto);
+// "... (porta della centrale P + n = Q) supera 65535", the end of the line
+// that refuses such a port.
+std::string TestoPortaOltreIlLimite(uint32_t portaCentrale, uint32_t scarto);
+
 // The secondary connection's port, the panel's + 1; none past 65535.
 std::optional<uint16_t> PortaTcpSecondaria(uint32_t portaCentrale);
 // The red line of a panel port that leaves no secondary port.

@@ -8,6 +8,7 @@
 #include "model/globali.h"
 #include "model/prompt.h"
 #include "model/utilita.h"
+#include "protocollo/collegamento.h"
 
 namespace {
 
@@ -635,14 +636,9 @@ void ProtocolloConsole::AzzeraBlackBox() {
     g_.Console.RichiestaAzzeraBlackBox = 1;
 }
 
-std::optional<uint16_t> PortaTcpConsole(uint32_t portaCentrale) {
-  const uint32_t porta = portaCentrale + 2;
-  if (porta > 65535) return std::nullopt;
-  return static_cast<uint16_t>(porta);
-}
+std::optional<uint16_t> PortaTcpConsole(uint32_t portaCentrale) { return PortaDopoQuellaCentrale(portaCentrale, 2); }
 
 std::string TestoPortaConsoleNonValida(uint32_t portaCentrale) {
-  return "Collegamento alla console non avviato: la porta TCP della console (porta della centrale " +
-         std::to_string(portaCentrale) + " + 2 = " + std::to_string(portaCentrale + 2) +
-         ") supera 65535";
+  return "Collegamento alla console non avviato: la porta TCP della console " +
+         TestoPortaOltreIlLimite(portaCentrale, 2);
 }
