@@ -17,6 +17,7 @@
 #include "console/banco_scheda.h"
 #include "main/eventi_accessibili.h"
 #include "main/tastiera.h"
+#include "main/verifica_schede.h"
 #include "supervision/form_stati.h"
 
 namespace {
@@ -70,19 +71,8 @@ TEST_F(AscoltoFinestre, LaPaginaStatiGiraLeSchedeConOgniFormaDiCtrlTab) {
   QTabBar* schede = stati->TabStati();
   const int n = schede->count();
   ASSERT_GE(n, 3);
-  struct Caso {
-    Qt::Key tasto;
-    Qt::KeyboardModifiers modificatori;
-    int passo;
-  };
-  const Caso casi[] = {
-      {Qt::Key_Tab, Qt::ControlModifier, 1},
-      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-      {Qt::Key_Backtab, Qt::ControlModifier, -1},
-  };
   for (QWidget* w : std::initializer_list<QWidget*>{stati->GrigliaStati(), schede}) {
-    for (const Caso& c : casi) {
+    for (const CasoCambioPagina& c : CasiCambioPagina) {
       SCOPED_TRACE(w->metaObject()->className() + std::string(" ") +
                    QKeySequence(c.tasto | c.modificatori).toString().toStdString());
       schede->setCurrentIndex(1);

@@ -67,6 +67,21 @@ inline void VerificaSchedeAccessibili(SchedeMultiriga& schede) {
   schede.setCurrentIndex(prima);
 }
 
+// Every key a keyboard may send to turn a page, and the way it turns it:
+// Ctrl+Tab forward; Ctrl+Shift+Tab, as Tab or as Backtab, and Ctrl+Backtab
+// alone back.
+struct CasoCambioPagina {
+  Qt::Key tasto;
+  Qt::KeyboardModifiers modificatori;
+  int passo;
+};
+inline const CasoCambioPagina CasiCambioPagina[] = {
+    {Qt::Key_Tab, Qt::ControlModifier, 1},
+    {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+    {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+    {Qt::Key_Backtab, Qt::ControlModifier, -1},
+};
+
 // Ctrl+Tab sent to `campo` (given the focus: a field of the current page or a
 // control beside the tabs) shows the next visible page, Ctrl+Shift+Tab (as
 // Tab, as Backtab, or as Ctrl+Backtab alone, as keyboards send it) the
@@ -74,18 +89,7 @@ inline void VerificaSchedeAccessibili(SchedeMultiriga& schede) {
 inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
   SCOPED_TRACE(campo->objectName().toStdString() + " " + campo->metaObject()->className());
   QWidget* finestra = schede.window();
-  struct Caso {
-    Qt::Key tasto;
-    Qt::KeyboardModifiers modificatori;
-    int passo;
-  };
-  const Caso casi[] = {
-      {Qt::Key_Tab, Qt::ControlModifier, 1},
-      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
-      {Qt::Key_Backtab, Qt::ControlModifier, -1},
-  };
-  for (const Caso& c : casi) {
+  for (const CasoCambioPagina& c : CasiCambioPagina) {
     SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString());
     const int prima = schede.currentIndex();
     int attesa = prima;
