@@ -23,7 +23,6 @@
 #include "editor/core/regole_editor.h"
 #include "main/etichette_campi.h"
 #include "main/finestre.h"
-#include "main/form_main.h"
 #include "main/messaggi.h"
 #include "model/cp1252.h"
 
@@ -265,11 +264,7 @@ void CampoVerificato::ImpostaTesto(const QString& testo) {
   rifiutatoDetto_.clear();
 }
 
-QString CampoVerificato::NomeMostrato() const {
-  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<CampoVerificato*>(this));
-  const QString nome = a ? a->text(QAccessible::Name) : QString();
-  return nome.isEmpty() ? objectName() : nome;
-}
+QString CampoVerificato::NomeMostrato() const { return NomeDelCampo(this); }
 
 void CampoVerificato::Ripristina() {
   ImpostaTesto(accettato_);
@@ -300,10 +295,7 @@ bool CampoVerificato::FineModifica() {
     const std::string riga = "Campo \"" + NomeMostrato().toStdString() +
                              "\": valore non accettato, la configurazione conserva quello precedente; il campo "
                              "tiene il fuoco finché non è corretto";
-    if (FormMain* f = FinestraPrincipale())
-      f->GestisciEccezione(riga);
-    else
-      ScriviMessaggio(riga, ColoreRosso);
+    SegnalaAllUtente(riga);
   }
   return false;
 }

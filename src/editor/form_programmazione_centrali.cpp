@@ -820,10 +820,7 @@ void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
     const std::string testo =
         "Campo \"" + campo->NomeMostrato().toStdString() +
         "\": valore scritto non accettato, non salvato; il campo mostra di nuovo quello memorizzato";
-    if (principale_)
-      principale_->GestisciEccezione(testo);
-    else
-      ScriviMessaggio(testo, ColoreRosso);
+    SegnalaAllUtente(testo);
   }
 }
 

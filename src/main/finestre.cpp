@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -144,6 +145,12 @@ void LarghezzaPerLunghezzaMassima(QLineEdit* campo, int caratteri) {
                                  : LarghezzaCaratteri(campo, caratteri);
   const QSize testo(larghezza + m.left() + m.right() + 4, campo->fontMetrics().height());
   campo->setMinimumWidth(campo->style()->sizeFromContents(QStyle::CT_LineEdit, &o, testo, campo).width());
+}
+
+QString NomeDelCampo(const QWidget* campo) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(campo));
+  const QString nome = a ? a->text(QAccessible::Name) : QString();
+  return nome.isEmpty() ? campo->objectName() : nome;
 }
 
 QString TestoQt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }

@@ -50,6 +50,10 @@ void LarghezzaPerLunghezzaMassima(QLineEdit* campo, int caratteri = -1);
 // Width of `caratteri` characters of ordinary text in the widget's font.
 int LarghezzaCaratteri(const QWidget* w, int caratteri);
 
+// The name the user knows a field by, as a screen reader says it: its
+// label (or accessible name), else its control name.
+QString NomeDelCampo(const QWidget* campo);
+
 // A UTF-8 text as a Qt string.
 QString TestoQt(std::string_view utf8);
 

@@ -21,6 +21,12 @@ DestinazioneMessaggi ImpostaDestinazioneMessaggi(DestinazioneMessaggi destinazio
   return std::exchange(Destinazione(), std::move(destinazione));
 }
 
+void SegnalaAllUtente(const std::string& testo) {
+  ScriviMessaggio(testo, ColoreRosso);
+  ScriviMessaggio("", ColoreBlu);
+  MostraListaMessaggi();
+}
+
 void MostraListaMessaggi() {
   if (Mostra()) Mostra()();
 }

@@ -17,6 +17,11 @@ using DestinazioneMessaggi = std::function<void(const std::string& testo, uint32
 // Installs where the lines go and returns the previous destination.
 DestinazioneMessaggi ImpostaDestinazioneMessaggi(DestinazioneMessaggi destinazione);
 
+// A red line about what the user has just done (a refused or changed
+// input), the empty line that closes it, and the list shown so that it is
+// seen at once.
+void SegnalaAllUtente(const std::string& testo);
+
 // Shows the message list, for lines the user must see now (what became of
 // the user's own input). The main window installs how; without it nothing.
 void MostraListaMessaggi();

@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -147,10 +146,7 @@ QString TestoModifiche(const QString& campo, const ModificheTesto& m) {
 void SegnalaModifiche(const QString& campo, const ModificheTesto& modifiche) {
   const QString riga = TestoModifiche(campo, modifiche);
   if (riga.isEmpty()) return;
-  ScriviMessaggio(riga.toStdString(), ColoreRosso);
-  ScriviMessaggio("", ColoreBlu);
-  // Said about what the user has just put in: where the user sees it.
-  MostraListaMessaggi();
+  SegnalaAllUtente(riga.toStdString());
 }
 
 EsitoModifica ApplicaRegolaModifica(const QString& prima, const QString& dopo, int cursore, const RegolaCampo& regola,
@@ -281,11 +277,6 @@ bool CampoTestoRecord::Valida(QString& testo, int& cursore) const {
   return true;
 }
 
-QString CampoTestoRecord::NomeCampo() const {
-  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<CampoTestoRecord*>(this));
-  return a && !a->text(QAccessible::Name).isEmpty() ? a->text(QAccessible::Name) : objectName();
-}
-
 void CampoTestoRecord::Cambiato() {
   const QString testo = text();
   // A change taken back at once (a field the user cannot edit) is none.
@@ -302,7 +293,7 @@ void CampoTestoRecord::Cambiato() {
   if (mostrando_) return;
   if (!inAttesa_.Nessuna()) {
     const ModificheTesto modifiche = std::exchange(inAttesa_, {});
-    const QString nome = NomeCampo();
+    const QString nome = NomeDelCampo(this);
     if (trattieni_)
       raccolte_.Aggiungi(modifiche);
     else

@@ -130,7 +130,6 @@ class CampoTestoRecord : public QLineEdit {
   bool Valida(QString& testo, int& cursore) const;
   void Cambiato();
   void Ripristina(bool avanti);
-  QString NomeCampo() const;
 
   std::size_t capacita_;
   RegolaCampo regola_;
