@@ -300,7 +300,12 @@ FormStati::FormStati(FormMain* principale)
     if (!m) return;
     m->popup(globale);
     // Opened by a key, the keyboard is on the first command at once.
-    if (daTastiera) m->setActiveAction(m->actions().at(2));
+    if (daTastiera)
+      for (QAction* a : m->actions())
+        if (a->isEnabled() && !a->isSeparator()) {
+          m->setActiveAction(a);
+          break;
+        }
   };
   griglia->cellaScelta = [this](const QModelIndex& i) { GrigliaStatiClick(i.row(), i.column()); };
   // Moving the current cell with the keyboard selects it as a click does.
