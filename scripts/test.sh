@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, checks the include layers, builds the sanitizer build and runs every test.
+# Sets up, builds the sanitizer build (which checks the layers listed in the
+# README on what the compiler read and on the link lines) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# Every include points down the layers listed in the README.
-python3 scripts/check_layers.py
 # BRELTO_WERROR=ON (CI) makes every compiler warning an error. Passed on only
 # when the caller sets it: otherwise the build keeps the value it was
 # configured with (passing a default would reset it, and the changed flags

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "console/core/data_scope.h"
 #include "console/core/ricezioni.h"
 #include "console/form_console.h"
 #include "console/form_data_scope.h"
@@ -22,8 +23,10 @@
 #include "editor/trasferimenti_finestra.h"
 #include "main/collegamento_qt.h"
 #include "main/form_main.h"
+#include "main/impostazioni.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/globali.h"
+#include "supervision/destinatari_collegamento.h"
 #include "supervision/form_black_box.h"
 #include "supervision/form_data_scope.h"
 #include "supervision/form_stati.h"
@@ -148,7 +151,7 @@ Programma CreaProgramma(FormMain& principale) {
   new TrasferimentiPannello(principale);
   // The frame trace and the black box window (after the link and the transfers they hook into).
   new FormDataScope(principale);
-  new FormBlackBox(principale);
+  auto* blackBox = new FormBlackBox(principale);
   // The configuration editor (a window of its own, owned by the main window)
   // and its transfer, export and import buttons.
   auto* editor = new FormProgrammazioneCentrali(&principale);
@@ -172,6 +175,11 @@ Programma CreaProgramma(FormMain& principale) {
   // The subsystems wired to each other.
   CollegaRicezioniAllEditor(*ricezioni, {*editor, *trasferimentiEditor, *strumenti, *plc});
   CollegaConsoleAllEditor(*editor);
+  // The shell's interfaces joined to the cores: the panel's messages to the
+  // supervision core's receivers, the settings' boards' codes to the console's
+  // data scope.
+  new DestinatariCollegamento(*collegamento, *blackBox);
+  ImpostaDestinazioneCodiciSchede(ImpostaCodiciTipiConcentratore);
 
   return {principale, *collegamento, *editor, *trasferimentiEditor, *strumenti, *plc,
           *console,   *misure,       *ricezioni, *stati};

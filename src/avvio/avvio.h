@@ -2,7 +2,7 @@
 // Start-up: the one place that knows every subsystem. CreaProgramma creates
 // every window of the program once, each hooking itself onto the layers
 // below it as it is created, and then joins one subsystem's windows to
-// another's. The program (main.cpp), the start-up tests and the pictures
+// another's and the shell's interfaces to the subsystems' cores. The program (main.cpp), the start-up tests and the pictures
 // program all build the program through it.
 
 class CollegamentoQt;

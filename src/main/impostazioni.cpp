@@ -1,12 +1,12 @@
 #include "main/impostazioni.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
 #include <QSettings>
 #include <QString>
 
-#include "console/core/data_scope.h"
 #include "model/cp1252.h"
 #include "model/default.h"
 #include "protocollo/motore.h"
@@ -27,7 +27,16 @@ std::string Errore(const char* chiave, const std::string& fileIni) {
   return std::string("Impostazione ") + chiave + " non valida in " + fileIni + ": si usa il valore predefinito";
 }
 
+DestinazioneCodiciSchede& CodiciSchede() {
+  static DestinazioneCodiciSchede destinazione;
+  return destinazione;
+}
+
 }  // namespace
+
+void ImpostaDestinazioneCodiciSchede(DestinazioneCodiciSchede destinazione) {
+  CodiciSchede() = std::move(destinazione);
+}
 
 std::vector<std::string> CaricaImpostazioni(const std::string& fileIni) {
   std::vector<std::string> errori;
@@ -89,18 +98,23 @@ std::vector<std::string> CaricaImpostazioni(const std::string& fileIni) {
   }
   // The boards' codes are key material: a bad one is reported by its key
   // only, never by its value.
-  std::array<std::string, 9> codici;
-  for (std::size_t tipo = 0; tipo < codici.size(); ++tipo) {
-    const std::string chiave = CodiceTipoConcentratoreIni + std::to_string(tipo);
-    auto testo = letto(chiave.c_str());
-    if (!testo) continue;
-    auto cp = Utf8ToCp1252(*testo);
-    if (cp && cp->size() == LunghezzaCodiceTipo)
-      codici[tipo] = *cp;
-    else
-      errori.push_back(Errore(chiave.c_str(), fileIni));
+  if (CodiciSchede()) {
+    std::array<std::string, 9> codici;
+    std::vector<int> rifiutati;
+    for (std::size_t tipo = 0; tipo < codici.size(); ++tipo) {
+      auto testo = letto((CodiceTipoConcentratoreIni + std::to_string(tipo)).c_str());
+      if (!testo) continue;
+      auto cp = Utf8ToCp1252(*testo);
+      if (cp && !cp->empty())
+        codici[tipo] = *cp;
+      else
+        rifiutati.push_back(static_cast<int>(tipo));
+    }
+    for (int tipo : CodiciSchede()(codici)) rifiutati.push_back(tipo);
+    std::sort(rifiutati.begin(), rifiutati.end());
+    for (int tipo : rifiutati)
+      errori.push_back(Errore((CodiceTipoConcentratoreIni + std::to_string(tipo)).c_str(), fileIni));
   }
-  ImpostaCodiciTipiConcentratore(codici);
   ini.endGroup();
 
   // The FTP port is read when a transfer starts; a value that is no port is

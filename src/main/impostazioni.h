@@ -3,6 +3,8 @@
 // the values a new panel configuration gets and the scramble text of access
 // codes. A missing key keeps the built-in value.
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,10 +24,17 @@ inline constexpr const char* TestoCodificaIni = "TestoCodifica";
 // the panel; it must be the one the panels expect.
 inline constexpr const char* TestoIdentificazioneIni = "TestoIdentificazione";
 
-// The board code of each concentrator type 0..8 (exactly 5 characters) for
-// the console's data scope: key "CodiceTipoConcentratore" + the type's digit.
-// A type without a code has its boards' states shown masked.
+// The board code of each concentrator type 0..8 for the console's data scope:
+// key "CodiceTipoConcentratore" + the type's digit. A type without a code has
+// its boards' states shown masked.
 inline constexpr const char* CodiceTipoConcentratoreIni = "CodiceTipoConcentratore";
+
+// Where the boards' codes go: start-up joins the console's data scope here.
+// It takes the code of each type 0..8 as read, Windows-1252 (empty: none
+// given), keeps the good ones and returns the types whose code it refused.
+// With none joined the codes are not read.
+using DestinazioneCodiciSchede = std::function<std::vector<int>(const std::array<std::string, 9>& codici)>;
+void ImpostaDestinazioneCodiciSchede(DestinazioneCodiciSchede destinazione);
 
 // Reads the section and installs the values it holds. A bad value is not used
 // (the built-in one stays) and gives one text in the result that names the key.

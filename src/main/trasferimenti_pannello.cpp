@@ -19,7 +19,6 @@ TrasferimentiPannello::TrasferimentiPannello(FormMain& finestra)
     if (auto* c = CollegamentoPannello()) c->Logica().Chiudiconnessione1Click();
   };
   ImpostaTrasferimenti(&vista_, piattaforma_.get());
-  if (auto* c = CollegamentoPannello()) c->ImpostaDestinatari(&destinatari_);
 
   finestra_.Collega(QStringLiteral("Invioconfigurazioneveloce1"), [] { Invioconfigurazioneveloce1Click(); });
   finestra_.Collega(QStringLiteral("Ricezioneconfigurazioneveloce1"), [] { Ricezioneconfigurazioneveloce1Click(); });
@@ -32,6 +31,5 @@ TrasferimentiPannello::TrasferimentiPannello(FormMain& finestra)
 
 TrasferimentiPannello::~TrasferimentiPannello() {
   FermaSpacchettamentoBlackBox();
-  if (auto* c = CollegamentoPannello()) c->ImpostaDestinatari(nullptr);
   ImpostaTrasferimenti(nullptr, nullptr);
 }

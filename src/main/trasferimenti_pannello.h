@@ -1,15 +1,15 @@
 #pragma once
 // Connects the file transfers with the panel to the program: the Qt platform
-// (clock, FTP client, TFTP runner, black box timer) and the view, the
-// receivers of the panel's file-ready announcements on the panel link, and
-// the menu items that start the transfers. One instance per run, a child of
-// the main window, created after the panel link.
+// (clock, FTP client, TFTP runner, black box timer) and the view, and the
+// menu items that start the transfers. One instance per run, a child of the
+// main window, created after the panel link. The panel's file-ready
+// announcements reach the transfers through the link's receivers, which
+// start-up installs.
 
 #include <QObject>
 #include <memory>
 
 #include "main/form_memo.h"
-#include "supervision/core/destinatari_pannello.h"
 #include "main/trasferimenti_qt.h"
 
 class FormMain;
@@ -22,13 +22,11 @@ class TrasferimentiPannello : public QObject {
 
   PiattaformaTrasferimentiQt& Piattaforma() { return *piattaforma_; }
   VistaTrasferimentiQt& Vista() { return vista_; }
-  DestinatariPannello& Destinatari() { return destinatari_; }
   FormMemo& Memo() { return *memo_; }
 
  private:
   FormMain& finestra_;
   std::unique_ptr<PiattaformaTrasferimentiQt> piattaforma_;
   VistaTrasferimentiQt vista_;
-  DestinatariPannello destinatari_;
   std::unique_ptr<FormMemo> memo_;
 };

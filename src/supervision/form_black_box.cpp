@@ -104,7 +104,6 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   principale_.Collega(QStringLiteral("BlackBox1"), [this] { BlackBox1Click(); });
   trasferimenti_ = principale_.findChild<TrasferimentiPannello*>();
   if (auto* t = trasferimenti_.data()) {
-    t->Destinatari().ImpostaFinestraBlackBox(&ricevitore_);
     auto& v = t->Vista();
     v.preparaFinestraBlackBox = [this] { PreparaFinestraBlackBox(); };
     v.aggiungiRigaBlackBox = [this](const std::string& riga) { AggiungiRigaBlackBox(riga); };
@@ -114,7 +113,6 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
 
 FormBlackBox::~FormBlackBox() {
   if (auto* t = trasferimenti_.data()) {
-    t->Destinatari().ImpostaFinestraBlackBox(nullptr);
     auto& v = t->Vista();
     v.preparaFinestraBlackBox = nullptr;
     v.aggiungiRigaBlackBox = nullptr;

@@ -6,8 +6,8 @@
 // supervision/core/form_black_box_regole.h; this window holds the widgets.
 //
 // One instance per run, a separate window owned by the main window. It
-// connects "Utility" > "BlackBox", the black box lines of the panel link and
-// the window hooks of the fast download.
+// connects "Utility" > "BlackBox" and the window hooks of the fast download;
+// the black box lines of the panel link come through RicevitoreLista.
 
 #include <string>
 #include <vector>
@@ -31,6 +31,8 @@ class FormBlackBox : public QWidget {
   ~FormBlackBox() override;
 
   // ---- A list asked of the panel (texts are Windows-1252 as the panel sent them) ----
+  // What takes the list's lines from the panel link's receivers.
+  DestinatariApplicazione& RicevitoreLista() { return ricevitore_; }
   void AggiungiEventoBlackBox(const std::string& riga);
   void InizioListaBlackBox();
   void FineListaBlackBox();

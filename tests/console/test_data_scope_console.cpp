@@ -1,7 +1,7 @@
 // The console's data scope window against the board peer over TCP: the
 // channel selector asks the board to relay a port, the relayed traffic shows
 // in LogDati, a burst of 10,000 lines goes through, the recording keeps going
-// while the display is stopped; the board codes come from the settings.
+// while the display is stopped.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,9 @@
 #include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSettings>
 
 #include "banco_scheda.h"
 #include "console/form_data_scope.h"
-#include "main/impostazioni.h"
 #include "model/globali.h"
 
 namespace {
@@ -163,26 +161,6 @@ TEST_F(DataScopeConsoleTest, RegistrazioneConVisualizzazioneFerma) {
   ASSERT_FALSE(prompt->messaggi.empty());
   EXPECT_EQ(prompt->messaggi.back(), "Errore in creazione file di Log: " + manca);
   EXPECT_EQ(Di<QPushButton>("B_Log")->text().toStdString(), "Avvia registrazione");
-}
-
-TEST_F(DataScopeConsoleTest, CodiciDalleImpostazioni) {
-  const std::string ini = Dati("codici.ini");
-  {
-    QSettings s(QString::fromStdString(ini), QSettings::IniFormat);
-    s.beginGroup(SezioneImpostazioni);
-    s.setValue(QStringLiteral("CodiceTipoConcentratore1"), QStringLiteral("Ab1#z"));
-    s.setValue(QStringLiteral("CodiceTipoConcentratore4"), QStringLiteral("corto"));
-    s.setValue(QStringLiteral("CodiceTipoConcentratore7"), QStringLiteral("troppo lungo"));
-  }
-  const auto errori = CaricaImpostazioni(ini);
-  EXPECT_TRUE(CodiceTipoConcentratoreImpostato(1));
-  EXPECT_TRUE(CodiceTipoConcentratoreImpostato(4));
-  EXPECT_FALSE(CodiceTipoConcentratoreImpostato(7));
-  EXPECT_FALSE(CodiceTipoConcentratoreImpostato(2));
-  ASSERT_EQ(errori.size(), 1u);
-  EXPECT_NE(errori[0].find("CodiceTipoConcentratore7"), std::string::npos);
-  EXPECT_EQ(errori[0].find("troppo lungo"), std::string::npos) << "the value is never shown";
-  AzzeraCodiciTipiConcentratore();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -196,6 +197,44 @@ TEST_F(FinestraTest, BadSettingsKeepTheBuiltInValuesAndAreReported) {
   EXPECT_EQ(f.TestoMessaggio(3), "");
   EXPECT_TRUE(f.PanelMemo()->isVisible());
   ImpostaParametriDefault(ParametriDefault{});
+}
+
+// The boards' codes go, as read, to the destination start-up joins; the ones
+// it refuses and the ones that are no text of the panel are reported by
+// their key, never by their value. With no destination they are not read.
+TEST_F(FinestraTest, BoardCodesGoToTheJoinedDestinationAndRefusedOnesAreReported) {
+  {
+    QSettings ini(QString::fromStdString(NomeFileIni(cartella.str())), QSettings::IniFormat);
+    ini.beginGroup(SezioneImpostazioni);
+    ini.setValue(QStringLiteral("CodiceTipoConcentratore1"), QStringLiteral("Ab1#z"));
+    ini.setValue(QStringLiteral("CodiceTipoConcentratore4"), QStringLiteral("abcd"));
+    ini.setValue(QStringLiteral("CodiceTipoConcentratore6"), QStringLiteral("\u03A91234"));
+    ini.setValue(QStringLiteral("CodiceTipoConcentratore7"), QString());
+  }
+  std::array<std::string, 9> dati;
+  int chiamate = 0;
+  struct Scollega {
+    ~Scollega() { ImpostaDestinazioneCodiciSchede(nullptr); }
+  } scollega;
+  ImpostaDestinazioneCodiciSchede([&](const std::array<std::string, 9>& codici) {
+    dati = codici;
+    ++chiamate;
+    return std::vector<int>{4};
+  });
+  FormMain& f = Finestra();
+  EXPECT_EQ(chiamate, 1);
+  EXPECT_EQ(dati, (std::array<std::string, 9>{"", "Ab1#z", "", "", "abcd", "", "", "", ""}));
+  ASSERT_EQ(f.NumeroMessaggi(), 4);
+  for (int i = 0; i < 3; ++i) {
+    const std::string chiave = "CodiceTipoConcentratore" + std::string(1, "467"[i]);
+    EXPECT_EQ(f.TestoMessaggio(i), "Impostazione " + chiave + " non valida in " + f.FileIni() +
+                                       ": si usa il valore predefinito");
+  }
+
+  ImpostaDestinazioneCodiciSchede(nullptr);
+  finestra.reset();
+  EXPECT_EQ(Finestra().NumeroMessaggi(), 0);
+  EXPECT_EQ(chiamate, 1);
 }
 
 // A value out of range is reported like any other bad value.

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
-"""Tests of scripts/check_layers.py on small planted trees.
+"""Tests of the build's layer checks (cmake/strati.cmake, scripts/check_layers.py)
+on a small planted tree, built by CMake and Ninja as the program is.
 
-Each tree has the project's own layer list (copied from README.md) and one
-small file per layer whose includes all point down; a case plants one bad
-include (or a file outside every layer) and expects the script to fail on
-exactly that line, for that reason.
+The tree has the project's own layer list (copied from README.md), one small
+library per layer with the program's link lines, and files whose includes all
+point down. A case plants one breach (an include written some way, a file of
+another type pulled in, a link line, a call with no include) and expects the
+build to fail on it: the check names the line of the breach and its reason.
+The tree is put back after each case. CTest runs the cases as a few shards
+side by side, each on a tree of its own (GTEST_TOTAL_SHARDS and
+GTEST_SHARD_INDEX, as for the C++ tests).
 """
 import contextlib
 import importlib.util
 import io
+import os
 import pathlib
+import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -18,45 +26,176 @@ _spec = importlib.util.spec_from_file_location("check_layers", RADICE / "scripts
 check_layers = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(check_layers)
 INIZIO, FINE = "<!-- layers: begin -->", "<!-- layers: end -->"
+PARTI = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
+PARTE = int(os.environ.get("GTEST_SHARD_INDEX", "0"))
 
-# One file per layer, each including the one below it as the README allows.
+
+def mie(casi, primo=0):
+    """This shard's share of the cases, numbered from `primo` among all cases."""
+    return [caso for numero, caso in enumerate(casi, primo) if numero % PARTI == PARTE]
+
+
+def mia(numero):
+    """Whether a single case, numbered after the listed ones, is this shard's."""
+    return unittest.skipUnless(numero % PARTI == PARTE, "another shard's case")
+
+# The program's libraries and link lines; Qt stands in as a folder of its
+# own (qt/QtCore, on every library's include path as a system install is)
+# and an interface library.
+LIBRERIE = [
+    "brelto_strato(brelto_model model)",
+    "brelto_strato(brelto_protocollo protocollo brelto_model)",
+    "brelto_strato(brelto_editor_core editor/core brelto_protocollo)",
+    "brelto_strato(brelto_supervision_core supervision/core brelto_protocollo)",
+    "brelto_strato(brelto_console_core console/core brelto_protocollo)",
+    "brelto_strato(brelto_shell main brelto_protocollo Qt6::Core)",
+    "brelto_strato(brelto_editor editor brelto_shell brelto_editor_core)",
+    "brelto_strato(brelto_supervision supervision brelto_shell brelto_supervision_core)",
+    "brelto_strato(brelto_console console brelto_shell brelto_console_core)",
+    "brelto_strato(brelto_avvio avvio brelto_editor brelto_supervision brelto_console PROGRAMMA brelto)",
+]
+CMAKE = f"""cmake_minimum_required(VERSION 3.25)
+project(Prova CXX)
+set(CMAKE_CXX_STANDARD 20)
+include_directories(SYSTEM ${{CMAKE_SOURCE_DIR}}/qt/QtCore)
+add_library(Qt6::Core INTERFACE IMPORTED)
+add_subdirectory(src)
+"""
+
+
+def cmake_src(librerie):
+    return (f"include({(RADICE / 'cmake' / 'strati.cmake').as_posix()})\n" + "\n".join(librerie)
+            + "\nbrelto_verifica_strati()\n")
+
+
+# One header and one source per library, each calling the layer below, whose
+# includes all point down as the README allows; the breaches are planted
+# mostly in headers that only their own library's source includes (interno.h),
+# so that each case compiles little.
 PULITO = {
-    "src/model/record.h": ['#include <string>'],
-    "src/protocollo/motore.h": ['#include "model/record.h"'],
-    "src/editor/core/regole.h": ['#include "protocollo/motore.h"'],
-    "src/supervision/core/regole.h": ['#include "model/record.h"'],
-    "src/console/core/regole.h": ['#include "protocollo/motore.h"'],
-    "src/main/guscio.h": ['#include <QWidget>', '#include "console/core/regole.h"',
-                          '#include "supervision/core/regole.h"'],
-    "src/editor/finestra.h": ['#include "main/guscio.h"', '#include "editor/core/regole.h"',
-                              '#include "regole_locali.h"'],
-    "src/editor/regole_locali.h": ['#include "core/regole.h"'],
-    "src/supervision/finestra.h": ['#include "supervision/core/regole.h"'],
-    "src/console/finestra.h": ['#include "console/core/regole.h"'],
+    "qt/QtCore/QString": ["#pragma once", "struct QString {};"],
+    "src/model/record.h": ["#pragma once", "int Record();"],
+    "src/model/interno.h": ["#pragma once"],
+    "src/model/record.cpp": ['#include "model/record.h"', '#include "model/interno.h"', "int Record() { return 1; }"],
+    "src/protocollo/motore.h": ["#pragma once", '#include "model/record.h"', "int Motore();"],
+    "src/protocollo/interno.h": ["#pragma once"],
+    "src/protocollo/motore.cpp": ['#include "protocollo/motore.h"', '#include "protocollo/interno.h"',
+                                  "int Motore() { return Record(); }"],
+    "src/editor/core/regole.h": ["#pragma once", '#include "protocollo/motore.h"', "int RegoleEditor();"],
+    "src/editor/core/interno.h": ["#pragma once"],
+    "src/editor/core/regole.cpp": ['#include "editor/core/regole.h"', '#include "editor/core/interno.h"',
+                                   "int RegoleEditor() { return Motore(); }"],
+    "src/supervision/core/regole.h": ["#pragma once", '#include "model/record.h"', "int RegoleSorveglianza();"],
+    "src/supervision/core/regole.cpp": ['#include "supervision/core/regole.h"',
+                                        "int RegoleSorveglianza() { return Record(); }"],
+    "src/console/core/regole.h": ["#pragma once", '#include "protocollo/motore.h"',
+                                  "inline constexpr int LunghezzaCodice = 5;", "int RegoleConsole();"],
+    "src/console/core/regole.cpp": ['#include "console/core/regole.h"', "int RegoleConsole() { return Motore(); }"],
+    "src/main/guscio.h": ["#pragma once", "#include <QString>", '#include "protocollo/motore.h"', "int Guscio();"],
+    "src/main/interno.h": ["#pragma once"],
+    "src/main/guscio.cpp": ['#include "main/guscio.h"', '#include "main/interno.h"',
+                            "int Guscio() { return Motore(); }"],
+    "src/editor/finestra.h": ["#pragma once", '#include "main/guscio.h"', '#include "editor/core/regole.h"',
+                              '#include "regole_locali.h"', "int FinestraEditor();"],
+    "src/editor/interno.h": ["#pragma once"],
+    "src/editor/finestra.cpp": ['#include "editor/finestra.h"', '#include "editor/interno.h"',
+                                "int FinestraEditor() { return Guscio() + RegoleEditor(); }"],
+    "src/editor/regole_locali.h": ["#pragma once", '#include "core/regole.h"'],
+    "src/supervision/finestra.h": ["#pragma once", '#include "main/guscio.h"',
+                                   '#include "supervision/core/regole.h"', "int FinestraSorveglianza();"],
+    "src/supervision/interno.h": ["#pragma once"],
+    "src/supervision/finestra.cpp": ['#include "supervision/finestra.h"', '#include "supervision/interno.h"',
+                                     "int FinestraSorveglianza() { return RegoleSorveglianza(); }"],
+    "src/console/finestra.h": ["#pragma once", '#include "main/guscio.h"', '#include "console/core/regole.h"',
+                               "int FinestraConsole();"],
+    "src/console/finestra.cpp": ['#include "console/finestra.h"',
+                                 "int FinestraConsole() { return RegoleConsole(); }"],
+    "src/avvio/avvio.h": ["#pragma once", "int Avvio();"],
     "src/avvio/avvio.cpp": ['#include "avvio/avvio.h"', '#include "editor/finestra.h"',
-                            '#include "supervision/finestra.h"', '#include "console/finestra.h"'],
-    "src/avvio/main.cpp": ['#include "avvio.h"', '#include "main/guscio.h"'],
-    "src/avvio/avvio.h": [],
+                            '#include "supervision/finestra.h"', '#include "console/finestra.h"',
+                            '#include "console/core/regole.h"',
+                            "int Avvio() { return FinestraEditor() + FinestraSorveglianza() + FinestraConsole(); }"],
+    "src/avvio/main.cpp": ['#include "avvio.h"', '#include "main/guscio.h"', "int main() { return Avvio(); }"],
 }
 
-# (file, include line planted in it, reason the script gives)
-CASI = [
-    ("src/model/record.h", '#include "protocollo/motore.h"', "includes a higher layer"),
-    ("src/protocollo/motore.h", '#include "editor/core/regole.h"', "includes a higher layer"),
-    ("src/main/guscio.h", '#include "editor/finestra.h"', "includes a higher layer"),
-    ("src/console/finestra.h", '#include "avvio/avvio.h"', "includes a higher layer"),
+# (file, lines planted at its end (a new file when it has none), the check's
+# output[, (another file, lines planted in it)])
+INCLUSIONI = [
+    ("src/model/interno.h", ['#include "protocollo/motore.h"'],
+     ['src/model/interno.h:2: #include "protocollo/motore.h"  (includes a higher layer)']),
+    # Angle brackets find src/ as quotes do.
+    ("src/model/interno.h", ["#include <protocollo/motore.h>"],
+     ["src/model/interno.h:2: #include <protocollo/motore.h>  (includes a higher layer)"]),
     # Written relative to the including file's own folder.
-    ("src/model/record.h", '#include "../protocollo/motore.h"', "includes a higher layer"),
-    ("src/editor/core/regole.h", '#include "../../supervision/core/regole.h"',
-     "includes another subsystem at its own layer"),
-    ("src/editor/core/regole.h", '#include "supervision/core/regole.h"',
-     "includes another subsystem at its own layer"),
-    ("src/supervision/finestra.h", '#include "console/finestra.h"',
-     "includes another subsystem at its own layer"),
-    ("src/editor/finestra.h", '#include "console/core/regole.h"', "includes another subsystem's core"),
-    ("src/protocollo/motore.h", "#include <QString>", "Qt below the shell"),
-    ("src/console/core/regole.h", "#include <QObject>", "Qt below the shell"),
+    ("src/model/interno.h", ['#include "../protocollo/motore.h"'],
+     ['src/model/interno.h:2: #include "../protocollo/motore.h"  (includes a higher layer)']),
+    # Through a macro: no line to point at, the source that read it.
+    ("src/model/record.cpp", ['#define MOTORE "protocollo/motore.h"', "#include MOTORE"],
+     ["src/model/record.cpp: reads src/protocollo/motore.h  (includes a higher layer)"]),
+    # A file of another type pulled into a model source.
+    ("src/model/tabella.inc", ['#include "editor/finestra.h"'],
+     ['src/model/tabella.inc:1: #include "editor/finestra.h"  (includes a higher layer)'],
+     ("src/model/record.cpp", ['#include "model/tabella.inc"'])),
+    # A header that no source of its own layer includes.
+    ("src/model/sciolto.h", ["#pragma once", '#include "protocollo/motore.h"'],
+     ['src/model/sciolto.h:2: #include "protocollo/motore.h"  (includes a higher layer)']),
+    # A header that higher layers include, which may read what it reads.
+    ("src/supervision/core/regole.h", ['#include "supervision/finestra.h"'],
+     ['src/supervision/core/regole.h:4: #include "supervision/finestra.h"  (includes a higher layer)']),
+    ("src/protocollo/interno.h", ['#include "editor/core/regole.h"'],
+     ['src/protocollo/interno.h:2: #include "editor/core/regole.h"  (includes a higher layer)']),
+    ("src/main/interno.h", ['#include "editor/finestra.h"'],
+     ['src/main/interno.h:2: #include "editor/finestra.h"  (includes a higher layer)']),
+    ("src/supervision/interno.h", ['#include "avvio/avvio.h"'],
+     ['src/supervision/interno.h:2: #include "avvio/avvio.h"  (includes a higher layer)']),
+    ("src/editor/core/interno.h", ['#include "../../supervision/core/regole.h"'],
+     ['src/editor/core/interno.h:2: #include "../../supervision/core/regole.h"  '
+      "(includes another subsystem at its own layer)"]),
+    ("src/editor/core/interno.h", ['#include "supervision/core/regole.h"'],
+     ['src/editor/core/interno.h:2: #include "supervision/core/regole.h"  '
+      "(includes another subsystem at its own layer)"]),
+    ("src/supervision/interno.h", ['#include "console/finestra.h"'],
+     ['src/supervision/interno.h:2: #include "console/finestra.h"  (includes another subsystem at its own layer)']),
+    ("src/editor/interno.h", ['#include "console/core/regole.h"'],
+     ['src/editor/interno.h:2: #include "console/core/regole.h"  (includes a core not its own)']),
+    # A header-only use of another subsystem's core: a constant of its header.
+    ("src/editor/finestra.cpp", ['#include "console/core/regole.h"', "static_assert(LunghezzaCodice == 5);"],
+     ['src/editor/finestra.cpp:4: #include "console/core/regole.h"  (includes a core not its own)']),
+    # The shell knows no core.
+    ("src/main/interno.h", ['#include "supervision/core/regole.h"'],
+     ['src/main/interno.h:2: #include "supervision/core/regole.h"  (includes a core not its own)']),
+    ("src/protocollo/interno.h", ["#include <QString>"],
+     ["src/protocollo/interno.h:2: #include <QString>  (Qt below the shell)"]),
+    ("src/console/core/regole.cpp", ["#include <QString>"],
+     ["src/console/core/regole.cpp:3: #include <QString>  (Qt below the shell)"]),
+    ("src/altro/sciolto.h", ["#pragma once"],
+     ['src/model/interno.h:2: #include "altro/sciolto.h"  (includes a file in no layer of the README\'s list)'],
+     ("src/model/interno.h", ['#include "altro/sciolto.h"'])),
 ]
+
+# (library's line replaced, its new line, the check's output)
+COLLEGAMENTI = [
+    ("brelto_strato(brelto_shell main brelto_protocollo Qt6::Core)",
+     "brelto_strato(brelto_shell main brelto_protocollo brelto_console_core Qt6::Core)",
+     ["brelto_shell: links brelto_console_core  (links a core not its own)"]),
+    ("brelto_strato(brelto_editor editor brelto_shell brelto_editor_core)",
+     "brelto_strato(brelto_editor editor brelto_shell brelto_editor_core brelto_console_core)",
+     ["brelto_editor: links brelto_console_core  (links a core not its own)"]),
+    ("brelto_strato(brelto_editor_core editor/core brelto_protocollo)",
+     "brelto_strato(brelto_editor_core editor/core brelto_protocollo brelto_shell)",
+     ["brelto_editor_core: links brelto_shell  (links a higher layer)"]),
+    ("brelto_strato(brelto_supervision supervision brelto_shell brelto_supervision_core)",
+     "brelto_strato(brelto_supervision supervision brelto_shell brelto_supervision_core brelto_console)",
+     ["brelto_supervision: links brelto_console  (links another subsystem at its own layer)"]),
+    ("brelto_strato(brelto_protocollo protocollo brelto_model)",
+     "brelto_strato(brelto_protocollo protocollo brelto_model Qt6::Core)",
+     ["brelto_protocollo: links Qt6::Core  (Qt below the shell)"]),
+    ("brelto_strato(brelto_model model)", "brelto_strato(brelto_model model)\nbrelto_strato(brelto_altro altro)",
+     ["brelto_altro: its folder src/altro is in no layer of the README's list"]),
+]
+
+# The cases that are tests of their own are numbered after the listed ones.
+DOPO = len(INCLUSIONI) + len(COLLEGAMENTI)
 
 
 def lista_livelli():
@@ -64,43 +203,130 @@ def lista_livelli():
     return INIZIO + testo.split(INIZIO, 1)[1].split(FINE, 1)[0] + FINE
 
 
-def pianta(cartella, file):
-    (cartella / "README.md").write_text("# Prova\n\n" + lista_livelli() + "\n", encoding="utf-8")
-    for nome, righe in file.items():
-        percorso = cartella / nome
+class CheckLayers(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.cartella = tempfile.TemporaryDirectory()
+        cls.radice = pathlib.Path(cls.cartella.name).resolve()
+        cls.build = cls.radice / "build"
+        cls.rimetti()
+        (cls.radice / "README.md").write_text("# Prova\n\n" + lista_livelli() + "\n", encoding="utf-8")
+        (cls.radice / "CMakeLists.txt").write_text(CMAKE, encoding="utf-8")
+        subprocess.run(["cmake", "-G", "Ninja", "-S", str(cls.radice), "-B", str(cls.build)],
+                       check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.cartella.cleanup()
+
+    @classmethod
+    def rimetti(cls):
+        """The clean tree: every file as planted first, nothing else. Only what
+        differs is written, so that the next build compiles only that."""
+        voluti = {cls.radice / nome: "".join(r + "\n" for r in righe) for nome, righe in PULITO.items()}
+        voluti[cls.radice / "src/CMakeLists.txt"] = cmake_src(LIBRERIE)
+        for cartella in ("src", "qt"):
+            for percorso in sorted((cls.radice / cartella).rglob("*"), reverse=True):
+                if percorso.is_file() and percorso not in voluti:
+                    percorso.unlink()
+                elif percorso.is_dir() and not any(percorso.iterdir()):
+                    percorso.rmdir()
+        for percorso, testo in voluti.items():
+            if not percorso.exists() or percorso.read_text(encoding="utf-8") != testo:
+                percorso.parent.mkdir(parents=True, exist_ok=True)
+                percorso.write_text(testo, encoding="utf-8")
+
+    def scrivi(self, nome, righe):
+        percorso = self.radice / nome
         percorso.parent.mkdir(parents=True, exist_ok=True)
         percorso.write_text("".join(r + "\n" for r in righe), encoding="utf-8")
 
+    def pianta(self, nome, righe):
+        self.scrivi(nome, PULITO.get(nome, []) + righe)
 
-def controlla(file):
-    with tempfile.TemporaryDirectory() as cartella:
-        radice = pathlib.Path(cartella).resolve()
-        pianta(radice, file)
+    def costruisci(self, *bersaglio):
+        """(succeeded, build output, the check's own lines)."""
+        # Two jobs: the shards of this test run side by side with other tests.
+        fatto = subprocess.run(["cmake", "--build", str(self.build), "-j", "2", *bersaglio, "--", "-k", "0"],
+                               capture_output=True, text=True)
         uscita = io.StringIO()
         with contextlib.redirect_stdout(uscita), contextlib.redirect_stderr(io.StringIO()):
-            codice = check_layers.main(radice)
-        return codice, uscita.getvalue().splitlines()
+            codice = check_layers.main(self.build)
+        self.assertEqual(codice != 0, bool(uscita.getvalue()))
+        return fatto.returncode == 0, fatto.stdout + fatto.stderr, uscita.getvalue().splitlines()
 
+    def fallisce_con(self, righe, *bersaglio):
+        riuscita, uscita, controllo = self.costruisci(*bersaglio)
+        self.assertFalse(riuscita, uscita)
+        self.assertEqual(controllo, righe)
+        for riga in righe:
+            self.assertIn(riga, uscita)
 
-class CheckLayers(unittest.TestCase):
-    def test_a_tree_whose_includes_point_down_passes(self):
-        codice, righe = controlla(PULITO)
-        self.assertEqual((codice, righe), (0, []))
+    def tearDown(self):
+        self.rimetti()
 
-    def test_each_rule_fails_its_include_on_its_line(self):
-        for nome, inclusione, motivo in CASI:
-            with self.subTest(file=nome, include=inclusione):
-                file = dict(PULITO)
-                file[nome] = file[nome] + [inclusione]
-                codice, righe = controlla(file)
-                self.assertEqual(codice, 1)
-                self.assertEqual(righe, [f"{nome}:{len(file[nome])}: {inclusione}  ({motivo})"])
+    @mia(DOPO)
+    def test_the_clean_tree_builds(self):
+        riuscita, uscita, controllo = self.costruisci()
+        self.assertTrue(riuscita, uscita)
+        self.assertEqual(controllo, [])
 
-    def test_a_file_outside_every_layer_fails(self):
-        file = dict(PULITO)
-        file["src/altro/sciolto.h"] = ['#include "model/record.h"']
-        codice, righe = controlla(file)
-        self.assertEqual((codice, righe), (1, ["src/altro/sciolto.h:1: not in any layer of the README's list"]))
+    def test_each_include_that_crosses_a_layer_fails_the_build_on_its_line(self):
+        for nome, righe, attese, *altro in mie(INCLUSIONI):
+            with self.subTest(file=nome, righe=righe):
+                try:
+                    self.pianta(nome, righe)
+                    for altro_nome, altre_righe in altro:
+                        self.pianta(altro_nome, altre_righe)
+                    # The check alone, without the links that follow it.
+                    self.fallisce_con(attese, "--target", "brelto_strati")
+                finally:
+                    self.rimetti()
+
+    def test_each_link_that_crosses_a_layer_fails_the_build(self):
+        for vecchia, nuova, attese in mie(COLLEGAMENTI, len(INCLUSIONI)):
+            with self.subTest(libreria=nuova):
+                try:
+                    librerie = [nuova if riga == vecchia else riga for riga in LIBRERIE]
+                    self.scrivi("src/CMakeLists.txt", cmake_src(librerie).splitlines())
+                    if "brelto_altro" in nuova:
+                        self.scrivi("src/altro/altro.cpp", ['#include "model/record.h"'])
+                    self.fallisce_con(attese)
+                finally:
+                    self.rimetti()
+
+    @mia(DOPO + 1)
+    def test_a_call_into_another_core_with_no_include_fails_the_link(self):
+        self.pianta("src/editor/finestra.cpp", ["int RegoleConsole();", "int Usa() { return RegoleConsole(); }"])
+        riuscita, uscita, controllo = self.costruisci()
+        self.assertFalse(riuscita)
+        self.assertEqual(controllo, [])
+        self.assertIn("brelto_editor_verifica", uscita)
+        self.assertIn("RegoleConsole()", uscita)
+
+    @mia(DOPO + 2)
+    def test_what_the_compiler_read_is_read_from_its_dependency_files_too(self):
+        # Ninja's log gone, the compiler's depfile beside an object stands in.
+        self.assertTrue(self.costruisci()[0])
+        log = self.build / ".ninja_deps"
+        salvato = log.read_bytes()
+        try:
+            log.unlink()
+            controllo = check_layers.Controllo(self.build)
+            oggetto = next(o for o in controllo.librerie["brelto_model"][2] if o.endswith("record.cpp.o"))
+            pathlib.Path(oggetto + ".d").write_text(
+                f"{oggetto}: {self.radice}/src/model/record.cpp \\\n {self.radice}/src/protocollo/motore.h\n",
+                encoding="utf-8")
+            uscita = io.StringIO()
+            with contextlib.redirect_stdout(uscita), contextlib.redirect_stderr(io.StringIO()):
+                self.assertEqual(controllo.esegui(), 1)
+            righe = uscita.getvalue().splitlines()
+            self.assertIn("src/model/record.cpp: reads src/protocollo/motore.h  (includes a higher layer)", righe)
+            self.assertTrue(any("no record of what the compiler read" in r for r in righe), righe)
+        finally:
+            log.write_bytes(salvato)
+            for d in self.build.rglob("*.o.d"):
+                d.unlink()
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@
 #include "main/prompt_qt.h"
 #include "protocollo/trasferimenti.h"
 #include "main/trasferimenti_pannello.h"
+#include "supervision/destinatari_collegamento.h"
 #include "supervision/form_black_box.h"
 
 namespace {
@@ -35,6 +36,7 @@ class FinestraBlackBox : public FinestraTest {
     collegamento = new CollegamentoQt(*finestra);
     new TrasferimentiPannello(*finestra);
     bb = new FormBlackBox(*finestra);
+    destinatari = new DestinatariCollegamento(*collegamento, *bb);
     ASSERT_TRUE(finestra->Avvia());
     ASSERT_TRUE(finestra->ApriFileCentrale(ScriviCentrale(Dati("Magazzino.fc5"), versione, 1, "Magazzino")));
   }
@@ -58,6 +60,7 @@ class FinestraBlackBox : public FinestraTest {
 
   CollegamentoQt* collegamento = nullptr;
   FormBlackBox* bb = nullptr;
+  DestinatariCollegamento* destinatari = nullptr;
 };
 
 const std::string Inizio("\x08\x04\x04\x01", 4);
@@ -260,6 +263,19 @@ TEST_F(FinestraBlackBox, RigheDelloScaricamentoVeloce) {
   EXPECT_FALSE(bb->P_BB()->isHidden());
   EXPECT_TRUE(bb->L_fileBB()->isHidden());
   EXPECT_TRUE(bb->Righe().empty());
+}
+
+// Neither the window nor the link's receivers are reached once gone (the
+// sanitizer stops the test if they are): a list arriving after the window
+// went goes nowhere, and once the receivers are gone the link has none.
+TEST_F(FinestraBlackBox, IDestinatariLascianoFinestraECollegamentoQuandoVanno) {
+  Programma();
+  ApriDalMenu();
+  delete bb;
+  DallaCentrale(Inizio);
+  DallaCentrale(Riga + "0001 04/12/2026 10:00 Allarme");
+  delete destinatari;
+  DallaCentrale(Fine);
 }
 
 }  // namespace

@@ -35,9 +35,14 @@ int TipoValido(int tipo) { return tipo >= 0 && tipo < static_cast<int>(TipiConce
 // ---------------------------------------------------------------------------
 // Board codes
 
-void ImpostaCodiciTipiConcentratore(const std::array<std::string, 9>& codici) {
-  for (std::size_t t = 0; t < codici.size(); ++t)
-    Codici()[t] = codici[t].size() == LunghezzaCodiceTipo ? codici[t] : std::string();
+std::vector<int> ImpostaCodiciTipiConcentratore(const std::array<std::string, 9>& codici) {
+  std::vector<int> rifiutati;
+  for (std::size_t t = 0; t < codici.size(); ++t) {
+    const bool buono = codici[t].size() == LunghezzaCodiceTipo;
+    if (!buono && !codici[t].empty()) rifiutati.push_back(static_cast<int>(t));
+    Codici()[t] = buono ? codici[t] : std::string();
+  }
+  return rifiutati;
 }
 
 void AzzeraCodiciTipiConcentratore() {

@@ -58,7 +58,9 @@ inline constexpr int NumeroConcentratoriLinea = 32;
 // the unmasking; an empty code is not configured. Read from the settings,
 // never logged or shown.
 inline constexpr std::size_t LunghezzaCodiceTipo = 5;
-void ImpostaCodiciTipiConcentratore(const std::array<std::string, 9>& codici);
+// Every code replaced; one that is not LunghezzaCodiceTipo characters long
+// leaves its type without a code, and the types of those are returned.
+std::vector<int> ImpostaCodiciTipiConcentratore(const std::array<std::string, 9>& codici);
 // Every code removed.
 void AzzeraCodiciTipiConcentratore();
 // Whether type tipo has a code (the code itself is never handed out).

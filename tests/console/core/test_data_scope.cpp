@@ -315,6 +315,19 @@ TEST_F(DataScopeTest, SenzaCodiceStatiMascherati) {
   EXPECT_EQ(Ultima(), "Rx: " + RendiTesto(f) + std::string(TestoCodiceMancante));
 }
 
+// The types whose code is refused are named to the caller (the settings
+// report them); a type given no code is not refused.
+TEST_F(DataScopeTest, CodiciRifiutatiNominati) {
+  std::array<std::string, 9> codici;
+  codici[1] = "Ab1#z";
+  codici[4] = "abcd";
+  codici[7] = "troppo lungo";
+  EXPECT_EQ(ImpostaCodiciTipiConcentratore(codici), (std::vector<int>{4, 7}));
+  for (int tipo = 0; tipo < 9; ++tipo) EXPECT_EQ(CodiceTipoConcentratoreImpostato(tipo), tipo == 1) << tipo;
+  EXPECT_TRUE(ImpostaCodiciTipiConcentratore({}).empty());
+  EXPECT_FALSE(CodiceTipoConcentratoreImpostato(1));
+}
+
 TEST_F(DataScopeTest, TuttiAzzeraIlTipoDelFiltro) {
   Concentratore(6, 4);
   Linea(4, 6);
