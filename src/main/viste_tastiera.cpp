@@ -42,7 +42,14 @@ class ProxyRighe : public QIdentityProxyModel {
   }
 
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
-    if (oggetto == vista_ && evento->type() == QEvent::FocusIn) Intera();
+    if (oggetto != vista_ || evento->type() != QEvent::FocusIn) return false;
+    Intera();
+    // The view is heard as it takes the keyboard (by Tab, or back from
+    // another window); then its row. A popup gives the keyboard back
+    // silently: its own closing tells the row.
+    if (static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason)
+      QMetaObject::invokeMethod(
+          vista_, [v = QPointer<QAbstractItemView>(vista_)] { AnnunciaCorrente(v.data()); }, Qt::QueuedConnection);
     return false;
   }
 

@@ -11,8 +11,9 @@
 // - A view whose items are its rows (a list of events, of receptions) has
 //   its current row heard whole: the texts of its shown columns, in their
 //   order, when the keyboard comes to it from another row, when the view
-//   takes the keyboard and when a popup gives it back; a move along the row
-//   is heard as the cell it reaches.
+//   takes the keyboard (the view heard first, then its row) and when a
+//   popup gives it back; a move along the row is heard as the cell it
+//   reaches.
 
 #include <functional>
 

@@ -526,7 +526,7 @@ QMenu* FormStati::GrigliaStatiContextPopup(int riga, int colonna) {
   azioni[0]->setText(Q(m.titolo).replace(QLatin1Char('&'), QStringLiteral("&&")));
   // The caption is no stop of the keyboard: the popup itself says which
   // element it is for.
-  menu->setAccessibleName(Q(m.titolo));
+  menu->setAccessibleName(Q(m.titolo).trimmed());
   for (int i = 0; i < 2; ++i) azioni[2 + i]->setChecked(m.spuntata[static_cast<std::size_t>(i)]);
   menu->setDefaultAction(azioni[2 + m.predefinita]);
   menuMostrato_ = menu;

@@ -89,7 +89,8 @@ class RicezioniTastiera : public ConsoleTest {
 };
 
 // Tab from each list goes on to the next control ("azzera lista" on the
-// radio page), Shift+Tab comes back; no list keeps the keyboard.
+// radio page), Shift+Tab comes back, heard on the list's row; no list
+// keeps the keyboard.
 TEST_F(RicezioniTastiera, TabLeavesEveryList) {
   FormConsole& c = Console();
   ASSERT_TRUE(ricezioni->Decodifica('U', "00000E10" "0102ABCDC506073509" "05" "0007"));
@@ -106,8 +107,12 @@ TEST_F(RicezioniTastiera, TabLeavesEveryList) {
     if (lista == ListaSensoriRF) {
       EXPECT_EQ(dopo->objectName().toStdString(), "B_azz_lista");
     }
+    // Back by Shift+Tab: the list is heard, then its current row, whole.
+    registro->Azzera();
     Premi(dopo, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), g);
+    QCoreApplication::sendPostedEvents(g, QEvent::MetaCall);
+    EXPECT_EQ(Udito(g), Riga(g, 0));
   }
   c.hide();
 }

@@ -64,8 +64,8 @@ TEST_F(AccessibilitaSorveglianza, EverySupervisionWindowIsAWindowNamedByItsTitle
 }
 
 // The live list and the history alike: named; a row is heard whole (state,
-// date, element, description) when the list takes the keyboard and when Up
-// or Down reach it, never by its first column alone; Left and Right move the
+// date, element, description) when the list takes the keyboard (after the
+// list's name) and when Up or Down reach it, never by its first column alone; Left and Right move the
 // current cell along the row (past the hidden colour columns), each cell
 // heard by itself; Up and Down keep its column. The row is selected whole,
 // the cell is what a screen reader reports as focused, and each move is told
@@ -100,12 +100,20 @@ TEST_F(AccessibilitaSorveglianza, EveryRowIsHeardWholeAndEveryCellIsReachedAndHe
     ASSERT_NE(tabella, nullptr);
     EXPECT_EQ(tabella->text(QAccessible::Name).toStdString(), c.nome);
     v->setCurrentIndex(v->model()->index(0, ModelloAllarmi::Stato));
+    v->clearFocus();
     RegistroAccessibile registro;
-    v->setFocus();
+    v->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), v);
-    // Taking the keyboard, the list is on its current row, heard whole.
+    // Taking the keyboard, the list is heard, then its current row, whole.
     ASSERT_NE(tabella->focusChild(), nullptr);
     EXPECT_EQ(tabella->focusChild()->text(QAccessible::Name).toStdString(), intera[0]);
+    QCoreApplication::sendPostedEvents(v, QEvent::MetaCall);
+    const auto preso = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(preso.size(), 2u);
+    EXPECT_EQ(preso[0].figlio, -1);
+    EXPECT_EQ(preso[0].nome, c.nome);
+    EXPECT_GE(preso[1].figlio, 0);
+    EXPECT_EQ(preso[1].nome, intera[0]);
     // Each key, the cell it reaches and what is heard (empty: no move, nothing told).
     struct Passo {
       Qt::Key tasto;

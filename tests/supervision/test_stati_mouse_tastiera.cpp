@@ -209,7 +209,9 @@ TEST_F(StatiMouseTastiera, APopupByKeyStartsOnItsFirstCommandAndItsCaptionIsNoSt
 TEST_F(StatiMouseTastiera, APopupSaysItsElementAndGivesTheKeyboardBackToItsCell) {
   FormStati& s = Apri();
   QTableView* g = s.GrigliaStati();
-  G().Configurazione.Sensori[2].descrizione = "Cucina";
+  // A description padded with blanks, as the record may hold it: the
+  // name leaves them out.
+  G().Configurazione.Sensori[2].descrizione = "Cucina    ";
   G().Configurazione.Sensori[37].descrizione = "Garage";
   g->setFocus();
   Premi(g, Qt::Key_Right);
