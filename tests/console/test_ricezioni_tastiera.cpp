@@ -123,7 +123,7 @@ TEST_F(RicezioniTastiera, TabLeavesEveryList) {
 // Shift+F10 open PopupMenu_RF on its first command, "Registrazione sirena"
 // enabled by the row; Escape, an arrow, an access key: back on the row,
 // heard whole. A new reception becomes the current row, heard whole while
-// the list has the keyboard, and only then.
+// the list has the keyboard (not over its open popup), and only then.
 TEST_F(RicezioniTastiera, RadioListByKeysHeardRowByRow) {
   FormConsole& c = Console();
   ASSERT_TRUE(ricezioni->Decodifica('U', "00000E10" "0102ABCDC506073509" "05" "0007"));
@@ -171,27 +171,40 @@ TEST_F(RicezioniTastiera, RadioListByKeysHeardRowByRow) {
     EXPECT_EQ(G().Console.DatiComandoU, carico);
   }
 
-  // The second row: no siren registration for an alarm.
+  // The second row: no siren registration for an alarm. A reception while
+  // the popup is open is not told over it: the new row, current, is heard
+  // when the popup closes; the popup's command was for the second row.
   EXPECT_EQ(Tasto(g, Qt::Key_Down), seconda);
   EXPECT_EQ(core.RigaSelezionata, 2);
   Premi(g, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_FALSE(Voce("Registrazionesirena1")->isEnabled());
-  EXPECT_EQ(NelMenu(g, Qt::Key_Escape), seconda);
-
-  // A reception: the new row is the current one, heard; the arrows go on from it.
+  // As on a desktop, the grid keeps the application's focus under its popup.
+  g->setFocus(Qt::PopupFocusReason);
+  ASSERT_TRUE(g->hasFocus());
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
   registro->Azzera();
   ASSERT_TRUE(ricezioni->Decodifica('U', "00000E11" "0102ABCDC406073509" "05" "0007"));
   EXPECT_EQ(g->currentIndex().row(), 2);
-  EXPECT_EQ(Udito(g), Riga(g, 2));
-  EXPECT_EQ(Tasto(g, Qt::Key_Up), seconda);
+  EXPECT_TRUE(registro->DiTipo(QAccessible::Focus).empty());
+  EXPECT_EQ(NelMenu(g, Qt::Key_F, QStringLiteral("f")), Riga(g, 2));
+  EXPECT_EQ(G().Console.DatiComandoU, "C05");
+  EXPECT_EQ(core.RigaSelezionata, 2);
+
+  // A reception with the list's keyboard: the new row is the current one,
+  // heard; the arrows go on from it.
+  registro->Azzera();
+  ASSERT_TRUE(ricezioni->Decodifica('U', "00000E12" "0102ABCDC406073509" "05" "0007"));
+  EXPECT_EQ(g->currentIndex().row(), 3);
+  EXPECT_EQ(Udito(g), Riga(g, 3));
+  EXPECT_EQ(Tasto(g, Qt::Key_Up), Riga(g, 2));
 
   // On to "azzera lista": a reception now is not told as the focus (the
   // keyboard is on the button); pressed, the list is empty and no popup
   // opens on it.
   Premi(g, Qt::Key_Tab);
   registro->Azzera();
-  ASSERT_TRUE(ricezioni->Decodifica('U', "00000E12" "0102ABCDC406073509" "05" "0007"));
-  EXPECT_EQ(g->currentIndex().row(), 3);
+  ASSERT_TRUE(ricezioni->Decodifica('U', "00000E13" "0102ABCDC406073509" "05" "0007"));
+  EXPECT_EQ(g->currentIndex().row(), 4);
   EXPECT_TRUE(registro->DiTipo(QAccessible::Focus).empty());
   Premi(nullptr, Qt::Key_Space);
   EXPECT_EQ(g->model()->rowCount(), 0);
