@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -389,8 +390,10 @@ void PagineRicezioniConsole::RigaDallaTastiera(int lista, const QModelIndex& i) 
     GridSensoriRFClick(i.row() + 1);
   else if (lista == ListaAccessi)
     GridUtentiAccessiClick(i.row() + 1);
-  else
+  else {
+    const QScopedValueRollback<bool> clic(soloCorrente_, true);
     ricezioni_.SpostaCorrente(lista, i.row() + 1);
+  }
 }
 
 void PagineRicezioniConsole::SeguiCorrente(int lista) {
@@ -400,20 +403,22 @@ void PagineRicezioniConsole::SeguiCorrente(int lista) {
   const int colonna = std::max(0, g->currentIndex().column());
   const QModelIndex i = riga >= 0 ? g->model()->index(riga, colonna) : QModelIndex();
   if (i == g->currentIndex()) return;
-  const bool prima = seguendo_;
-  seguendo_ = true;
-  g->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
-  seguendo_ = prima;
+  {
+    const QScopedValueRollback<bool> seguendo(seguendo_, true);
+    g->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  }
   if (i.isValid()) g->scrollTo(i);
 }
 
 void PagineRicezioniConsole::GridSensoriRFClick(int riga) {
+  const QScopedValueRollback<bool> clic(soloCorrente_, true);
   const EsitoClickRF e = ricezioni_.ClickSensoriRF(riga, G().VersioneFirmware, registrazioneSirena_->isEnabled());
   registrazioneSirena_->setEnabled(e.sirenaAbilitata);
   menuAttaccati_[ListaSensoriRF] = e.menu;
 }
 
 void PagineRicezioniConsole::GridUtentiAccessiClick(int riga) {
+  const QScopedValueRollback<bool> clic(soloCorrente_, true);
   const EsitoClickAccessi e = ricezioni_.ClickAccessi(riga);
   if (e.menu) cancellaUtente_->setEnabled(e.cancellaAbilitata);
   menuAttaccati_[ListaAccessi] = e.menu;
@@ -441,8 +446,9 @@ void PagineRicezioniConsole::RigaAggiunta(int lista) {
 
 void PagineRicezioniConsole::ListaCambiata(int lista) {
   Modello(lista)->Aggiorna();
-  // An association text may have grown, or the list been emptied.
-  MisuraColonne(lista);
+  // An association text may have grown, or the list been emptied; a click
+  // changes no text (measuring every row again on each arrow would lag).
+  if (!soloCorrente_) MisuraColonne(lista);
   if (ricezioni_.Righe(lista).empty()) menuAttaccati_[static_cast<std::size_t>(lista)] = false;
   SeguiCorrente(lista);
 }

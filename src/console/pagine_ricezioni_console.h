@@ -116,6 +116,7 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   std::array<std::vector<int>, NumeroListeRicezioni> sceltaUtente_{};  // set by the user, by column; 0 none
   bool adattando_ = false;
   bool seguendo_ = false;
+  bool soloCorrente_ = false;  // a click: only the current row changes
   QPushButton* bAzzLista_ = nullptr;
   QComboBox* cbVarco_ = nullptr;
   QMenu* popupRF_ = nullptr;
