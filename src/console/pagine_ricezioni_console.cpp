@@ -15,13 +15,16 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
+#include "main/accessibilita.h"
 #include "main/etichette_campi.h"
+#include "main/viste_tastiera.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 
@@ -53,10 +56,11 @@ class DisegnoCella : public QStyledItemDelegate {
 
 // A reception grid asks for the width its columns need, so that the console
 // window, sized to what its pages ask for, shows them whole where the
-// screen has room.
-class GrigliaRicezioni : public QTableView {
+// screen has room. Its current row, moved by a reception, is told only
+// while the grid has the keyboard.
+class GrigliaRicezioni : public VistaTabella {
  public:
-  using QTableView::QTableView;
+  using VistaTabella::VistaTabella;
   void ImpostaLarghezzaColonne(int larghezza) {
     if (larghezza == colonne_) return;
     colonne_ = larghezza;
@@ -189,6 +193,13 @@ QTableView* PagineRicezioniConsole::CreaGriglia(int lista, const char* nome, QWi
   connect(v, &QWidget::customContextMenuRequested, this, [this, lista](const QPoint& p) { MenuContestuale(lista, p); });
   griglie_[static_cast<std::size_t>(lista)] = v;
   modelli_[static_cast<std::size_t>(lista)] = m;
+  // A reception is heard whole; Tab leaves the list; the arrows move its
+  // current row as a click does; the menu key opens the current row's popup.
+  AnnunciaRighe(v);
+  v->setTabKeyNavigation(false);
+  connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this, lista](const QModelIndex& i) { RigaDallaTastiera(lista, i); });
+  MenuDaTastiera(v, [this, lista](const QModelIndex& i) { return MenuRiga(lista, i.row() + 1); });
   MisuraColonne(lista);
   return v;
 }
@@ -285,6 +296,7 @@ void PagineRicezioniConsole::CreaSensoriRF(QWidget* pagina) {
   connect(g, &QTableView::clicked, this, [this](const QModelIndex& i) { GridSensoriRFClick(i.row() + 1); });
   connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { GridSensoriRFClick(0); });
 
+  // Each command also chosen in the open popup by its underlined letter.
   popupRF_ = new QMenu(g);
   popupRF_->setObjectName(QStringLiteral("PopupMenu_RF"));
   auto voce = [this](QMenu* m, const char* nome, const char* testo, void (Ricezioni::*f)()) {
@@ -293,20 +305,20 @@ void PagineRicezioniConsole::CreaSensoriRF(QWidget* pagina) {
     connect(a, &QAction::triggered, this, [this, f] { (ricezioni_.*f)(); });
     return a;
   };
-  voce(popupRF_, "Associaasensore1", "Associa a sensore", &Ricezioni::AssociaSensore);
-  voce(popupRF_, "Cancellaassociazioneasensore1", "Cancella associazione a sensore",
+  voce(popupRF_, "Associaasensore1", "&Associa a sensore", &Ricezioni::AssociaSensore);
+  voce(popupRF_, "Cancellaassociazioneasensore1", "&Cancella associazione a sensore",
        &Ricezioni::CancellaAssociazioneSensore);
-  registrazioneSirena_ = popupRF_->addAction(QStringLiteral("Registrazione sirena"));
+  registrazioneSirena_ = popupRF_->addAction(QStringLiteral("&Registrazione sirena"));
   registrazioneSirena_->setObjectName(QStringLiteral("Registrazionesirena1"));
   connect(registrazioneSirena_, &QAction::triggered, this, [this] { ricezioni_.RegistrazioneSirena(false); });
-  QAction* conferma = popupRF_->addAction(QStringLiteral("Conferma registrazione sirena"));
+  QAction* conferma = popupRF_->addAction(QStringLiteral("Con&ferma registrazione sirena"));
   conferma->setObjectName(QStringLiteral("Confermaregistrazionesirena1"));
   connect(conferma, &QAction::triggered, this, [this] { ricezioni_.RegistrazioneSirena(true); });
 
   popupVarco_ = new QMenu(pagina);
   popupVarco_->setObjectName(QStringLiteral("PopupMenu_Varco"));
-  voce(popupVarco_, "AssociaUtente", "Associa a utente", &Ricezioni::AssociaUtente);
-  cancellaUtente_ = voce(popupVarco_, "CancellaUtente", "Cancella associazione a utente", &Ricezioni::CancellaUtente);
+  voce(popupVarco_, "AssociaUtente", "&Associa a utente", &Ricezioni::AssociaUtente);
+  cancellaUtente_ = voce(popupVarco_, "CancellaUtente", "&Cancella associazione a utente", &Ricezioni::CancellaUtente);
 }
 
 void PagineRicezioniConsole::CreaAccessi(QWidget* pagina) {
@@ -362,16 +374,51 @@ void PagineRicezioniConsole::MenuContestuale(int lista, const QPoint& punto) {
     if (lista == ListaSensoriRF) GridSensoriRFClick(i.row() + 1);
     if (lista == ListaAccessi) GridUtentiAccessiClick(i.row() + 1);
   }
-  if (QMenu* m = MenuAttaccato(lista)) m->popup(g->viewport()->mapToGlobal(punto));
+  if (QMenu* m = MenuAttaccato(lista)) MostraMenuVista(g, m, g->viewport()->mapToGlobal(punto));
+}
+
+QMenu* PagineRicezioniConsole::MenuRiga(int lista, int riga) {
+  // The row is clicked first: its popup is attached, its commands enabled by it.
+  if (lista == ListaSensoriRF) GridSensoriRFClick(riga);
+  if (lista == ListaAccessi) GridUtentiAccessiClick(riga);
+  return MenuAttaccato(lista);
+}
+
+void PagineRicezioniConsole::RigaDallaTastiera(int lista, const QModelIndex& i) {
+  if (seguendo_ || !i.isValid()) return;
+  if (lista == ListaSensoriRF)
+    GridSensoriRFClick(i.row() + 1);
+  else if (lista == ListaAccessi)
+    GridUtentiAccessiClick(i.row() + 1);
+  else {
+    const QScopedValueRollback<bool> clic(soloCorrente_, true);
+    ricezioni_.SpostaCorrente(lista, i.row() + 1);
+  }
+}
+
+void PagineRicezioniConsole::SeguiCorrente(int lista) {
+  // The grid's current cell on the list's current row, in the column it was in.
+  QTableView* g = Griglia(lista);
+  const int riga = ricezioni_.Corrente(lista) - 1;
+  const int colonna = std::max(0, g->currentIndex().column());
+  const QModelIndex i = riga >= 0 ? g->model()->index(riga, colonna) : QModelIndex();
+  if (i == g->currentIndex()) return;
+  {
+    const QScopedValueRollback<bool> seguendo(seguendo_, true);
+    g->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  }
+  if (i.isValid()) g->scrollTo(i);
 }
 
 void PagineRicezioniConsole::GridSensoriRFClick(int riga) {
+  const QScopedValueRollback<bool> clic(soloCorrente_, true);
   const EsitoClickRF e = ricezioni_.ClickSensoriRF(riga, G().VersioneFirmware, registrazioneSirena_->isEnabled());
   registrazioneSirena_->setEnabled(e.sirenaAbilitata);
   menuAttaccati_[ListaSensoriRF] = e.menu;
 }
 
 void PagineRicezioniConsole::GridUtentiAccessiClick(int riga) {
+  const QScopedValueRollback<bool> clic(soloCorrente_, true);
   const EsitoClickAccessi e = ricezioni_.ClickAccessi(riga);
   if (e.menu) cancellaUtente_->setEnabled(e.cancellaAbilitata);
   menuAttaccati_[ListaAccessi] = e.menu;
@@ -393,16 +440,17 @@ void PagineRicezioniConsole::RigaAggiunta(int lista) {
     MisuraRiga(lista, ricezioni_.Righe(lista).back());
     AdattaColonne(lista);
   }
-  // The new row is the current one: it is brought into view.
-  const int n = m->rowCount();
-  if (n > 0) Griglia(lista)->scrollTo(m->index(n - 1, 0));
+  // The new row is the current one: the grid's current row, brought into view.
+  SeguiCorrente(lista);
 }
 
 void PagineRicezioniConsole::ListaCambiata(int lista) {
   Modello(lista)->Aggiorna();
-  // An association text may have grown, or the list been emptied.
-  MisuraColonne(lista);
+  // An association text may have grown, or the list been emptied; a click
+  // changes no text (measuring every row again on each arrow would lag).
+  if (!soloCorrente_) MisuraColonne(lista);
   if (ricezioni_.Righe(lista).empty()) menuAttaccati_[static_cast<std::size_t>(lista)] = false;
+  SeguiCorrente(lista);
 }
 
 void PagineRicezioniConsole::Errore(const std::string& testo) { console_.Errore(testo); }

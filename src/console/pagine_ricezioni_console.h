@@ -90,6 +90,14 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   void CreaLoRa(QWidget* pagina);
   void Prepara();
   void MenuContestuale(int lista, const QPoint& punto);
+  // The popup of a grid row (1 the first data row) asked by a key: the row
+  // clicked, then the menu attached (null: none).
+  QMenu* MenuRiga(int lista, int riga);
+  // The keyboard moved a grid's current row: chosen as a click chooses it.
+  void RigaDallaTastiera(int lista, const QModelIndex& i);
+  // The grid's current row follows the list's (a reception, a click, the
+  // list emptied), choosing nothing by itself.
+  void SeguiCorrente(int lista);
   bool eventFilter(QObject* oggetto, QEvent* evento) override;
   // Widths from the titles and the possible texts; then the rows received.
   void MisuraColonne(int lista);
@@ -107,6 +115,8 @@ class PagineRicezioniConsole : public QObject, public DecodificatoreRisposta, pu
   std::array<std::vector<int>, NumeroListeRicezioni> larghezze_{};  // needed, by column
   std::array<std::vector<int>, NumeroListeRicezioni> sceltaUtente_{};  // set by the user, by column; 0 none
   bool adattando_ = false;
+  bool seguendo_ = false;
+  bool soloCorrente_ = false;  // a click: only the current row changes
   QPushButton* bAzzLista_ = nullptr;
   QComboBox* cbVarco_ = nullptr;
   QMenu* popupRF_ = nullptr;

@@ -34,6 +34,7 @@
 #include "main/form_main.h"
 #include "main/messaggi.h"
 #include "main/uscita_campo.h"
+#include "main/viste_tastiera.h"
 #include "model/campi.h"
 #include "model/colori.h"
 #include "model/costanti.h"
@@ -55,8 +56,8 @@ int RigaCorrente() {
 
 // The program grid. The arrows move through the rows; Tab and Shift+Tab
 // leave it (it never edits a cell itself); the keys that edit the selected
-// instruction go to the window; the menu key and Shift+F10 open the row
-// popup at the selected row, a right click at the mouse.
+// instruction go to the window; a right click opens the row popup at the
+// mouse (the menu key and Shift+F10 at the selected row, MenuDaTastiera).
 class VistaPLC : public QTableView {
  public:
   VistaPLC(QWidget* genitore, std::function<bool(const QKeyEvent&)> tasto, std::function<void(const QPoint&)> menu)
@@ -66,13 +67,6 @@ class VistaPLC : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* evento) override {
-    const bool tastoMenu = evento->key() == Qt::Key_Menu ||
-                           (evento->key() == Qt::Key_F10 && evento->modifiers() == Qt::ShiftModifier);
-    if (tastoMenu) {
-      evento->accept();
-      MenuCorrente();
-      return;
-    }
     if (tasto_(*evento)) {
       evento->accept();
       return;
@@ -81,18 +75,10 @@ class VistaPLC : public QTableView {
   }
   void contextMenuEvent(QContextMenuEvent* evento) override {
     evento->accept();
-    if (evento->reason() == QContextMenuEvent::Mouse)
-      menu_(evento->globalPos());
-    else
-      MenuCorrente();
+    if (evento->reason() == QContextMenuEvent::Mouse) menu_(evento->globalPos());
   }
 
  private:
-  void MenuCorrente() {
-    const QModelIndex i = currentIndex();
-    const QRect cella = i.isValid() ? visualRect(i) : QRect();
-    menu_(viewport()->mapToGlobal(cella.isEmpty() ? QPoint(0, 0) : cella.center()));
-  }
   std::function<bool(const QKeyEvent&)> tasto_;
   std::function<void(const QPoint&)> menu_;
 };
@@ -192,6 +178,7 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     connect(barra, &QAbstractSlider::valueChanged, this, [this] { PosizionaEditori(RigaCorrente()); });
   connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PosizionaEditori(RigaCorrente()); });
   grid_->viewport()->installEventFilter(this);
+  MenuDaTastiera(grid_, [this](const QModelIndex&) { return popup_; });
   colonna->addWidget(grid_, 1);
 
   // The row editors float over the selected row.
@@ -529,7 +516,7 @@ bool FormProgrammazionePLC::TastoGriglia(const QKeyEvent& tasto) {
   return true;
 }
 
-void FormProgrammazionePLC::ApriPopup(const QPoint& globale) { popup_->popup(globale); }
+void FormProgrammazionePLC::ApriPopup(const QPoint& globale) { MostraMenuVista(grid_, popup_, globale); }
 
 void FormProgrammazionePLC::SE_operazioneChange(int indice) {
   if (InRiempimento() || indice < 0) return;

@@ -231,7 +231,8 @@ void RitornaFuocoAllaChiusura(QWidget* finestra) {
 // Tables
 
 void VistaTabella::currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) {
-  if (hasFocus())
+  // While a popup is open, the keyboard is in the popup.
+  if (hasFocus() && !QApplication::activePopupWidget())
     QTableView::currentChanged(corrente, precedente);
   else
     QAbstractItemView::currentChanged(corrente, precedente);

@@ -50,9 +50,9 @@ class RitornoFuoco {
 };
 
 // A table view that tells assistive technology of its current cell only
-// while it has the keyboard focus: a stock table view announces every
-// current cell the program sets as the focus, also in a hidden window or
-// while the user types in another control.
+// while it has the keyboard focus (and no popup has it): a stock table view
+// announces every current cell the program sets as the focus, also in a
+// hidden window or while the user types in another control.
 class VistaTabella : public QTableView {
   Q_OBJECT
  public:

@@ -27,6 +27,7 @@
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/orologio_finestre.h"
+#include "main/viste_tastiera.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 
@@ -98,16 +99,16 @@ class DelegatoStati : public QStyledItemDelegate {
 
 // A grid of cells. The current cell is the selected one: the arrows move
 // it, and a left click moves it to the cell clicked (the cell it is on
-// already is chosen again), each choosing the cell once. A right click, the
-// menu key or Shift+F10 ask for the popup of a cell (under the mouse, or the
-// current one), at a point of the screen: the popup's cell is not the
+// already is chosen again), each choosing the cell once. A right click asks
+// for the popup of the cell under the mouse (the menu key and Shift+F10 for
+// the current cell's, MenuDaTastiera): the popup's cell is not the
 // selected cell, so the right button moves nothing; dragging moves nothing
 // either.
 class VistaStati : public QTableView {
  public:
   using QTableView::QTableView;
-  // The popup of a cell, and whether a key asked for it.
-  std::function<void(const QModelIndex&, const QPoint&, bool daTastiera)> menuCella;
+  // The popup of the cell under the mouse, at a point of the screen.
+  std::function<void(const QModelIndex&, const QPoint&)> menuCella;
   // A cell chosen: by a left click, or by the keyboard moving the current cell.
   std::function<void(const QModelIndex&)> cellaScelta;
   // While the grid itself moves the current cell (a click, or the page
@@ -123,17 +124,8 @@ class VistaStati : public QTableView {
  protected:
   void contextMenuEvent(QContextMenuEvent* evento) override {
     evento->accept();
-    if (evento->reason() == QContextMenuEvent::Mouse)
-      Chiedi(indexAt(evento->pos()), evento->globalPos(), false);
-    else
-      ChiediCorrente();
-  }
-  void keyPressEvent(QKeyEvent* evento) override {
-    const bool menu = evento->key() == Qt::Key_Menu ||
-                      (evento->key() == Qt::Key_F10 && evento->modifiers() == Qt::ShiftModifier);
-    if (!menu) return QTableView::keyPressEvent(evento);
-    evento->accept();
-    ChiediCorrente();
+    const QModelIndex i = indexAt(evento->pos());
+    if (evento->reason() == QContextMenuEvent::Mouse && i.isValid() && menuCella) menuCella(i, evento->globalPos());
   }
   void mousePressEvent(QMouseEvent* evento) override {
     if (evento->button() != Qt::LeftButton) {
@@ -163,13 +155,6 @@ class VistaStati : public QTableView {
   }
 
  private:
-  void ChiediCorrente() {
-    const QModelIndex i = currentIndex();
-    Chiedi(i, viewport()->mapToGlobal(visualRect(i).center()), true);
-  }
-  void Chiedi(const QModelIndex& i, const QPoint& globale, bool daTastiera) {
-    if (i.isValid() && menuCella) menuCella(i, globale, daTastiera);
-  }
   bool daSe_ = false;
 };
 
@@ -293,20 +278,15 @@ FormStati::FormStati(FormMain* principale)
   modello_ = new ModelloStati(false, this);
   auto* griglia = CreaGriglia(pannello_, "GrigliaStati", modello_, false);
   griglia_ = griglia;
-  griglia->menuCella = [this](const QModelIndex& i, const QPoint& globale, bool daTastiera) {
-    // The menu key may also come as a context request: one popup at a time.
-    if (menuMostrato_ && menuMostrato_->isVisible()) return;
-    QMenu* m = GrigliaStatiContextPopup(i.row(), i.column());
-    if (!m) return;
-    m->popup(globale);
-    // Opened by a key, the keyboard is on the first command at once.
-    if (daTastiera)
-      for (QAction* a : m->actions())
-        if (a->isEnabled() && !a->isSeparator()) {
-          m->setActiveAction(a);
-          break;
-        }
+  // One popup at a time, for the cell under the mouse or the current one.
+  auto menuDi = [this](const QModelIndex& i) -> QMenu* {
+    if (menuMostrato_ && menuMostrato_->isVisible()) return nullptr;
+    return GrigliaStatiContextPopup(i.row(), i.column());
   };
+  griglia->menuCella = [griglia, menuDi](const QModelIndex& i, const QPoint& globale) {
+    if (QMenu* m = menuDi(i)) MostraMenuVista(griglia, m, globale);
+  };
+  MenuDaTastiera(griglia, menuDi);
   griglia->cellaScelta = [this](const QModelIndex& i) { GrigliaStatiClick(i.row(), i.column()); };
   // Moving the current cell with the keyboard selects it as a click does.
   connect(griglia_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -544,6 +524,9 @@ QMenu* FormStati::GrigliaStatiContextPopup(int riga, int colonna) {
   // The caption item, a separator, the two command items.
   // A '&' of the description is shown, not taken for an access key.
   azioni[0]->setText(Q(m.titolo).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  // The caption is no stop of the keyboard: the popup itself says which
+  // element it is for.
+  menu->setAccessibleName(Q(m.titolo).trimmed());
   for (int i = 0; i < 2; ++i) azioni[2 + i]->setChecked(m.spuntata[static_cast<std::size_t>(i)]);
   menu->setDefaultAction(azioni[2 + m.predefinita]);
   menuMostrato_ = menu;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "main/finestre.h"
+#include "main/viste_tastiera.h"
 #include "model/cp1252.h"
 #include "supervision/core/aspetto_eventi.h"
 
@@ -129,6 +130,8 @@ QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello, const QS
   lista->setObjectName(QStringLiteral("ListaAllarmi"));
   lista->setAccessibleName(nome);
   lista->setModel(modello);
+  // An alarm is heard whole: its state, date, element and description.
+  AnnunciaRighe(lista);
   lista->setRootIsDecorated(false);
   lista->setUniformRowHeights(true);
   lista->setItemsExpandable(false);

@@ -44,8 +44,10 @@ class ModelloAllarmi : public QAbstractTableModel {
 
 // The list view of both windows (ListaAllarmi), named `nome` for screen
 // readers: report style, the two colour columns hidden, the others sized by
-// AdattaColonneAllarmi. A row is selected whole; the arrows also move the
-// current cell along the row (Left, Right), so each cell is heard.
+// AdattaColonneAllarmi. A row is selected whole and heard whole when the
+// keyboard reaches it; the arrows also move the current cell along the row
+// (Left, Right), so each cell is heard. The view shows the model through a
+// proxy (AnnunciaRighe): its indexes come from its own model().
 QTreeView* CreaListaAllarmi(QWidget* genitore, ModelloAllarmi* modello, const QString& nome);
 // The visible columns keep the proportions 70 : 120 : 60 : 360, scaled to the
 // list's font so that every header, a date-time and the widest state text

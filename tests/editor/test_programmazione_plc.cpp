@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -26,6 +28,7 @@
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
+#include "main/menu_vista.h"
 #include "main/tastiera.h"
 #include "pannello_in_linea.h"
 #include "prova_strumenti.h"
@@ -164,6 +167,61 @@ TEST_F(EditorPLCTest, PopupInserisciCancellaCopiaIncolla) {
   EXPECT_EQ(Cella(9, 2), Cella(5, 2));
   EXPECT_EQ(plc->SE_operando()->Valore(), 6);
   EXPECT_EQ(G().DatiModificati, 1);
+}
+
+// The row popup opened by the menu key or Shift+F10 starts on its first
+// command; closed by Escape or by a command (or after a right click), it
+// gives the keyboard back to the grid's current cell, heard as that cell as
+// the command left it, not as the whole grid; the keys go on from there.
+TEST_F(EditorPLCTest, IlPopupRendeLaTastieraAllaCellaUdita) {
+  Plc();
+  ApriPopolata();
+  for (int n = 1; n <= RighePLC; ++n) Metti(n, 0, 0);
+  Metti(1, 1, 7);   // LD 7
+  Metti(2, 33, 2);  // SC 2
+  Attiva(plc.get());
+  QTableView* griglia = plc->GridPLC();
+  ASSERT_EQ(QApplication::focusWidget(), griglia);
+  Premi(griglia, Qt::Key_Down);
+  Premi(griglia, Qt::Key_Right);
+  ASSERT_EQ(griglia->currentIndex(), plc->Modello().index(1, 1));
+  RegistroAccessibile registro;
+  const auto destro = [&] {
+    const QPoint p = griglia->visualRect(plc->Modello().index(4, 3)).center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, griglia->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(griglia->viewport(), &e);
+  };
+  struct Caso {
+    const char* come;
+    std::function<void()> apri;
+    bool daTastiera;
+    Qt::Key chiudi;
+    std::string udito;  // the operation cell of row 2 after
+  };
+  const Caso casi[] = {
+      {"tasto menu, Esc", [] { Premi(nullptr, Qt::Key_Menu); }, true, Qt::Key_Escape, " SC"},
+      {"Maiusc+F10, Invio", [] { Premi(nullptr, Qt::Key_F10, Qt::ShiftModifier); }, true, Qt::Key_Return, " NOP"},
+      {"clic destro, Esc", destro, false, Qt::Key_Escape, " NOP"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.come);
+    c.apri();
+    QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(m, plc->PopupPLC());
+    if (c.daTastiera) {
+      EXPECT_EQ(m->activeAction(), plc->Voce(QStringLiteral("InserisciRiga")));
+    }
+    EXPECT_EQ(ChiudiMenuEAscolta(registro, griglia, c.chiudi), c.udito);
+    EXPECT_EQ(griglia->currentIndex(), plc->Modello().index(1, 1));
+  }
+  // "Inserisci riga" ran on row 2: SC 2 moved down.
+  EXPECT_EQ(Byte(2), std::make_pair(41, 0));
+  EXPECT_EQ(Byte(3), std::make_pair(33, 2));
+  registro.Azzera();
+  Premi(nullptr, Qt::Key_Down);
+  EXPECT_EQ(G().ElementoCorrente, 3u);
+  ASSERT_FALSE(registro.DiTipo(QAccessible::Focus).empty());
+  EXPECT_EQ(registro.DiTipo(QAccessible::Focus).back().nome, " SC");
 }
 
 TEST_F(EditorPLCTest, HintEPulsantiDiTrasferimento) {

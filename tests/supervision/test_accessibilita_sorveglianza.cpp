@@ -1,8 +1,8 @@
 // The supervision windows as a screen reader reads them: each is a window
-// named by its title; the alarm list and the alarm history are named and
-// every cell of a row is reached with the arrows and heard; the black box
-// names its number field and its text and Tabs in screen order; the frame
-// trace is named.
+// named by its title; the alarm list and the alarm history are named, a
+// row is heard whole and every cell of a row is reached with the arrows and
+// heard; the black box names its number field and its text and Tabs in
+// screen order; the frame trace is named.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include "main/collegamento_qt.h"
+#include "main/eventi_accessibili.h"
 #include "main/fixture_finestra.h"
 #include "main/tastiera.h"
 #include "main/trasferimenti_pannello.h"
@@ -62,11 +63,14 @@ TEST_F(AccessibilitaSorveglianza, EverySupervisionWindowIsAWindowNamedByItsTitle
   }
 }
 
-// The live list and the history alike: named; Left and Right move the
-// current cell along the row (past the hidden colour columns), Up and Down
-// keep its column; the row is selected whole and the cell is what a screen
-// reader reports as focused, with its text.
-TEST_F(AccessibilitaSorveglianza, EveryCellOfTheAlarmListsIsReachedAndHeard) {
+// The live list and the history alike: named; a row is heard whole (state,
+// date, element, description) when the list takes the keyboard (after the
+// list's name) and when Up or Down reach it, never by its first column alone; Left and Right move the
+// current cell along the row (past the hidden colour columns), each cell
+// heard by itself; Up and Down keep its column. The row is selected whole,
+// the cell is what a screen reader reports as focused, and each move is told
+// as the focus, with what is heard.
+TEST_F(AccessibilitaSorveglianza, EveryRowIsHeardWholeAndEveryCellIsReachedAndHeard) {
   FormMain& f = Principale();
   auto* lista = new FormLogAllarmi(&f);
   auto* storico = new FormStoricoAllarmi(&f);
@@ -85,6 +89,9 @@ TEST_F(AccessibilitaSorveglianza, EveryCellOfTheAlarmListsIsReachedAndHeard) {
     lista->AggiungiRiga(r);
     storico->AggiungiRigaStorico(r);
   }
+  // The newest row first.
+  const std::string intera[] = {"RIPOSO, 03-04-2024 10:12:00, Sns 7, Porta d'ingresso",
+                                "ALLARM, 03-04-2024 10:11:12, Sns 7, Porta d'ingresso"};
   for (const auto& c : casi) {
     SCOPED_TRACE(c.nome);
     Attiva(c.finestra);
@@ -92,30 +99,59 @@ TEST_F(AccessibilitaSorveglianza, EveryCellOfTheAlarmListsIsReachedAndHeard) {
     QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(v);
     ASSERT_NE(tabella, nullptr);
     EXPECT_EQ(tabella->text(QAccessible::Name).toStdString(), c.nome);
-    v->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), v);
     v->setCurrentIndex(v->model()->index(0, ModelloAllarmi::Stato));
-    // Each key, and the cell it reaches.
-    const std::pair<Qt::Key, QModelIndex> passi[] = {
-        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Data)},
-        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Elemento)},
-        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Descrizione)},
-        {Qt::Key_Right, v->model()->index(0, ModelloAllarmi::Descrizione)},
-        {Qt::Key_Down, v->model()->index(1, ModelloAllarmi::Descrizione)},
-        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Elemento)},
-        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Data)},
-        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Stato)},
-        {Qt::Key_Left, v->model()->index(1, ModelloAllarmi::Stato)},
-        {Qt::Key_Up, v->model()->index(0, ModelloAllarmi::Stato)},
+    v->clearFocus();
+    RegistroAccessibile registro;
+    v->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), v);
+    // Taking the keyboard, the list is heard, then its current row, whole.
+    ASSERT_NE(tabella->focusChild(), nullptr);
+    EXPECT_EQ(tabella->focusChild()->text(QAccessible::Name).toStdString(), intera[0]);
+    QCoreApplication::sendPostedEvents(v, QEvent::MetaCall);
+    const auto preso = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(preso.size(), 2u);
+    EXPECT_EQ(preso[0].figlio, -1);
+    EXPECT_EQ(preso[0].nome, c.nome);
+    EXPECT_GE(preso[1].figlio, 0);
+    EXPECT_EQ(preso[1].nome, intera[0]);
+    // Each key, the cell it reaches and what is heard (empty: no move, nothing told).
+    struct Passo {
+      Qt::Key tasto;
+      QModelIndex cella;
+      std::string udito;
     };
-    for (const auto& [tasto, attesa] : passi) {
-      Premi(v, tasto);
-      ASSERT_EQ(v->currentIndex(), attesa) << "riga " << attesa.row() << " colonna " << attesa.column();
-      EXPECT_TRUE(v->selectionModel()->isRowSelected(attesa.row(), {}));
-      QAccessibleInterface* cella = tabella->focusChild();
-      ASSERT_NE(cella, nullptr);
-      EXPECT_EQ(cella->text(QAccessible::Name), attesa.data().toString());
-      EXPECT_TRUE(cella->state().focused);
+    const auto cella = [&](int r, int col) { return v->model()->index(r, col); };
+    const auto testo = [&](int r, int col) { return cella(r, col).data().toString().toStdString(); };
+    const Passo passi[] = {
+        {Qt::Key_Right, cella(0, ModelloAllarmi::Data), testo(0, ModelloAllarmi::Data)},
+        {Qt::Key_Right, cella(0, ModelloAllarmi::Elemento), testo(0, ModelloAllarmi::Elemento)},
+        {Qt::Key_Right, cella(0, ModelloAllarmi::Descrizione), testo(0, ModelloAllarmi::Descrizione)},
+        {Qt::Key_Right, cella(0, ModelloAllarmi::Descrizione), ""},
+        {Qt::Key_Down, cella(1, ModelloAllarmi::Descrizione), intera[1]},
+        {Qt::Key_Left, cella(1, ModelloAllarmi::Elemento), testo(1, ModelloAllarmi::Elemento)},
+        {Qt::Key_Left, cella(1, ModelloAllarmi::Data), testo(1, ModelloAllarmi::Data)},
+        {Qt::Key_Left, cella(1, ModelloAllarmi::Stato), testo(1, ModelloAllarmi::Stato)},
+        {Qt::Key_Left, cella(1, ModelloAllarmi::Stato), ""},
+        {Qt::Key_Up, cella(0, ModelloAllarmi::Stato), intera[0]},
+    };
+    for (const Passo& p : passi) {
+      registro.Azzera();
+      Premi(v, p.tasto);
+      ASSERT_EQ(v->currentIndex(), p.cella) << "riga " << p.cella.row() << " colonna " << p.cella.column();
+      EXPECT_TRUE(v->selectionModel()->isRowSelected(p.cella.row(), {}));
+      QAccessibleInterface* focale = tabella->focusChild();
+      ASSERT_NE(focale, nullptr);
+      EXPECT_TRUE(focale->state().focused);
+      const auto fuochi = registro.DiTipo(QAccessible::Focus);
+      if (p.udito.empty()) {
+        EXPECT_TRUE(fuochi.empty()) << "no move, nothing told";
+        continue;
+      }
+      EXPECT_EQ(focale->text(QAccessible::Name).toStdString(), p.udito);
+      ASSERT_EQ(fuochi.size(), 1u);
+      EXPECT_EQ(fuochi[0].oggetto, v);
+      EXPECT_GE(fuochi[0].figlio, 0);
+      EXPECT_EQ(fuochi[0].nome, p.udito);
     }
     c.finestra->close();
   }

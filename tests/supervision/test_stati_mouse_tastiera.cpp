@@ -1,9 +1,12 @@
 // The states page's grid under the mouse and the keyboard together: the
 // popup's cell is not the selected cell, so a right click selects nothing;
 // a left click selects its cell once; a popup opened by a key has the
-// keyboard on its first command, and its caption is never a stop.
+// keyboard on its first command; its caption is never a stop but its name;
+// closed, a popup gives the keyboard back to the cell, heard.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +18,7 @@
 #include <QtTest/QTest>
 
 #include "main/banco_collegamento.h"
+#include "main/menu_vista.h"
 #include "main/tastiera.h"
 #include "supervision/form_stati.h"
 
@@ -194,6 +198,54 @@ TEST_F(StatiMouseTastiera, APopupByKeyStartsOnItsFirstCommandAndItsCaptionIsNoSt
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(g->currentIndex(), g->model()->index(0, 1));
   }
+}
+
+
+// A popup says which element it is for: the caption, never a stop of the
+// keyboard, is the popup's name. Closed by Escape or by a command, a popup
+// opened by a key (or by a right click) gives the keyboard back to the
+// current cell, heard as that cell, not as the whole grid; the arrows go
+// on from it.
+TEST_F(StatiMouseTastiera, APopupSaysItsElementAndGivesTheKeyboardBackToItsCell) {
+  FormStati& s = Apri();
+  QTableView* g = s.GrigliaStati();
+  // A description padded with blanks, as the record may hold it: the
+  // name leaves them out.
+  G().Configurazione.Sensori[2].descrizione = "Cucina    ";
+  G().Configurazione.Sensori[37].descrizione = "Garage";
+  g->setFocus();
+  Premi(g, Qt::Key_Right);
+  ASSERT_EQ(g->currentIndex(), g->model()->index(0, 1));
+  const std::string cella = g->currentIndex().data().toString().toStdString();
+  RegistroAccessibile registro;
+  struct Caso {
+    const char* come;
+    std::function<void()> apri;
+    const char* nome;
+    Qt::Key chiudi;
+    int comando;
+  };
+  const Caso casi[] = {
+      {"tasto menu, Esc", [&] { Premi(g, Qt::Key_Menu); }, "Comando Sensore 2 - Cucina", Qt::Key_Escape, 0},
+      {"Maiusc+F10, Invio", [&] { Premi(g, Qt::Key_F10, Qt::ShiftModifier); }, "Comando Sensore 2 - Cucina",
+       Qt::Key_Return, 2 * 2},
+      {"clic destro, Esc", [&] { ClicDestro(2, 4); }, "Comando Sensore 37 - Garage", Qt::Key_Escape, 0},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.come);
+    G().Celle.ComandoSensore = 0;
+    c.apri();
+    QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(m, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(m);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->text(QAccessible::Name).toStdString(), c.nome);
+    EXPECT_EQ(ChiudiMenuEAscolta(registro, g, c.chiudi), cella);
+    EXPECT_EQ(G().Celle.ComandoSensore, c.comando);
+    EXPECT_EQ(g->currentIndex(), g->model()->index(0, 1));
+  }
+  Premi(g, Qt::Key_Right);
+  EXPECT_EQ(g->currentIndex(), g->model()->index(0, 2));
 }
 
 }  // namespace

@@ -146,6 +146,9 @@ class Ricezioni {
   // versioneCentrale: VersioneFirmware of the panel link.
   EsitoClickRF ClickSensoriRF(int riga, uint32_t versioneCentrale, bool sirenaAbilitata);
   EsitoClickAccessi ClickAccessi(int riga);
+  // The keyboard moved the current row of a list that takes no click (the
+  // long-range list): it is drawn as the current row, which selects it.
+  void SpostaCorrente(int lista, int riga) { Click(lista, riga); }
 
   // ---- Commands on RigaSelezionata ----
   void AssociaSensore();

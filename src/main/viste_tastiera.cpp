@@ -1,0 +1,184 @@
+#include "main/viste_tastiera.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+#include <QTreeView>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Views of rows
+
+// The model as the view of rows shows it: the current item, when its row is
+// to be heard whole, is named by the row's texts.
+class ProxyRighe : public QIdentityProxyModel {
+ public:
+  explicit ProxyRighe(QAbstractItemView* vista) : QIdentityProxyModel(vista), vista_(vista) {}
+
+  QVariant data(const QModelIndex& indice, int ruolo) const override {
+    if (ruolo == Qt::AccessibleTextRole && RigaIntera(indice)) return TestoRiga(indice);
+    return QIdentityProxyModel::data(indice, ruolo);
+  }
+
+  // The view's current item moved: its row is heard whole when it came from
+  // another row, or from none.
+  void Raggiunta(const QModelIndex& corrente, const QModelIndex& precedente) {
+    ultima_ = corrente;
+    intera_ = !precedente.isValid() || precedente.row() != corrente.row() || precedente.parent() != corrente.parent();
+  }
+  // The view took the keyboard, or has it back.
+  void Intera() {
+    ultima_ = vista_->currentIndex();
+    intera_ = true;
+  }
+
+  bool eventFilter(QObject* oggetto, QEvent* evento) override {
+    if (oggetto != vista_ || evento->type() != QEvent::FocusIn) return false;
+    Intera();
+    // The view is heard as it takes the keyboard (by Tab, or back from
+    // another window); then its row. A popup gives the keyboard back
+    // silently: its own closing tells the row.
+    if (static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason)
+      QMetaObject::invokeMethod(
+          vista_, [v = QPointer<QAbstractItemView>(vista_)] { AnnunciaCorrente(v.data()); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  bool RigaIntera(const QModelIndex& indice) const {
+    const QModelIndex corrente = vista_->currentIndex();
+    if (!indice.isValid() || indice != corrente) return false;
+    // Asked while the view tells the move, before Raggiunta has seen it:
+    // the item seen last is the one the move came from.
+    if (corrente != QModelIndex(ultima_))
+      return !ultima_.isValid() || ultima_.row() != corrente.row() || ultima_.parent() != corrente.parent();
+    return intera_;
+  }
+  const QHeaderView* Testata() const {
+    if (auto* t = qobject_cast<const QTreeView*>(vista_)) return t->header();
+    if (auto* t = qobject_cast<const QTableView*>(vista_)) return t->horizontalHeader();
+    return nullptr;
+  }
+  // The shown columns' texts, in the order they are shown.
+  QString TestoRiga(const QModelIndex& indice) const {
+    const QHeaderView* testata = Testata();
+    QStringList testi;
+    const int colonne = columnCount(indice.parent());
+    for (int v = 0; v < colonne; ++v) {
+      const int c = testata ? testata->logicalIndex(v) : v;
+      if (c < 0 || (testata && testata->isSectionHidden(c))) continue;
+      const QString t = QIdentityProxyModel::data(indice.siblingAtColumn(c), Qt::DisplayRole).toString().simplified();
+      if (!t.isEmpty()) testi << t;
+    }
+    return testi.join(QStringLiteral(", "));
+  }
+
+  QAbstractItemView* vista_;
+  QPersistentModelIndex ultima_;
+  bool intera_ = true;
+};
+
+// ---------------------------------------------------------------------------
+// Popups
+
+void Mostra(QAbstractItemView* vista, QMenu* menu, const QPoint& globale, bool daTastiera) {
+  if (!vista || !menu || menu->isVisible()) return;
+  // Closed, the menu has given the keyboard back; the command it ran (which
+  // may change the item) has run when the item is told.
+  QObject::connect(
+      menu, &QMenu::aboutToHide, vista,
+      [v = QPointer<QAbstractItemView>(vista)] {
+        QMetaObject::invokeMethod(
+            v.data(), [v] { AnnunciaCorrente(v.data()); }, Qt::QueuedConnection);
+      },
+      Qt::SingleShotConnection);
+  menu->popup(globale);
+  if (!daTastiera) return;
+  for (QAction* a : menu->actions())
+    if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+      menu->setActiveAction(a);
+      break;
+    }
+}
+
+bool TastoMenu(const QKeyEvent& tasto) {
+  const Qt::KeyboardModifiers m = tasto.modifiers() & ~Qt::KeypadModifier;
+  return (tasto.key() == Qt::Key_Menu && m == Qt::NoModifier) || (tasto.key() == Qt::Key_F10 && m == Qt::ShiftModifier);
+}
+
+class MenuTastiera : public QObject {
+ public:
+  MenuTastiera(QAbstractItemView* vista, std::function<QMenu*(const QModelIndex&)> menuDi)
+      : QObject(vista), vista_(vista), menuDi_(std::move(menuDi)) {
+    vista->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* oggetto, QEvent* evento) override {
+    if (oggetto != vista_) return false;
+    const bool tasto = evento->type() == QEvent::KeyPress && TastoMenu(*static_cast<QKeyEvent*>(evento));
+    const bool richiesta = evento->type() == QEvent::ContextMenu &&
+                           static_cast<QContextMenuEvent*>(evento)->reason() != QContextMenuEvent::Mouse;
+    if (!tasto && !richiesta) return false;
+    evento->accept();
+    Apri();
+    return true;
+  }
+
+ private:
+  void Apri() {
+    const QModelIndex i = vista_->currentIndex();
+    if (!i.isValid() || !menuDi_) return;
+    QMenu* m = menuDi_(i);
+    // The menu key may also come as a keyboard request: one popup at a time.
+    if (!m || m->isVisible()) return;
+    vista_->scrollTo(i);
+    const QRect cella = vista_->visualRect(i);
+    Mostra(vista_, m, vista_->viewport()->mapToGlobal(cella.isEmpty() ? QPoint(0, 0) : cella.center()), true);
+  }
+
+  QAbstractItemView* vista_;
+  std::function<QMenu*(const QModelIndex&)> menuDi_;
+};
+
+}  // namespace
+
+void MenuDaTastiera(QAbstractItemView* vista, std::function<QMenu*(const QModelIndex& corrente)> menuDi) {
+  if (vista) new MenuTastiera(vista, std::move(menuDi));
+}
+
+void MostraMenuVista(QAbstractItemView* vista, QMenu* menu, const QPoint& globale) {
+  Mostra(vista, menu, globale, false);
+}
+
+void AnnunciaCorrente(QAbstractItemView* vista) {
+  if (!vista || !vista->hasFocus()) return;
+  const QModelIndex i = vista->currentIndex();
+  if (!i.isValid()) return;
+  if (auto* righe = dynamic_cast<ProxyRighe*>(vista->model())) righe->Intera();
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(vista);
+  QAccessibleTableInterface* celle = tabella ? tabella->tableInterface() : nullptr;
+  QAccessibleInterface* cella = celle ? celle->cellAt(i.row(), i.column()) : nullptr;
+  if (!cella) return;
+  QAccessibleEvent evento(vista, QAccessible::Focus);
+  evento.setChild(tabella->indexOfChild(cella));
+  QAccessible::updateAccessibility(&evento);
+}
+
+void AnnunciaRighe(QAbstractItemView* vista) {
+  if (!vista || !vista->model() || dynamic_cast<ProxyRighe*>(vista->model())) return;
+  auto* righe = new ProxyRighe(vista);
+  righe->setSourceModel(vista->model());
+  vista->setModel(righe);
+  QObject::connect(vista->selectionModel(), &QItemSelectionModel::currentChanged, righe, &ProxyRighe::Raggiunta);
+  vista->installEventFilter(righe);
+}

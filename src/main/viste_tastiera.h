@@ -1,0 +1,43 @@
+#pragma once
+// Item views (grids, lists of rows) as the keyboard and a screen reader use
+// them, beyond what the stock views give:
+//
+// - The popup of an item opened by a key (the menu key, Shift+F10, the
+//   platform's keyboard request) opens at the current item with its first
+//   command current. When a popup of the view closes, by a command or by
+//   Escape, the view's current item is told as the focus again: the stock
+//   view gives the keyboard back silently, and is then heard as the whole
+//   table.
+// - A view whose items are its rows (a list of events, of receptions) has
+//   its current row heard whole: the texts of its shown columns, in their
+//   order, when the keyboard comes to it from another row, when the view
+//   takes the keyboard (the view heard first, then its row) and when a
+//   popup gives it back; a move along the row is heard as the cell it
+//   reaches.
+
+#include <functional>
+
+class QAbstractItemView;
+class QMenu;
+class QModelIndex;
+class QPoint;
+
+// The popup a key asks for on the current item of `vista`: `menuDi`
+// prepares it for that item (its caption, which commands are enabled) and
+// gives it, or null when that item has none. Once per view; the key is
+// then the view's own, never passed on.
+void MenuDaTastiera(QAbstractItemView* vista, std::function<QMenu*(const QModelIndex& corrente)> menuDi);
+
+// Shows `menu`, a popup on an item of `vista`, at the point `globale` of the
+// screen (a right click's): when it closes, the view's current item is told
+// again. What the popup of a key does, for the mouse.
+void MostraMenuVista(QAbstractItemView* vista, QMenu* menu, const QPoint& globale);
+
+// The current item of `vista` told as the focus, while the view has the
+// keyboard (its row whole on a view of rows).
+void AnnunciaCorrente(QAbstractItemView* vista);
+
+// Makes `vista`, which has its model, a view of rows as above. The view
+// then shows its model through a proxy of its own: indexes of the view come
+// from vista->model(), not from the model given to it.
+void AnnunciaRighe(QAbstractItemView* vista);
