@@ -649,6 +649,9 @@ bool FormConsole::UscitaChiave() {
 }
 
 void FormConsole::LasciaCampiInSospeso() {
+  // A window not shown holds nothing typed: its fields were given up when it
+  // closed, or never filled.
+  if (!isVisible()) return;
   for (CampoConsole* campo : Pagina(0)->findChildren<CampoConsole*>()) campo->Abbandona();
 }
 

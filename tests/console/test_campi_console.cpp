@@ -629,4 +629,33 @@ TEST_F(CampiConsoleTest, PassingThroughAKeyStoredAsBlanksChangesNothing) {
   EXPECT_EQ(File()->chiave_crypto.str(), "00FF00FF00FF00FF");
 }
 
+// A console window never opened, or closed, holds nothing typed: opening a
+// file asks nothing and says nothing about it.
+TEST_F(CampiConsoleTest, AConsoleNotShownAddsNothingToTheSaveQuestion) {
+  ASSERT_TRUE(server.Ascolta());
+  Prepara(server.PortaCentrale());
+  const std::string file = G().NomeFileConfigurazione;
+  for (const bool aperta : {false, true}) {
+    SCOPED_TRACE(aperta ? "opened and closed" : "never opened");
+    if (aperta) {
+      Connetti();
+      console->close();
+      ASSERT_TRUE(banco::AttendiFinche(
+          [&] {
+            if (console->isVisible() && !console->TimerToutAttivo()) console->TimerTxTimer();
+            return !console->isVisible();
+          },
+          3000));
+    }
+    ASSERT_EQ(G().DatiModificati, 0);
+    const int righe = finestra->NumeroMessaggi();
+    prompt->domande.clear();
+    prompt->file = {file};
+    finestra->Azione("Apri1")->trigger();
+    EXPECT_EQ(DomandeSalvataggio(), 0);
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{});
+    EXPECT_EQ(G().DatiModificati, 0);
+  }
+}
+
 }  // namespace
