@@ -142,7 +142,7 @@ void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   // A menu taking the focus for a while is no leaving; nor, where the field
   // asks so, another window taking it.
   if (motivo == Qt::PopupFocusReason || (motivo == Qt::ActiveWindowFocusReason && !controllaAltraFinestra)) return;
-  if (const QWidget* verso = QApplication::focusWidget(); verso && verso->property(ProprietaRilettura).toBool()) {
+  if (const QWidget* verso = QApplication::focusWidget(); verso && abbandonoVerso && abbandonoVerso(verso)) {
     Abbandona();
     return;
   }
@@ -242,6 +242,7 @@ FormConsole::~FormConsole() {
   for (CampoConsole* e : findChildren<CampoConsole*>()) {
     e->uscita = nullptr;
     e->abbandono = nullptr;
+    e->abbandonoVerso = nullptr;
   }
   RimuoviAdattatoreVersione(adattatore_);
   QObject::disconnect(&socket_, nullptr, this, nullptr);
@@ -549,6 +550,15 @@ void FormConsole::CollegaEventi() {
   };
   for (CampoConsole* e : {eMac_, eIp_, eIpEst_, eNetMask_, eGateway_, eSntp1_, eSntp2_, eChiave_})
     connect(e, &QLineEdit::returnPressed, e, [e] { e->Esci(false); });
+  // Another page taking the focus (Ctrl+Tab, a click on its tab) hides the
+  // field: it is given up as on closing, with a line and no box. The tab of
+  // this page (Shift+Tab from the first field) is an ordinary leaving.
+  for (CampoConsole* e : Pagina(0)->findChildren<CampoConsole*>())
+    e->abbandonoVerso = [this](const QWidget* verso) {
+      if (verso->property(ProprietaRilettura).toBool()) return true;
+      if (!pagine_->isAncestorOf(verso) || Pagina(0)->isAncestorOf(verso)) return false;
+      return verso != pagine_->Pulsante(pagine_->currentIndex());
+    };
   connect(bRdConf_, &QPushButton::clicked, this, [this] { B_rd_confClick(); });
   connect(bTxConf_, &QPushButton::clicked, this, [this] { B_tx_confClick(); });
   connect(bLeggi_, &QPushButton::clicked, this, [this] { B_leggiClick(); });

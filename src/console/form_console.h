@@ -53,15 +53,17 @@ class QWidget;
 // it back at once, inside its own focus-out, so that the command the user
 // was reaching for does nothing.
 // A field that cannot keep the focus (hidden with its page or its window),
-// or that is left for a command that reads the values anew, is given up
-// instead (`abbandono`): what leaving would take is stored, anything else is
-// dropped with a red line, and no box is shown.
+// or that is left for a widget where `abbandonoVerso` says so (another page,
+// a command that reads the values anew), is given up instead (`abbandono`):
+// what leaving would take is stored, anything else is dropped with a red
+// line, and no box is shown.
 class CampoConsole : public QLineEdit {
   Q_OBJECT
  public:
   using QLineEdit::QLineEdit;
   std::function<bool()> uscita;  // false: the text is refused
   std::function<void()> abbandono;
+  std::function<bool(const QWidget* verso)> abbandonoVerso;
   bool controllaAltraFinestra = true;
   // The field is left; a refusal takes the focus back when `riprendiFuoco`.
   void Esci(bool riprendiFuoco);
