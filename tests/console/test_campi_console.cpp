@@ -5,7 +5,10 @@
 // text keeps the focus and the button does nothing; a field that takes it
 // has stored it before the button runs. The master key is stored only when
 // its field is left; a key of the wrong length is never written, neither
-// as blanks nor as the old key behind a page that shows another.
+// as blanks nor as the old key behind a page that shows another. A field
+// still being typed in is given up (what it can take stored, the rest
+// dropped with a red line, never a box) when the window closes, when the
+// values are read anew and before the main window's save question.
 
 #include <gtest/gtest.h>
 
