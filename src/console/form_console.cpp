@@ -1,6 +1,9 @@
 #include "console/form_console.h"
 
+#include <utility>
+
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHideEvent>
@@ -50,6 +53,11 @@ constexpr DescrizionePagina PagineConsole[] = {
     {"TabConnessioni", "Connessioni LAN"},            {"TabAccessi", "Conf. utenti accessi"},
     {"TabDatiLoRa", "Dati Antimalore"},               {"TabStatistiche", "Statistiche"},
 };
+// Set on the buttons that read the values anew (from the board, from the
+// file): leaving a field for them gives the field up rather than checking
+// it, since reading is how a wrong edit is thrown away.
+constexpr char ProprietaRilettura[] = "rilettura";
+
 constexpr int IndiceAccessi = 5;
 constexpr int IndiceLoRa = 6;
 constexpr int IndiceStatistiche = 7;
@@ -134,15 +142,31 @@ void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   // A menu taking the focus for a while is no leaving; nor, where the field
   // asks so, another window taking it.
   if (motivo == Qt::PopupFocusReason || (motivo == Qt::ActiveWindowFocusReason && !controllaAltraFinestra)) return;
+  if (const QWidget* verso = QApplication::focusWidget(); verso && abbandonoVerso && abbandonoVerso(verso)) {
+    Abbandona();
+    return;
+  }
   Esci(true);
 }
 
 bool CampoConsole::inUscita_ = false;
 
+void CampoConsole::Abbandona() {
+  if (inUscita_ || !abbandono || G().Console.AggiornamentoUI) return;
+  inUscita_ = true;
+  abbandono();
+  inUscita_ = false;
+}
+
 void CampoConsole::Esci(bool riprendiFuoco) {
   // The check's own message box takes the focus away, and a refused field
   // takes it back: neither is the user leaving this field or another.
   if (inUscita_ || !uscita || G().Console.AggiornamentoUI) return;
+  // Hidden with its page or its window: it cannot keep the focus.
+  if (!isVisible()) {
+    Abbandona();
+    return;
+  }
   inUscita_ = true;
   const bool lasciato = uscita();
   if (!lasciato && riprendiFuoco && isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
@@ -155,15 +179,17 @@ FormConsole::FormConsole(FormMain& principale)
   // The board parameters edited here go into the record before every save question.
   // A master key of the wrong length (as a board may send it) stays out of
   // the record, and the message list says so.
-  // A key being typed there is given up first: stored when it may be, else
-  // dropped with a word, so that the save writes the key the page shows.
+  // What a field holds not yet stored counts before the question: given up
+  // first, stored when leaving would store it, else dropped with a word, so
+  // that the question is asked when the user changed something and the save
+  // writes what the page shows.
   RegistraConsegnaModificheConsole(
       G(),
       [console = QPointer<FormConsole>(this)](std::string_view testo) {
         if (console) console->Errore(testo);
       },
       [console = QPointer<FormConsole>(this)] {
-        if (console) console->LasciaChiaveInSospeso();
+        if (console) console->LasciaCampiInSospeso();
       });
   // A button's access key first lets the field being typed in run its check.
   AttivaUscitaCampoPrimaDeiComandi();
@@ -197,8 +223,11 @@ FormConsole::FormConsole(FormMain& principale)
     // close countdown.
     c->ganci.portaPersaConsole = [this] { ChiudiConsole(); };
   }
+  // The editor changed the configuration, not the working copy the page
+  // shows: only the comparison colours change, and a field being typed in
+  // keeps what the user typed.
   G().Console.AggiornaConsole = [this] {
-    if (isVisible()) VisualizzaConfigurazione();
+    if (isVisible()) ColoraCampi();
   };
   adattatore_ = AggiungiAdattatoreVersione([this](const AdattamentoVersione& a) {
     for (QWidget* w : {static_cast<QWidget*>(lRevHw_), static_cast<QWidget*>(revHw_),
@@ -210,7 +239,11 @@ FormConsole::FormConsole(FormMain& principale)
 FormConsole::~FormConsole() {
   // The fields outlive this part of the window: a focus moving among them
   // while the window goes must reach no check of it.
-  for (CampoConsole* e : findChildren<CampoConsole*>()) e->uscita = nullptr;
+  for (CampoConsole* e : findChildren<CampoConsole*>()) {
+    e->uscita = nullptr;
+    e->abbandono = nullptr;
+    e->abbandonoVerso = nullptr;
+  }
   RimuoviAdattatoreVersione(adattatore_);
   QObject::disconnect(&socket_, nullptr, this, nullptr);
   socket_.abort();
@@ -380,6 +413,7 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
   bTxConf_ = pulsante("B_tx_conf", "&invio dati a KADO");
   bLeggi_ = pulsante("B_leggi", "lettura dati da &file");
   bSalva_ = pulsante("B_salva", "&salva dati su file");
+  for (QPushButton* b : {bRdConf_, bLeggi_}) b->setProperty(ProprietaRilettura, true);
   griglia->addLayout(pulsanti, riga++, 0, 1, 3);
   griglia->setRowStretch(riga, 1);
   CollegaEtichetteCampi(pagina);
@@ -461,6 +495,7 @@ void FormConsole::CollegaEventi() {
       UscitaNumero(e, campo);
       return true;
     };
+    e->abbandono = [this, e, campo] { UscitaNumero(e, campo); };
   };
   numero(seFisico_, CampoNumerico::Fisico);
   numero(seLogico_, CampoNumerico::Logico);
@@ -475,9 +510,15 @@ void FormConsole::CollegaEventi() {
   // way: it is checked every time the field is left, whatever way its text
   // got there (typed, or shown from the board or the file). Another window
   // taking the focus for a while is no leaving (a save from there gives the
-  // key up first, see LasciaChiaveInSospeso).
+  // key up first, see LasciaCampiInSospeso).
   eChiave_->controllaAltraFinestra = false;
   eChiave_->uscita = [this] { return UscitaChiave(); };
+  eChiave_->abbandono = [this] {
+    const EsitoCampoLasciato esito = LasciaChiave(G(), eChiave_->text().toStdString());
+    DopoAbbandono(eChiave_, esito, std::string(TestoChiaveRipristinata));
+    if (esito != EsitoCampoLasciato::Nulla)
+      lErrChiave_->setVisible(!LunghezzaChiaveValida(eChiave_->text().toStdString()));
+  };
   const std::pair<CampoConsole*, CampoIP> indirizzi[] = {{eIp_, CampoIP::Ip},           {eIpEst_, CampoIP::IpEsterno},
                                                          {eNetMask_, CampoIP::NetMask}, {eGateway_, CampoIP::Gateway},
                                                          {eSntp1_, CampoIP::Sntp1},     {eSntp2_, CampoIP::Sntp2}};
@@ -489,6 +530,11 @@ void FormConsole::CollegaEventi() {
       dopo(memorizzato);
       return memorizzato;
     };
+    edit->abbandono = [this, edit, c] {
+      const std::string scritto = edit->text().toStdString();
+      DopoAbbandono(edit, LasciaIndirizzo(G(), c, scritto),
+                    TestoCampoLasciato(NomeDelCampo(edit).toStdString(), scritto));
+    };
   }
   eMac_->uscita = [this, dopo] {
     if (!ModificheParametri(G()).Mac(eMac_->text().toStdString())) return false;
@@ -498,8 +544,21 @@ void FormConsole::CollegaEventi() {
     dopo(true);
     return true;
   };
+  eMac_->abbandono = [this] {
+    const std::string scritto = eMac_->text().toStdString();
+    DopoAbbandono(eMac_, LasciaMac(G(), scritto), TestoCampoLasciato(NomeDelCampo(eMac_).toStdString(), scritto));
+  };
   for (CampoConsole* e : {eMac_, eIp_, eIpEst_, eNetMask_, eGateway_, eSntp1_, eSntp2_, eChiave_})
     connect(e, &QLineEdit::returnPressed, e, [e] { e->Esci(false); });
+  // Another page taking the focus (Ctrl+Tab, a click on its tab) hides the
+  // field: it is given up as on closing, with a line and no box. The tab of
+  // this page (Shift+Tab from the first field) is an ordinary leaving.
+  for (CampoConsole* e : Pagina(0)->findChildren<CampoConsole*>())
+    e->abbandonoVerso = [this](const QWidget* verso) {
+      if (verso->property(ProprietaRilettura).toBool()) return true;
+      if (!pagine_->isAncestorOf(verso) || Pagina(0)->isAncestorOf(verso)) return false;
+      return verso != pagine_->Pulsante(pagine_->currentIndex());
+    };
   connect(bRdConf_, &QPushButton::clicked, this, [this] { B_rd_confClick(); });
   connect(bTxConf_, &QPushButton::clicked, this, [this] { B_tx_confClick(); });
   connect(bLeggi_, &QPushButton::clicked, this, [this] { B_leggiClick(); });
@@ -514,6 +573,9 @@ bool FormConsole::CollegamentoConsoleAperto() const {
 }
 
 void FormConsole::ApriConsole() {
+  // The page is loaded from the configuration: edits stored on it in an
+  // earlier opening, and not yet saved, go into the record first.
+  ConsegnaModificheConsole(G(), [this](std::string_view testo) { Errore(testo); });
   protocollo_.ApriConsole();
   lTimeout_->hide();
   lLog_->hide();
@@ -583,11 +645,6 @@ void FormConsole::RiceviSerialeConsole(std::string_view byte) {
 }
 
 bool FormConsole::UscitaChiave() {
-  // Hidden with its page: it cannot keep the focus, and is given up.
-  if (!eChiave_->isVisible()) {
-    LasciaChiaveInSospeso();
-    return true;
-  }
   if (!LunghezzaChiaveValida(eChiave_->text().toStdString())) {
     lErrChiave_->show();
     Errore(TestoChiaveRifiutata);
@@ -601,21 +658,42 @@ bool FormConsole::UscitaChiave() {
   return true;
 }
 
-void FormConsole::LasciaChiaveInSospeso() {
-  switch (LasciaChiave(G(), eChiave_->text().toStdString())) {
-    case EsitoChiaveLasciata::Nulla:
-      break;
-    case EsitoChiaveLasciata::Memorizzata:
-      lErrChiave_->hide();
+void FormConsole::LasciaCampiInSospeso() {
+  // A window not shown holds nothing typed: its fields were given up when it
+  // closed, or never filled.
+  if (!isVisible()) return;
+  for (CampoConsole* campo : Pagina(0)->findChildren<CampoConsole*>()) campo->Abbandona();
+}
+
+void FormConsole::DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, const std::string& riga) {
+  switch (esito) {
+    case EsitoCampoLasciato::Nulla:
+      return;
+    case EsitoCampoLasciato::Memorizzata:
+      MostraMemorizzato(campo);
       ColoraCampi();
       ConfigurazioneModificata();
-      break;
-    case EsitoChiaveLasciata::Ripristinata:
-      VisualizzaConfigurazione();
-      lErrChiave_->setVisible(!LunghezzaChiaveValida(eChiave_->text().toStdString()));
-      Errore(TestoChiaveRipristinata);
-      break;
+      return;
+    case EsitoCampoLasciato::Ripristinata:
+      MostraMemorizzato(campo);
+      Errore(riga);
+      return;
   }
+}
+
+void FormConsole::MostraMemorizzato(CampoConsole* campo) {
+  const VistaParametriConsole v = CalcolaVista(G().Console.ParametriConsole, G().Configurazione);
+  for (const auto& [w, vista] : CampiVista(v)) {
+    if (w != campo) continue;
+    const QString testo = QString::fromStdString(Cp1252ToUtf8(vista->testo));
+    if (campo->text() == testo) break;
+    auto& c = G().Console;
+    const uint8_t prima = std::exchange(c.AggiornamentoUI, uint8_t{1});
+    campo->setText(testo);
+    c.AggiornamentoUI = prima;
+    break;
+  }
+  if (campo == eMac_) lMac_->setText(QString::fromStdString(v.testoMacEsa));
 }
 
 bool FormConsole::ChiaveDaCorreggere() {
@@ -671,9 +749,20 @@ void FormConsole::showEvent(QShowEvent* evento) {
   AdattaFormSchermo(this);
 }
 
+void FormConsole::setVisible(bool visibile) {
+  // Closed, not minimised: what the fields hold not yet stored is given up
+  // first, and the focus leaving them as the window goes checks nothing
+  // more: no box over a window that is going away.
+  if (!visibile && isVisible()) {
+    LasciaCampiInSospeso();
+    CampoConsole::SenzaUscite senzaUscite;
+    QMainWindow::setVisible(false);
+    return;
+  }
+  QMainWindow::setVisible(visibile);
+}
+
 void FormConsole::hideEvent(QHideEvent* evento) {
-  // Closed, not minimised: the key field is left with the window.
-  if (!evento->spontaneous()) LasciaChiaveInSospeso();
   lampeggio_.stop();
   QMainWindow::hideEvent(evento);
 }
@@ -727,16 +816,18 @@ void FormConsole::VisualizzaConfigurazione() {
   c.AggiornamentoUI = prima;
 }
 
+std::vector<std::pair<QWidget*, const CampoVista*>> FormConsole::CampiVista(const VistaParametriConsole& v) const {
+  return {{eMac_, &v.mac},           {eIp_, &v.ip},         {eIpEst_, &v.ipEsterno},
+          {eNetMask_, &v.netMask},   {eGateway_, &v.gateway}, {eSntp1_, &v.sntp1},
+          {eSntp2_, &v.sntp2},       {ePorta_, &v.portaTcp}, {ePortaEst_, &v.portaTcpEsterna},
+          {seFisico_, &v.fisico},    {seLogico_, &v.logico}, {eChiave_, &v.chiave},
+          {cbProtezione_, &v.protezione}, {frequenzaRtc_, &v.frequenzaRtc}, {maxCorrCb_, &v.maxCorrente},
+          {revHw_, &v.revisioneHw}};
+}
+
 void FormConsole::ColoraCampi() {
   const VistaParametriConsole v = CalcolaVista(G().Console.ParametriConsole, G().Configurazione);
-  const std::pair<QWidget*, const CampoVista*> campi[] = {
-      {eMac_, &v.mac},           {eIp_, &v.ip},         {eIpEst_, &v.ipEsterno},
-      {eNetMask_, &v.netMask},   {eGateway_, &v.gateway}, {eSntp1_, &v.sntp1},
-      {eSntp2_, &v.sntp2},       {ePorta_, &v.portaTcp}, {ePortaEst_, &v.portaTcpEsterna},
-      {seFisico_, &v.fisico},    {seLogico_, &v.logico}, {eChiave_, &v.chiave},
-      {cbProtezione_, &v.protezione}, {frequenzaRtc_, &v.frequenzaRtc}, {maxCorrCb_, &v.maxCorrente},
-      {revHw_, &v.revisioneHw}};
-  for (const auto& [w, campo] : campi) Colora(w, campo->uguale ? ColoreBluTesto : ColoreRossoTesto);
+  for (const auto& [w, campo] : CampiVista(v)) Colora(w, campo->uguale ? ColoreBluTesto : ColoreRossoTesto);
 }
 
 void FormConsole::ConfigurazioneModificata() {
@@ -749,7 +840,7 @@ void FormConsole::B_rd_confClick() { G().Console.RichiestaLetturaParametri = 1; 
 void FormConsole::B_tx_confClick() {
   // The board gets the key the field shows, or nothing.
   if (ChiaveDaCorreggere()) return;
-  LasciaChiaveInSospeso();
+  LasciaCampiInSospeso();
   G().Console.RichiestaScritturaParametri = 1;
 }
 
@@ -760,8 +851,8 @@ void FormConsole::B_leggiClick() {
 }
 
 void FormConsole::B_salvaClick() {
-  // A key being typed is given up first: the file gets the key the page shows.
-  LasciaChiaveInSospeso();
+  // A text being typed is given up first: the file gets what the page shows.
+  LasciaCampiInSospeso();
   if (!SalvaParametriSuFile(G(), [this](std::string_view testo) { Errore(testo); })) return;
   VisualizzaConfigurazione();
   if (G().Console.AggiornaPagineSistema) G().Console.AggiornaPagineSistema();

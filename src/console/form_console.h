@@ -25,6 +25,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -50,14 +52,34 @@ class QWidget;
 // its text. A text it refuses keeps the focus in the field: the field takes
 // it back at once, inside its own focus-out, so that the command the user
 // was reaching for does nothing.
+// A field that cannot keep the focus (hidden with its page or its window),
+// or that is left for a widget where `abbandonoVerso` says so (another page,
+// a command that reads the values anew), is given up instead (`abbandono`):
+// what leaving would take is stored, anything else is dropped with a red
+// line, and no box is shown.
 class CampoConsole : public QLineEdit {
   Q_OBJECT
  public:
   using QLineEdit::QLineEdit;
   std::function<bool()> uscita;  // false: the text is refused
+  std::function<void()> abbandono;
+  std::function<bool(const QWidget* verso)> abbandonoVerso;
   bool controllaAltraFinestra = true;
   // The field is left; a refusal takes the focus back when `riprendiFuoco`.
   void Esci(bool riprendiFuoco);
+  void Abbandona();
+  // While it lives, a field's focus moving away is no leaving: its window is
+  // going, its fields already given up.
+  class SenzaUscite {
+   public:
+    SenzaUscite() : prima_(inUscita_) { inUscita_ = true; }
+    ~SenzaUscite() { inUscita_ = prima_; }
+    SenzaUscite(const SenzaUscite&) = delete;
+    SenzaUscite& operator=(const SenzaUscite&) = delete;
+
+   private:
+    bool prima_;
+  };
 
  protected:
   void focusOutEvent(QFocusEvent* evento) override;
@@ -109,11 +131,11 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void B_tx_confClick();
   void B_leggiClick();
   void B_salvaClick();
-  // The key field given up while it may hold a key not yet stored (another
-  // page, the window hidden, a save from another window): a key it may be
-  // left with is stored; one of the wrong length is dropped, the field shows
-  // the stored key again, and a red line says so.
-  void LasciaChiaveInSospeso();
+  // The fields given up while they may hold a text not yet stored (the
+  // window closed, a save question, a save or a write of the board): what
+  // leaving a field would take is stored; anything else is dropped, the field
+  // shows the stored value again, and a red line says so.
+  void LasciaCampiInSospeso();
 
   // ---- Timers ----
   void TimerTxTimer() { protocollo_.TimerTxTimer(); }
@@ -146,6 +168,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void ConsoleChiusa() override;
 
   QSize sizeHint() const override;
+  void setVisible(bool visibile) override;
 
  signals:
   // A console connection is being prepared (ApriConsole).
@@ -161,6 +184,13 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   QWidget* CreaPaginaConfigurazione();
   void CollegaEventi();
   void ColoraCampi();
+  // The page's fields and the view of the value each shows.
+  std::vector<std::pair<QWidget*, const CampoVista*>> CampiVista(const VistaParametriConsole& v) const;
+  // The field shows the stored value (and L_MAC the stored MAC).
+  void MostraMemorizzato(CampoConsole* campo);
+  // What a field given up leads to: the refreshes of a store, or the stored
+  // value shown again and `riga` said.
+  void DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, const std::string& riga);
   // Leaving the key field: a key of another length than 0 or 16 is refused
   // (the field keeps the focus, L_ErrChiave shows and a red line says why);
   // any other is stored and the label hidden.

@@ -385,9 +385,10 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 }
 
 bool ChiediSalvataggioModifiche() {
-  if (G().DatiModificati == 0) return true;
-  // What a higher layer still holds goes into the record first (the console's edits).
+  // What a higher layer still holds goes into the record first (the console's
+  // edits, a text still being typed there): it may be the only change.
   if (G().PrimaDelSalvataggio) G().PrimaDelSalvataggio();
+  if (G().DatiModificati == 0) return true;
   switch (Prompt().Domanda(std::string(TestoDomandaSalvataggio), true)) {
     case Risposta::Si:
       if (SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione)) return true;

@@ -51,8 +51,10 @@ struct Globali {
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;
-  // Run before the question about saving the configuration: a higher layer
-  // puts into the record the edits it still holds (the console registers it).
+  // Run before the question about saving the configuration is decided, with
+  // or without a change marked: a higher layer puts into the record the
+  // edits it still holds, a text still being typed included (the console
+  // registers it).
   std::function<void()> PrimaDelSalvataggio;
   // Run before the open configuration is written to its file or copied to
   // another: a window whose field shows a value not accepted into the record

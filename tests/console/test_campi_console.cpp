@@ -5,10 +5,14 @@
 // text keeps the focus and the button does nothing; a field that takes it
 // has stored it before the button runs. The master key is stored only when
 // its field is left; a key of the wrong length is never written, neither
-// as blanks nor as the old key behind a page that shows another.
+// as blanks nor as the old key behind a page that shows another. A field
+// still being typed in is given up (what it can take stored, the rest
+// dropped with a red line, never a box) when the window closes, when the
+// values are read anew and before the main window's save question.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,12 +43,28 @@ class CampiConsoleTest : public ConsoleTest {
   FormConsole& Collegata() {
     EXPECT_TRUE(server.Ascolta());
     FormConsole& c = Prepara(server.PortaCentrale());
-    finestra->Azione("ConsoleDiretta3")->trigger();
-    EXPECT_TRUE(banco::AttendiFinche([] { return G().Console.TipoConnessioneConsole == 2; }, 3000));
-    EXPECT_TRUE(GiraFinche([&] { return TestoDi("L_timeout") == "Kado connessa in LAN"; }));
-    Attiva(&c);
-    EXPECT_TRUE(Controllo<QPushButton>("B_tx_conf")->isEnabled());
+    Connetti();
     return c;
+  }
+  // "Console" > "TCP" > "Diretta" when the console is not connected; its
+  // window active.
+  void Connetti() {
+    if (G().Console.TipoConnessioneConsole != 2) {
+      finestra->Azione("ConsoleDiretta3")->trigger();
+      EXPECT_TRUE(banco::AttendiFinche([] { return G().Console.TipoConnessioneConsole == 2; }, 3000));
+      EXPECT_TRUE(GiraFinche([&] { return TestoDi("L_timeout") == "Kado connessa in LAN"; }));
+    }
+    Attiva(console);
+    EXPECT_TRUE(Controllo<QPushButton>("B_tx_conf")->isEnabled());
+  }
+  // "invio dati a KADO" by its access key, until the board confirms.
+  void InviaAllaScheda() {
+    Premi(nullptr, Qt::Key_I, Qt::AltModifier, QStringLiteral("i"));
+    ASSERT_EQ(G().Console.RichiestaScritturaParametri, 1) << "the button ran";
+    ASSERT_TRUE(GiraFinche([] { return G().Console.RichiestaScritturaParametri == 0; }));
+  }
+  int DomandeSalvataggio() const {
+    return static_cast<int>(std::count(prompt->domande.begin(), prompt->domande.end(), TestoDomandaSalvataggio));
   }
   // One request and its reply, driven here rather than by the cycle's timer.
   bool Giro() {
@@ -121,9 +141,13 @@ std::vector<CampoControllato> CampiControllati() {
         [s](const ParametriScheda& p) { return IPToStr(p.*s); },
         [f](const TConfigurazione& c) { return IPToStr(c.*f); }};
   };
-  // Numbers: a value past the maximum and one below the minimum come out
-  // clamped, taken in turns so that each write differs from the last.
+  // Numbers: a value past the maximum and one below the minimum (a minus
+  // sign typed) come out clamped, taken in turns so that each write differs
+  // from the last.
   auto limite = [](int i) { return i == 0 || i == 3; };
+  auto logico = [](int i, const char* oltre, const char* sotto) {
+    return i == 0 ? std::string(oltre) : i == 3 ? std::string(sotto) : "432" + std::to_string(i);
+  };
   return {
       ip("E_indirizzo_IP", 1, &ParametriScheda::ip, &TConfigurazione::indirizzo_IP),
       ip("E_net_mask_IP", 2, &ParametriScheda::netMask, &TConfigurazione::net_mask),
@@ -136,8 +160,8 @@ std::vector<CampoControllato> CampiControllati() {
       {"E_codice_chiave_crypto", [](int i) { return "FEDCBA987654321" + std::to_string(i); }, {}, "ABC", nullptr,
        [](const ParametriScheda& p) { return SenzaBlanchi(p.chiave); },
        [](const TConfigurazione& c) { return c.chiave_crypto.str(); }},
-      {"SE_logico", [limite](int i) { return limite(i) ? std::string("70000") : "432" + std::to_string(i); },
-       [limite](int i) { return limite(i) ? std::string("65535") : "432" + std::to_string(i); }, nullptr, nullptr,
+      {"SE_logico", [logico](int i) { return logico(i, "70000", "-5"); },
+       [logico](int i) { return logico(i, "65535", "0"); }, nullptr, nullptr,
        [](const ParametriScheda& p) { return std::to_string(p.logico); },
        [](const TConfigurazione& c) { return std::to_string(static_cast<uint16_t>(c.indirizzo_logico)); }},
       {"frequenza_RTC", [limite](int i) { return limite(i) ? "3" : "9999999"; },
@@ -341,6 +365,300 @@ TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthFromTheBoardIsNotSentBackAndClosing
   EXPECT_EQ(G().Console.ParametriConsole.chiave_crypto.str(), "A1B2C3D4E5F60718");
   EXPECT_EQ(chiave->text().toStdString(), "A1B2C3D4E5F60718");
   EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRipristinata)});
+}
+
+// What is typed into a console field and not yet left counts before the
+// main window's save question, however the question comes (the main window
+// closed, "File > Apri", a recent entry): a key or an address typed there is
+// stored and asked about even when nothing else changed, and Yes writes it;
+// an address that cannot be taken is dropped with a red line, without a box,
+// and then nothing is asked. The installer goes on: the file opened again
+// and read back holds what was typed, and the board gets it.
+TEST_F(CampiConsoleTest, WhatIsTypedAndNotLeftCountsBeforeTheSaveQuestion) {
+  FormConsole& c = Collegata();
+  const std::string file = G().NomeFileConfigurazione;
+  enum class Modo { ChiusuraPrincipale, Apri, Recente };
+  struct Caso {
+    const char* campo;
+    std::function<std::string(int)> testo;  // a different one each round
+    bool preso;
+    std::function<std::string(const TConfigurazione&)> nelFile;
+    std::function<std::string(const ParametriScheda&)> scheda;
+  };
+  const Caso casi[] = {
+      {"E_codice_chiave_crypto", [](int g) { return "A1B2C3D4E5F607" + CifreEsa(static_cast<uint32_t>(g), 2); }, true,
+       [](const TConfigurazione& f) { return f.chiave_crypto.str(); },
+       [](const ParametriScheda& p) { return SenzaBlanchi(p.chiave); }},
+      {"E_gateway_IP", [](int g) { return "10.0.7." + std::to_string(g); }, true,
+       [](const TConfigurazione& f) { return IPToStr(f.gateway); }, [](const ParametriScheda& p) { return IPToStr(p.gateway); }},
+      {"E_gateway_IP", [](int) { return std::string("10.0.0.300"); }, false,
+       [](const TConfigurazione& f) { return IPToStr(f.gateway); }, [](const ParametriScheda& p) { return IPToStr(p.gateway); }},
+  };
+  int giro = 0;
+  for (const Modo modo : {Modo::ChiusuraPrincipale, Modo::Apri, Modo::Recente}) {
+    for (const Caso& caso : casi) {
+      ++giro;
+      const std::string testo = caso.testo(giro);
+      SCOPED_TRACE(std::to_string(static_cast<int>(modo)) + ": " + caso.campo + " <- " + testo);
+      Connetti();
+      // Saved: nothing else to ask about.
+      Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+      ASSERT_EQ(G().DatiModificati, 0);
+      const std::string prima = caso.nelFile(*File());
+      const std::string atteso = caso.preso ? testo : prima;
+      Scrivi(caso.campo, testo);
+      ASSERT_EQ(G().DatiModificati, 0) << "typed, not yet left";
+      prompt->domande.clear();
+      prompt->messaggi.clear();
+      prompt->risposte = {Risposta::Si};
+      const int righe = finestra->NumeroMessaggi();
+      switch (modo) {
+        case Modo::ChiusuraPrincipale:
+          EXPECT_TRUE(finestra->close());
+          break;
+        case Modo::Apri:
+          prompt->file = {file};
+          finestra->Azione("Apri1")->trigger();
+          break;
+        case Modo::Recente:
+          ASSERT_EQ(finestra->FileRecenti().FileRecenti[1], file);
+          finestra->ApriFileRecenteClick(1);
+          break;
+      }
+      EXPECT_EQ(DomandeSalvataggio(), caso.preso ? 1 : 0);
+      EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
+      EXPECT_EQ(RosseDa(righe), caso.preso ? std::vector<std::string>{}
+                                           : std::vector<std::string>{TestoCampoLasciato("gateway", testo)});
+      EXPECT_EQ(caso.nelFile(*File()), atteso);
+      EXPECT_EQ(G().DatiModificati, 0);
+
+      // The program again, the file opened and read back, sent to the board.
+      if (!finestra->isVisible()) {
+        finestra->show();
+        ASSERT_TRUE(finestra->ApriFileCentrale(file));
+      }
+      EXPECT_EQ(caso.nelFile(G().Configurazione), atteso);
+      Connetti();
+      ClicReale(Controllo<QPushButton>("B_leggi"));
+      EXPECT_EQ(TestoDi(caso.campo), atteso);
+      InviaAllaScheda();
+      EXPECT_EQ(caso.scheda(server.scheda.parametri), atteso);
+    }
+  }
+  c.hide();
+}
+
+// Closing the console window while a field holds what it was typed with and
+// not left: the field is given up as the window goes, without a box over
+// it. What leaving would take is stored (a number out of its limits raised
+// or lowered to them, with its line); anything else is dropped and a red
+// line names the field; the window closes either way, with the connection
+// up (after the close countdown) or down. The installer goes on: the
+// console opened again shows what is stored, sends it and saves it.
+TEST_F(CampiConsoleTest, ClosingTheWindowGivesUpItsFieldsWithALineAndNoBox) {
+  FormConsole& c = Collegata();
+  struct Caso {
+    const char* campo;
+    const char* testo;
+    const char* mostrato;  // once the window is closed; null: the value stored before
+    std::function<std::string(const std::string& scritto, const std::string& prima)> riga;  // empty: none
+    std::function<std::string(const ParametriScheda&)> scheda;
+  };
+  const auto gateway = [](const ParametriScheda& p) { return IPToStr(p.gateway); };
+  const auto logico = [](const ParametriScheda& p) { return std::to_string(p.logico); };
+  const Caso casi[] = {
+      {"E_gateway_IP", "10.0.0.300", nullptr,
+       [](const std::string& s, const std::string&) { return TestoCampoLasciato("gateway", s); }, gateway},
+      {"E_gateway_IP", "10.0.0.9", "10.0.0.9", {}, gateway},
+      {"E_codice_chiave_crypto", "ABC", nullptr,
+       [](const std::string&, const std::string&) { return std::string(TestoChiaveRipristinata); },
+       [](const ParametriScheda& p) { return SenzaBlanchi(p.chiave); }},
+      {"SE_logico", "-5", "0",
+       [](const std::string& s, const std::string&) { return TestoNumeroLimitato(CampoNumerico::Logico, s, "0"); },
+       logico},
+  };
+  for (const bool collegata : {true, false}) {
+    for (const Caso& caso : casi) {
+      SCOPED_TRACE(std::string(collegata ? "connected, " : "link down, ") + caso.campo + " <- " + caso.testo);
+      Connetti();
+      if (!collegata) {
+        server.ChiudiCliente();
+        ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("L_timeout") == "Caduta socket TCP"; }, 3000));
+        Attiva(&c);
+      }
+      const std::string prima = TestoDi(caso.campo);
+      const std::string atteso = caso.mostrato ? caso.mostrato : prima;
+      Scrivi(caso.campo, caso.testo);
+      prompt->messaggi.clear();
+      const int righe = finestra->NumeroMessaggi();
+      c.close();
+      ASSERT_TRUE(banco::AttendiFinche(
+          [&] {
+            if (c.isVisible() && !c.TimerToutAttivo()) c.TimerTxTimer();
+            return !c.isVisible();
+          },
+          3000));
+      EXPECT_TRUE(prompt->messaggi.empty()) << "no box over a window that is going away";
+      EXPECT_EQ(RosseDa(righe), caso.riga ? std::vector<std::string>{caso.riga(caso.testo, prima)}
+                                         : std::vector<std::string>{});
+      EXPECT_EQ(TestoDi(caso.campo), atteso);
+
+      // Opened again: the stored value, sent to the board and saved.
+      Connetti();
+      EXPECT_EQ(TestoDi(caso.campo), atteso);
+      InviaAllaScheda();
+      EXPECT_EQ(caso.scheda(server.scheda.parametri), atteso);
+      Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+      ClicReale(Controllo<QPushButton>("B_leggi"));
+      EXPECT_EQ(TestoDi(caso.campo), atteso) << "the file holds it";
+      EXPECT_TRUE(prompt->messaggi.empty());
+    }
+  }
+}
+
+// While a field holds a text it refuses (a key of the wrong length, a wrong
+// address) and keeps the focus, "lettura dati da KADO" and "lettura dati da
+// file" still read, by their access keys and by the mouse: reading is how an
+// installer throws a wrong edit away. The typed text is dropped with a red
+// line and the page shows what was read. The installer goes on: a right
+// value typed is sent to the board and saved.
+TEST_F(CampiConsoleTest, AReadThrowsAWrongEditAwayWithALineAndReads) {
+  Collegata();
+  enum class Lettura { TastoScheda, ClicScheda, TastoFile, ClicFile };
+  struct Caso {
+    const char* campo;
+    const char* cattivo;
+    std::string riga;
+    std::function<std::string(int)> buono;
+    std::function<std::string(const ParametriScheda&)> scheda;
+    std::function<std::string(const TConfigurazione&)> file;
+  };
+  const Caso casi[] = {
+      {"E_codice_chiave_crypto", "ABC", std::string(TestoChiaveRipristinata),
+       [](int g) { return "0A1B2C3D4E5F60" + CifreEsa(static_cast<uint32_t>(g), 2); },
+       [](const ParametriScheda& p) { return SenzaBlanchi(p.chiave); },
+       [](const TConfigurazione& f) { return f.chiave_crypto.str(); }},
+      {"E_gateway_IP", "10.0.0.300", TestoCampoLasciato("gateway", "10.0.0.300"),
+       [](int g) { return "10.9.0." + std::to_string(g); }, [](const ParametriScheda& p) { return IPToStr(p.gateway); },
+       [](const TConfigurazione& f) { return IPToStr(f.gateway); }},
+  };
+  int giro = 0;
+  for (const Lettura lettura : {Lettura::TastoScheda, Lettura::ClicScheda, Lettura::TastoFile, Lettura::ClicFile}) {
+    for (const Caso& caso : casi) {
+      ++giro;
+      const bool dallaScheda = lettura == Lettura::TastoScheda || lettura == Lettura::ClicScheda;
+      SCOPED_TRACE(std::to_string(static_cast<int>(lettura)) + ": " + caso.campo);
+      auto* e = Controllo<QLineEdit>(caso.campo);
+      Scrivi(caso.campo, caso.cattivo);
+      Premi(e, Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), e) << "refused: the field keeps the focus";
+      prompt->messaggi.clear();
+      const int righe = finestra->NumeroMessaggi();
+      const int letture = server.scheda.Conta('x');
+      switch (lettura) {
+        case Lettura::TastoScheda: Premi(nullptr, Qt::Key_L, Qt::AltModifier, QStringLiteral("l")); break;
+        case Lettura::ClicScheda: ClicReale(Controllo<QPushButton>("B_rd_conf")); break;
+        case Lettura::TastoFile: Premi(nullptr, Qt::Key_F, Qt::AltModifier, QStringLiteral("f")); break;
+        case Lettura::ClicFile: ClicReale(Controllo<QPushButton>("B_leggi")); break;
+      }
+      EXPECT_EQ(RosseDa(righe), std::vector<std::string>{caso.riga});
+      EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
+      EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isVisible());
+      if (dallaScheda) {
+        ASSERT_EQ(G().Console.RichiestaLetturaParametri, 1) << "the read was asked";
+        ASSERT_TRUE(GiraFinche([&] { return TestoDi("L_origine") == "dati da KADO"; }));
+        EXPECT_GT(server.scheda.Conta('x'), letture);
+        EXPECT_EQ(TestoDi(caso.campo), caso.scheda(server.scheda.parametri));
+      } else {
+        EXPECT_EQ(TestoDi("L_origine"), "dati da file di configurazione");
+        EXPECT_EQ(TestoDi(caso.campo), caso.file(G().Configurazione));
+      }
+
+      // A right value typed: left, sent to the board, saved.
+      const std::string buono = caso.buono(giro);
+      Scrivi(caso.campo, buono);
+      Premi(e, Qt::Key_Tab);
+      EXPECT_NE(QApplication::focusWidget(), e);
+      InviaAllaScheda();
+      EXPECT_EQ(caso.scheda(server.scheda.parametri), buono);
+      Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+      EXPECT_EQ(caso.file(*File()), buono);
+      // Back to where the next round starts: the page as the file has it.
+      ClicReale(Controllo<QPushButton>("B_leggi"));
+    }
+  }
+}
+
+// A key stored as 16 blanks (as files may hold an empty key) shows empty:
+// passing through its field (Tab, Shift+Tab, Enter, a click elsewhere) changes
+// nothing, so nothing is asked when the main window opens a file. A key
+// typed there is stored, sent and saved.
+TEST_F(CampiConsoleTest, PassingThroughAKeyStoredAsBlanksChangesNothing) {
+  Collegata();
+  const std::string file = G().NomeFileConfigurazione;
+  G().Configurazione.chiave_crypto = std::string(16, ' ');
+  ASSERT_TRUE(SalvaConfigurazione(file, G().Configurazione));
+  ClicReale(Controllo<QPushButton>("B_leggi"));
+  auto* chiave = Controllo<QLineEdit>("E_codice_chiave_crypto");
+  ASSERT_EQ(chiave->text().toStdString(), "");
+  ASSERT_EQ(G().DatiModificati, 0);
+  // (Tab last: the field after it is an address, which stores when left.)
+  const std::function<void()> vie[] = {
+      [&] { Premi(chiave, Qt::Key_Backtab, Qt::ShiftModifier); },
+      [&] { Premi(chiave, Qt::Key_Return); },
+      [&] { ClicReale(Controllo<QLineEdit>("E_porta_TCP")); },
+      [&] { Premi(chiave, Qt::Key_Tab); },
+  };
+  for (const auto& via : vie) {
+    chiave->setFocus(Qt::TabFocusReason);
+    via();
+    EXPECT_EQ(G().DatiModificati, 0);
+    EXPECT_EQ(G().Console.ParametriConsole.chiave_crypto.str(), std::string(16, ' '));
+    EXPECT_TRUE(Blu("E_codice_chiave_crypto"));
+  }
+  prompt->domande.clear();
+  prompt->file = {file};
+  finestra->Azione("Apri1")->trigger();
+  EXPECT_EQ(DomandeSalvataggio(), 0);
+  EXPECT_EQ(File()->chiave_crypto.str(), std::string(16, ' '));
+
+  Connetti();
+  Scrivi("E_codice_chiave_crypto", "00FF00FF00FF00FF");
+  Premi(chiave, Qt::Key_Tab);
+  EXPECT_EQ(G().DatiModificati, 1);
+  InviaAllaScheda();
+  EXPECT_EQ(server.scheda.parametri.chiave, "00FF00FF00FF00FF");
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(File()->chiave_crypto.str(), "00FF00FF00FF00FF");
+}
+
+// A console window never opened, or closed, holds nothing typed: opening a
+// file asks nothing and says nothing about it.
+TEST_F(CampiConsoleTest, AConsoleNotShownAddsNothingToTheSaveQuestion) {
+  ASSERT_TRUE(server.Ascolta());
+  Prepara(server.PortaCentrale());
+  const std::string file = G().NomeFileConfigurazione;
+  for (const bool aperta : {false, true}) {
+    SCOPED_TRACE(aperta ? "opened and closed" : "never opened");
+    if (aperta) {
+      Connetti();
+      console->close();
+      ASSERT_TRUE(banco::AttendiFinche(
+          [&] {
+            if (console->isVisible() && !console->TimerToutAttivo()) console->TimerTxTimer();
+            return !console->isVisible();
+          },
+          3000));
+    }
+    ASSERT_EQ(G().DatiModificati, 0);
+    const int righe = finestra->NumeroMessaggi();
+    prompt->domande.clear();
+    prompt->file = {file};
+    finestra->Azione("Apri1")->trigger();
+    EXPECT_EQ(DomandeSalvataggio(), 0);
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{});
+    EXPECT_EQ(G().DatiModificati, 0);
+  }
 }
 
 }  // namespace

@@ -284,8 +284,9 @@ TEST_F(ConsoleTest, KeyFieldKeepsTheFocusUntilItsLengthIsRightAndTheRecordNeverG
 // Every numeric field of the parameters page shows, once left, the value
 // that is stored and written to the board: a number typed past the upper
 // limit is clamped to it at once, one below the lower limit (typed digit by
-// digit) is raised as the field is left, and a red line says each clamp; an
-// emptied field shows the stored value again, without a word.
+// digit, or with a minus sign) is raised as the field is left, and a red
+// line says each clamp; an emptied field shows the stored value again,
+// without a word.
 TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
   banco::ServerScheda server;
   ASSERT_TRUE(server.Ascolta());
@@ -306,6 +307,7 @@ TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
       {"E_porta_TCP_est", "99999", "65535", "65535", [&] { return uint32_t{p.porta_TCP_esterna}; }},
       {"SE_fisico", "65536", "65535", "65535", [&] { return uint32_t{p.indirizzo_fisico}; }},
       {"SE_logico", "123456", "65535", "65535", [&] { return uint32_t{p.indirizzo_logico}; }},
+      {"SE_logico", "-5", "-5", "0", [&] { return uint32_t{p.indirizzo_logico}; }},
       {"frequenza_RTC", "300000", "300000", "327600", [&] { return uint32_t{p.frequenza_RTC}; }},
       {"frequenza_RTC", "327800", "327760", "327760", [&] { return uint32_t{p.frequenza_RTC}; }},
       {"frequenza_RTC", "327700", "327700", "327700", [&] { return uint32_t{p.frequenza_RTC}; }},

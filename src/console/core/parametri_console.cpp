@@ -71,6 +71,17 @@ std::size_t CaratteriPrimaDellaChiave(int versione) {
   return n;
 }
 
+std::string SenzaBlanchiFinali(std::string testo) {
+  while (!testo.empty() && testo.back() == ' ') testo.pop_back();
+  return testo;
+}
+
+// A minus sign followed by digits: a number below every lower limit.
+bool Negativo(const std::string& testo) {
+  return testo.size() > 1 && testo[0] == '-' &&
+         std::all_of(testo.begin() + 1, testo.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool Ottetti(const std::string& testo, int quanti, std::vector<uint32_t>& valori) {
   std::string s = testo + ".";
   valori.clear();
@@ -147,7 +158,7 @@ bool DecodificaParametri(std::string_view corpo, int versione, TParametriConsole
     valori.push_back(*v);
     pos += static_cast<std::size_t>(w) + 1;
   }
-  while (!chiave.empty() && chiave.back() == ' ') chiave.pop_back();
+  chiave = SenzaBlanchiFinali(chiave);
   TParametriConsole n = p;
   std::size_t i = 0;
   n.MAC_alto = valori[i++];
@@ -179,25 +190,31 @@ std::string MascheraChiave(std::string_view testo, std::size_t pos) {
   return r;
 }
 
-bool ControllaIndirizzoIP(const std::string& testo, uint32_t& valore) {
+bool LeggiIndirizzoIP(const std::string& testo, uint32_t& valore) {
   std::vector<uint32_t> o;
-  if (!Ottetti(testo, 4, o)) {
-    Prompt().Messaggio(std::string(TestoIndirizzoErrato));
-    return false;
-  }
+  if (!Ottetti(testo, 4, o)) return false;
   valore = (o[0] << 24) | (o[1] << 16) | (o[2] << 8) | o[3];
   return true;
 }
 
-bool ControllaMAC(const std::string& testo, uint32_t& alto, uint32_t& basso) {
+bool LeggiMAC(const std::string& testo, uint32_t& alto, uint32_t& basso) {
   std::vector<uint32_t> o;
-  if (!Ottetti(testo, 6, o)) {
-    Prompt().Messaggio(std::string(TestoMacErrato));
-    return false;
-  }
+  if (!Ottetti(testo, 6, o)) return false;
   alto = (o[0] << 16) | (o[1] << 8) | o[2];
   basso = (o[3] << 16) | (o[4] << 8) | o[5];
   return true;
+}
+
+bool ControllaIndirizzoIP(const std::string& testo, uint32_t& valore) {
+  if (LeggiIndirizzoIP(testo, valore)) return true;
+  Prompt().Messaggio(std::string(TestoIndirizzoErrato));
+  return false;
+}
+
+bool ControllaMAC(const std::string& testo, uint32_t& alto, uint32_t& basso) {
+  if (LeggiMAC(testo, alto, basso)) return true;
+  Prompt().Messaggio(std::string(TestoMacErrato));
+  return false;
 }
 
 bool MacDiFabbrica(const std::string& testoDecimale) {
@@ -221,9 +238,7 @@ VistaParametriConsole CalcolaVista(const TParametriConsole& p, const TConfiguraz
   v.portaTcpEsterna = num(p.porta_TCP_esterna, c.porta_TCP_esterna);
   v.fisico = num(p.indirizzo_fisico, c.indirizzo_fisico);
   v.logico = num(p.indirizzo_logico, c.indirizzo_logico);
-  std::string chiave = p.chiave_crypto.str();
-  while (!chiave.empty() && chiave.back() == ' ') chiave.pop_back();
-  v.chiave = {chiave, p.chiave_crypto.size() == c.chiave_crypto.size() &&
+  v.chiave = {ChiaveMostrata(p), p.chiave_crypto.size() == c.chiave_crypto.size() &&
                           p.chiave_crypto.str() == c.chiave_crypto.str()};
   v.indiceProtezione = p.livello_protezione <= 3 ? p.livello_protezione : -1;
   v.protezione = {std::to_string(p.livello_protezione), p.livello_protezione == c.livello_protezione};
@@ -234,6 +249,8 @@ VistaParametriConsole CalcolaVista(const TParametriConsole& p, const TConfiguraz
   v.macAbilitato = v.mac.testo == "0.0.0.0.0.0" || MacDiFabbrica(v.mac.testo);
   return v;
 }
+
+std::string ChiaveMostrata(const TParametriConsole& p) { return SenzaBlanchiFinali(p.chiave_crypto.str()); }
 
 U32& CampoIndirizzo(TParametriConsole& p, CampoIP campo) {
   switch (campo) {
@@ -290,7 +307,7 @@ std::string_view NomeCampoNumerico(CampoNumerico campo) {
 }
 
 StatoTestoNumero ValutaTestoNumero(CampoNumerico campo, const std::string& testo) {
-  if (testo.empty()) return StatoTestoNumero::Incompleto;
+  if (testo.empty() || testo == "-" || Negativo(testo)) return StatoTestoNumero::Incompleto;
   // Digits of any count: past a dozen the number is past every limit.
   int64_t v = 0;
   for (char c : testo) {
@@ -329,6 +346,7 @@ std::string TestoNumeroInUscita(CampoNumerico campo, const std::string& testo, c
   const LimitiNumero l = Limiti(campo);
   // Digits only past what a whole number holds: past every limit.
   if (ValutaTestoNumero(campo, testo) == StatoTestoNumero::OltreMassimo) return std::to_string(l.massimo);
+  if (Negativo(testo)) return std::to_string(l.minimo);
   const auto letto = LeggiDecimale(testo);
   if (!letto) return std::to_string(ValoreNumero(p, campo));
   return std::to_string(std::clamp(*letto, l.minimo, l.massimo));
@@ -380,18 +398,43 @@ bool ModificheParametri::Protezione(int indice) {
 
 bool ModificheParametri::Chiave(const std::string& testo) {
   if (g_.Console.AggiornamentoUI) return false;
+  // Compared as the field shows the stored key: a key stored with the blanks
+  // that pad it is the key its field shows without them.
   const std::string chiave = FiltraChiave(testo);
-  if (!LunghezzaChiaveValida(chiave) || chiave == g_.Console.ParametriConsole.chiave_crypto.str()) return false;
+  if (!LunghezzaChiaveValida(chiave) || chiave == ChiaveMostrata(g_.Console.ParametriConsole)) return false;
   g_.Console.ParametriConsole.chiave_crypto = chiave;
   return Modificato();
 }
 
-EsitoChiaveLasciata LasciaChiave(Globali& g, const std::string& testo) {
-  std::string memorizzata = g.Console.ParametriConsole.chiave_crypto.str();
-  while (!memorizzata.empty() && memorizzata.back() == ' ') memorizzata.pop_back();
-  if (testo == memorizzata) return EsitoChiaveLasciata::Nulla;
-  if (!LunghezzaChiaveValida(FiltraChiave(testo))) return EsitoChiaveLasciata::Ripristinata;
-  return ModificheParametri(g).Chiave(testo) ? EsitoChiaveLasciata::Memorizzata : EsitoChiaveLasciata::Nulla;
+EsitoCampoLasciato LasciaChiave(Globali& g, const std::string& testo) {
+  if (testo == ChiaveMostrata(g.Console.ParametriConsole)) return EsitoCampoLasciato::Nulla;
+  if (!LunghezzaChiaveValida(FiltraChiave(testo))) return EsitoCampoLasciato::Ripristinata;
+  return ModificheParametri(g).Chiave(testo) ? EsitoCampoLasciato::Memorizzata : EsitoCampoLasciato::Nulla;
+}
+
+EsitoCampoLasciato LasciaIndirizzo(Globali& g, CampoIP campo, const std::string& testo) {
+  U32& memorizzato = CampoIndirizzo(g.Console.ParametriConsole, campo);
+  if (testo == IPToStr(memorizzato)) return EsitoCampoLasciato::Nulla;
+  uint32_t valore = 0;
+  if (!LeggiIndirizzoIP(testo, valore)) return EsitoCampoLasciato::Ripristinata;
+  memorizzato = valore;
+  ModificheParametri(g).Modificato();
+  return EsitoCampoLasciato::Memorizzata;
+}
+
+EsitoCampoLasciato LasciaMac(Globali& g, const std::string& testo) {
+  auto& p = g.Console.ParametriConsole;
+  if (testo == MACToStrDec(p.MAC_alto, p.MAC_basso)) return EsitoCampoLasciato::Nulla;
+  uint32_t alto = 0, basso = 0;
+  if (!LeggiMAC(testo, alto, basso) || alto != p.MAC_alto) return EsitoCampoLasciato::Ripristinata;
+  p.MAC_basso = basso;
+  ModificheParametri(g).Modificato();
+  return EsitoCampoLasciato::Memorizzata;
+}
+
+std::string TestoCampoLasciato(std::string_view campo, std::string_view scritto) {
+  return "Campo \"" + std::string(campo) + "\": valore scritto \"" + std::string(scritto) +
+         "\" non accettato, non memorizzato; il campo mostra di nuovo quello memorizzato";
 }
 
 bool ModificheParametri::IndirizzoIP(CampoIP campo, const std::string& testo) {

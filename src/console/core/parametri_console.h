@@ -75,6 +75,9 @@ bool ControllaIndirizzoIP(const std::string& testo, uint32_t& valore);
 // Six "."-separated decimal numbers 0..255: true, the first three as alto and
 // the last three as basso; otherwise "MAC errato" is shown and false.
 bool ControllaMAC(const std::string& testo, uint32_t& alto, uint32_t& basso);
+// The same checks, saying nothing.
+bool LeggiIndirizzoIP(const std::string& testo, uint32_t& valore);
+bool LeggiMAC(const std::string& testo, uint32_t& alto, uint32_t& basso);
 // The board's two factory MAC texts: the maker's prefix (the new-panel MAC
 // prefix of the settings) with the lowest and the highest board number.
 bool MacDiFabbrica(const std::string& testoDecimale);
@@ -93,6 +96,8 @@ struct VistaParametriConsole {
   bool macAbilitato = true;
 };
 VistaParametriConsole CalcolaVista(const TParametriConsole& p, const TConfigurazione& c);
+// The stored key as its field shows it: without the blanks that pad it.
+std::string ChiaveMostrata(const TParametriConsole& p);
 
 // ---- Edits (each stores only into ParametriConsole; true when it stored,
 // after which DatiModificati is 1 and the caller runs its refreshes) ----
@@ -106,11 +111,12 @@ struct LimitiNumero {
   int64_t massimo;
 };
 LimitiNumero Limiti(CampoNumerico campo);
-// What a numeric field may hold while it is typed into: anything but digits
-// is refused; a number above the upper limit is taken and at once clamped
-// to it (OltreMassimo); an empty text or one below the lower limit waits for
-// the field to be left (so a number can be typed digit by digit); the rest
-// is taken as it is.
+// What a numeric field may hold while it is typed into: anything but digits,
+// after an optional minus sign, is refused; a number above the upper limit
+// is taken and at once clamped to it (OltreMassimo); an empty text, a minus
+// sign or a number below the lower limit waits for the field to be left (so
+// a number can be typed digit by digit), where it is raised to the limit;
+// the rest is taken as it is.
 enum class StatoTestoNumero { Rifiutato, Incompleto, Valido, OltreMassimo };
 StatoTestoNumero ValutaTestoNumero(CampoNumerico campo, const std::string& testo);
 // The text a numeric field shows once it is left: the number clamped to the
@@ -138,19 +144,27 @@ class ModificheParametri {
   bool IndirizzoIP(CampoIP campo, const std::string& testo);
   // Leaving the MAC edit: the low half always, the high half only after a Yes.
   bool Mac(const std::string& testo);
+  // Marks a store into the working copy: the configuration is changed and
+  // the edit is to go into the record before a save question. True.
+  bool Modificato();
 
  private:
-  bool Modificato();
   Globali& g_;
 };
 
-// The key field given up while it holds `testo` (another page shown, the
-// window hidden, a save asked from another window): a key the field may be
-// left with is stored as leaving it stores it (Memorizzata); a key of the
-// wrong length typed there is dropped, and the field must show the stored key
-// again (Ripristinata); a text equal to the stored key needs nothing.
-enum class EsitoChiaveLasciata { Nulla, Memorizzata, Ripristinata };
-EsitoChiaveLasciata LasciaChiave(Globali& g, const std::string& testo);
+// A field given up while it holds `testo` (its page turned, its window
+// closed, a read of the values or the save question asked): a text its
+// leaving would take is stored as leaving stores it (Memorizzata); any other
+// is dropped, and the field must show the stored value again (Ripristinata);
+// a text that shows the stored value needs nothing. Nothing is asked and no
+// box is shown: a MAC whose first part would change needs the question, and
+// is dropped.
+enum class EsitoCampoLasciato { Nulla, Memorizzata, Ripristinata };
+EsitoCampoLasciato LasciaChiave(Globali& g, const std::string& testo);
+EsitoCampoLasciato LasciaIndirizzo(Globali& g, CampoIP campo, const std::string& testo);
+EsitoCampoLasciato LasciaMac(Globali& g, const std::string& testo);
+// The line that says an address or MAC typed into `campo` was dropped.
+std::string TestoCampoLasciato(std::string_view campo, std::string_view scritto);
 
 // The record of the working copy, for the given field.
 U32& CampoIndirizzo(TParametriConsole& p, CampoIP campo);

@@ -265,9 +265,9 @@ TEST_F(ParametriConsoleTest, TheMainWindowsSaveQuestionCarriesConsoleEdits) {
   EXPECT_EQ(static_cast<uint16_t>(G().Configurazione.indirizzo_logico), 321);
 }
 
-// Every numeric field of the page: what may be typed (digits only; a number
-// past the upper limit is taken, to be clamped at once) and what the field
-// shows once it is left.
+// Every numeric field of the page: what may be typed (digits, after a minus
+// sign; a number past the upper limit is taken, to be clamped at once) and
+// what the field shows once it is left.
 TEST_F(ParametriConsoleTest, NumericFieldsTakeOnlyTheirRangeAndShowTheClampedValueOnLeaving) {
   P().porta_TCP = 3001;
   P().indirizzo_logico = 9;
@@ -287,7 +287,12 @@ TEST_F(ParametriConsoleTest, NumericFieldsTakeOnlyTheirRangeAndShowTheClampedVal
       {CampoNumerico::PortaTcpEsterna, "65536", S::OltreMassimo, "65535"},
       {CampoNumerico::PortaTcpEsterna, "0", S::Valido, "0"},
       {CampoNumerico::Fisico, "99999", S::OltreMassimo, "65535"},
-      {CampoNumerico::Logico, "-1", S::Rifiutato, "0"},
+      {CampoNumerico::Logico, "-1", S::Incompleto, "0"},
+      {CampoNumerico::Logico, "-", S::Incompleto, "9"},
+      {CampoNumerico::PortaTcp, "-123456789012345678901234", S::Incompleto, "0"},
+      {CampoNumerico::FrequenzaRtc, "-5", S::Incompleto, "327600"},
+      {CampoNumerico::Logico, "5-", S::Rifiutato, "9"},
+      {CampoNumerico::Logico, "--5", S::Rifiutato, "9"},
       {CampoNumerico::Logico, "1a", S::Rifiutato, "9"},
       {CampoNumerico::FrequenzaRtc, "300000", S::Incompleto, "327600"},
       {CampoNumerico::FrequenzaRtc, "3", S::Incompleto, "327600"},
@@ -324,7 +329,7 @@ TEST_F(ParametriConsoleTest, AClampIsSaidWithTheFieldTheLimitsAndTheValue) {
 // closed, a save from the main window): a key it may be left with is
 // stored, one of the wrong length is dropped and the stored key stays.
 TEST_F(ParametriConsoleTest, AKeyFieldGivenUpStoresAValidKeyAndDropsAWrongOne) {
-  using E = EsitoChiaveLasciata;
+  using E = EsitoCampoLasciato;
   struct Caso {
     const char* memorizzata;
     const char* campo;
@@ -339,6 +344,9 @@ TEST_F(ParametriConsoleTest, AKeyFieldGivenUpStoresAValidKeyAndDropsAWrongOne) {
       {"", "ABC", E::Ripristinata, ""},
       {"1234", "1234", E::Nulla, "1234"},
       {"1234", "0123456789ABCDE", E::Ripristinata, "1234"},
+      // Kept with the blanks that pad it, shown without them.
+      {"                ", "", E::Nulla, "                "},
+      {"1234            ", "1234", E::Nulla, "1234            "},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(std::string(c.memorizzata) + " <- " + c.campo);
@@ -348,6 +356,86 @@ TEST_F(ParametriConsoleTest, AKeyFieldGivenUpStoresAValidKeyAndDropsAWrongOne) {
     EXPECT_EQ(P().chiave_crypto.str(), c.dopo);
     EXPECT_EQ(G().DatiModificati, c.esito == E::Memorizzata ? 1 : 0);
   }
+}
+
+// Tabbing through the key field leaves the key as the field shows it: a key
+// stored with the blanks that pad it (16 blanks, as files may hold an empty
+// key) is not marked changed; a key typed over it is.
+TEST_F(ParametriConsoleTest, AKeyLeftAsItIsShownIsNotChanged) {
+  for (const char* memorizzata : {"                ", "0123456789ABCDEF", ""}) {
+    SCOPED_TRACE(std::string("[") + memorizzata + "]");
+    P().chiave_crypto = memorizzata;
+    G().DatiModificati = 0;
+    const std::string mostrata = CalcolaVista(P(), G().Configurazione).chiave.testo;
+    EXPECT_EQ(mostrata, ChiaveMostrata(P()));
+    EXPECT_FALSE(ModificheParametri(G()).Chiave(mostrata));
+    EXPECT_EQ(P().chiave_crypto.str(), memorizzata);
+    EXPECT_EQ(G().DatiModificati, 0);
+    EXPECT_EQ(ModificheParametri(G()).Chiave("FEDCBA9876543210"), true);
+    EXPECT_EQ(G().DatiModificati, 1);
+  }
+}
+
+// An address or MAC field given up (its window closed, a read, the save
+// question): a text leaving would take is stored without a word or a box; a
+// wrong one, or a MAC whose first part would need the question, is dropped,
+// with nothing stored and no box; a text that shows the stored value needs
+// nothing.
+TEST_F(ParametriConsoleTest, AnAddressOrMacGivenUpIsStoredOrDroppedWithoutABox) {
+  using E = EsitoCampoLasciato;
+  struct Caso {
+    bool mac;
+    const char* campo;
+    E esito;
+    const char* dopo;
+  };
+  const Caso casi[] = {
+      {false, "192.168.1.100", E::Nulla, "192.168.1.100"},
+      {false, "10.0.0.9", E::Memorizzata, "10.0.0.9"},
+      {false, "010.0.0.9", E::Memorizzata, "10.0.0.9"},
+      {false, "10.0.0.300", E::Ripristinata, "192.168.1.100"},
+      {false, "10.0.0", E::Ripristinata, "192.168.1.100"},
+      {false, "", E::Ripristinata, "192.168.1.100"},
+      {true, "10.11.12.1.2.3", E::Nulla, "10.11.12.1.2.3"},
+      {true, "10.11.12.7.8.9", E::Memorizzata, "10.11.12.7.8.9"},
+      {true, "10.11.13.1.2.3", E::Ripristinata, "10.11.12.1.2.3"},
+      {true, "10.11.12.1.2", E::Ripristinata, "10.11.12.1.2.3"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.campo);
+    LeggiParametriDaFile(G());
+    G().DatiModificati = 0;
+    const E esito = c.mac ? LasciaMac(G(), c.campo) : LasciaIndirizzo(G(), CampoIP::Ip, c.campo);
+    EXPECT_EQ(esito, c.esito);
+    EXPECT_EQ(c.mac ? MACToStrDec(P().MAC_alto, P().MAC_basso) : IPToStr(P().indirizzo_IP), c.dopo);
+    EXPECT_EQ(G().DatiModificati, c.esito == E::Memorizzata ? 1 : 0);
+    EXPECT_EQ(G().Console.ModificheConsole, c.esito == E::Memorizzata ? 1 : 0);
+  }
+  EXPECT_TRUE(prompt->messaggi.empty());
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_EQ(TestoCampoLasciato("gateway", "10.0.0.300"),
+            "Campo \"gateway\": valore scritto \"10.0.0.300\" non accettato, non memorizzato; il campo mostra di "
+            "nuovo quello memorizzato");
+}
+
+// The save question is decided after the console has given up what its
+// fields hold: a key typed and not yet left may be the only change, and the
+// question comes for it.
+TEST_F(ParametriConsoleTest, TheSaveQuestionIsDecidedAfterTheConsoleGivesUpItsFields) {
+  G().NomeFileConfigurazione = Cartella() + "/impianto.fc5";
+  std::string campo = "A1B2C3D4E5F60718";  // the key field, typed and not left
+  RegistraConsegnaModificheConsole(G(), {}, [&] { LasciaChiave(G(), campo); });
+  ASSERT_EQ(G().DatiModificati, 0);
+  prompt->risposte = {Risposta::Si};
+  ASSERT_TRUE(ChiediSalvataggioModifiche());
+  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  auto letto = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+  EXPECT_EQ(letto->chiave_crypto.str(), "A1B2C3D4E5F60718");
+  // Nothing typed, nothing changed: no question.
+  prompt->domande.clear();
+  ASSERT_TRUE(ChiediSalvataggioModifiche());
+  EXPECT_TRUE(prompt->domande.empty());
 }
 
 // A master key of another length than 0 or 16 in the working copy (as read
