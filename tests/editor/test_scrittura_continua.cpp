@@ -1,0 +1,114 @@
+// The user types, presses a button's access key ("Salva", Alt+S), and types
+// on: the field keeps its text, its cursor and its selection, so what is
+// typed next goes where the user was, and the file then holds the whole of
+// it. Every kind of field of the editor's pages (a text, a number, an
+// address, the key, a telephone number) and the PLC editor's operand.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+#include "editor/form_programmazione_plc.h"
+#include "fixture_pagine.h"
+#include "main/tastiera.h"
+#include "model/utilita.h"
+
+namespace {
+
+struct Caso {
+  const char* nome;
+  FabbricaPagina pagina;
+  int tabella;
+  const char* campo;
+  const char* prima;  // typed over the field's text
+  int selezionati;    // then selected back with Shift+Left
+  const char* dopo;   // typed after the access key
+  std::function<std::string(const TConfigurazione&)> nelFile;
+  const char* atteso;
+  friend void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+};
+
+const Caso Casi[] = {
+    {"descrizione", &CreaPaginaSensori, 1, "E_sensore_descrizione", "Sensore porta", 0, " ingresso",
+     [](const TConfigurazione& c) { return c.Sensori[1].descrizione.str(); }, "Sensore porta ingresso"},
+    {"numero", &CreaPaginaSensori, 1, "E_sensore_integrazione", "12", 0, "3",
+     [](const TConfigurazione& c) { return std::to_string(static_cast<uint16_t>(c.Sensori[1].integrazione)); }, "123"},
+    {"indirizzo", &CreaPaginaSistema, 9, "E_indirizzo_IP", "10.1.2.99", 2, "34",
+     [](const TConfigurazione& c) { return IPToStr(c.indirizzo_IP); }, "10.1.2.34"},
+    {"chiave", &CreaPaginaSistema, 9, "E_codice_chiave_crypto", "FEDCBA9876543299", 2, "10",
+     [](const TConfigurazione& c) { return c.chiave_crypto.str(); }, "FEDCBA9876543210"},
+    {"telefono", &CreaPaginaTelefoni, 15, "E_telefono_numero", "0612", 0, "345",
+     [](const TConfigurazione& c) { return c.Telefoni[1].numero.str(); }, "0612345"},
+};
+
+// Typed key by key into the control that has the focus.
+void Scrivi(const char* testo) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(testo)); }
+
+std::unique_ptr<TConfigurazione> Letto(const std::string& file) {
+  auto r = std::make_unique<TConfigurazione>();
+  EXPECT_TRUE(CaricaConfigurazione(file, *r));
+  return r;
+}
+
+class ScritturaContinua : public PaginaTest, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(ScritturaContinua, DopoIlTastoDAccessoSiScriveDoveSiEra) {
+  const Caso& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Apri({c.pagina}, c.tabella, 330));
+  const std::string file = G().NomeFileConfigurazione;
+  Attiva(editor.get());
+  auto* campo = Controllo<QWidget>(c.campo);
+  campo->setFocus(Qt::TabFocusReason);
+  Scrivi(c.prima);
+  for (int i = 0; i < c.selezionati; ++i) Premi(nullptr, Qt::Key_Left, Qt::ShiftModifier);
+
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  EXPECT_EQ(c.nelFile(*Letto(file)), std::string(c.prima)) << "saved as typed so far";
+  Scrivi(c.dopo);
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), campo) << "the whole text taken when left";
+  ClicReale(Bottone("Btn_salva"));
+  EXPECT_EQ(c.nelFile(*Letto(file)), c.atteso);
+  EXPECT_EQ(G().DatiModificati, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campi, ScritturaContinua, ::testing::ValuesIn(Casi),
+                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+// The PLC editor's operand: typed, saved by Alt+S, typed on.
+TEST_F(PaginaTest, OperandoDelPLCDopoIlTastoDAccesso) {
+  Editor();
+  FormProgrammazionePLC plc(finestra.get());
+  auto r = std::make_unique<TConfigurazione>();
+  ConfigurazioneDefault(*r);
+  r->versione_firmware = 330;
+  r->IstruzioniPLC[1].operazione = 1;  // LD 7
+  r->IstruzioniPLC[1].operando = 7;
+  const std::string file = Dati("plc.fc5");
+  ASSERT_TRUE(SalvaConfigurazione(file, *r));
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  Attiva(&plc);
+  plc.GridPLC()->setFocus();
+  plc.GridPLC()->setCurrentIndex(plc.Modello().index(0, 0));
+  Premi(nullptr, Qt::Key_F2);
+  Premi(nullptr, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), plc.SE_operando());
+  Scrivi("12");
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  ASSERT_EQ(QApplication::focusWidget(), plc.SE_operando());
+  EXPECT_EQ(Letto(file)->IstruzioniPLC[1].operando, 12);
+  Scrivi("3");
+  Premi(nullptr, Qt::Key_Return);
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(Letto(file)->IstruzioniPLC[1].operando, 123);
+  EXPECT_EQ(G().DatiModificati, 0);
+}
+
+}  // namespace
