@@ -267,10 +267,14 @@ bool CampoTestoRecord::Valida(QString& testo, int& cursore) const {
     cursore = std::min<int>(cursore, static_cast<int>(testo.size()));
     return true;
   }
-  if (ripristino_) return true;
+  if (ripristino_ || correggendo_) return true;
   EsitoModifica esito = ApplicaRegolaModifica(ultimo_, testo, cursore, regola_, alCursore_);
   if (esito.rifiutata) return false;
   if (esito.testo == testo && esito.modifiche.Nessuna()) return true;
+  if (alCursore_) {
+    correzione_ = std::move(esito);
+    return false;
+  }
   testo = esito.testo;
   cursore = esito.cursore;
   inAttesa_.Aggiungi(esito.modifiche);
@@ -312,6 +316,46 @@ void CampoTestoRecord::Ripristina(bool avanti) {
   ripristino_ = false;
 }
 
+void CampoTestoRecord::Inserisci(const std::function<void()>& modifica) {
+  alCursore_ = true;
+  correzione_.reset();
+  modifica();
+  alCursore_ = false;
+  if (!correzione_) return;
+  const EsitoModifica esito = *std::exchange(correzione_, std::nullopt);
+  inAttesa_.Aggiungi(esito.modifiche);
+  // The line edit has taken its edit back: the text is as it was. What
+  // differs from the rule's text is replaced by it, as one edit.
+  const QString prima = text();
+  const QString& dopo = esito.testo;
+  if (dopo == prima) {
+    // All it put in was left out: only said.
+    Cambiato();
+    return;
+  }
+  qsizetype testa = 0, coda = 0;
+  while (testa < prima.size() && testa < dopo.size() && prima[testa] == dopo[testa]) ++testa;
+  while (coda < prima.size() - testa && coda < dopo.size() - testa &&
+         prima[prima.size() - 1 - coda] == dopo[dopo.size() - 1 - coda])
+    ++coda;
+  // A step of its own in the history, apart from what was typed before and
+  // after it: a move of the cursor ends a step.
+  const auto chiudiPasso = [this, fine = static_cast<int>(prima.size())](int dove) {
+    for (const int altrove : {0, fine})
+      if (altrove != cursorPosition()) {
+        setCursorPosition(altrove);
+        break;
+      }
+    setCursorPosition(dove);
+  };
+  chiudiPasso(static_cast<int>(testa));
+  setSelection(static_cast<int>(testa), static_cast<int>(prima.size() - coda - testa));
+  correggendo_ = true;
+  insert(dopo.mid(testa, dopo.size() - coda - testa));
+  correggendo_ = false;
+  chiudiPasso(esito.cursore);
+}
+
 void CampoTestoRecord::keyPressEvent(QKeyEvent* evento) {
   if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
     if (!isReadOnly()) Ripristina(evento->matches(QKeySequence::Redo));
@@ -319,10 +363,12 @@ void CampoTestoRecord::keyPressEvent(QKeyEvent* evento) {
     return;
   }
   regola_.tasto = !evento->matches(QKeySequence::Paste);
-  alCursore_ = true;
-  QLineEdit::keyPressEvent(evento);
+  Inserisci([&] { QLineEdit::keyPressEvent(evento); });
   regola_.tasto = false;
-  alCursore_ = false;
+}
+
+void CampoTestoRecord::inputMethodEvent(QInputMethodEvent* evento) {
+  Inserisci([&] { QLineEdit::inputMethodEvent(evento); });
 }
 
 void CampoTestoRecord::contextMenuEvent(QContextMenuEvent* evento) {
@@ -346,9 +392,7 @@ void CampoTestoRecord::contextMenuEvent(QContextMenuEvent* evento) {
     disconnect(a, &QAction::triggered, this, nullptr);
     connect(a, &QAction::triggered, this, [this, nome] {
       if (nome == QLatin1String("edit-paste")) {
-        alCursore_ = true;
-        paste();
-        alCursore_ = false;
+        Inserisci([this] { paste(); });
       } else {
         Ripristina(nome == QLatin1String("edit-redo"));
       }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QLineEdit>
@@ -123,6 +124,7 @@ class CampoTestoRecord : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* evento) override;
+  void inputMethodEvent(QInputMethodEvent* evento) override;
   void contextMenuEvent(QContextMenuEvent* evento) override;
 
  private:
@@ -130,6 +132,12 @@ class CampoTestoRecord : public QLineEdit {
   bool Valida(QString& testo, int& cursore) const;
   void Cambiato();
   void Ripristina(bool avanti);
+  // Runs an edit that leaves the cursor right after what it put in (a key,
+  // a paste, an input method's text). What the rule changes in it is
+  // not put in place of the text the edit made, which would wipe the undo
+  // history: the edit is refused, and what the rule makes of it is put in
+  // as an edit of its own, so that undo and redo go on working.
+  void Inserisci(const std::function<void()>& modifica);
 
   std::size_t capacita_;
   RegolaCampo regola_;
@@ -142,6 +150,10 @@ class CampoTestoRecord : public QLineEdit {
   bool ripristino_ = false;
   // A key or a paste is being handled: it leaves the cursor after what it put in.
   bool alCursore_ = false;
+  // What the rule made of that edit, to put in once the edit is refused.
+  mutable std::optional<EsitoModifica> correzione_;
+  // That is being put in: it has passed the rule.
+  bool correggendo_ = false;
   bool trattieni_ = false;
   mutable ModificheTesto inAttesa_;
   ModificheTesto raccolte_;

@@ -2,13 +2,15 @@
 // on: the field keeps its text, its cursor and its selection, so what is
 // typed next goes where the user was, and the file then holds the whole of
 // it. Every kind of field of the editor's pages (a text, a number, an
-// address, the key, a telephone number) and the PLC editor's operand.
+// address, the key, a telephone number) and the PLC editor's operand; and
+// undo and redo across the text rule, before typing on.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -81,6 +83,29 @@ TEST_P(ScritturaContinua, DopoIlTastoDAccessoSiScriveDoveSiEra) {
 
 INSTANTIATE_TEST_SUITE_P(Campi, ScritturaContinua, ::testing::ValuesIn(Casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+// "|" typed into a description shows as "/"; Ctrl+Z takes it back, Ctrl+Y
+// brings it back, Ctrl+Z again, and the description goes on to the file.
+TEST_F(PaginaTest, AnnullaDopoLaRegolaETornaAScrivere) {
+  ASSERT_NO_FATAL_FAILURE(Apri({&CreaPaginaSensori}, 1, 330));
+  const std::string file = G().NomeFileConfigurazione;
+  Attiva(editor.get());
+  auto* campo = Campo("E_sensore_descrizione");
+  campo->setFocus(Qt::TabFocusReason);
+  Scrivi("Porta|");
+  EXPECT_EQ(campo->text(), QStringLiteral("Porta/"));
+  const std::pair<Qt::Key, const char*> passi[] = {
+      {Qt::Key_Z, "Porta"}, {Qt::Key_Y, "Porta/"}, {Qt::Key_Z, "Porta"}};
+  for (const auto& [tasto, atteso] : passi) {
+    Premi(nullptr, tasto, Qt::ControlModifier);
+    EXPECT_EQ(campo->text().toStdString(), atteso);
+  }
+  EXPECT_EQ(G().Configurazione.Sensori[1].descrizione.str(), "Porta") << "each step stored as shown";
+  Scrivi(" ingresso");
+  Premi(nullptr, Qt::Key_Tab);
+  ClicReale(Bottone("Btn_salva"));
+  EXPECT_EQ(Letto(file)->Sensori[1].descrizione.str(), "Porta ingresso");
+}
 
 // The PLC editor's operand: typed, saved by Alt+S, typed on.
 TEST_F(PaginaTest, OperandoDelPLCDopoIlTastoDAccesso) {
