@@ -90,6 +90,34 @@ QString Filtra(const QString& testo, const RegolaCampo& regola, ModificheTesto* 
                              modifiche ? &modifiche->sostituiti : nullptr);
 }
 
+// The blanks at the end of a text the user edited, one rule for every place
+// the user edits a record text: those typed are not stored (they show
+// nothing); those of the record text shown that no edit has reached stay, as
+// every other character the user did not touch. The text as the record takes
+// it: Windows-1252, cut to `capacita`, without its trailing blanks but the
+// `intatti` ones of the record text it started from.
+qsizetype BianchiFinali(const std::string& cp1252) {
+  const std::size_t ultimo = cp1252.find_last_not_of(' ');
+  return static_cast<qsizetype>(ultimo == std::string::npos ? cp1252.size() : cp1252.size() - 1 - ultimo);
+}
+
+std::string TestoNelRecord(const QString& testo, std::size_t capacita, qsizetype intatti) {
+  std::string cp1252 = TestoCp1252(testo.toStdString(), capacita);
+  const auto bianchi = static_cast<std::size_t>(BianchiFinali(cp1252));
+  cp1252.resize(cp1252.size() - bianchi + std::min(bianchi, static_cast<std::size_t>(std::max<qsizetype>(intatti, 0))));
+  return cp1252;
+}
+
+// How many of the `bianchi` trailing blanks of the record text shown as
+// `prima` an edit that made it `dopo` left untouched: those of the end both
+// share.
+qsizetype BianchiIntatti(const QString& prima, const QString& dopo, qsizetype bianchi) {
+  qsizetype coda = 0;
+  while (coda < prima.size() && coda < dopo.size() && prima[prima.size() - 1 - coda] == dopo[dopo.size() - 1 - coda])
+    ++coda;
+  return std::min(bianchi, coda);
+}
+
 RichiestaTestoRecord*& Richiesta() {
   static RichiestaTestoRecord* r = nullptr;
   return r;
@@ -101,7 +129,7 @@ RichiestaTestoRecord* RichiestaTestoRecordAttiva() { return Richiesta(); }
 
 bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, std::string& cp1252,
                        std::size_t capacita) {
-  RichiestaTestoRecord richiesta{capacita, cp1252, false, {}, {}};
+  RichiestaTestoRecord richiesta{capacita, cp1252, false, {}, {}, {}};
   struct Attiva {
     RichiestaTestoRecord* prima;
     explicit Attiva(RichiestaTestoRecord* r) : prima(std::exchange(Richiesta(), r)) {}
@@ -112,18 +140,18 @@ bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, 
   const QString offerto = TestoQt(Cp1252ToUtf8(cp1252));
   std::string valore = offerto.toStdString();
   if (!Prompt().Input(titolo, etichetta, valore)) return false;
-  QString finale = TestoQt(valore);
-  ModificheTesto modifiche;
+  const QString finale = TestoQt(valore);
   if (richiesta.applicata && richiesta.mostrato == finale) {
-    modifiche = richiesta.modifiche;
-  } else {
-    EsitoModifica esito = ApplicaRegolaModifica(offerto, finale, static_cast<int>(finale.size()),
-                                                RegolaCampo{static_cast<int>(capacita), false, {}});
-    finale = esito.testo;
-    modifiche = esito.modifiche;
+    SegnalaModifiche(TestoQt(etichetta), richiesta.modifiche);
+    cp1252 = richiesta.registrato;
+    return true;
   }
-  SegnalaModifiche(TestoQt(etichetta), modifiche);
-  cp1252 = TestoCp1252(finale.toStdString(), capacita);
+  const EsitoModifica esito = ApplicaRegolaModifica(offerto, finale, static_cast<int>(finale.size()),
+                                                    RegolaCampo{static_cast<int>(capacita), false, {}});
+  SegnalaModifiche(TestoQt(etichetta), esito.modifiche);
+  // One edit of the whole text: the blanks it ends with are typed, unless it
+  // is the text offered.
+  cp1252 = TestoNelRecord(esito.testo, capacita, esito.testo == offerto ? BianchiFinali(cp1252) : 0);
   return true;
 }
 
@@ -240,21 +268,11 @@ void CampoTestoRecord::ImpostaTesto(const std::string& cp1252) {
   setText(TestoQt(Cp1252ToUtf8(cp1252)));
   mostrando_ = false;
   ultimo_ = text();
-  bianchiFinali_ = 0;
-  while (bianchiFinali_ < static_cast<qsizetype>(cp1252.size()) &&
-         cp1252[cp1252.size() - 1 - static_cast<std::size_t>(bianchiFinali_)] == ' ')
-    ++bianchiFinali_;
+  bianchiFinali_ = BianchiFinali(cp1252);
   inAttesa_ = {};
 }
 
-std::string CampoTestoRecord::TestoCampo() const {
-  std::string testo = TestoCp1252(text().toStdString(), capacita_);
-  // The record's own trailing blanks stay; those typed at the end go.
-  std::size_t bianchi = 0;
-  while (bianchi < testo.size() && testo[testo.size() - 1 - bianchi] == ' ') ++bianchi;
-  testo.resize(testo.size() - bianchi + std::min<std::size_t>(bianchi, static_cast<std::size_t>(bianchiFinali_)));
-  return testo;
-}
+std::string CampoTestoRecord::TestoCampo() const { return TestoNelRecord(text(), capacita_, bianchiFinali_); }
 
 ModificheTesto CampoTestoRecord::PrendiModifiche() { return std::exchange(raccolte_, {}); }
 
@@ -285,14 +303,8 @@ void CampoTestoRecord::Cambiato() {
   const QString testo = text();
   // A change taken back at once (a field the user cannot edit) is none.
   if (!mostrando_ && testo == ultimo_ && inAttesa_.Nessuna()) return;
-  if (!mostrando_) {
-    // The record's trailing blanks stay only while no edit has reached them.
-    qsizetype coda = 0;
-    while (coda < ultimo_.size() && coda < testo.size() &&
-           ultimo_[ultimo_.size() - 1 - coda] == testo[testo.size() - 1 - coda])
-      ++coda;
-    bianchiFinali_ = std::min(bianchiFinali_, coda);
-  }
+  // The record's trailing blanks stay only while no edit has reached them.
+  if (!mostrando_) bianchiFinali_ = BianchiIntatti(ultimo_, testo, bianchiFinali_);
   ultimo_ = testo;
   if (mostrando_) return;
   if (!inAttesa_.Nessuna()) {

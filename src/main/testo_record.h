@@ -40,8 +40,10 @@ void SegnalaModifiche(const QString& campo, const ModificheTesto& modifiche);
 // same bytes when the user left it untouched; what the user changed passed
 // the rule (the Qt input box applies it as the user edits, the text shown is
 // what is stored; the answer of another service is taken as one edit of the
-// whole text). The rule's changes are said in one line of the message list,
-// named by `etichetta`, and the list is shown. False when cancelled.
+// whole text), and the blanks typed at its end are not stored, as in the
+// editor's text fields (CampoTestoRecord::TestoCampo). The rule's changes
+// are said in one line of the message list, named by `etichetta`, and the
+// list is shown. False when cancelled.
 bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, std::string& cp1252,
                        std::size_t capacita);
 
@@ -54,6 +56,7 @@ struct RichiestaTestoRecord {
   bool applicata = false;
   QString mostrato;  // the text the box ended with
   ModificheTesto modifiche;
+  std::string registrato;  // that text as the record takes it (CampoTestoRecord::TestoCampo)
 };
 RichiestaTestoRecord* RichiestaTestoRecordAttiva();
 
