@@ -6,28 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 
-#include <QtTest/QTest>
-
 #include "banco_scheda.h"
-#include "main/tastiera.h"
-#include "model/file_configurazione.h"
-#include "model/globali.h"
+#include "main/scrittura_continua.h"
 #include "model/utilita.h"
 
 namespace {
-
-struct Caso {
-  const char* campo;
-  const char* prima;  // typed over the field's text
-  int selezionati;    // then selected back with Shift+Left
-  const char* dopo;   // typed after the access key
-  std::function<std::string(const TConfigurazione&)> nelFile;
-  const char* atteso;
-};
 
 TEST_F(ConsoleTest, DopoIlTastoDAccessoSiScriveDoveSiEra) {
   banco::ServerScheda server;
@@ -35,7 +20,7 @@ TEST_F(ConsoleTest, DopoIlTastoDAccessoSiScriveDoveSiEra) {
   FormConsole& c = Prepara(server.PortaCentrale());
   MostraAttiva();
   c.VisualizzaConfigurazione();
-  const Caso casi[] = {
+  const ScritturaContinua casi[] = {
       {"E_indirizzo_IP", "10.1.2.99", 2, "34", [](const TConfigurazione& r) { return IPToStr(r.indirizzo_IP); },
        "10.1.2.34"},
       {"SE_logico", "43", 0, "21",
@@ -43,26 +28,13 @@ TEST_F(ConsoleTest, DopoIlTastoDAccessoSiScriveDoveSiEra) {
       {"E_codice_chiave_crypto", "FEDCBA9876543299", 2, "10",
        [](const TConfigurazione& r) { return r.chiave_crypto.str(); }, "FEDCBA9876543210"},
   };
-  const auto nelFile = [](const Caso& k) {
-    auto r = std::make_unique<TConfigurazione>();
-    EXPECT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *r));
-    return k.nelFile(*r);
-  };
-  for (const Caso& k : casi) {
+  for (const ScritturaContinua& k : casi) {
     SCOPED_TRACE(k.campo);
     auto* campo = Controllo<QLineEdit>(k.campo);
     ASSERT_TRUE(campo->isVisible() && campo->isEnabled());
-    campo->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(campo, QString::fromLatin1(k.prima));
-    for (int i = 0; i < k.selezionati; ++i) Premi(nullptr, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_NO_FATAL_FAILURE(ScriviSalvaEContinua(campo, k));
     Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
-    ASSERT_EQ(QApplication::focusWidget(), campo);
-    EXPECT_EQ(nelFile(k), std::string(k.prima)) << "saved as typed so far";
-    QTest::keyClicks(campo, QString::fromLatin1(k.dopo));
-    Premi(nullptr, Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), campo);
-    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
-    EXPECT_EQ(nelFile(k), k.atteso);
+    EXPECT_EQ(NelFile(k), k.atteso);
     EXPECT_EQ(campo->text().toStdString(), k.atteso);
   }
   c.hide();

@@ -18,6 +18,7 @@
 
 #include "editor/form_programmazione_plc.h"
 #include "fixture_pagine.h"
+#include "main/scrittura_continua.h"
 #include "main/tastiera.h"
 #include "model/utilita.h"
 
@@ -27,26 +28,27 @@ struct Caso {
   const char* nome;
   FabbricaPagina pagina;
   int tabella;
-  const char* campo;
-  const char* prima;  // typed over the field's text
-  int selezionati;    // then selected back with Shift+Left
-  const char* dopo;   // typed after the access key
-  std::function<std::string(const TConfigurazione&)> nelFile;
-  const char* atteso;
+  ScritturaContinua passi;
   friend void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 };
 
 const Caso Casi[] = {
-    {"descrizione", &CreaPaginaSensori, 1, "E_sensore_descrizione", "Sensore porta", 0, " ingresso",
-     [](const TConfigurazione& c) { return c.Sensori[1].descrizione.str(); }, "Sensore porta ingresso"},
-    {"numero", &CreaPaginaSensori, 1, "E_sensore_integrazione", "12", 0, "3",
-     [](const TConfigurazione& c) { return std::to_string(static_cast<uint16_t>(c.Sensori[1].integrazione)); }, "123"},
-    {"indirizzo", &CreaPaginaSistema, 9, "E_indirizzo_IP", "10.1.2.99", 2, "34",
-     [](const TConfigurazione& c) { return IPToStr(c.indirizzo_IP); }, "10.1.2.34"},
-    {"chiave", &CreaPaginaSistema, 9, "E_codice_chiave_crypto", "FEDCBA9876543299", 2, "10",
-     [](const TConfigurazione& c) { return c.chiave_crypto.str(); }, "FEDCBA9876543210"},
-    {"telefono", &CreaPaginaTelefoni, 15, "E_telefono_numero", "0612", 0, "345",
-     [](const TConfigurazione& c) { return c.Telefoni[1].numero.str(); }, "0612345"},
+    {"descrizione", &CreaPaginaSensori, 1,
+     {"E_sensore_descrizione", "Sensore porta", 0, " ingresso",
+      [](const TConfigurazione& c) { return c.Sensori[1].descrizione.str(); }, "Sensore porta ingresso"}},
+    {"numero", &CreaPaginaSensori, 1,
+     {"E_sensore_integrazione", "12", 0, "3",
+      [](const TConfigurazione& c) { return std::to_string(static_cast<uint16_t>(c.Sensori[1].integrazione)); },
+      "123"}},
+    {"indirizzo", &CreaPaginaSistema, 9,
+     {"E_indirizzo_IP", "10.1.2.99", 2, "34", [](const TConfigurazione& c) { return IPToStr(c.indirizzo_IP); },
+      "10.1.2.34"}},
+    {"chiave", &CreaPaginaSistema, 9,
+     {"E_codice_chiave_crypto", "FEDCBA9876543299", 2, "10",
+      [](const TConfigurazione& c) { return c.chiave_crypto.str(); }, "FEDCBA9876543210"}},
+    {"telefono", &CreaPaginaTelefoni, 15,
+     {"E_telefono_numero", "0612", 0, "345", [](const TConfigurazione& c) { return c.Telefoni[1].numero.str(); },
+      "0612345"}},
 };
 
 // Typed key by key into the control that has the focus.
@@ -58,30 +60,19 @@ std::unique_ptr<TConfigurazione> Letto(const std::string& file) {
   return r;
 }
 
-class ScritturaContinua : public PaginaTest, public ::testing::WithParamInterface<Caso> {};
+class ScritturaContinuaTest : public PaginaTest, public ::testing::WithParamInterface<Caso> {};
 
-TEST_P(ScritturaContinua, DopoIlTastoDAccessoSiScriveDoveSiEra) {
+TEST_P(ScritturaContinuaTest, DopoIlTastoDAccessoSiScriveDoveSiEra) {
   const Caso& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Apri({c.pagina}, c.tabella, 330));
-  const std::string file = G().NomeFileConfigurazione;
   Attiva(editor.get());
-  auto* campo = Controllo<QWidget>(c.campo);
-  campo->setFocus(Qt::TabFocusReason);
-  Scrivi(c.prima);
-  for (int i = 0; i < c.selezionati; ++i) Premi(nullptr, Qt::Key_Left, Qt::ShiftModifier);
-
-  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
-  ASSERT_EQ(QApplication::focusWidget(), campo);
-  EXPECT_EQ(c.nelFile(*Letto(file)), std::string(c.prima)) << "saved as typed so far";
-  Scrivi(c.dopo);
-  Premi(nullptr, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), campo) << "the whole text taken when left";
+  ASSERT_NO_FATAL_FAILURE(ScriviSalvaEContinua(Controllo<QWidget>(c.passi.campo), c.passi));
   ClicReale(Bottone("Btn_salva"));
-  EXPECT_EQ(c.nelFile(*Letto(file)), c.atteso);
+  EXPECT_EQ(NelFile(c.passi), c.passi.atteso);
   EXPECT_EQ(G().DatiModificati, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Campi, ScritturaContinua, ::testing::ValuesIn(Casi),
+INSTANTIATE_TEST_SUITE_P(Campi, ScritturaContinuaTest, ::testing::ValuesIn(Casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 
 // "|" typed into a description shows as "/"; Ctrl+Z takes it back, Ctrl+Y
