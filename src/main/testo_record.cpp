@@ -369,8 +369,12 @@ void CampoTestoRecord::Inserisci(const std::function<void()>& modifica) {
 }
 
 void CampoTestoRecord::keyPressEvent(QKeyEvent* evento) {
-  if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
-    if (!isReadOnly()) Ripristina(evento->matches(QKeySequence::Redo));
+  // Ctrl+Y redoes on every desktop, also where the platform's redo key is
+  // Ctrl+Shift+Z alone.
+  const bool ripeti = evento->matches(QKeySequence::Redo) ||
+                      (evento->key() == Qt::Key_Y && evento->modifiers() == Qt::ControlModifier);
+  if (evento->matches(QKeySequence::Undo) || ripeti) {
+    if (!isReadOnly()) Ripristina(ripeti);
     evento->accept();
     return;
   }
