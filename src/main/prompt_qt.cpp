@@ -96,6 +96,7 @@ bool InputTestoRecord(RichiestaTestoRecord& richiesta, const std::string& titolo
   richiesta.applicata = true;
   richiesta.mostrato = campo->text();
   richiesta.modifiche = campo->PrendiModifiche();
+  richiesta.registrato = campo->TestoCampo();
   return true;
 }
 

@@ -90,6 +90,34 @@ QString Filtra(const QString& testo, const RegolaCampo& regola, ModificheTesto* 
                              modifiche ? &modifiche->sostituiti : nullptr);
 }
 
+// The blanks at the end of a text the user edited, one rule for every place
+// the user edits a record text: those typed are not stored (they show
+// nothing); those of the record text shown that no edit has reached stay, as
+// every other character the user did not touch. The text as the record takes
+// it: Windows-1252, cut to `capacita`, without its trailing blanks but the
+// `intatti` ones of the record text it started from.
+qsizetype BianchiFinali(const std::string& cp1252) {
+  const std::size_t ultimo = cp1252.find_last_not_of(' ');
+  return static_cast<qsizetype>(ultimo == std::string::npos ? cp1252.size() : cp1252.size() - 1 - ultimo);
+}
+
+std::string TestoNelRecord(const QString& testo, std::size_t capacita, qsizetype intatti) {
+  std::string cp1252 = TestoCp1252(testo.toStdString(), capacita);
+  const auto bianchi = static_cast<std::size_t>(BianchiFinali(cp1252));
+  cp1252.resize(cp1252.size() - bianchi + std::min(bianchi, static_cast<std::size_t>(std::max<qsizetype>(intatti, 0))));
+  return cp1252;
+}
+
+// How many of the `bianchi` trailing blanks of the record text shown as
+// `prima` an edit that made it `dopo` left untouched: those of the end both
+// share.
+qsizetype BianchiIntatti(const QString& prima, const QString& dopo, qsizetype bianchi) {
+  qsizetype coda = 0;
+  while (coda < prima.size() && coda < dopo.size() && prima[prima.size() - 1 - coda] == dopo[dopo.size() - 1 - coda])
+    ++coda;
+  return std::min(bianchi, coda);
+}
+
 RichiestaTestoRecord*& Richiesta() {
   static RichiestaTestoRecord* r = nullptr;
   return r;
@@ -101,7 +129,7 @@ RichiestaTestoRecord* RichiestaTestoRecordAttiva() { return Richiesta(); }
 
 bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, std::string& cp1252,
                        std::size_t capacita) {
-  RichiestaTestoRecord richiesta{capacita, cp1252, false, {}, {}};
+  RichiestaTestoRecord richiesta{capacita, cp1252, false, {}, {}, {}};
   struct Attiva {
     RichiestaTestoRecord* prima;
     explicit Attiva(RichiestaTestoRecord* r) : prima(std::exchange(Richiesta(), r)) {}
@@ -112,18 +140,18 @@ bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, 
   const QString offerto = TestoQt(Cp1252ToUtf8(cp1252));
   std::string valore = offerto.toStdString();
   if (!Prompt().Input(titolo, etichetta, valore)) return false;
-  QString finale = TestoQt(valore);
-  ModificheTesto modifiche;
+  const QString finale = TestoQt(valore);
   if (richiesta.applicata && richiesta.mostrato == finale) {
-    modifiche = richiesta.modifiche;
-  } else {
-    EsitoModifica esito = ApplicaRegolaModifica(offerto, finale, static_cast<int>(finale.size()),
-                                                RegolaCampo{static_cast<int>(capacita), false, {}});
-    finale = esito.testo;
-    modifiche = esito.modifiche;
+    SegnalaModifiche(TestoQt(etichetta), richiesta.modifiche);
+    cp1252 = richiesta.registrato;
+    return true;
   }
-  SegnalaModifiche(TestoQt(etichetta), modifiche);
-  cp1252 = TestoCp1252(finale.toStdString(), capacita);
+  const EsitoModifica esito = ApplicaRegolaModifica(offerto, finale, static_cast<int>(finale.size()),
+                                                    RegolaCampo{static_cast<int>(capacita), false, {}});
+  SegnalaModifiche(TestoQt(etichetta), esito.modifiche);
+  // One edit of the whole text: the blanks it ends with are typed, unless it
+  // is the text offered.
+  cp1252 = TestoNelRecord(esito.testo, capacita, esito.testo == offerto ? BianchiFinali(cp1252) : 0);
   return true;
 }
 
@@ -240,21 +268,11 @@ void CampoTestoRecord::ImpostaTesto(const std::string& cp1252) {
   setText(TestoQt(Cp1252ToUtf8(cp1252)));
   mostrando_ = false;
   ultimo_ = text();
-  bianchiFinali_ = 0;
-  while (bianchiFinali_ < static_cast<qsizetype>(cp1252.size()) &&
-         cp1252[cp1252.size() - 1 - static_cast<std::size_t>(bianchiFinali_)] == ' ')
-    ++bianchiFinali_;
+  bianchiFinali_ = BianchiFinali(cp1252);
   inAttesa_ = {};
 }
 
-std::string CampoTestoRecord::TestoCampo() const {
-  std::string testo = TestoCp1252(text().toStdString(), capacita_);
-  // The record's own trailing blanks stay; those typed at the end go.
-  std::size_t bianchi = 0;
-  while (bianchi < testo.size() && testo[testo.size() - 1 - bianchi] == ' ') ++bianchi;
-  testo.resize(testo.size() - bianchi + std::min<std::size_t>(bianchi, static_cast<std::size_t>(bianchiFinali_)));
-  return testo;
-}
+std::string CampoTestoRecord::TestoCampo() const { return TestoNelRecord(text(), capacita_, bianchiFinali_); }
 
 ModificheTesto CampoTestoRecord::PrendiModifiche() { return std::exchange(raccolte_, {}); }
 
@@ -267,10 +285,14 @@ bool CampoTestoRecord::Valida(QString& testo, int& cursore) const {
     cursore = std::min<int>(cursore, static_cast<int>(testo.size()));
     return true;
   }
-  if (ripristino_) return true;
+  if (ripristino_ || correggendo_) return true;
   EsitoModifica esito = ApplicaRegolaModifica(ultimo_, testo, cursore, regola_, alCursore_);
   if (esito.rifiutata) return false;
   if (esito.testo == testo && esito.modifiche.Nessuna()) return true;
+  if (alCursore_) {
+    correzione_ = std::move(esito);
+    return false;
+  }
   testo = esito.testo;
   cursore = esito.cursore;
   inAttesa_.Aggiungi(esito.modifiche);
@@ -281,14 +303,8 @@ void CampoTestoRecord::Cambiato() {
   const QString testo = text();
   // A change taken back at once (a field the user cannot edit) is none.
   if (!mostrando_ && testo == ultimo_ && inAttesa_.Nessuna()) return;
-  if (!mostrando_) {
-    // The record's trailing blanks stay only while no edit has reached them.
-    qsizetype coda = 0;
-    while (coda < ultimo_.size() && coda < testo.size() &&
-           ultimo_[ultimo_.size() - 1 - coda] == testo[testo.size() - 1 - coda])
-      ++coda;
-    bianchiFinali_ = std::min(bianchiFinali_, coda);
-  }
+  // The record's trailing blanks stay only while no edit has reached them.
+  if (!mostrando_) bianchiFinali_ = BianchiIntatti(ultimo_, testo, bianchiFinali_);
   ultimo_ = testo;
   if (mostrando_) return;
   if (!inAttesa_.Nessuna()) {
@@ -312,17 +328,63 @@ void CampoTestoRecord::Ripristina(bool avanti) {
   ripristino_ = false;
 }
 
+void CampoTestoRecord::Inserisci(const std::function<void()>& modifica) {
+  alCursore_ = true;
+  correzione_.reset();
+  modifica();
+  alCursore_ = false;
+  if (!correzione_) return;
+  const EsitoModifica esito = *std::exchange(correzione_, std::nullopt);
+  inAttesa_.Aggiungi(esito.modifiche);
+  // The line edit has taken its edit back: the text is as it was. What
+  // differs from the rule's text is replaced by it, as one edit.
+  const QString prima = text();
+  const QString& dopo = esito.testo;
+  if (dopo == prima) {
+    // All it put in was left out: only said.
+    Cambiato();
+    return;
+  }
+  qsizetype testa = 0, coda = 0;
+  while (testa < prima.size() && testa < dopo.size() && prima[testa] == dopo[testa]) ++testa;
+  while (coda < prima.size() - testa && coda < dopo.size() - testa &&
+         prima[prima.size() - 1 - coda] == dopo[dopo.size() - 1 - coda])
+    ++coda;
+  // A step of its own in the history, apart from what was typed before and
+  // after it: a move of the cursor ends a step.
+  const auto chiudiPasso = [this, fine = static_cast<int>(prima.size())](int dove) {
+    for (const int altrove : {0, fine})
+      if (altrove != cursorPosition()) {
+        setCursorPosition(altrove);
+        break;
+      }
+    setCursorPosition(dove);
+  };
+  chiudiPasso(static_cast<int>(testa));
+  setSelection(static_cast<int>(testa), static_cast<int>(prima.size() - coda - testa));
+  correggendo_ = true;
+  insert(dopo.mid(testa, dopo.size() - coda - testa));
+  correggendo_ = false;
+  chiudiPasso(esito.cursore);
+}
+
 void CampoTestoRecord::keyPressEvent(QKeyEvent* evento) {
-  if (evento->matches(QKeySequence::Undo) || evento->matches(QKeySequence::Redo)) {
-    if (!isReadOnly()) Ripristina(evento->matches(QKeySequence::Redo));
+  // Ctrl+Y redoes on every desktop, also where the platform's redo key is
+  // Ctrl+Shift+Z alone.
+  const bool ripeti = evento->matches(QKeySequence::Redo) ||
+                      (evento->key() == Qt::Key_Y && evento->modifiers() == Qt::ControlModifier);
+  if (evento->matches(QKeySequence::Undo) || ripeti) {
+    if (!isReadOnly()) Ripristina(ripeti);
     evento->accept();
     return;
   }
   regola_.tasto = !evento->matches(QKeySequence::Paste);
-  alCursore_ = true;
-  QLineEdit::keyPressEvent(evento);
+  Inserisci([&] { QLineEdit::keyPressEvent(evento); });
   regola_.tasto = false;
-  alCursore_ = false;
+}
+
+void CampoTestoRecord::inputMethodEvent(QInputMethodEvent* evento) {
+  Inserisci([&] { QLineEdit::inputMethodEvent(evento); });
 }
 
 void CampoTestoRecord::contextMenuEvent(QContextMenuEvent* evento) {
@@ -346,9 +408,7 @@ void CampoTestoRecord::contextMenuEvent(QContextMenuEvent* evento) {
     disconnect(a, &QAction::triggered, this, nullptr);
     connect(a, &QAction::triggered, this, [this, nome] {
       if (nome == QLatin1String("edit-paste")) {
-        alCursore_ = true;
-        paste();
-        alCursore_ = false;
+        Inserisci([this] { paste(); });
       } else {
         Ripristina(nome == QLatin1String("edit-redo"));
       }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QLineEdit>
@@ -39,8 +40,10 @@ void SegnalaModifiche(const QString& campo, const ModificheTesto& modifiche);
 // same bytes when the user left it untouched; what the user changed passed
 // the rule (the Qt input box applies it as the user edits, the text shown is
 // what is stored; the answer of another service is taken as one edit of the
-// whole text). The rule's changes are said in one line of the message list,
-// named by `etichetta`, and the list is shown. False when cancelled.
+// whole text), and the blanks typed at its end are not stored, as in the
+// editor's text fields (CampoTestoRecord::TestoCampo). The rule's changes
+// are said in one line of the message list, named by `etichetta`, and the
+// list is shown. False when cancelled.
 bool ChiediTestoRecord(const std::string& titolo, const std::string& etichetta, std::string& cp1252,
                        std::size_t capacita);
 
@@ -53,6 +56,7 @@ struct RichiestaTestoRecord {
   bool applicata = false;
   QString mostrato;  // the text the box ended with
   ModificheTesto modifiche;
+  std::string registrato;  // that text as the record takes it (CampoTestoRecord::TestoCampo)
 };
 RichiestaTestoRecord* RichiestaTestoRecordAttiva();
 
@@ -123,6 +127,7 @@ class CampoTestoRecord : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* evento) override;
+  void inputMethodEvent(QInputMethodEvent* evento) override;
   void contextMenuEvent(QContextMenuEvent* evento) override;
 
  private:
@@ -130,6 +135,12 @@ class CampoTestoRecord : public QLineEdit {
   bool Valida(QString& testo, int& cursore) const;
   void Cambiato();
   void Ripristina(bool avanti);
+  // Runs an edit that leaves the cursor right after what it put in (a key,
+  // a paste, an input method's text). What the rule changes in it is
+  // not put in place of the text the edit made, which would wipe the undo
+  // history: the edit is refused, and what the rule makes of it is put in
+  // as an edit of its own, so that undo and redo go on working.
+  void Inserisci(const std::function<void()>& modifica);
 
   std::size_t capacita_;
   RegolaCampo regola_;
@@ -142,6 +153,10 @@ class CampoTestoRecord : public QLineEdit {
   bool ripristino_ = false;
   // A key or a paste is being handled: it leaves the cursor after what it put in.
   bool alCursore_ = false;
+  // What the rule made of that edit, to put in once the edit is refused.
+  mutable std::optional<EsitoModifica> correzione_;
+  // That is being put in: it has passed the rule.
+  bool correggendo_ = false;
   bool trattieni_ = false;
   mutable ModificheTesto inAttesa_;
   ModificheTesto raccolte_;

@@ -1,5 +1,7 @@
 #include "main/uscita_campo.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -29,16 +31,65 @@ QWidget* CampoDa(QWidget* comando) {
   return campo;
 }
 
+// The line a field is typed into: the field itself, or the line of an
+// editable list or of a number box.
+QLineEdit* RigaDi(QWidget* campo) {
+  if (auto* riga = qobject_cast<QLineEdit*>(campo)) return riga;
+  if (auto* lista = qobject_cast<QComboBox*>(campo)) return lista->lineEdit();
+  if (qobject_cast<QAbstractSpinBox*>(campo))
+    return campo->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+  return nullptr;
+}
+
+// Where the user left a line: its text, the cursor and the selection. A line
+// that loses the focus drops its selection, and one that gets it back by an
+// access key selects its whole text, so that the next key would replace it:
+// the focus going out and back for a leave check must leave the line as the
+// user left it.
+class PuntoDiScrittura {
+ public:
+  explicit PuntoDiScrittura(QWidget* campo) : campo_(campo), riga_(RigaDi(campo)) {
+    if (!riga_) return;
+    testo_ = riga_->text();
+    cursore_ = riga_->cursorPosition();
+    if (riga_->hasSelectedText()) {
+      inizio_ = riga_->selectionStart();
+      fine_ = riga_->selectionEnd();
+    }
+  }
+  // Once the field has the focus again. A text its check changed (a value
+  // shown clamped) keeps the cursor where it was, as far as the text goes.
+  void Ripristina() const {
+    if (!riga_ || !campo_ || QApplication::focusWidget() != campo_) return;
+    if (riga_->text() != testo_ || inizio_ < 0) {
+      riga_->setCursorPosition(std::min<int>(cursore_, static_cast<int>(riga_->text().size())));
+    } else if (cursore_ == inizio_) {
+      riga_->setSelection(fine_, inizio_ - fine_);
+    } else {
+      riga_->setSelection(inizio_, fine_ - inizio_);
+    }
+  }
+
+ private:
+  QPointer<QWidget> campo_;
+  QPointer<QLineEdit> riga_;
+  QString testo_;
+  int cursore_ = 0;
+  int inizio_ = -1, fine_ = -1;
+};
+
 // The field leaves the focus to `comando`, runs its check, and gets the focus
-// back when it let it go. False when it refused and kept the focus.
+// back when it let it go, its text, cursor and selection as the user left
+// them. False when it refused and kept the focus.
 bool Lascia(QWidget* campo, QWidget* comando, Qt::FocusReason motivo) {
+  const PuntoDiScrittura punto(campo);
   QPointer<QWidget> tenuto = campo;
   QPointer<QWidget> destinazione = comando;
   destinazione->setFocus(motivo);
-  if (!destinazione) return false;
-  if (QApplication::focusWidget() != destinazione) return false;
-  if (tenuto && tenuto->isVisible() && tenuto->isEnabled()) tenuto->setFocus(motivo);
-  return true;
+  const bool lasciato = destinazione && QApplication::focusWidget() == destinazione;
+  if (lasciato && tenuto && tenuto->isVisible() && tenuto->isEnabled()) tenuto->setFocus(motivo);
+  punto.Ripristina();
+  return lasciato;
 }
 
 class UscitaCampo : public QObject {

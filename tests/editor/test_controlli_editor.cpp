@@ -267,9 +267,14 @@ TEST_F(ControlliEditor, CampiDisabilitatiRifiutanoLaTecnologiaAssistiva) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&lista);
   ASSERT_NE(a->actionInterface(), nullptr);
   EXPECT_TRUE(a->actionInterface()->actionNames().isEmpty());
-  a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
-  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_FALSE(lista.view()->isVisible());
+  // Each action opens nothing: looked at after each, as a second one would
+  // close again a list the first had opened.
+  for (const QString& azione :
+       {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+    a->actionInterface()->doAction(azione);
+    EXPECT_FALSE(lista.view()->isVisible()) << azione.toStdString();
+    EXPECT_FALSE(a->state().expanded) << azione.toStdString();
+  }
   EXPECT_EQ(lista.currentIndex(), 1);
   EXPECT_EQ(cambi, 0);
   lista.setEnabled(true);

@@ -4,24 +4,31 @@
 // button does nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "app_test.h"
+#include "main/testo_record.h"
 #include "main/uscita_campo.h"
 #include "tastiera.h"
 
 namespace {
 
-// A field checked when it is left: a text of 0 or 3 characters is stored,
-// any other is refused and the field takes the focus back.
+// A field checked when it is left: a text of 1 or 2 characters is refused
+// and the field takes the focus back, any other is stored.
 class CampoProva : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
@@ -32,10 +39,10 @@ class CampoProva : public QLineEdit {
   void focusOutEvent(QFocusEvent* evento) override {
     QLineEdit::focusOutEvent(evento);
     ++verifiche;
-    if (text().size() == 0 || text().size() == 3)
-      registrato = text().toStdString();
-    else
+    if (text().size() == 1 || text().size() == 2)
       setFocus();
+    else
+      registrato = text().toStdString();
   }
 };
 
@@ -133,6 +140,156 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"ClicSuPulsanteAlClic", Via::Clic, 0}, Caso{"ClicSuPulsanteSenzaFuoco", Via::Clic, 1},
                       Caso{"ClicSuPulsanteConTab", Via::Clic, 2}),
     [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+// After the key or the click the user types on where he was: the field keeps
+// its text, its cursor and its selection (either way round), whatever kind
+// of field it is, and the next key goes where the cursor is. A number box
+// whose value is taken when it is left has it taken before the command.
+struct Tipo {
+  const char* nome;
+  std::function<QWidget*(QWidget*)> crea;
+};
+
+// The text, the cursor and the other end of the selection (the cursor when none).
+struct Punto {
+  QString testo;
+  int cursore, ancora;
+  bool operator==(const Punto&) const = default;
+  friend void PrintTo(const Punto& p, std::ostream* os) {
+    *os << '"' << p.testo.toStdString() << "\" " << p.cursore << '/' << p.ancora;
+  }
+};
+
+QLineEdit* RigaDi(QWidget* campo) {
+  if (auto* riga = qobject_cast<QLineEdit*>(campo)) return riga;
+  if (auto* lista = qobject_cast<QComboBox*>(campo)) return lista->lineEdit();
+  return campo->findChild<QLineEdit*>();
+}
+
+Punto Leggi(QWidget* campo) {
+  if (auto* testo = qobject_cast<QPlainTextEdit*>(campo)) {
+    const QTextCursor c = testo->textCursor();
+    return {testo->toPlainText(), c.position(), c.anchor()};
+  }
+  const QLineEdit* riga = RigaDi(campo);
+  const int cursore = riga->cursorPosition();
+  int ancora = cursore;
+  if (riga->hasSelectedText()) ancora = cursore == riga->selectionStart() ? riga->selectionEnd() : riga->selectionStart();
+  return {riga->text(), cursore, ancora};
+}
+
+void Metti(QWidget* campo, const Punto& p) {
+  if (auto* testo = qobject_cast<QPlainTextEdit*>(campo)) {
+    testo->setPlainText(p.testo);
+    QTextCursor c = testo->textCursor();
+    c.setPosition(p.ancora);
+    c.setPosition(p.cursore, QTextCursor::KeepAnchor);
+    testo->setTextCursor(c);
+    return;
+  }
+  QLineEdit* riga = RigaDi(campo);
+  riga->setText(p.testo);
+  riga->setSelection(p.ancora, p.cursore - p.ancora);
+}
+
+const Tipo Tipi[] = {
+    {"riga", [](QWidget* w) -> QWidget* { return new QLineEdit(w); }},
+    {"testo del record", [](QWidget* w) -> QWidget* { return new CampoTestoRecord(40, w); }},
+    {"campo verificato", [](QWidget* w) -> QWidget* { return new CampoProva(w); }},
+    {"numero", [](QWidget* w) -> QWidget* {
+       auto* n = new QSpinBox(w);
+       n->setRange(0, 999999);
+       n->setKeyboardTracking(false);  // the value is taken when the box is left
+       return n;
+     }},
+    {"lista modificabile", [](QWidget* w) -> QWidget* {
+       auto* l = new QComboBox(w);
+       l->setEditable(true);
+       return l;
+     }},
+    {"testo su piu righe", [](QWidget* w) -> QWidget* { return new QPlainTextEdit(w); }},
+};
+
+TEST(UscitaCampo, IlCampoRestaComeLoHaLasciatoLUtente) {
+  ApplicazioneTest();
+  struct Partenza {
+    const char* nome;
+    Punto punto;
+    QString dopo;  // the text once "7" is typed
+  };
+  const Partenza partenze[] = {
+      {"cursore nel mezzo", {QStringLiteral("1234"), 2, 2}, QStringLiteral("12734")},
+      {"cursore in fondo", {QStringLiteral("1234"), 4, 4}, QStringLiteral("12347")},
+      {"selezione in avanti", {QStringLiteral("123456"), 4, 1}, QStringLiteral("1756")},
+      {"selezione all'indietro", {QStringLiteral("123456"), 1, 4}, QStringLiteral("1756")},
+  };
+  for (const Tipo& tipo : Tipi) {
+    for (const int pulsante : {0, 1, 2}) {
+      for (const Via via : {Via::TastoAccesso, Via::Clic}) {
+        if (via == Via::Clic && pulsante != 1) continue;  // a click on a button that takes the focus moves it there
+        for (const Partenza& p : partenze) {
+          SCOPED_TRACE(std::string(tipo.nome) + ", pulsante " + std::to_string(pulsante) +
+                       (via == Via::Clic ? ", clic" : ", tasto d'accesso") + ", " + p.nome);
+          Finestra f;
+          QWidget* campo = tipo.crea(&f);
+          f.layout()->addWidget(campo);
+          Attiva(&f);
+          campo->setFocus();
+          Metti(campo, p.punto);
+          QPushButton* b[] = {f.salva, f.invia, f.richiedi};
+          int valore = -1;
+          QObject::connect(b[pulsante], &QPushButton::clicked, &f, [&] {
+            if (auto* n = qobject_cast<QSpinBox*>(campo)) valore = n->value();
+          });
+          if (via == Via::Clic) {
+            ClicReale(b[pulsante]);
+          } else {
+            const Qt::Key tasti[] = {Qt::Key_S, Qt::Key_I, Qt::Key_R};
+            const char* lettere[] = {"s", "i", "r"};
+            Premi(nullptr, tasti[pulsante], Qt::AltModifier, QString::fromLatin1(lettere[pulsante]));
+          }
+          ASSERT_EQ(f.premuto, b[pulsante]);
+          ASSERT_EQ(QApplication::focusWidget(), campo);
+          EXPECT_EQ(Leggi(campo), p.punto);
+          if (qobject_cast<QSpinBox*>(campo)) {
+            EXPECT_EQ(valore, p.punto.testo.toInt()) << "taken before the command";
+          }
+          Premi(nullptr, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+          EXPECT_EQ(Leggi(campo).testo, p.dopo);
+        }
+      }
+    }
+  }
+}
+
+// A field whose check shows the text it stored in place of the one typed (a
+// number raised to its minimum): nothing of it is selected, the cursor stays
+// where it was, and the next key is typed there rather than over the text.
+TEST(UscitaCampo, UnTestoCorrettoDallaVerificaNonVieneSelezionato) {
+  ApplicazioneTest();
+  struct CampoMinimo : QLineEdit {
+    using QLineEdit::QLineEdit;
+    void focusOutEvent(QFocusEvent* evento) override {
+      QLineEdit::focusOutEvent(evento);
+      if (text().toInt() < 100) setText(QStringLiteral("100"));
+    }
+  };
+  Finestra f;
+  auto* campo = new CampoMinimo(&f);
+  f.layout()->addWidget(campo);
+  Attiva(&f);
+  campo->setFocus();
+  campo->setText(QStringLiteral("7"));
+  campo->selectAll();
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  ASSERT_EQ(f.premuto, f.salva);
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  EXPECT_EQ(campo->text(), QStringLiteral("100"));
+  EXPECT_FALSE(campo->hasSelectedText());
+  EXPECT_EQ(campo->cursorPosition(), 1);
+  Premi(nullptr, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  EXPECT_EQ(campo->text(), QStringLiteral("1500"));
+}
 
 // Enter or Space on a button that has the focus: the field was left when the
 // focus came to the button, so the command runs at once.

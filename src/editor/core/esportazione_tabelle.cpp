@@ -166,7 +166,7 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
   LetturaRigaEsportazione lettura = LeggiRigaEsportazione(tabella, valori);
   errore = lettura.errore;
   if (!errore.empty()) return false;
-  std::string chiaveRifiutata;
+  std::string chiaveRifiutata, chiavePortata;
   if (tabella == 9 && lettura.valori.size() > ValoreChiave) {
     std::string& chiave = lettura.valori[ValoreChiave];
     chiaveRifiutata = ChiaveNonImportabile(chiave);
@@ -174,6 +174,7 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
       // The element keeps the key it has: the decoder finds it unchanged.
       const std::string attuale(TogliSpazi(G().Configurazione.chiave_crypto.vista()));
       chiave = attuale.find('|') == std::string::npos ? attuale : std::string();
+      chiavePortata = chiave;
     }
   }
 
@@ -190,6 +191,7 @@ bool MessaggioImportazione(int32_t tabella, const std::string& riga, std::string
     nota->campiMancanti = lettura.mancanti > 0;
     if (lettura.altraVersione) nota->testo = TestoAltraVersione(lettura);
     nota->chiaveRifiutata = !chiaveRifiutata.empty();
+    nota->chiavePortata = chiavePortata;
     if (nota->chiaveRifiutata)
       nota->testoChiave = "chiave di criptografia (campo \"Ch Cryp\") " + chiaveRifiutata +
                           ": non memorizzata, resta la chiave precedente";
@@ -253,11 +255,16 @@ bool ImportaTabella(EffettiTrasferimento& effetti) {
       std::string messaggio, errore;
       NotaImportazione nota;
       if (MessaggioImportazione(t, righe[i], messaggio, errore, &nota)) {
+        // A key refused keeps every byte it had. The decoder meanwhile finds
+        // in its place the key the message carries, which it leaves as it is
+        // (a key holding "|" travels empty): nothing marked for it.
         const auto chiave = G().Configurazione.chiave_crypto;
+        if (nota.chiaveRifiutata) G().Configurazione.chiave_crypto = nota.chiavePortata;
         const EsitoElemento esito = DecodificaElementoCfg(messaggio, "");
-        // A key refused keeps every byte it had.
         if (nota.chiaveRifiutata) G().Configurazione.chiave_crypto = chiave;
         if (esito.esito == EsitoDecodifica::Memorizzato) {
+          // What shows the element shows its own key again.
+          if (nota.chiaveRifiutata) VistaDelCodec().ElementoRicevuto(t, 1);
           if (nota.altraVersione) ++altreVersioni;
           else if (nota.campiMancanti) ++completate;
           if (!nota.testo.empty()) elenco.push_back(inizio + nota.testo);

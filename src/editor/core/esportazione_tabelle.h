@@ -40,9 +40,11 @@ struct NotaImportazione {
   std::string testo;
   // A system line whose master key the panel would not take as written (a
   // length other than 0 or 16, a character other than 0-9 and A-F): the
-  // message carries the key the element has, so that it keeps it; what the
-  // user is told of it (UTF-8).
+  // message carries the key the element has, so that it keeps it, or, for a
+  // key a message cannot carry (one holding "|"), an empty key
+  // (`chiavePortata`); what the user is told of it (UTF-8).
   bool chiaveRifiutata = false;
+  std::string chiavePortata;
   std::string testoChiave;
 };
 

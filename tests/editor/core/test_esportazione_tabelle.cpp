@@ -341,68 +341,88 @@ TEST_F(EsportaImporta, UnaTabellaEsportataAUnAltraVersione) {
 // A system line whose master key the panel would not take as written (a
 // length other than 0 or 16, lower-case or other characters than 0-9 and
 // A-F): the key is not stored, the element keeps the one it has, byte for
-// byte, and a red line names the line and the key field; the line's other
-// values are stored. A key the panel takes is stored as usual.
+// byte, shown again as it is, and a red line names the line and the key
+// field; the line's other values are stored. A key the panel takes is stored
+// as usual. The element's key may be one no line can carry (a file may hold
+// a "|", the separator of the values): it is kept all the same, and nothing
+// is marked for it.
 TEST_F(EsportaImporta, UnaChiaveChELaCentraleNonPrendeNonVieneImportata) {
   auto& c = G().Configurazione;
   G().TabellaGriglia = 9;
-  const std::string precedente = "FEDCBA9876543210";
-  struct Caso {
-    const char* chiave;  // as the line carries it
-    std::string memorizzata;
-    std::string perche;  // what the red line says of it; empty: stored
-  };
-  const Caso casi[] = {
-      {"0123456789ABCDEF", "0123456789ABCDEF", ""},
-      {"                ", "", ""},  // an empty key, as the export writes it
-      {" 0123456789ABCDEF ", "0123456789ABCDEF", ""},
-      {"0123456789ABCDE", precedente, "di 15 caratteri invece di 16 o nessuno"},
-      {"0123456789ABCDEF0", precedente, "di 17 caratteri invece di 16 o nessuno"},
-      {"A", precedente, "di 1 carattere invece di 16 o nessuno"},
-      {"0123456789abcdef", precedente, "con caratteri diversi da 0-9 e A-F maiuscole"},
-      {"0123456789ABCDEG", precedente, "con caratteri diversi da 0-9 e A-F maiuscole"},
-  };
-  for (const Caso& k : casi) {
-    SCOPED_TRACE(std::string("\"") + k.chiave + "\"");
-    c.chiave_crypto = precedente;
-    // The system line with another port and the key of the case, its fourth value.
-    c.porta_TCP = 4000;
-    std::string riga;
-    ASSERT_TRUE(RigaEsportazione(59, 1, riga));
-    std::size_t inizio = 0;
-    for (int campo = 0; campo < 4; ++campo) inizio = riga.find(';', inizio) + 1;
-    riga.replace(inizio, riga.find(';', inizio) - inizio, k.chiave);
-    c.porta_TCP = 3000;
-    Scrivi(File("sistema"), "Numero;\r\n" + riga + "\r\n");
-    std::memset(G().FlagDifferenze, 0, sizeof G().FlagDifferenze);
-    prompt->messaggi.clear();
-    effetti.errori.clear();
-    ASSERT_TRUE(ImportaTabella(effetti));
-    EXPECT_EQ(c.chiave_crypto.str(), k.memorizzata);
-    EXPECT_EQ(c.porta_TCP, 4000) << "the line's other values are stored";
-    EXPECT_EQ(G().FlagDifferenze[9][1], 1);
-    if (k.perche.empty()) {
-      EXPECT_TRUE(effetti.errori.empty());
-      EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata!"});
-    } else {
-      EXPECT_EQ(effetti.errori, std::vector<std::string>{"Importazione tabella sistema, riga 2: chiave di criptografia "
-                                                         "(campo \"Ch Cryp\") " +
-                                                         k.perche + ": non memorizzata, resta la chiave precedente"});
-      EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 chiave di "
-                                                           "criptografia non memorizzata"});
+  // The key the element shows each time the import refreshes it.
+  struct VistaChiave : VistaCodec {
+    std::vector<std::string> mostrate;
+    void ElementoRicevuto(int32_t t, int32_t) override {
+      if (t == 9) mostrate.push_back(G().Configurazione.chiave_crypto.str());
     }
+  } mostra;
+  ImpostaVistaCodec(&mostra);
+  // The system line with `porta` and `chiave` as its fourth value.
+  const auto riga = [&](uint16_t porta, const std::string& chiave) {
+    const uint16_t prima = c.porta_TCP;
+    c.porta_TCP = porta;
+    std::string r;
+    EXPECT_TRUE(RigaEsportazione(59, 1, r));
+    c.porta_TCP = prima;
+    std::size_t inizio = 0;
+    for (int campo = 0; campo < 4; ++campo) inizio = r.find(';', inizio) + 1;
+    r.replace(inizio, r.find(';', inizio) - inizio, chiave);
+    return r;
+  };
+  for (const std::string precedente : {"FEDCBA9876543210", "FEDC|A9876543210"}) {
+    SCOPED_TRACE(precedente);
+    struct Caso {
+      const char* chiave;  // as the line carries it
+      std::string memorizzata;
+      std::string perche;  // what the red line says of it; empty: stored
+    };
+    const Caso casi[] = {
+        {"0123456789ABCDEF", "0123456789ABCDEF", ""},
+        {"                ", "", ""},  // an empty key, as the export writes it
+        {" 0123456789ABCDEF ", "0123456789ABCDEF", ""},
+        {"0123456789ABCDE", precedente, "di 15 caratteri invece di 16 o nessuno"},
+        {"0123456789ABCDEF0", precedente, "di 17 caratteri invece di 16 o nessuno"},
+        {"A", precedente, "di 1 carattere invece di 16 o nessuno"},
+        {"0123456789abcdef", precedente, "con caratteri diversi da 0-9 e A-F maiuscole"},
+        {"0123456789ABCDEG", precedente, "con caratteri diversi da 0-9 e A-F maiuscole"},
+    };
+    for (const Caso& k : casi) {
+      SCOPED_TRACE(std::string("\"") + k.chiave + "\"");
+      c.chiave_crypto = precedente;
+      c.porta_TCP = 3000;
+      Scrivi(File("sistema"), "Numero;\r\n" + riga(4000, k.chiave) + "\r\n");
+      std::memset(G().FlagDifferenze, 0, sizeof G().FlagDifferenze);
+      prompt->messaggi.clear();
+      effetti.errori.clear();
+      mostra.mostrate.clear();
+      ASSERT_TRUE(ImportaTabella(effetti));
+      EXPECT_EQ(c.chiave_crypto.str(), k.memorizzata);
+      ASSERT_FALSE(mostra.mostrate.empty());
+      EXPECT_EQ(mostra.mostrate.back(), k.memorizzata) << "the element shown with the key it keeps";
+      EXPECT_EQ(c.porta_TCP, 4000) << "the line's other values are stored";
+      EXPECT_EQ(G().FlagDifferenze[9][1], 1);
+      if (k.perche.empty()) {
+        EXPECT_TRUE(effetti.errori.empty());
+        EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata!"});
+      } else {
+        EXPECT_EQ(effetti.errori,
+                  std::vector<std::string>{"Importazione tabella sistema, riga 2: chiave di criptografia "
+                                           "(campo \"Ch Cryp\") " +
+                                           k.perche + ": non memorizzata, resta la chiave precedente"});
+        EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"Importazione tabella sistema completata: 1 chiave di "
+                                                             "criptografia non memorizzata"});
+      }
+    }
+    // Only the key of the line refused: nothing marked when the rest is as
+    // stored.
+    c.chiave_crypto = precedente;
+    Scrivi(File("sistema"), "Numero;\r\n" + riga(c.porta_TCP, "abc") + "\r\n");
+    std::memset(G().FlagDifferenze, 0, sizeof G().FlagDifferenze);
+    ASSERT_TRUE(ImportaTabella(effetti));
+    EXPECT_EQ(c.chiave_crypto.str(), precedente);
+    EXPECT_EQ(G().FlagDifferenze[9][1], 0);
   }
-  // Only the key of the line refused: nothing marked when the rest is as stored.
-  c.chiave_crypto = precedente;
-  std::string riga;
-  ASSERT_TRUE(RigaEsportazione(59, 1, riga));
-  riga.replace(riga.find(precedente), 16, "abc");
-  Scrivi(File("sistema"), "Numero;\r\n" + riga + "\r\n");
-  std::memset(G().FlagDifferenze, 0, sizeof G().FlagDifferenze);
-  G().DatiModificati = 0;
-  ASSERT_TRUE(ImportaTabella(effetti));
-  EXPECT_EQ(c.chiave_crypto.str(), precedente);
-  EXPECT_EQ(G().FlagDifferenze[9][1], 0);
+  ImpostaVistaCodec(&vista);
 }
 
 // The counts an import says agree with their number ("1 riga scartata",

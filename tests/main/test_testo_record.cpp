@@ -1,0 +1,201 @@
+// Undo and redo of a record text field across the record's rule: a key, a
+// paste or an input method's text the rule changes ("|" as "/", a TAB as a
+// blank, a paste cut to the capacity, a character left out) is one more step
+// of the field's history, so Ctrl+Z takes back what the rule made of it and
+// then what was typed before, and Ctrl+Y brings both back as they were shown.
+// The plant description asked in a box stores its trailing blanks as the
+// editor's text fields do.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QWidget>
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app_test.h"
+#include "fixture_finestra.h"
+#include "main/prompt_qt.h"
+#include "main/testo_record.h"
+#include "tastiera.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+void Scrivi(CampoTestoRecord& campo, const QString& testo) {
+  for (const QChar c : testo) Premi(&campo, Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
+
+void Incolla(CampoTestoRecord& campo, const QString& testo) {
+  QGuiApplication::clipboard()->setText(testo);
+  Premi(&campo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+}
+
+// The texts shown, each different from the one before, as Ctrl+Z (or
+// Ctrl+Y) is pressed `volte` times.
+std::vector<QString> Storia(CampoTestoRecord& campo, Qt::Key tasto, int volte) {
+  std::vector<QString> visti;
+  QString ultimo = campo.text();
+  for (int i = 0; i < volte; ++i) {
+    Premi(&campo, tasto, Qt::ControlModifier);
+    if (campo.text() != ultimo) visti.push_back(ultimo = campo.text());
+  }
+  return visti;
+}
+
+TEST(TestoRecord, AnnullaERipetiAttraversoLaRegola) {
+  ApplicazioneTest();
+  struct Caso {
+    const char* nome;
+    std::function<void(CampoTestoRecord&)> prima;  // typed before
+    std::function<void(CampoTestoRecord&)> mossa;  // what the rule changes
+    QString mostrato;
+    std::vector<QString> annullati;  // the texts Ctrl+Z goes back through
+  };
+  const Caso casi[] = {
+      {"\"|\" digitato in testa",
+       [](CampoTestoRecord& c) {
+         Scrivi(c, QStringLiteral("ab"));
+         Premi(&c, Qt::Key_Home);
+       },
+       [](CampoTestoRecord& c) { Premi(&c, Qt::Key_Bar, Qt::NoModifier, QStringLiteral("|")); },
+       QStringLiteral("/ab"), {QStringLiteral("ab"), QString()}},
+      {"incollato con \"|\" e TAB", [](CampoTestoRecord& c) { Scrivi(c, QStringLiteral("ab")); },
+       [](CampoTestoRecord& c) { Incolla(c, QStringLiteral("x\t|yz")); }, QStringLiteral("abx /yz"),
+       {QStringLiteral("ab"), QString()}},
+      {"incollato oltre la capacita", [](CampoTestoRecord& c) { Scrivi(c, QStringLiteral("abc")); },
+       [](CampoTestoRecord& c) { Incolla(c, QStringLiteral("0123456789")); }, QStringLiteral("abc0123456"),
+       {QStringLiteral("abc"), QString()}},
+      {"incollato su una selezione",
+       [](CampoTestoRecord& c) {
+         Scrivi(c, QStringLiteral("abcd"));
+         c.setSelection(1, 2);
+       },
+       [](CampoTestoRecord& c) { Incolla(c, QStringLiteral("|")); }, QStringLiteral("a/d"),
+       {QStringLiteral("abcd"), QString()}},
+      {"scritto da un metodo di input", [](CampoTestoRecord& c) { Scrivi(c, QStringLiteral("ab")); },
+       [](CampoTestoRecord& c) {
+         QInputMethodEvent e;
+         e.setCommitString(QStringLiteral("x|"));
+         QApplication::sendEvent(&c, &e);
+       },
+       QStringLiteral("abx/"), {QStringLiteral("ab"), QString()}},
+      {"carattere non ammesso tolto", [](CampoTestoRecord& c) { Scrivi(c, QStringLiteral("ab")); },
+       [](CampoTestoRecord& c) { Scrivi(c, QStringLiteral("\u4E2D")); }, QStringLiteral("ab"), {QString()}},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.nome);
+    QWidget finestra;
+    CampoTestoRecord campo(10, &finestra);
+    Attiva(&finestra);
+    campo.setFocus();
+    campo.TrattieniModifiche(true);
+    k.prima(campo);
+    k.mossa(campo);
+    ASSERT_EQ(campo.text(), k.mostrato);
+    EXPECT_FALSE(campo.PrendiModifiche().Nessuna()) << "the rule's change is said";
+    const int cursore = campo.cursorPosition();
+    EXPECT_EQ(Storia(campo, Qt::Key_Z, 6), k.annullati);
+    // Redone up to the text the rule made, never past it to what was put in.
+    std::vector<QString> ripetuti(k.annullati.rbegin() + 1, k.annullati.rend());
+    ripetuti.push_back(k.mostrato);
+    EXPECT_EQ(Storia(campo, Qt::Key_Y, 6), ripetuti);
+    EXPECT_TRUE(campo.PrendiModifiche().Nessuna()) << "what was shown comes back as it was: nothing to say";
+    // And the user goes on editing right after what was put in.
+    EXPECT_EQ(campo.cursorPosition(), cursore);
+    Premi(&campo, Qt::Key_Backspace);
+    EXPECT_EQ(campo.text(), QString(k.mostrato).remove(cursore - 1, 1));
+    EXPECT_EQ(campo.TestoCampo(), campo.text().toStdString());
+  }
+}
+
+// "Salva con nome", "Copia" and "Modifica Descrizione" store the plant
+// description by the rule of the editor's text fields: the blanks typed at
+// its end are not stored; those the file's description ends with stay while
+// no edit reaches them. The answer of the scripted prompt is one edit of the
+// whole text; the real box applies the rule key by key.
+TEST_F(FinestraTest, LaDescrizioneTieneIBianchiFinaliComeICampiDellEditor) {
+  FormMain& f = Finestra();
+  const std::string dalFile = "Deposito  ";
+  const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, dalFile);
+  const std::string sorgente = ScriviCentrale(Dati("Sorgente.fc5"), 310, 2, dalFile);
+  ASSERT_TRUE(f.ApriFileCentrale(aperto));
+  const auto scritta = [](const std::string& file) {
+    auto r = std::make_unique<TConfigurazione>();
+    EXPECT_TRUE(CaricaConfigurazione(file, *r));
+    return r->descrizione.str();
+  };
+  struct Comando {
+    const char* nome;
+    std::function<void()> esegui;
+    std::vector<std::string> file;
+    std::string scritto;
+  };
+  const Comando comandi[] = {
+      {"Salva con nome", [&] { f.Salvaconnome1Click(); }, {Dati("Copia.fc5")}, Dati("Copia.fc5")},
+      {"Copia", [&] { f.Copia1Click(); }, {sorgente, Dati("Copia.fc5")}, Dati("Copia.fc5")},
+      {"Modifica Descrizione", [&] { f.ModificaDescrizioneClick(); }, {}, aperto},
+  };
+  const std::pair<const char*, const char*> risposte[] = {
+      {"Deposito  ", "Deposito  "},  // as offered
+      {"Magazzino nord  ", "Magazzino nord"},
+      {"Deposito  x ", "Deposito  x"},
+  };
+  for (const Comando& c : comandi) {
+    for (const auto& [risposta, atteso] : risposte) {
+      SCOPED_TRACE(std::string(c.nome) + ": \"" + risposta + "\"");
+      G().Configurazione.descrizione = dalFile;
+      prompt->file = c.file;
+      prompt->input = {risposta};
+      c.esegui();
+      EXPECT_TRUE(prompt->input.empty());
+      EXPECT_EQ(scritta(c.scritto), atteso);
+    }
+  }
+
+  // The real box, by keys: blanks typed after a word go; a blank typed after
+  // those of the file goes, and they stay.
+  ImpostaPrompt(std::make_shared<ServizioPromptQt>());
+  f.show();
+  const std::pair<std::function<void(QLineEdit*)>, const char*> tasti[] = {
+      {[](QLineEdit* campo) {
+         Premi(campo, Qt::Key_End);
+         for (const QChar c : QStringLiteral(" nord  ")) Premi(campo, Qt::Key_unknown, Qt::NoModifier, QString(c));
+       },
+       "Deposito   nord"},
+      {[](QLineEdit* campo) {
+         Premi(campo, Qt::Key_End);
+         Premi(campo, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+       },
+       "Deposito  "},
+      {[](QLineEdit* campo) {
+         for (const QChar c : QStringLiteral("Sala  ")) Premi(campo, Qt::Key_unknown, Qt::NoModifier, QString(c));
+       },
+       "Sala"},
+  };
+  for (const auto& [battuti, atteso] : tasti) {
+    SCOPED_TRACE(atteso);
+    G().Configurazione.descrizione = dalFile;
+    QTimer::singleShot(0, [battuti = battuti] {
+      auto* campo = QApplication::activeModalWidget()->findChild<QLineEdit*>(QStringLiteral("E_testo"));
+      ASSERT_NE(campo, nullptr);
+      battuti(campo);
+      Premi(campo, Qt::Key_Return);
+    });
+    f.ModificaDescrizioneClick();
+    EXPECT_EQ(scritta(aperto), atteso);
+  }
+  ImpostaPrompt(prompt);
+}
+
+}  // namespace
