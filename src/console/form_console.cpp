@@ -128,6 +128,17 @@ FormConsole* G_FormConsole() { return Istanza().data(); }
 // ---------------------------------------------------------------------------
 // CampoConsole
 
+CampoConsole::CampoConsole(QWidget* genitore) : QLineEdit(genitore) {
+  // First of the field's handlers of a change, so that a change taken back
+  // reaches the others as the text shown again.
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& testo) {
+    if (Modificabile() || G().Console.AggiornamentoUI)
+      mostrato_ = testo;
+    else if (testo != mostrato_)
+      setText(mostrato_);
+  });
+}
+
 void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   QLineEdit::focusOutEvent(evento);
   const Qt::FocusReason motivo = evento->reason();
@@ -142,7 +153,7 @@ bool CampoConsole::inUscita_ = false;
 void CampoConsole::Esci(bool riprendiFuoco) {
   // The check's own message box takes the focus away, and a refused field
   // takes it back: neither is the user leaving this field or another.
-  if (inUscita_ || !uscita || G().Console.AggiornamentoUI) return;
+  if (inUscita_ || !uscita || G().Console.AggiornamentoUI || !Modificabile()) return;
   inUscita_ = true;
   const bool lasciato = uscita();
   if (!lasciato && riprendiFuoco && isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
@@ -447,7 +458,8 @@ void FormConsole::CollegaEventi() {
   // number past the upper limit is clamped at once, and a line says so.
   auto numero = [this, dopo](CampoConsole* e, CampoNumerico campo) {
     connect(e, &QLineEdit::textChanged, this, [this, e, dopo, campo](const QString& t) {
-      if (G().Console.AggiornamentoUI) return;
+      // A text the user cannot change is taken back, not stored.
+      if (G().Console.AggiornamentoUI || !e->Modificabile()) return;
       const std::string testo = t.toStdString();
       if (ValutaTestoNumero(campo, testo) == StatoTestoNumero::OltreMassimo) {
         const std::string massimo = TestoNumeroInUscita(campo, testo, G().Console.ParametriConsole);
@@ -722,8 +734,8 @@ void FormConsole::VisualizzaConfigurazione() {
   testo(maxCorrCb_, v.maxCorrente);
   testo(revHw_, v.revisioneHw);
   ColoraCampi();
-  revHw_->setEnabled(v.revisioneHwAbilitata);
-  eMac_->setEnabled(v.macAbilitato);
+  revHw_->setReadOnly(!v.revisioneHwAbilitata);
+  eMac_->setReadOnly(!v.macAbilitato);
   c.AggiornamentoUI = prima;
 }
 
@@ -830,7 +842,7 @@ void FormConsole::ParametriLetti() {
 
 void FormConsole::ParametriScritti() {
   const auto& p = G().Console.ParametriConsole;
-  if (!MacDiFabbrica(MACToStrDec(p.MAC_alto, p.MAC_basso))) eMac_->setEnabled(false);
+  if (!MacDiFabbrica(MACToStrDec(p.MAC_alto, p.MAC_basso))) eMac_->setReadOnly(true);
 }
 
 void FormConsole::Errore(std::string_view testo) {

@@ -50,20 +50,28 @@ class QWidget;
 // its text. A text it refuses keeps the focus in the field: the field takes
 // it back at once, inside its own focus-out, so that the command the user
 // was reaching for does nothing.
+//
+// A value the user may read but not edit (the MAC and the hardware revision
+// the board reports) is read-only: in the Tab order and heard, never
+// checked when left, and a text put into it by anyone but the program (by
+// assistive technology) is taken back at once.
 class CampoConsole : public QLineEdit {
   Q_OBJECT
  public:
-  using QLineEdit::QLineEdit;
+  explicit CampoConsole(QWidget* genitore = nullptr);
   std::function<bool()> uscita;  // false: the text is refused
   bool controllaAltraFinestra = true;
   // The field is left; a refusal takes the focus back when `riprendiFuoco`.
   void Esci(bool riprendiFuoco);
+  // The user may change the text: enabled and not read-only.
+  bool Modificabile() const { return isEnabled() && !isReadOnly(); }
 
  protected:
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
   static bool inUscita_;  // a field's check is running
+  QString mostrato_;      // the text as the program showed it or the user changed it
 };
 
 class FormConsole : public QMainWindow, public AmbienteConsole {
