@@ -668,6 +668,11 @@ void FormConsole::showEvent(QShowEvent* evento) {
   lampeggio_.start();
   // Restored from minimised: the same connection goes on as it was.
   if (evento->spontaneous()) return;
+  // The window takes the room of every page a board may show, with the rows
+  // of tabs they need: the reply headers show their tabs later, and the
+  // pages keep their room whole then.
+  for (int i : {IndiceAccessi, IndiceStatistiche, IndiceLoRa}) pagine_->setTabVisible(i, true);
+  AdattaFormSchermo(this);
   for (int i : {IndiceAccessi, IndiceStatistiche, IndiceLoRa}) pagine_->setTabVisible(i, false);
   // The header shows them again by the board's version.
   const int v = G().Console.VersioneFirmwareConsole;
@@ -680,7 +685,6 @@ void FormConsole::showEvent(QShowEvent* evento) {
     pagine_->setCurrentIndex(0);
   if (protocollo_.Aperta() && !timerTout_.isActive()) timerTx_.start();
   lFlashAzz_->hide();
-  AdattaFormSchermo(this);
 }
 
 void FormConsole::hideEvent(QHideEvent* evento) {

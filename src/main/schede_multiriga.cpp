@@ -333,6 +333,8 @@ void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
   b->setProperty(ProprietaNascosta, !visibile);
   b->setVisible(visibile);
   flusso_->invalidate();
+  // The rows of tabs may change: the control's size hint follows at once.
+  updateGeometry();
   if (!visibile && indice == currentIndex()) {
     const int altra = Vicina(indice, 1);
     if (altra != indice) Seleziona(altra, false);
