@@ -141,12 +141,22 @@ TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommand
   c.Pagine()->setCurrentIndex(0);
   Controllo<QWidget>("E_MAC_address")->setFocus(Qt::TabFocusReason);
   std::map<int, QWidget*> primi;
+  // Each move of the focus is told once, on the control that has it, by its name.
+  const auto ascoltato = [](const RegistroAccessibile& r, QWidget* f) {
+    const auto fuochi = r.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u) << f->objectName().toStdString();
+    EXPECT_EQ(fuochi[0].oggetto, f);
+    EXPECT_EQ(fuochi[0].nome, Nome(f).toStdString());
+    EXPECT_TRUE(fuochi[0].visibile);
+  };
   for (int giro = 0; giro < c.Pagine()->count(); ++giro) {
+    RegistroAccessibile registro;
     Premi(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     const int p = c.Pagine()->currentIndex();
     SCOPED_TRACE(c.Pagine()->tabText(p).toStdString());
     QWidget* f = QApplication::focusWidget();
     ASSERT_NE(f, nullptr);
+    ascoltato(registro, f);
     EXPECT_TRUE(f->isVisible() && f->width() > 0 && f->height() > 0) << f->objectName().toStdString();
     EXPECT_TRUE(c.Pagine()->currentWidget()->isAncestorOf(f)) << f->objectName().toStdString();
     EXPECT_FALSE(Nome(f).isEmpty()) << f->objectName().toStdString();
@@ -163,6 +173,20 @@ TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommand
   EXPECT_EQ(primi[7]->objectName(), QStringLiteral("L_NMI"));
   EXPECT_EQ(Nome(primi[7]), QStringLiteral("Intervento interrupt di NMI: 12"));
   EXPECT_EQ(Nome(Controllo<QWidget>("L_EXT")), QStringLiteral("Tasto di reset: 7"));
+  // Tab through the inputs and the counters: every value heard in turn.
+  for (const auto& [pagina, ultimo] : {std::pair<int, const char*>{2, "STAT_8"}, {7, "L_EXT"}}) {
+    SCOPED_TRACE(ultimo);
+    c.Pagine()->setCurrentIndex(pagina);
+    primi[pagina]->setFocus(Qt::TabFocusReason);
+    for (QWidget* f = primi[pagina]; f->objectName() != QString::fromLatin1(ultimo);) {
+      RegistroAccessibile registro;
+      Premi(nullptr, Qt::Key_Tab);
+      QWidget* dopo = QApplication::focusWidget();
+      ASSERT_TRUE(dopo && dopo != f && c.Pagine()->currentWidget()->isAncestorOf(dopo));
+      ascoltato(registro, dopo);
+      f = dopo;
+    }
+  }
   c.hide();
 }
 
