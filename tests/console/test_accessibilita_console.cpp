@@ -219,12 +219,8 @@ TEST_F(AccessibilitaConsoleTest, ValuesTheUserMayNotEditAreReachedByTabAndHeard)
     QWidget* da = k.precedente ? Controllo<QWidget>(k.precedente) : c.Pagine()->Pulsante(0);
     da->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), da);
-    RegistroAccessibile registro;
-    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(FuochiDurante([] { Premi(nullptr, Qt::Key_Tab); }), std::vector<std::string>{k.nome});
     ASSERT_EQ(QApplication::focusWidget(), campo);
-    const auto fuochi = registro.DiTipo(QAccessible::Focus);
-    ASSERT_EQ(fuochi.size(), 1u);
-    EXPECT_EQ(fuochi[0].nome, k.nome);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(campo);
     EXPECT_EQ(Valore(campo).toStdString(), k.valore);
     EXPECT_TRUE(a->state().readOnly);

@@ -110,12 +110,8 @@ TEST_F(PaginaAreeTest, IlTempoDiDisinserimentoSiSenteNellaSuaUnita) {
     QApplication::processEvents();
     EXPECT_EQ(nome(), c.nome);
     Trova<ListaScelta>("E_area_funz_disins")->setFocus(Qt::TabFocusReason);
-    RegistroAccessibile registro;
-    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(FuochiDurante([] { Premi(nullptr, Qt::Key_Tab); }), std::vector<std::string>{c.nome});
     ASSERT_EQ(QApplication::focusWidget(), tempo);
-    const auto fuochi = registro.DiTipo(QAccessible::Focus);
-    ASSERT_EQ(fuochi.size(), 1u);
-    EXPECT_EQ(fuochi[0].nome, c.nome);
     Premi(nullptr, Qt::Key_A, Qt::ControlModifier);
     for (QChar cifra : QString::fromLatin1(c.digitato))
       Premi(nullptr, static_cast<Qt::Key>(cifra.unicode()), Qt::NoModifier, QString(cifra));

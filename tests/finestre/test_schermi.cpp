@@ -63,10 +63,7 @@ TEST(SchermiDiProva, TheChecksSeeWhatTheyAreFor) {
 // nothing when the page has room.
 TEST(SchermiDiProva, ControlsOutOfViewAreSeen) {
   ApplicazioneTest();
-  QScreen* piccolo = SchermoDiProva(1024, 768);
-  ASSERT_NE(piccolo, nullptr);
   QWidget finestra;
-  PortaSuSchermo(&finestra, piccolo);
   auto* colonna = new QVBoxLayout(&finestra);
   auto* area = new QScrollArea(&finestra);
   area->setWidgetResizable(true);

@@ -76,14 +76,8 @@ TEST(EtichetteCampi, IlNomeSegueIlTestoDellEtichetta) {
     // Changed and reached by Tab at once: the focus is told with the new name.
     m.primo->setFocus(Qt::TabFocusReason);
     m.etichetta->setText(QStringLiteral("t. disins.\n(giorni)"));
-    {
-      RegistroAccessibile registro;
-      Premi(m.primo, Qt::Key_Tab);
-      ASSERT_EQ(QApplication::focusWidget(), m.campo);
-      const auto fuochi = registro.DiTipo(QAccessible::Focus);
-      ASSERT_FALSE(fuochi.empty());
-      EXPECT_EQ(fuochi.back().nome, "t. disins. (giorni)");
-    }
+    EXPECT_EQ(FuochiDurante([&m] { Premi(m.primo, Qt::Key_Tab); }), std::vector<std::string>{"t. disins. (giorni)"});
+    ASSERT_EQ(QApplication::focusWidget(), m.campo);
 
     // A name the window gives by hand is its own: the label no longer names it.
     m.campo->setAccessibleName(QStringLiteral("tempo di disinserimento"));
