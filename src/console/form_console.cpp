@@ -136,6 +136,17 @@ FormConsole* G_FormConsole() { return Istanza().data(); }
 // ---------------------------------------------------------------------------
 // CampoConsole
 
+CampoConsole::CampoConsole(QWidget* genitore) : QLineEdit(genitore) {
+  // First of the field's handlers of a change, so that a change taken back
+  // reaches the others as the text shown again.
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& testo) {
+    if (Modificabile() || G().Console.AggiornamentoUI)
+      mostrato_ = testo;
+    else if (testo != mostrato_)
+      setText(mostrato_);
+  });
+}
+
 void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   QLineEdit::focusOutEvent(evento);
   const Qt::FocusReason motivo = evento->reason();
@@ -152,7 +163,8 @@ void CampoConsole::focusOutEvent(QFocusEvent* evento) {
 bool CampoConsole::inUscita_ = false;
 
 void CampoConsole::Abbandona() {
-  if (inUscita_ || !abbandono || G().Console.AggiornamentoUI) return;
+  // A value the user may not edit holds nothing typed to give up.
+  if (inUscita_ || !abbandono || G().Console.AggiornamentoUI || !Modificabile()) return;
   inUscita_ = true;
   abbandono();
   inUscita_ = false;
@@ -161,7 +173,7 @@ void CampoConsole::Abbandona() {
 void CampoConsole::Esci(bool riprendiFuoco) {
   // The check's own message box takes the focus away, and a refused field
   // takes it back: neither is the user leaving this field or another.
-  if (inUscita_ || !uscita || G().Console.AggiornamentoUI) return;
+  if (inUscita_ || !uscita || G().Console.AggiornamentoUI || !Modificabile()) return;
   // Hidden with its page or its window: it cannot keep the focus.
   if (!isVisible()) {
     Abbandona();
@@ -481,7 +493,8 @@ void FormConsole::CollegaEventi() {
   // number past the upper limit is clamped at once, and a line says so.
   auto numero = [this, dopo](CampoConsole* e, CampoNumerico campo) {
     connect(e, &QLineEdit::textChanged, this, [this, e, dopo, campo](const QString& t) {
-      if (G().Console.AggiornamentoUI) return;
+      // A text the user cannot change is taken back, not stored.
+      if (G().Console.AggiornamentoUI || !e->Modificabile()) return;
       const std::string testo = t.toStdString();
       if (ValutaTestoNumero(campo, testo) == StatoTestoNumero::OltreMassimo) {
         const std::string massimo = TestoNumeroInUscita(campo, testo, G().Console.ParametriConsole);
@@ -734,6 +747,11 @@ void FormConsole::showEvent(QShowEvent* evento) {
   lampeggio_.start();
   // Restored from minimised: the same connection goes on as it was.
   if (evento->spontaneous()) return;
+  // The window takes the room of every page a board may show, with the rows
+  // of tabs they need: the reply headers show their tabs later, and the
+  // pages keep their room whole then.
+  for (int i : {IndiceAccessi, IndiceStatistiche, IndiceLoRa}) pagine_->setTabVisible(i, true);
+  AdattaFormSchermo(this);
   for (int i : {IndiceAccessi, IndiceStatistiche, IndiceLoRa}) pagine_->setTabVisible(i, false);
   // The header shows them again by the board's version.
   const int v = G().Console.VersioneFirmwareConsole;
@@ -746,7 +764,6 @@ void FormConsole::showEvent(QShowEvent* evento) {
     pagine_->setCurrentIndex(0);
   if (protocollo_.Aperta() && !timerTout_.isActive()) timerTx_.start();
   lFlashAzz_->hide();
-  AdattaFormSchermo(this);
 }
 
 void FormConsole::setVisible(bool visibile) {
@@ -811,8 +828,8 @@ void FormConsole::VisualizzaConfigurazione() {
   testo(maxCorrCb_, v.maxCorrente);
   testo(revHw_, v.revisioneHw);
   ColoraCampi();
-  revHw_->setEnabled(v.revisioneHwAbilitata);
-  eMac_->setEnabled(v.macAbilitato);
+  revHw_->setReadOnly(!v.revisioneHwAbilitata);
+  eMac_->setReadOnly(!v.macAbilitato);
   c.AggiornamentoUI = prima;
 }
 
@@ -921,7 +938,7 @@ void FormConsole::ParametriLetti() {
 
 void FormConsole::ParametriScritti() {
   const auto& p = G().Console.ParametriConsole;
-  if (!MacDiFabbrica(MACToStrDec(p.MAC_alto, p.MAC_basso))) eMac_->setEnabled(false);
+  if (!MacDiFabbrica(MACToStrDec(p.MAC_alto, p.MAC_basso))) eMac_->setReadOnly(true);
 }
 
 void FormConsole::Errore(std::string_view testo) {

@@ -57,10 +57,15 @@ class QWidget;
 // a command that reads the values anew), is given up instead (`abbandono`):
 // what leaving would take is stored, anything else is dropped with a red
 // line, and no box is shown.
+//
+// A value the user may read but not edit (the MAC and the hardware revision
+// the board reports) is read-only: in the Tab order and heard, never
+// checked when left, and a text put into it by anyone but the program (by
+// assistive technology) is taken back at once.
 class CampoConsole : public QLineEdit {
   Q_OBJECT
  public:
-  using QLineEdit::QLineEdit;
+  explicit CampoConsole(QWidget* genitore = nullptr);
   std::function<bool()> uscita;  // false: the text is refused
   std::function<void()> abbandono;
   std::function<bool(const QWidget* verso)> abbandonoVerso;
@@ -80,12 +85,15 @@ class CampoConsole : public QLineEdit {
    private:
     bool prima_;
   };
+  // The user may change the text: enabled and not read-only.
+  bool Modificabile() const { return isEnabled() && !isReadOnly(); }
 
  protected:
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
   static bool inUscita_;  // a field's check is running
+  QString mostrato_;      // the text as the program showed it or the user changed it
 };
 
 class FormConsole : public QMainWindow, public AmbienteConsole {

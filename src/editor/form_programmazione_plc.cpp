@@ -372,7 +372,7 @@ void FormProgrammazionePLC::FormShow() {
   auto& g = G();
   {
     GuardiaAggiornamento guardia;
-    grid_->setToolTip({});
+    Hint({});
     operazione_->setEnabled(false);
     operando_->setEnabled(false);
     operazione_->hide();
@@ -397,7 +397,7 @@ void FormProgrammazionePLC::FormShow() {
 
 void FormProgrammazionePLC::FormActivate() {
   auto& g = G();
-  grid_->setToolTip({});
+  Hint({});
   g.NumElementiTabella = RighePLC;
   g.TabellaCorrente = g.TabellaGriglia = TabellaPLC;
 }
@@ -427,7 +427,7 @@ void FormProgrammazionePLC::GridPLCSelectCell(int r) {
   {
     GuardiaAggiornamento guardia;
     const std::optional<std::string> hint = HintRigaPLC(r, g, fotografia_);
-    grid_->setToolTip(hint ? QString::fromStdString(*hint) : QString());
+    Hint(hint ? QString::fromStdString(*hint) : QString());
     operazione_->setEnabled(true);
     operando_->setEnabled(true);
     g.ElementoCorrente = r;
@@ -438,6 +438,12 @@ void FormProgrammazionePLC::GridPLCSelectCell(int r) {
     operando_->ImpostaValore(i.operando);
     PosizionaEditori(r);
   }
+}
+
+void FormProgrammazionePLC::Hint(const QString& testo) {
+  grid_->setToolTip(testo);
+  // Over the selected row's cells, where the editors stand, too.
+  rigaEditori_->setToolTip(testo);
 }
 
 void FormProgrammazionePLC::DescriviEditori(int r) {
@@ -461,14 +467,21 @@ void FormProgrammazionePLC::PosizionaEditori(int r) {
     rigaEditori_->hide();
     return;
   }
-  // The panel covers the part of the two cells that the grid shows.
+  // The panel lies over the part of the two cells that the grid shows, and
+  // takes only what its editors use: the mouse (a click, the wheel, the
+  // hint) reaches the grid on their margins and on the operand's cell of an
+  // instruction that has none.
+  const bool conOperando = TipoOperandoPLC(Istruzione(r).operazione) != OperandoPLC::Nessuno;
   rigaEditori_->setGeometry(QRect(vista->mapTo(this, visibile.topLeft()), visibile.size()));
-  rigaEditori_->raise();
-  rigaEditori_->show();
   operazione_->setGeometry(c1.adjusted(1, 1, -1, -1).translated(-visibile.topLeft()));
   operando_->setGeometry(c2.adjusted(1, 1, -1, -1).translated(-visibile.topLeft()));
+  QRegion usata(operazione_->geometry());
+  if (conOperando) usata += operando_->geometry();
+  rigaEditori_->setMask(usata);
+  rigaEditori_->raise();
+  rigaEditori_->show();
   operazione_->show();
-  operando_->setVisible(TipoOperandoPLC(Istruzione(r).operazione) != OperandoPLC::Nessuno);
+  operando_->setVisible(conOperando);
 }
 
 bool FormProgrammazionePLC::eventFilter(QObject* oggetto, QEvent* evento) {
@@ -539,6 +552,9 @@ void FormProgrammazionePLC::SE_operazioneChange(int indice) {
     operando_->hide();
   }
   MostraRigaPLC(r);
+  // The operand is described, and its cell given to the editors or to the
+  // grid, by the operation chosen now.
+  PosizionaEditori(r);
 }
 
 void FormProgrammazionePLC::SE_operandoChange(int64_t) {
@@ -638,7 +654,7 @@ class EffettiPLC : public EffettiTrasferimento {
 
 void FormProgrammazionePLC::SalvaGrigliaPLC() {
   fotografia_ = FotografaPLC(G());
-  grid_->setToolTip({});
+  Hint({});
 }
 
 // The buttons work on TabellaGriglia, which is the program while this window is active.

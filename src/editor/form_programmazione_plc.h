@@ -114,6 +114,8 @@ class FormProgrammazionePLC : public QWidget {
   void SE_operazioneChange(int indice);
   void SE_operandoChange(int64_t valore);
   void PosizionaEditori(int r);
+  // The row's difference hint (none when empty), on the grid and its editors.
+  void Hint(const QString& testo);
   // The row editors named for assistive technology after instruction r.
   void DescriviEditori(int r);
   // A key on the grid that edits the selected instruction (F2, Enter, a

@@ -4,10 +4,12 @@
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 
 namespace {
 
@@ -37,18 +39,57 @@ QLabel* EtichettaSenzaCampo(QLayoutItem* voce) {
   return l && !l->buddy() && !l->text().trimmed().isEmpty() ? l : nullptr;
 }
 
+// A name given from a label, which follows the label's text: the page may
+// change the text afterwards (a unit by firmware, a new configuration). A
+// label says nothing when its text is set, so the name is brought up to date
+// whenever the label is drawn or shown and whenever its field takes the
+// focus, before the focus is told: no one sees or hears the label's old text
+// after the new one is there. A name that someone else has given the field
+// since is left alone.
+class NomeDaEtichetta : public QObject {
+ public:
+  NomeDaEtichetta(QLabel* etichetta, QWidget* campo) : QObject(etichetta), etichetta_(etichetta), campo_(campo) {
+    Aggiorna();
+    etichetta->installEventFilter(this);
+    campo->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* oggetto, QEvent* evento) override {
+    const QEvent::Type t = evento->type();
+    if ((oggetto == etichetta_ && (t == QEvent::Paint || t == QEvent::Show)) ||
+        (oggetto == campo_ && t == QEvent::FocusIn))
+      Aggiorna();
+    return false;
+  }
+
+ private:
+  void Aggiorna() {
+    if (!etichetta_ || !campo_ || campo_->accessibleName() != dato_) return;
+    const QString nome = NomeDa(etichetta_);
+    if (nome == dato_) return;
+    dato_ = nome;
+    if (auto* lista = qobject_cast<QComboBox*>(campo_.data()))
+      NominaLista(lista, nome);
+    else
+      campo_->setAccessibleName(nome);
+  }
+
+  QPointer<QLabel> etichetta_;
+  QPointer<QWidget> campo_;
+  QString dato_;  // the name last given
+};
+
 void Collega(QLabel* etichetta, QWidget* campo) {
   if (!etichetta || !campo) return;
   etichetta->setBuddy(campo);
   if (!campo->accessibleName().isEmpty()) return;
-  const QString nome = NomeDa(etichetta);
-  if (auto* lista = qobject_cast<QComboBox*>(campo)) {
-    NominaLista(lista, nome);
-  } else if (qobject_cast<QAbstractItemView*>(campo) || etichetta->text().contains(QLatin1Char('\n'))) {
-    // A view is described without its label, and a name on two lines is
-    // read as two: the label's text on one line is the name.
-    campo->setAccessibleName(nome);
-  }
+  // A list is named by its label (not by its chosen item); a view is
+  // described without its label, and a name on two lines is read as two:
+  // these take the label's text, on one line, as their name. The others
+  // are named by their label's text as it is at every reading.
+  if (qobject_cast<QComboBox*>(campo) || qobject_cast<QAbstractItemView*>(campo) ||
+      etichetta->text().contains(QLatin1Char('\n')))
+    new NomeDaEtichetta(etichetta, campo);
 }
 
 void CollegaNelLayout(QLayout* layout) {

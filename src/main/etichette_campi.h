@@ -12,7 +12,10 @@
 // by its label (the program's description of lists, main/accessibilita.h,
 // then never names it by its chosen item, which stays its value); a grid or
 // list view, and a field whose label runs on two lines, take the label's
-// text on one line as their name.
+// text on one line as their name. Every field's name follows its label's
+// text when the text changes (a unit that depends on the firmware, a new
+// configuration): by the time the label is seen, or its field takes the
+// focus, the name says what the label says.
 
 class QComboBox;
 class QString;

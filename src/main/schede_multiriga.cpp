@@ -333,6 +333,8 @@ void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
   b->setProperty(ProprietaNascosta, !visibile);
   b->setVisible(visibile);
   flusso_->invalidate();
+  // The rows of tabs may change: the control's size hint follows at once.
+  updateGeometry();
   if (!visibile && indice == currentIndex()) {
     const int altra = Vicina(indice, 1);
     if (altra != indice) Seleziona(altra, false);
@@ -364,16 +366,19 @@ QWidget* SchedeMultiriga::PrimoControllo(QWidget* pagina) const {
   return nullptr;
 }
 
-void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
+void SchedeMultiriga::Seleziona(int indice, bool conFuoco, bool daScorciatoia) {
   if (indice < 0 || indice >= count()) return;
   const bool cambia = indice != corrente_;
   // The focus on the tabs follows the current one (Ctrl+Tab from a tab).
   const bool fuocoSulleSchede = std::any_of(pulsanti_.begin(), pulsanti_.end(), [](auto* b) { return b->hasFocus(); });
-  // The keyboard in the page left goes to the first control of the page shown.
+  // The keyboard in the page left goes to the first control of the page
+  // shown; so does, with Ctrl+Tab, the keyboard anywhere else in the window
+  // (a grid beside the pages, which the page shown refills, would otherwise
+  // keep it and be heard by its new cell).
   QWidget* fuoco = window()->focusWidget();
   QWidget* lasciata = pila_->currentWidget();
-  const bool fuocoNellaPagina =
-      cambia && !conFuoco && !fuocoSulleSchede && fuoco && lasciata && lasciata->isAncestorOf(fuoco);
+  const bool fuocoNellaPagina = cambia && !conFuoco && !fuocoSulleSchede && fuoco && lasciata &&
+                                (lasciata->isAncestorOf(fuoco) || daScorciatoia);
   for (int i = 0; i < count(); ++i) {
     PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
     b->setChecked(i == indice);
@@ -400,7 +405,9 @@ void SchedeMultiriga::Seleziona(int indice, bool conFuoco) {
   emit currentChanged(indice);
 }
 
-void SchedeMultiriga::PassaPagina(bool indietro) { Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false); }
+void SchedeMultiriga::PassaPagina(bool indietro) {
+  Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false, true);
+}
 
 int SchedeMultiriga::AltezzaNecessaria(int larghezza) const {
   const int pagina = pila_->sizeHint().height();

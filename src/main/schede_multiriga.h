@@ -16,7 +16,9 @@
 // every control of the window, also from those that would keep the key.
 // When the page changes with the keyboard in it, the keyboard goes to the
 // first control of the page shown (on the editor's pages, the element
-// selector), in one move.
+// selector), in one move; Ctrl+Tab takes it there from anywhere else in the
+// window too (a grid beside the pages), but from a tab, where it stays on
+// the tabs as on a standard tab bar.
 //
 // Screen readers and the tools that drive the program by its accessible tree
 // see what a standard tab control shows them: the tabs' area is a page tab
@@ -122,7 +124,8 @@ class SchedeMultiriga : public QWidget {
   QWidget* PrimoControllo(QWidget* pagina) const;
   // Puts the tabs first in the focus chain, before the pages' controls.
   void SchedePrimaNelFuoco();
-  void Seleziona(int indice, bool conFuoco);
+  // `daScorciatoia`: turned by Ctrl+Tab or Ctrl+Shift+Tab.
+  void Seleziona(int indice, bool conFuoco, bool daScorciatoia = false);
   void Disponi();
 
   QWidget* barra_;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -24,6 +26,7 @@
 #include "console/pagine_misure_console.h"
 #include "console/pagine_ricezioni_console.h"
 #include "main/dialogo_porta.h"
+#include "main/eventi_accessibili.h"
 #include "main/tastiera.h"
 #include "model/globali.h"
 
@@ -138,12 +141,22 @@ TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommand
   c.Pagine()->setCurrentIndex(0);
   Controllo<QWidget>("E_MAC_address")->setFocus(Qt::TabFocusReason);
   std::map<int, QWidget*> primi;
+  // Each move of the focus is told once, on the control that has it, by its name.
+  const auto ascoltato = [](const RegistroAccessibile& r, QWidget* f) {
+    const auto fuochi = r.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u) << f->objectName().toStdString();
+    EXPECT_EQ(fuochi[0].oggetto, f);
+    EXPECT_EQ(fuochi[0].nome, Nome(f).toStdString());
+    EXPECT_TRUE(fuochi[0].visibile);
+  };
   for (int giro = 0; giro < c.Pagine()->count(); ++giro) {
+    RegistroAccessibile registro;
     Premi(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     const int p = c.Pagine()->currentIndex();
     SCOPED_TRACE(c.Pagine()->tabText(p).toStdString());
     QWidget* f = QApplication::focusWidget();
     ASSERT_NE(f, nullptr);
+    ascoltato(registro, f);
     EXPECT_TRUE(f->isVisible() && f->width() > 0 && f->height() > 0) << f->objectName().toStdString();
     EXPECT_TRUE(c.Pagine()->currentWidget()->isAncestorOf(f)) << f->objectName().toStdString();
     EXPECT_FALSE(Nome(f).isEmpty()) << f->objectName().toStdString();
@@ -160,6 +173,82 @@ TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommand
   EXPECT_EQ(primi[7]->objectName(), QStringLiteral("L_NMI"));
   EXPECT_EQ(Nome(primi[7]), QStringLiteral("Intervento interrupt di NMI: 12"));
   EXPECT_EQ(Nome(Controllo<QWidget>("L_EXT")), QStringLiteral("Tasto di reset: 7"));
+  // Tab through the inputs and the counters: every value heard in turn.
+  for (const auto& [pagina, ultimo] : {std::pair<int, const char*>{2, "STAT_8"}, {7, "L_EXT"}}) {
+    SCOPED_TRACE(ultimo);
+    c.Pagine()->setCurrentIndex(pagina);
+    primi[pagina]->setFocus(Qt::TabFocusReason);
+    for (QWidget* f = primi[pagina]; f->objectName() != QString::fromLatin1(ultimo);) {
+      RegistroAccessibile registro;
+      Premi(nullptr, Qt::Key_Tab);
+      QWidget* dopo = QApplication::focusWidget();
+      ASSERT_TRUE(dopo && dopo != f && c.Pagine()->currentWidget()->isAncestorOf(dopo));
+      ascoltato(registro, dopo);
+      f = dopo;
+    }
+  }
+  c.hide();
+}
+
+// The MAC and the hardware revision the board reports, which the user may
+// read but not edit, are read-only fields in the Tab order: Tab reaches them
+// and they are heard by their label with their value; typing or assistive
+// technology changes neither them nor the parameters, leaving them checks
+// nothing, and the parameters are saved as the board sent them.
+TEST_F(AccessibilitaConsoleTest, ValuesTheUserMayNotEditAreReachedByTabAndHeard) {
+  FormConsole& c = ConTutteLePagine();
+  auto& p = G().Console.ParametriConsole;
+  p.MAC_alto = 0x0A0B0C;  // a board's own address, not the factory one
+  p.MAC_basso = 0x010203;
+  p.revisione_HW = 4;
+  c.VisualizzaConfigurazione();
+  const auto prima = p;
+  struct Caso {
+    const char* campo;
+    const char* precedente;  // the control Tab leaves for it
+    const char* nome;
+    const char* valore;
+  };
+  const Caso casi[] = {
+      {"E_MAC_address", nullptr, "MAC", "10.11.12.1.2.3"},
+      {"rev_hw", "max_corr_CB", "Revisione HW", "4"},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.campo);
+    auto* campo = Controllo<CampoConsole>(k.campo);
+    QWidget* da = k.precedente ? Controllo<QWidget>(k.precedente) : c.Pagine()->Pulsante(0);
+    da->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), da);
+    EXPECT_EQ(FuochiDurante([] { Premi(nullptr, Qt::Key_Tab); }), std::vector<std::string>{k.nome});
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(campo);
+    EXPECT_EQ(Valore(campo).toStdString(), k.valore);
+    EXPECT_TRUE(a->state().readOnly);
+
+    G().DatiModificati = 0;
+    G().Console.ModificheConsole = 0;
+    Premi(nullptr, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    a->editableTextInterface()->insertText(0, QStringLiteral("7"));
+    a->editableTextInterface()->replaceText(0, 1, QStringLiteral("8"));
+    a->setText(QAccessible::Value, QStringLiteral("2.0.0.0.0.9"));
+    EXPECT_EQ(campo->text().toStdString(), k.valore);
+    EXPECT_EQ(std::memcmp(&p, &prima, sizeof p), 0);
+
+    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), campo);
+    EXPECT_EQ(std::memcmp(&p, &prima, sizeof p), 0);
+    EXPECT_EQ(G().DatiModificati, 0);
+    EXPECT_EQ(G().Console.ModificheConsole, 0);
+  }
+  Controllo<QPushButton>("B_salva")->click();
+  EXPECT_EQ(G().Configurazione.MAC_alto, 0x0A0B0Cu);
+  EXPECT_EQ(G().Configurazione.MAC_basso, 0x010203u);
+  EXPECT_EQ(G().Configurazione.revisione_HW, 4);
+  // A factory address may be changed again: the field takes keys.
+  p.MAC_alto = 0x020000;
+  p.MAC_basso = 0;
+  c.VisualizzaConfigurazione();
+  EXPECT_FALSE(Controllo<CampoConsole>("E_MAC_address")->isReadOnly());
   c.hide();
 }
 

@@ -234,7 +234,9 @@ TEST_F(AscoltoEditor, NessunFuocoFintoDallaGriglia) {
 
 // Ctrl+Tab and its backward forms put the keyboard on the first control of
 // the page shown, its element selector, in one move that a screen reader
-// hears once; never on the control the page had last.
+// hears once; never on the control the page had last. From the overview
+// grid too: the grid, refilled for the page shown, neither keeps the
+// keyboard nor is heard.
 TEST_F(AscoltoEditor, CtrlTabPortaAlSelettoreDellaPaginaMostrata) {
   Apri({&CreaPaginaSensori, &CreaPaginaUscite}, 1, 330);
   Attiva(editor.get());
@@ -257,16 +259,25 @@ TEST_F(AscoltoEditor, CtrlTabPortaAlSelettoreDellaPaginaMostrata) {
       {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
       {Qt::Key_Backtab, Qt::ControlModifier, 1, "E_sensore_nome \"Numero sensore\""},
   };
-  for (const Caso& c : casi) {
-    SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString());
-    RegistroAccessibile registro;
-    Premi(nullptr, c.tasto, c.modificatori);
-    EXPECT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(c.tabella));
-    SpinEdit* selettore = editor->Selettore(c.tabella);
-    QWidget* fuoco = QApplication::focusWidget();
-    EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
-    EXPECT_EQ(Fuochi(registro), std::vector<std::string>{c.ascoltato});
+  for (bool dallaGriglia : {false, true}) {
+    if (dallaGriglia) editor->MostraScheda(2);
+    for (const Caso& c : casi) {
+      SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString() +
+                   (dallaGriglia ? " dalla griglia" : ""));
+      if (dallaGriglia) editor->Grid_dati()->setFocus(Qt::MouseFocusReason);
+      RegistroAccessibile registro;
+      Premi(nullptr, c.tasto, c.modificatori);
+      EXPECT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(c.tabella));
+      SpinEdit* selettore = editor->Selettore(c.tabella);
+      QWidget* fuoco = QApplication::focusWidget();
+      EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
+      EXPECT_EQ(Fuochi(registro), std::vector<std::string>{c.ascoltato});
+    }
   }
+  // The user goes on: an arrow on the selector shows the next element.
+  Premi(nullptr, Qt::Key_Up);
+  EXPECT_EQ(editor->Selettore(1)->Valore(), 2);
+  EXPECT_EQ(RigaSelezionata(), 2);
 }
 
 // The usage list opens over the editor, takes the keyboard on its text,

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,7 +21,9 @@
 #include "editor/strumenti_editor.h"
 #include "fixture_editor.h"
 #include "main/finestre.h"
+#include "main/eventi_accessibili.h"
 #include "main/form_memo.h"
+#include "main/tastiera.h"
 #include "model/colori.h"
 
 namespace {
@@ -76,6 +80,46 @@ TEST_F(PaginaAreeTest, TempoDiDisinserimentoPerVersione) {
   }
   EXPECT_EQ(EtichettaTempoDisinserimento(18000, 233), "(05:00:00)");
   EXPECT_EQ(EtichettaTempoDisinserimento(300, 232), "(05:00:00)");
+}
+
+// The disarm time is heard by its label on one line, unit included, and the
+// name follows the unit when a configuration of other firmware is opened:
+// once the page is shown, and when Tab reaches the field. The user then
+// types a time in the unit heard, and it is saved.
+TEST_F(PaginaAreeTest, IlTempoDiDisinserimentoSiSenteNellaSuaUnita) {
+  Apri(232);
+  Attiva(editor.get());
+  auto* tempo = Trova<SpinEdit>("E_area_t_disins");
+  const auto nome = [tempo] {
+    return QAccessible::queryAccessibleInterface(tempo)->text(QAccessible::Name).toStdString();
+  };
+  EXPECT_EQ(nome(), "t. disins. (min.)");
+  struct Caso {
+    uint32_t versione;
+    const char* nome;
+    const char* digitato;
+    int memorizzato;
+  };
+  const Caso casi[] = {{233, "t. disins. (sec.)", "600", 600}, {232, "t. disins. (min.)", "600", 300}};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.versione);
+    const std::string file = ApriPopolata(c.versione);
+    G().Configurazione.Aree[2].funzione_disinseritore = 0;
+    editor->MostraScheda(4);
+    Trova<SpinEdit>("E_area_nome")->Digita(QStringLiteral("2"));
+    QApplication::processEvents();
+    EXPECT_EQ(nome(), c.nome);
+    Trova<ListaScelta>("E_area_funz_disins")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(FuochiDurante([] { Premi(nullptr, Qt::Key_Tab); }), std::vector<std::string>{c.nome});
+    ASSERT_EQ(QApplication::focusWidget(), tempo);
+    Premi(nullptr, Qt::Key_A, Qt::ControlModifier);
+    for (QChar cifra : QString::fromLatin1(c.digitato))
+      Premi(nullptr, static_cast<Qt::Key>(cifra.unicode()), Qt::NoModifier, QString(cifra));
+    EXPECT_EQ(Parola(66), c.memorizzato);
+    Bottone("Btn_salva")->click();
+    ASSERT_TRUE(finestra->ApriFileCentrale(file));
+    EXPECT_EQ(G().Configurazione.Aree[2].t_disinserimento, c.memorizzato);
+  }
 }
 
 TEST_F(PaginaAreeTest, FunzioniDelDisinseritore) {

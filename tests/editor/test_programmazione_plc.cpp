@@ -20,7 +20,10 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include "editor/core/programmazione_plc.h"
 #include "editor/form_programmazione_plc.h"
@@ -583,6 +586,116 @@ TEST_F(EditorPLCTest, ProgrammaConLaSolaTastieraFinoAlFile) {
     const auto& i = letta->IstruzioniPLC[static_cast<std::size_t>(n)];
     EXPECT_EQ(std::make_pair(int(i.operazione), int(i.operando)), attese[n - 1]) << n;
   }
+}
+
+// The operation changed on the list (LD to LDR, EOJ to LD, LDR to EOJ): the
+// operand is described by the kind the new operation names at once, heard so
+// when Tab reaches it, takes a value of that kind, and the program is saved so.
+TEST_F(EditorPLCTest, LOperandoSiDescriveConLOperazioneScelta) {
+  Plc();
+  const std::string file = ApriPopolata();
+  for (int n = 1; n <= RighePLC; ++n) Metti(n, 0, 0);
+  Metti(4, 1, 300);  // LD sensor 300
+  Attiva(plc.get());
+  QAccessibleInterface* operando = Accessibile(plc->SE_operando());
+  struct Caso {
+    int riga, operazione;
+    const char* descrizione;
+    const char* digitato;
+    std::pair<int, int> memorizzato;
+  };
+  const Caso casi[] = {
+      {4, 3, "istruzione 4, registro PLC", "300", {3, 256}},
+      {5, 1, "istruzione 5, sensore", "40", {1, 40}},
+      {4, 0, "istruzione 4", nullptr, {0, 0}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.descrizione);
+    Seleziona(c.riga);
+    plc->SE_operazione()->setFocus(Qt::TabFocusReason);
+    plc->SE_operazione()->Scegli(c.operazione);
+    EXPECT_EQ(operando->text(QAccessible::Description).toStdString(), c.descrizione);
+    EXPECT_EQ(operando->state().invisible, c.digitato == nullptr);
+    if (c.digitato) {
+      Premi(nullptr, Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), plc->SE_operando());
+      EXPECT_EQ(operando->text(QAccessible::Description).toStdString(), c.descrizione);
+      Premi(nullptr, Qt::Key_A, Qt::ControlModifier);
+      Scrivi(QString::fromLatin1(c.digitato));
+    }
+    EXPECT_EQ(Byte(c.riga), c.memorizzato);
+  }
+  plc->Pulsante(QStringLiteral("Btn_salva"))->click();
+  auto letta = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(file, *letta));
+  EXPECT_EQ(letta->IstruzioniPLC[4].operazione, 0);
+  EXPECT_EQ(letta->IstruzioniPLC[5].operazione, 1);
+  EXPECT_EQ(letta->IstruzioniPLC[5].operando, 40);
+}
+
+// On an instruction without an operand (every row of a new program) the
+// operand's cell is the grid's, as are the editors' margins: the mouse
+// there reaches the grid (a click selects the cell, the wheel scrolls, the
+// row's difference hint shows), and the hint shows over the editors too.
+// An instruction with an operand keeps its editor there.
+TEST_F(EditorPLCTest, IlMouseSullaCellaCheGliEditoriNonUsanoVaAllaGriglia) {
+  Plc();
+  ApriPopolata();
+  for (int n = 1; n <= RighePLC; ++n) Metti(n, 0, 0);
+  Metti(3, 1, 5);  // LD 5
+  Attiva(plc.get());
+  plc->resize(800, 600);
+  QApplication::processEvents();
+  QTableView* griglia = plc->GridPLC();
+  QWidget* vista = griglia->viewport();
+  // What the mouse at a cell's point of row r, column c reaches.
+  const auto punto = [&](int r, int c) { return griglia->visualRect(plc->Modello().index(r - 1, c)).center(); };
+  const auto sotto = [&](const QPoint& p) { return plc->childAt(vista->mapTo(plc.get(), p)); };
+  const auto margine = [&](int r, int c) { return griglia->visualRect(plc->Modello().index(r - 1, c)).topLeft(); };
+
+  G().FlagDifferenze[13][2] = 1;
+  Seleziona(2);  // EOJ
+  ASSERT_TRUE(plc->SE_operazione()->isVisible());
+  EXPECT_EQ(sotto(punto(2, 2)), vista);
+  EXPECT_EQ(sotto(margine(2, 1)), vista);
+  EXPECT_TRUE(plc->SE_operazione()->isAncestorOf(sotto(punto(2, 1))) || sotto(punto(2, 1)) == plc->SE_operazione());
+
+  // The hint, over the operand's cell and over the operation's editor.
+  for (const QPoint& p : {punto(2, 2), punto(2, 1)}) {
+    QWidget* w = sotto(p);
+    ASSERT_NE(w, nullptr);
+    const QPoint locale = w->mapFromGlobal(vista->mapToGlobal(p));
+    QHelpEvent aiuto(QEvent::ToolTip, locale, w->mapToGlobal(locale));
+    QApplication::sendEvent(w, &aiuto);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Non disponibile su Rx totale Cgf");
+    QToolTip::hideText();
+  }
+
+  // The wheel scrolls the grid, the editors going with the row.
+  {
+    QWidget* w = sotto(punto(2, 2));
+    ASSERT_NE(w, nullptr);
+    const QPoint locale = w->mapFromGlobal(vista->mapToGlobal(punto(2, 2)));
+    QWheelEvent rotella(locale, w->mapToGlobal(locale), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &rotella);
+    EXPECT_GT(griglia->verticalScrollBar()->value(), 0);
+    griglia->verticalScrollBar()->setValue(0);
+  }
+
+  // A click through the window selects the cell, on the same instruction.
+  QTest::mouseClick(plc->windowHandle(), Qt::LeftButton, {}, vista->mapTo(plc.get(), punto(2, 2)));
+  QApplication::processEvents();
+  EXPECT_EQ(griglia->currentIndex(), plc->Modello().index(1, 2));
+  EXPECT_EQ(G().ElementoCorrente, 2u);
+
+  // An instruction with an operand keeps its editor over the cell.
+  Seleziona(3);
+  QWidget* w = sotto(punto(3, 2));
+  EXPECT_TRUE(w == plc->SE_operando() || plc->SE_operando()->isAncestorOf(w));
+  // Made EOJ, the cell goes to the grid at once.
+  plc->SE_operazione()->Scegli(0);
+  EXPECT_EQ(sotto(punto(3, 2)), vista);
 }
 
 }  // namespace

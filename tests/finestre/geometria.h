@@ -124,3 +124,34 @@ inline int RigheVisibili(const QTableView* vista) {
   const int altezza = vista->verticalHeader()->defaultSectionSize();
   return altezza > 0 ? vista->viewport()->height() / altezza : 0;
 }
+
+// Controls of a shown window that are not wholly in view: an input control,
+// or a grid's column titles, cut by a parent or scrolled out of a scroll
+// area's viewport (a page taller than the room the window gives it). The
+// parts of a composite control (a grid's cells, a spin box's text) are its
+// own business.
+inline std::vector<std::string> ControlliFuoriVista(QWidget* finestra) {
+  std::vector<std::string> fuori;
+  for (QWidget* w : finestra->findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisibleTo(finestra) || w->width() <= 0 || w->height() <= 0) continue;
+    const auto* intestazione = qobject_cast<QHeaderView*>(w);
+    const bool titoli = intestazione && intestazione->orientation() == Qt::Horizontal &&
+                        qobject_cast<QAbstractItemView*>(w->parentWidget());
+    if (!ControlloDiInput(w) && !titoli) continue;
+    bool parte = false;
+    QRect vista = finestra->rect();
+    for (QWidget* p = w->parentWidget(); p && p != finestra; p = p->parentWidget()) {
+      if (ControlloDiInput(p) && !(titoli && p == w->parentWidget())) parte = true;
+      vista &= QRect(p->mapTo(finestra, QPoint(0, 0)), p->size());
+    }
+    if (parte) continue;
+    const QRect r(w->mapTo(finestra, QPoint(0, 0)), w->size());
+    if (!vista.adjusted(-1, -1, 1, 1).contains(r)) {
+      const QRect mostrata = vista & r;
+      fuori.push_back(NomeWidget(w) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" +
+                      std::to_string(r.x()) + "+" + std::to_string(r.y()) + " shows only " +
+                      std::to_string(mostrata.width()) + "x" + std::to_string(mostrata.height()));
+    }
+  }
+  return fuori;
+}

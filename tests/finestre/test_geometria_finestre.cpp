@@ -1,15 +1,18 @@
 // The editor's other windows, its dialogs and the service console on both test
 // screens: each lies on the screen, its children inside their parents, no two
-// controls on top of each other, text fields as wide as their longest text.
+// controls on top of each other, every control and grid title in view on
+// every page, text fields as wide as their longest text.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 #include <QLineEdit>
+#include <QStackedWidget>
 
 #include "console/form_console.h"
 #include "console/pagine_misure_console.h"
+#include "console/pagine_ricezioni_console.h"
 #include "editor/controlli_editor.h"
 #include "editor/fixture_editor.h"
 #include "editor/form_allocazioni.h"
@@ -79,9 +82,27 @@ const CasoFinestra Casi[] = {
        f.EditorCompleto();
        auto* c = new FormConsole(f.Principale());
        new PagineMisureConsole(*c);
+       new PagineRicezioniConsole(*c);
        return c;
      },
-     nullptr},
+     // Shown as a connection shows it, before the board has said its
+     // version; the first reply's header then shows every page.
+     [](QWidget* w) {
+       auto* c = static_cast<FormConsole*>(w);
+       G().Console.VersioneFirmwareConsole = 0;
+       c->ApriConsole();
+       c->show();
+       Assesta();
+       G().Console.VersioneFirmwareConsole = 323;
+       VistaTestata v;
+       v.dataOra = "Mar. 14-12-2026  12:34:56";
+       v.versione = "HW: 3 - SW: 3.23";
+       v.alim = "13.85";
+       v.tcore = "41.2";
+       v.mostraLoRa = v.mostraStatistiche = v.mostraAccessi = v.comandiAbilitati = true;
+       c->MostraTestata(v);
+       c->StatoLinea(TestoConnessaLan, ColoreLime, ColoreNeroConsole);
+     }},
     {"Calibrazione",
      [](GeometriaFinestre& f) -> QWidget* {
        f.EditorCompleto();
@@ -106,6 +127,7 @@ TEST_P(GeometriaFinestre, StaNelloSchermoEIControlliNonSiCoprono) {
   Assesta();
   ASSERT_TRUE(w->isVisible());
   for (const std::string& problema : ProblemiGeometria(w)) ADD_FAILURE() << problema;
+  for (const std::string& fuori : ControlliFuoriVista(w)) ADD_FAILURE() << fuori;
   // Text fields show their longest text whole.
   for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
     // A record text field keeps its own limit.
@@ -133,6 +155,8 @@ TEST_P(GeometriaFinestre, StaNelloSchermoEIControlliNonSiCoprono) {
       Assesta();
       for (const std::string& problema : ProblemiGeometria(w)) ADD_FAILURE() << i << ": " << problema;
       for (const std::string& problema : ProblemiContenuto(p->widget(i))) ADD_FAILURE() << i << ": " << problema;
+      // Every page fits: its controls and its grids' titles in view.
+      for (const std::string& fuori : ControlliFuoriVista(w)) ADD_FAILURE() << i << ": " << fuori;
     }
   }
   w->hide();

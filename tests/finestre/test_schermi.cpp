@@ -4,6 +4,10 @@
 #include "finestre/geometria.h"
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "main/app_test.h"
 #include "main/finestre.h"
@@ -52,6 +56,44 @@ TEST(SchermiDiProva, TheChecksSeeWhatTheyAreFor) {
   b->setGeometry(200, 10, 100, 30);
   finestra.resize(600, 900);
   EXPECT_EQ(ProblemiGeometria(&finestra).size(), 1u);
+}
+
+// The check of what is in view sees a page lower than its content: the
+// button below scrolled out, then the grid's titles above once scrolled down;
+// nothing when the page has room.
+TEST(SchermiDiProva, ControlsOutOfViewAreSeen) {
+  ApplicazioneTest();
+  QWidget finestra;
+  auto* colonna = new QVBoxLayout(&finestra);
+  auto* area = new QScrollArea(&finestra);
+  area->setWidgetResizable(true);
+  colonna->addWidget(area);
+  auto* pagina = new QWidget;
+  auto* righe = new QVBoxLayout(pagina);
+  auto* griglia = new QTableWidget(3, 2, pagina);
+  griglia->setHorizontalHeaderLabels({QStringLiteral("Num."), QStringLiteral("Dati")});
+  griglia->setMinimumHeight(300);
+  righe->addWidget(griglia);
+  righe->addWidget(new QPushButton(QStringLiteral("azzera lista"), pagina));
+  area->setWidget(pagina);
+  finestra.resize(500, 500);
+  finestra.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(ControlliFuoriVista(&finestra).empty());
+
+  const auto visto = [&finestra](const char* tipo) {
+    for (const auto& f : ControlliFuoriVista(&finestra))
+      if (f.rfind(tipo, 0) == 0) return true;
+    return false;
+  };
+  finestra.resize(500, 250);
+  QApplication::processEvents();
+  EXPECT_TRUE(visto("QPushButton"));
+  EXPECT_FALSE(visto("QHeaderView"));
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(visto("QHeaderView"));
+  EXPECT_FALSE(visto("QPushButton"));
 }
 
 // A window whose contents ask for more than the screen has (a minimum size

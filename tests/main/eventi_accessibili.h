@@ -6,6 +6,7 @@
 // through the platform's private interface (declared here: its headers are
 // not installed).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,3 +88,13 @@ class RegistroAccessibile {
   QAccessible::UpdateHandler precedente_ = nullptr;
   std::vector<EventoAccessibile> eventi_;
 };
+
+// What a screen reader hears of the focus while `azione` runs: the name told
+// with each focus event, in order.
+inline std::vector<std::string> FuochiDurante(const std::function<void()>& azione) {
+  RegistroAccessibile registro;
+  azione();
+  std::vector<std::string> nomi;
+  for (const auto& e : registro.DiTipo(QAccessible::Focus)) nomi.push_back(e.nome);
+  return nomi;
+}

@@ -1,0 +1,92 @@
+// The label rule of every window: a field bound to the label beside it is
+// heard by the label's text, and keeps being heard by it when the window
+// changes the text afterwards: at once once the label is drawn or shown
+// again, and in the focus event when Tab reaches the field. A name given by
+// hand stays.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "app_test.h"
+#include "eventi_accessibili.h"
+#include "main/etichette_campi.h"
+#include "tastiera.h"
+
+namespace {
+
+std::string Nome(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).toStdString(); }
+
+// A window of one field beside its label, bound by the rule, after a first field.
+struct Modulo {
+  explicit Modulo(QWidget* campo) : campo(campo) {
+    campo->setParent(&pagina);
+    auto* griglia = new QGridLayout(&pagina);
+    griglia->addWidget(new QLabel(QStringLiteral("primo"), &pagina), 0, 0);
+    primo = new QLineEdit(&pagina);
+    griglia->addWidget(primo, 0, 1);
+    etichetta = new QLabel(QStringLiteral("t. disins.\n(min.)"), &pagina);
+    griglia->addWidget(etichetta, 1, 0);
+    griglia->addWidget(campo, 1, 1);
+    CollegaEtichetteCampi(&pagina);
+  }
+  QWidget pagina;
+  QWidget* campo;
+  QLineEdit* primo = nullptr;
+  QLabel* etichetta = nullptr;
+};
+
+TEST(EtichetteCampi, IlNomeSegueIlTestoDellEtichetta) {
+  ApplicazioneTest();
+  struct Caso {
+    const char* tipo;
+    QWidget* (*crea)();
+  };
+  const Caso casi[] = {
+      {"numero", [] { return static_cast<QWidget*>(new QSpinBox); }},
+      {"lista", [] { return static_cast<QWidget*>(new QComboBox); }},
+      {"griglia", [] { return static_cast<QWidget*>(new QTableWidget(2, 2)); }},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.tipo);
+    Modulo m(c.crea());
+    Attiva(&m.pagina);
+    EXPECT_EQ(Nome(m.campo), "t. disins. (min.)");
+
+    // Changed while shown: once the label is drawn.
+    m.etichetta->setText(QStringLiteral("t. disins.\n(sec.)"));
+    QApplication::processEvents();
+    EXPECT_EQ(Nome(m.campo), "t. disins. (sec.)");
+
+    // Changed while hidden: once shown again.
+    m.pagina.hide();
+    m.etichetta->setText(QStringLiteral("t. disins.\n(ore)"));
+    Attiva(&m.pagina);
+    EXPECT_EQ(Nome(m.campo), "t. disins. (ore)");
+
+    // Changed and reached by Tab at once: the focus is told with the new name.
+    m.primo->setFocus(Qt::TabFocusReason);
+    m.etichetta->setText(QStringLiteral("t. disins.\n(giorni)"));
+    EXPECT_EQ(FuochiDurante([&m] { Premi(m.primo, Qt::Key_Tab); }), std::vector<std::string>{"t. disins. (giorni)"});
+    ASSERT_EQ(QApplication::focusWidget(), m.campo);
+
+    // A name the window gives by hand is its own: the label no longer names it.
+    m.campo->setAccessibleName(QStringLiteral("tempo di disinserimento"));
+    m.etichetta->setText(QStringLiteral("t. disins.\n(min.)"));
+    QApplication::processEvents();
+    m.primo->setFocus(Qt::TabFocusReason);
+    Premi(m.primo, Qt::Key_Tab);
+    EXPECT_EQ(Nome(m.campo), "tempo di disinserimento");
+  }
+}
+
+}  // namespace
