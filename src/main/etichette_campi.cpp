@@ -42,13 +42,12 @@ void Collega(QLabel* etichetta, QWidget* campo) {
   etichetta->setBuddy(campo);
   if (!campo->accessibleName().isEmpty()) return;
   const QString nome = NomeDa(etichetta);
-  if (auto* lista = qobject_cast<QComboBox*>(campo)) {
-    NominaLista(lista, nome);
-  } else if (qobject_cast<QAbstractItemView*>(campo) || etichetta->text().contains(QLatin1Char('\n'))) {
-    // A view is described without its label, and a name on two lines is
-    // read as two: the label's text on one line is the name.
+  // A list is named by its label, never by its chosen item; a view is
+  // described without its label, and a name on two lines is read as two:
+  // the label's text on one line is the name.
+  if (qobject_cast<QComboBox*>(campo) || qobject_cast<QAbstractItemView*>(campo) ||
+      etichetta->text().contains(QLatin1Char('\n')))
     campo->setAccessibleName(nome);
-  }
 }
 
 void CollegaNelLayout(QLayout* layout) {
@@ -72,8 +71,6 @@ void CollegaNelLayout(QLayout* layout) {
 }
 
 }  // namespace
-
-void NominaLista(QComboBox* lista, const QString& nome) { lista->setAccessibleName(nome); }
 
 void CollegaEtichetteCampi(QWidget* pagina) {
   QList<QWidget*> contenitori = pagina->findChildren<QWidget*>();

@@ -14,12 +14,6 @@
 // list view, and a field whose label runs on two lines, take the label's
 // text on one line as their name.
 
-class QComboBox;
-class QString;
 class QWidget;
 
 void CollegaEtichetteCampi(QWidget* pagina);
-
-// A drop-down list named `nome` for screen readers (its chosen item is its
-// value): for a list that has no label beside it, or one bound by hand.
-void NominaLista(QComboBox* lista, const QString& nome);
