@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds the release program and starts it.
+# Starts the program. The first run on a machine installs the packages,
+# configures and builds the release program, then starts it; a later run
+# installs and configures nothing: it brings the build up to date (nothing to
+# do unless a source changed) and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset release >/dev/null
+if [ ! -f build/release/build.ninja ]; then
+  bash scripts/setup.sh
+  cmake --preset release >/dev/null
+fi
 cmake --build --preset release --target brelto
 exec ./build/release/src/brelto "$@"

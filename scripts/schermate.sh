@@ -2,12 +2,16 @@
 # Renders each page of the configuration editor and each window of the program
 # to PNG files, offscreen, over a sample plant with the states a panel reports.
 #   scripts/schermate.sh [folder (default build/schermate)] [1280x1024 | 1024x768]
+# It runs in the sanitizer build of the tests: once that is built, only the
+# pictures program is linked; on a fresh clone the libraries are built first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cartella="${1:-build/schermate}"
 schermo="${2:-1280x1024}"
-bash scripts/setup.sh
-cmake --preset debug >/dev/null
-cmake --build --preset debug -j 2 --target brelto_schermate
+if [ ! -f build/debug/build.ninja ]; then
+  bash scripts/setup.sh
+  cmake --preset debug >/dev/null
+fi
+cmake --build --preset debug --target brelto_schermate
 mkdir -p "$cartella"
 ASAN_OPTIONS=detect_leaks=0 build/debug/tests/brelto_schermate "$cartella" "$schermo"

@@ -28,7 +28,6 @@
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/porta_seriale.h"
-#include "main/uscita_campo.h"
 #include "main/versione_firmware.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
@@ -203,8 +202,6 @@ FormConsole::FormConsole(FormMain& principale)
       [console = QPointer<FormConsole>(this)] {
         if (console) console->LasciaCampiInSospeso();
       });
-  // A button's access key first lets the field being typed in run its check.
-  AttivaUscitaCampoPrimaDeiComandi();
   setWindowTitle(QStringLiteral("Console interfaccia Kado"));
   socket_.setObjectName(QStringLiteral("SocketClient"));
   timerTx_.setObjectName(QStringLiteral("TimerTx"));

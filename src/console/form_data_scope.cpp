@@ -111,9 +111,6 @@ FormDataScope232::FormDataScope232(FormMain& principale, FormConsole& console)
   // The concentrator filter is heard by its label, not by its chosen item.
   CollegaEtichetteCampi(this);
 
-  svuota_.setSingleShot(true);
-  svuota_.setInterval(0);
-  connect(&svuota_, &QTimer::timeout, this, [this] { Svuota(); });
   connect(voci_, &QButtonGroup::idClicked, this, [this](int voce) { RadioGroup1Click(voce); });
   connect(cbConcentratori_, &QComboBox::currentIndexChanged, this, [this](int i) { CB_concentratoriChange(i); });
   connect(cbSoloDati_, &QCheckBox::toggled, this, [](bool on) { G().Console.DataScope.SoloDati = on; });
@@ -155,7 +152,15 @@ FormDataScope232::~FormDataScope232() {
 void FormDataScope232::AggiungiRiga(std::string_view riga) {
   if (!inAttesa_.isEmpty()) inAttesa_ += QLatin1Char('\n');
   inAttesa_ += QLatin1String(riga.data(), static_cast<qsizetype>(riga.size()));
-  if (!svuota_.isActive()) svuota_.start();
+  if (svuotaInAttesa_) return;
+  svuotaInAttesa_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        svuotaInAttesa_ = false;
+        Svuota();
+      },
+      Qt::QueuedConnection);
 }
 
 void FormDataScope232::Svuota() {
@@ -166,7 +171,6 @@ void FormDataScope232::Svuota() {
 
 void FormDataScope232::SvuotaRighe() {
   inAttesa_.clear();
-  svuota_.stop();
   logDati_->clear();
 }
 

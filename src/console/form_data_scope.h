@@ -16,7 +16,6 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include "console/core/data_scope.h"
@@ -80,7 +79,9 @@ class FormDataScope232 : public QWidget, private UscitaDataScope {
   QPointer<FormConsole> console_;  // gone before this window at the end of a run
   DataScopeConsole ds_;
   QString inAttesa_;  // lines not yet in LogDati
-  QTimer svuota_;
+  // They go in once the events in hand are handled: a call posted to this
+  // window, not a timer, since they wait for no time.
+  bool svuotaInAttesa_ = false;
   int tagLog_ = 0;    // 1 while recording
   bool centrata_ = false;
 

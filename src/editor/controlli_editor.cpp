@@ -18,12 +18,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include "editor/core/regole_editor.h"
 #include "main/etichette_campi.h"
 #include "main/finestre.h"
 #include "main/messaggi.h"
+#include "main/orologio_finestre.h"
 #include "model/cp1252.h"
 
 // ---------------------------------------------------------------------------
@@ -394,8 +394,8 @@ QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore) {
   auto* l = new QLabel(genitore);
   l->setObjectName(QString::fromLatin1(nome));
   l->setStyleSheet(QStringLiteral("color: red"));
-  auto* t = new QTimer(l);
-  QObject::connect(t, &QTimer::timeout, l, [l] {
+  auto* t = new Temporizzatore(l);
+  QObject::connect(t, &Temporizzatore::timeout, l, [l] {
     const bool rosso = l->styleSheet() == QLatin1String("color: red");
     l->setStyleSheet(rosso ? QStringLiteral("color: transparent") : QStringLiteral("color: red"));
   });

@@ -16,7 +16,6 @@
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
-#include "main/uscita_campo.h"
 #include "model/globali.h"
 #include "model/prompt.h"
 
@@ -39,8 +38,6 @@ QPushButton* PulsantiOkAnnulla(QDialog* dialogo, QGridLayout* griglia, int riga)
   fila->addWidget(annulla);
   griglia->addLayout(fila, riga, 0, 1, 2);
   QObject::connect(annulla, &QPushButton::clicked, dialogo, &QDialog::reject);
-  // A button first lets the field being typed in run its check and store.
-  AttivaUscitaCampoPrimaDeiComandi();
   return ok;
 }
 

@@ -23,7 +23,6 @@
 #include <QStyledItemDelegate>
 #include <QSplitter>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editor/controlli_editor.h"
@@ -38,7 +37,6 @@
 #include "main/messaggi.h"
 #include "protocollo/collegamento.h"
 #include "main/trasferimenti_pannello.h"
-#include "main/uscita_campo.h"
 #include "model/campi.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -163,8 +161,6 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
   G().PrimaDellaScrittura = [] {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->ScartaValoriNonAccettati();
   };
-  // A button's access key first lets the field being typed in run its check.
-  AttivaUscitaCampoPrimaDeiComandi();
   adattatore_ = AggiungiAdattatoreVersione([](const AdattamentoVersione& a) {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AdattaVersione(a);
   });

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
-#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
@@ -33,7 +32,6 @@
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
-#include "main/uscita_campo.h"
 #include "main/viste_tastiera.h"
 #include "model/campi.h"
 #include "model/colori.h"
@@ -233,8 +231,6 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
   delega("B_EsportaCod", "&esporta (cod)", "B_EsportaCod");
   delega("B_Importa", "i&mporta (cod)", "B_Importa");
   delega("B_stampa", "stam&pa", "B_Stampa");
-  // An access key first lets the operand being typed run its check and store.
-  AttivaUscitaCampoPrimaDeiComandi();
 
   panelProgr_ = new QWidget(pannello);
   panelProgr_->setObjectName(QStringLiteral("PanelProgrPLC"));

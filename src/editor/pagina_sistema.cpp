@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTimer>
 #include <QValidator>
 
 #include "editor/controlli_editor.h"
@@ -13,6 +12,7 @@
 #include "editor/core/regole_editor.h"
 #include "editor/form_programmazione_centrali.h"
 #include "main/form_main.h"
+#include "main/orologio_finestre.h"
 #include "model/campi.h"
 #include "model/cp1252.h"
 #include "model/utilita.h"
@@ -132,9 +132,9 @@ class PaginaSistema : public PaginaEditor {
     lCfgAbil_->setObjectName(QStringLiteral("L_cfg_abil"));
     lCfgAbil_->setStyleSheet(QStringLiteral("color: red"));
     lf->addWidget(lCfgAbil_, 3, 1);
-    lampeggio_ = new QTimer(lCfgAbil_);
+    lampeggio_ = new Temporizzatore(lCfgAbil_);
     lampeggio_->setInterval(500);
-    QObject::connect(lampeggio_, &QTimer::timeout, lCfgAbil_, [this] {
+    QObject::connect(lampeggio_, &Temporizzatore::timeout, lCfgAbil_, [this] {
       lCfgAbil_->setStyleSheet(acceso_ ? QStringLiteral("color: transparent") : QStringLiteral("color: red"));
       acceso_ = !acceso_;
     });
@@ -362,7 +362,7 @@ class PaginaSistema : public PaginaEditor {
   QLabel *errChiave_{}, *lMac_{}, *lModbus_{}, *lRevHw_{}, *lCfgAbil_{};
   CasellaBit *ripri_{}, *bilBase_{}, *temperatura_{}, *sempreAbil_{};
   QWidget* soglie_{};
-  QTimer* lampeggio_{};
+  Temporizzatore* lampeggio_{};
 };
 
 }  // namespace

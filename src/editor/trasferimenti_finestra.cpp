@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 
 #include "editor/controlli_editor.h"
 #include "editor/core/esportazione_tabelle.h"

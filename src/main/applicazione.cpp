@@ -14,21 +14,27 @@
 #include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "main/ruolo_finestre.h"
+#include "main/uscita_campo.h"
 
 namespace {
 bool tooltipLunghi = false;
 }
 
 ApplicazioneBrelto::ApplicazioneBrelto(int& argc, char** argv) : QApplication(argc, argv) {
-  // Every window of the program is a window to a screen reader.
-  AttivaRuoloFinestre();
   // The standard dialogs and buttons speak Italian like the rest of the program.
   auto* traduzioni = new QTranslator(this);
   if (traduzioni->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     installTranslator(traduzioni);
+  // The rules of every window, here and nowhere else, before any window
+  // exists: a window gets them all without a call of its own.
+  // Every window of the program is a window to a screen reader.
+  AttivaRuoloFinestre();
   // Every window's lists tell their value; dialogs give the keyboard back.
   AttivaAccessibilita();
+  // A button's access key first lets the field being typed in run its
+  // leave check, as a click does.
+  AttivaUscitaCampoPrimaDeiComandi();
 }
 
 bool ApplicazioneBrelto::notify(QObject* destinatario, QEvent* evento) {

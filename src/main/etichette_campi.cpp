@@ -68,10 +68,7 @@ class NomeDaEtichetta : public QObject {
     const QString nome = NomeDa(etichetta_);
     if (nome == dato_) return;
     dato_ = nome;
-    if (auto* lista = qobject_cast<QComboBox*>(campo_.data()))
-      NominaLista(lista, nome);
-    else
-      campo_->setAccessibleName(nome);
+    campo_->setAccessibleName(nome);
   }
 
   QPointer<QLabel> etichetta_;
@@ -113,8 +110,6 @@ void CollegaNelLayout(QLayout* layout) {
 }
 
 }  // namespace
-
-void NominaLista(QComboBox* lista, const QString& nome) { lista->setAccessibleName(nome); }
 
 void CollegaEtichetteCampi(QWidget* pagina) {
   QList<QWidget*> contenitori = pagina->findChildren<QWidget*>();

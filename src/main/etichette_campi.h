@@ -17,12 +17,6 @@
 // configuration): by the time the label is seen, or its field takes the
 // focus, the name says what the label says.
 
-class QComboBox;
-class QString;
 class QWidget;
 
 void CollegaEtichetteCampi(QWidget* pagina);
-
-// A drop-down list named `nome` for screen readers (its chosen item is its
-// value): for a list that has no label beside it, or one bound by hand.
-void NominaLista(QComboBox* lista, const QString& nome);

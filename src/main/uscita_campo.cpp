@@ -148,9 +148,3 @@ void AttivaUscitaCampoPrimaDeiComandi() {
   filtro = new UscitaCampo(qApp);
   qApp->installEventFilter(filtro);
 }
-
-bool LasciaCampoPer(QWidget* comando) {
-  if (!comando) return true;
-  QWidget* campo = CampoDa(comando);
-  return !campo || Lascia(campo, comando, Qt::OtherFocusReason);
-}

@@ -13,14 +13,7 @@
 // The access key presses its button at once, not after the button's short
 // pressed look, so the command has run when the key's handling ends.
 
-class QWidget;
-
-// Installs the rule on the application; every window with buttons calls it
-// in its constructor (only the first call does anything).
+// Installs the rule on the application (only the first call does anything).
+// The application object calls it at start, with the program's other rules
+// of every window: no window calls it.
 void AttivaUscitaCampoPrimaDeiComandi();
-
-// For a command reached some other way than a button (a popup item, a
-// window shortcut): lets the field that has the focus in `comando`'s window
-// run its leave check first. False when the field refused its text and kept
-// the focus: the command must then do nothing.
-bool LasciaCampoPer(QWidget* comando);

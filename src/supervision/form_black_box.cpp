@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "main/etichette_campi.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/trasferimenti_qt.h"
@@ -70,9 +71,7 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   bLeggi_ = new QPushButton(QStringLiteral("Leggi"), pBB_);
   bLeggi_->setObjectName(QStringLiteral("B_leggi"));
   auto* pannello = new QHBoxLayout(pBB_);
-  auto* etichettaNumero = new QLabel(QStringLiteral("Numero eventi"), pBB_);
-  etichettaNumero->setBuddy(eNumero_);
-  pannello->addWidget(etichettaNumero);
+  pannello->addWidget(new QLabel(QStringLiteral("Numero eventi"), pBB_));
   pannello->addWidget(eNumero_);
   pannello->addWidget(bRichiesta_);
   pannello->addWidget(lNumero_);
@@ -95,6 +94,8 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
   QWidget::setTabOrder(eNumero_, bRichiesta_);
   QWidget::setTabOrder(bRichiesta_, bSalva_);
   QWidget::setTabOrder(bSalva_, bLeggi_);
+  // The number of events is heard by its label, as every field of the program.
+  CollegaEtichetteCampi(this);
 
   connect(bRichiesta_, &QPushButton::clicked, this, [this] { B_RichiestaClick(); });
   connect(bSalva_, &QPushButton::clicked, this, [this] { B_salvaClick(); });

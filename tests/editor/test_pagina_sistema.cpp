@@ -11,13 +11,13 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include "editor/core/calendario_editor.h"
 #include "editor/core/regole_editor.h"
 #include "editor/form_programmazione_plc.h"
 #include "fixture_editor.h"
+#include "main/orologio_finestre.h"
 #include "main/tastiera.h"
 #include "model/colori.h"
 #include "model/default.h"
@@ -229,7 +229,7 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   EXPECT_EQ(memorizzata(), "ABCD1234");
 
   // The label blinks like the other error labels.
-  auto* lampeggio = errore->findChild<QTimer*>();
+  auto* lampeggio = errore->findChild<Temporizzatore*>();
   ASSERT_NE(lampeggio, nullptr);
   EXPECT_TRUE(lampeggio->isActive());
   EXPECT_EQ(lampeggio->interval(), 500);

@@ -7,9 +7,9 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QTimer>
 
 #include "fixture_editor.h"
+#include "main/orologio_finestre.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(PagineLinea, OpzioniDelTelefono7) {
   emit numero->returnPressed();
   EXPECT_FALSE(Trova<QLabel>("L_ErrTelef")->isHidden());
   // It blinks like the other error labels.
-  auto* lampeggio = Trova<QLabel>("L_ErrTelef")->findChild<QTimer*>();
+  auto* lampeggio = Trova<QLabel>("L_ErrTelef")->findChild<Temporizzatore*>();
   ASSERT_NE(lampeggio, nullptr);
   EXPECT_TRUE(lampeggio->isActive());
   EXPECT_EQ(lampeggio->interval(), 500);

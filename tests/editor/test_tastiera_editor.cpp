@@ -16,12 +16,13 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "editor/core/pagina_sensori.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_plc.h"
 #include "fixture_pagine.h"
+#include "main/orologio_finestre.h"
+#include "main/orologio_prova.h"
 #include "main/tastiera.h"
 
 namespace {
@@ -243,21 +244,26 @@ bool Acceso(QLabel* l) {
   return l->palette().color(l->foregroundRole()).alpha() > 0;
 }
 
-// The red labels that blink: each tick of their timer hides a shown text and
-// shows a hidden one.
+// The red labels that blink: each tick of their timer, every 500 ms of the
+// windows' clock, hides a shown text and shows a hidden one.
 TEST_F(TastieraEditor, EtichetteCheLampeggiano) {
+  banco::OrologioProva orologio;
   Editor(PagineRegistrate());
   ApriPopolata(330);
+  std::vector<std::pair<QLabel*, bool>> etichette;
   for (const char* nome : {"L_ErrChiave", "L_ErrPsw", "L_ErrTelef", "L_ErrPIN", "L_cfg_abil"}) {
     QLabel* l = Etichetta(nome);
-    auto* orologio = l->findChild<QTimer*>();
-    ASSERT_NE(orologio, nullptr) << nome;
-    EXPECT_EQ(orologio->interval(), 500) << nome;
-    const bool prima = Acceso(l);
-    for (int scatto = 1; scatto <= 3; ++scatto) {
-      QMetaObject::invokeMethod(orologio, "timeout");
-      EXPECT_EQ(Acceso(l), scatto % 2 ? !prima : prima) << nome << " " << scatto;
-    }
+    auto* lampeggio = l->findChild<Temporizzatore*>();
+    ASSERT_NE(lampeggio, nullptr) << nome;
+    EXPECT_EQ(lampeggio->interval(), 500) << nome;
+    // The system page's warning blinks only while it is shown.
+    if (!lampeggio->isActive()) lampeggio->start();
+    etichette.emplace_back(l, Acceso(l));
+  }
+  for (int scatto = 1; scatto <= 3; ++scatto) {
+    orologio.Avanza(500);
+    for (const auto& [l, prima] : etichette)
+      EXPECT_EQ(Acceso(l), scatto % 2 ? !prima : prima) << l->objectName().toStdString() << " " << scatto;
   }
 }
 

@@ -99,18 +99,23 @@ inline std::vector<std::string> ProblemiGeometria(QWidget* finestra) {
     }
     if (ControlloDiInput(w) && w->width() > 0 && w->height() > 0) controlli.push_back(w);
   }
-  // A cell editor lies over its grid's cells by design: a control wholly
-  // inside a grid's viewport does not overlap the grid.
-  auto editoreDi = [finestra](const QWidget* griglia, const QRect& r) {
+  // The PLC editor's row editors stand over the selected row of its grid by
+  // design: wholly inside the grid's cells, they do not overlap it. No other
+  // control may lie over a grid (a grid's own cell editors are inside its
+  // cells' area, and left out above).
+  auto editoreDi = [finestra](const QWidget* griglia, const QWidget* controllo, const QRect& r) {
     const auto* vista = qobject_cast<const QAbstractItemView*>(griglia);
-    return vista && QRect(vista->viewport()->mapTo(finestra, QPoint(0, 0)), vista->viewport()->size()).contains(r);
+    const QWidget* riga = controllo->parentWidget();
+    return vista && vista->objectName() == QLatin1String("GridPLC") && riga &&
+           riga->objectName() == QLatin1String("PanelRigaPLC") &&
+           QRect(vista->viewport()->mapTo(finestra, QPoint(0, 0)), vista->viewport()->size()).contains(r);
   };
   for (size_t i = 0; i < controlli.size(); ++i) {
     const QRect a(controlli[i]->mapTo(finestra, QPoint(0, 0)), controlli[i]->size());
     for (size_t j = i + 1; j < controlli.size(); ++j) {
       const QRect b(controlli[j]->mapTo(finestra, QPoint(0, 0)), controlli[j]->size());
       const QRect comune = a.intersected(b);
-      if (editoreDi(controlli[i], b) || editoreDi(controlli[j], a)) continue;
+      if (editoreDi(controlli[i], controlli[j], b) || editoreDi(controlli[j], controlli[i], a)) continue;
       if (comune.width() > 1 && comune.height() > 1) {
         problemi.push_back(nomeFinestra + ": " + NomeWidget(controlli[i]) + " overlaps " + NomeWidget(controlli[j]));
       }

@@ -3,11 +3,13 @@
 
 #include "finestre/geometria.h"
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QTableView>
 
 #include "main/app_test.h"
 #include "main/finestre.h"
@@ -94,6 +96,42 @@ TEST(SchermiDiProva, ControlsOutOfViewAreSeen) {
   QApplication::processEvents();
   EXPECT_TRUE(visto("QHeaderView"));
   EXPECT_FALSE(visto("QPushButton"));
+}
+
+// A control lying over a grid's cells overlaps the grid, unless it is one of
+// the PLC editor's row editors over its grid.
+TEST(SchermiDiProva, SoloGliEditoriDiRigaDelPLCStannoSopraUnaGriglia) {
+  ApplicazioneTest();
+  QScreen* piccolo = SchermoDiProva(1024, 768);
+  ASSERT_NE(piccolo, nullptr);
+  QWidget finestra;
+  PortaSuSchermo(&finestra, piccolo);
+  finestra.resize(600, 400);
+  auto* griglia = new QTableView(&finestra);
+  griglia->setGeometry(10, 10, 400, 300);
+  auto* riga = new QWidget(&finestra);
+  auto* campo = new QLineEdit(riga);
+  finestra.show();
+  QApplication::processEvents();
+  const QRect celle(griglia->viewport()->mapTo(&finestra, QPoint(0, 0)), griglia->viewport()->size());
+  riga->setGeometry(celle.adjusted(10, 10, -10, -10));
+  campo->setGeometry(0, 0, 100, 24);
+  struct Caso {
+    const char* griglia;
+    const char* riga;
+    bool sovrapposti;
+  };
+  const Caso casi[] = {
+      {"", "", true}, {"GridPLC", "", true}, {"", "PanelRigaPLC", true}, {"GridPLC", "PanelRigaPLC", false}};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::string(c.griglia) + " / " + c.riga);
+    griglia->setObjectName(QString::fromLatin1(c.griglia));
+    riga->setObjectName(QString::fromLatin1(c.riga));
+    EXPECT_EQ(ProblemiGeometria(&finestra).size(), c.sovrapposti ? 1u : 0u);
+  }
+  // Past the cells (over the grid's header), even the row editors overlap it.
+  riga->setGeometry(celle.x() + 10, celle.y() - 10, 200, 30);
+  EXPECT_EQ(ProblemiGeometria(&finestra).size(), 1u);
 }
 
 // A window whose contents ask for more than the screen has (a minimum size

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -115,6 +116,96 @@ TEST(OrologioFinestre, WithoutATestClockTimersRunOnRealTimeAndOnceTheirClockIsGo
   ASSERT_TRUE(realeScaduto.wait(banco::LimiteAssestamentoMs));
   EXPECT_EQ(restaScaduto->count(), 1);
   resta->stop();
+}
+
+// The program's timers run on real time: a timer in each way the program
+// drives one, as steps. Nothing waits on a length of time: a step waits for
+// the timer's own events (the limit is only against a hang), and "nothing
+// more" is seen at a witness, a timer started after the step and due later:
+// real timers fall due in the order of their times, so a timer still armed
+// would fire before it.
+enum class Passo {
+  Avvia,         // start(valore)
+  AvviaDiNuovo,  // start() with its interval
+  Ferma,         // stop()
+  Intervallo,    // setInterval(valore)
+  Scatta,        // it fires `valore` more times
+  Testimone,     // it fires no more before the witness
+  Attivo,        // isActive() == valore
+};
+struct Azione {
+  Passo passo;
+  int valore = 0;
+};
+struct CasoReale {
+  const char* nome;
+  bool singolo;
+  std::vector<Azione> azioni;
+};
+
+TEST(OrologioFinestre, OnRealTimeEveryWayOfDrivingATimer) {
+  ApplicazioneTest();
+  ASSERT_EQ(OrologioDelleFinestre(), nullptr);
+  constexpr int Ora = 3600000;  // an interval no wait here comes near
+  const CasoReale casi[] = {
+      {"repeating", false,
+       {{Passo::Avvia, 5}, {Passo::Scatta, 3}, {Passo::Attivo, 1}, {Passo::Ferma}, {Passo::Testimone},
+        {Passo::Attivo, 0}}},
+      {"interval changed while running", false,
+       {{Passo::Avvia, Ora}, {Passo::Intervallo, 5}, {Passo::Scatta, 2}, {Passo::Attivo, 1}, {Passo::Ferma},
+        {Passo::Testimone}}},
+      {"interval changed while stopped", false,
+       {{Passo::Intervallo, Ora}, {Passo::Intervallo, 5}, {Passo::Attivo, 0}, {Passo::Testimone},
+        {Passo::AvviaDiNuovo}, {Passo::Scatta, 1}, {Passo::Ferma}}},
+      {"stopped and started again", false,
+       {{Passo::Avvia, 5}, {Passo::Scatta, 1}, {Passo::Ferma}, {Passo::Testimone}, {Passo::Attivo, 0},
+        {Passo::AvviaDiNuovo}, {Passo::Scatta, 2}, {Passo::Attivo, 1}, {Passo::Ferma}, {Passo::Testimone}}},
+      {"single shot", true,
+       {{Passo::Avvia, 5}, {Passo::Scatta, 1}, {Passo::Attivo, 0}, {Passo::Testimone}}},
+      {"single shot stopped before it fires", true,
+       {{Passo::Avvia, 5}, {Passo::Ferma}, {Passo::Attivo, 0}, {Passo::Testimone}, {Passo::AvviaDiNuovo},
+        {Passo::Attivo, 1}, {Passo::Scatta, 1}, {Passo::Attivo, 0}, {Passo::Testimone}}},
+      {"single shot started again before it fires", true,
+       {{Passo::Avvia, Ora}, {Passo::Avvia, 5}, {Passo::Scatta, 1}, {Passo::Attivo, 0}, {Passo::Testimone}}},
+  };
+  for (const CasoReale& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Temporizzatore t;
+    t.setSingleShot(caso.singolo);
+    t.setTimerType(Qt::PreciseTimer);
+    QSignalSpy scatti(&t, &Temporizzatore::timeout);
+    for (std::size_t i = 0; i < caso.azioni.size(); ++i) {
+      const Azione& a = caso.azioni[i];
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      switch (a.passo) {
+        case Passo::Avvia: t.start(a.valore); break;
+        case Passo::AvviaDiNuovo: t.start(); break;
+        case Passo::Ferma: t.stop(); break;
+        case Passo::Intervallo:
+          t.setInterval(a.valore);
+          EXPECT_EQ(t.interval(), a.valore);
+          break;
+        case Passo::Scatta: {
+          const auto atteso = scatti.count() + a.valore;
+          while (scatti.count() < atteso) ASSERT_TRUE(scatti.wait(banco::LimiteAssestamentoMs));
+          EXPECT_EQ(scatti.count(), atteso);
+          break;
+        }
+        case Passo::Testimone: {
+          const auto prima = scatti.count();
+          Temporizzatore testimone;
+          testimone.setSingleShot(true);
+          testimone.setTimerType(Qt::PreciseTimer);
+          QSignalSpy fine(&testimone, &Temporizzatore::timeout);
+          testimone.start(4 * t.interval());
+          ASSERT_TRUE(fine.wait(banco::LimiteAssestamentoMs));
+          EXPECT_EQ(scatti.count(), prima);
+          break;
+        }
+        case Passo::Attivo: EXPECT_EQ(t.isActive(), a.valore != 0); break;
+      }
+    }
+  }
 }
 
 // Two ends in this process: "the program" asks every 100 ms and gives the

@@ -22,7 +22,6 @@
 
 #include "app_test.h"
 #include "main/testo_record.h"
-#include "main/uscita_campo.h"
 #include "tastiera.h"
 
 namespace {
@@ -64,7 +63,6 @@ struct Finestra : QWidget {
     salva = pulsante(QStringLiteral("&Salva"), Qt::ClickFocus);
     invia = pulsante(QStringLiteral("&Invia"), Qt::NoFocus);
     richiedi = pulsante(QStringLiteral("&Richiedi"), Qt::StrongFocus);
-    AttivaUscitaCampoPrimaDeiComandi();
   }
   CampoProva* campo;
   QPushButton *salva, *invia, *richiedi;
@@ -300,21 +298,6 @@ TEST(UscitaCampo, SpaceOnTheFocusedButtonPressesIt) {
   f.richiedi->setFocus();
   Premi(f.richiedi, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
   EXPECT_EQ(f.premuto, f.richiedi);
-}
-
-// A command reached without a button asks the same of the field.
-TEST(UscitaCampo, ACommandWithoutAButtonAsksTheFieldFirst) {
-  ApplicazioneTest();
-  Finestra f;
-  Attiva(&f);
-  f.campo->setFocus();
-  f.campo->setText(QStringLiteral("x"));
-  EXPECT_FALSE(LasciaCampoPer(f.salva));
-  EXPECT_EQ(QApplication::focusWidget(), f.campo);
-  f.campo->setText(QStringLiteral("xyz"));
-  EXPECT_TRUE(LasciaCampoPer(f.salva));
-  EXPECT_EQ(f.campo->registrato, "xyz");
-  EXPECT_EQ(QApplication::focusWidget(), f.campo);
 }
 
 }  // namespace
