@@ -256,6 +256,22 @@ void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
 }
 
 void CampoVerificato::ImpostaTesto(const QString& testo) {
+  if (InSospeso()) {
+    if (hasFocus()) {
+      // The user is typing in it (the program refreshes the page by itself):
+      // the typed text stays, checked against the new value when left.
+      accettato_ = testo;
+      rifiutatoDetto_.clear();
+      return;
+    }
+    if (testo != text())
+      SegnalaAllUtente("Campo \"" + NomeMostrato().toStdString() +
+                       "\": valore scritto non accettato, sostituito da quello della configurazione");
+  }
+  Mostra(testo);
+}
+
+void CampoVerificato::Mostra(const QString& testo) {
   mostrando_ = true;
   setText(testo);
   mostrando_ = false;
@@ -267,8 +283,27 @@ void CampoVerificato::ImpostaTesto(const QString& testo) {
 QString CampoVerificato::NomeMostrato() const { return NomeDelCampo(this); }
 
 void CampoVerificato::Ripristina() {
-  ImpostaTesto(accettato_);
+  Mostra(accettato_);
   emit Ripristinato();
+}
+
+bool CampoVerificato::Decidi() {
+  if (!InSospeso()) return true;
+  // Typed and never checked (nothing has left the field): checked now.
+  if (text() != rifiutatoDetto_ && verifica_ && !inVerifica_ && !InRiempimento()) {
+    const QString testo = text();
+    inVerifica_ = true;
+    const bool accettato = verifica_(testo);
+    inVerifica_ = false;
+    if (accettato) {
+      accettato_ = testo;
+      setModified(false);
+      rifiutatoDetto_.clear();
+      return true;
+    }
+  }
+  Ripristina();
+  return false;
 }
 
 bool CampoVerificato::FineModifica() {

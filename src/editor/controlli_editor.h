@@ -215,7 +215,10 @@ class CampoVerificato : public QLineEdit {
   // Checked every time editing ends, changed or not (a check that shows only
   // a label, so a text shown from the record is checked too).
   void VerificaSempre(bool si) { sempre_ = si; }
-  // The program shows a text (the stored value): no check.
+  // The program shows a text (the stored value): no check. While the user is
+  // typing in the field (it has the keyboard and shows a text not accepted)
+  // the typed text stays and `testo` is only remembered as the stored value;
+  // a refused text the program replaces some other time is said to be gone.
   void ImpostaTesto(const QString& testo);
   // Editing finished (also used by tests); false when the text was refused
   // (the field then has the focus back).
@@ -226,6 +229,11 @@ class CampoVerificato : public QLineEdit {
   // Shows again the text the program showed or the check accepted last
   // (nothing is stored), and says so through `Ripristinato`.
   void Ripristina();
+  // A write the user asked for decides the field: a text not yet checked is
+  // checked now (stored when accepted; a refusal shows its message), a
+  // refused one is shown no more (Ripristina). False when the field's text
+  // was dropped.
+  bool Decidi();
   // The name the user knows the field by: its label, else its control name.
   QString NomeMostrato() const;
 
@@ -236,6 +244,7 @@ class CampoVerificato : public QLineEdit {
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
+  void Mostra(const QString& testo);
   std::function<bool(const QString&)> verifica_;
   QString accettato_;
   QString rifiutatoDetto_;  // the refused text the message list has been told of

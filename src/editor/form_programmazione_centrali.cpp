@@ -815,8 +815,7 @@ void FormProgrammazioneCentrali::Btn_salvaClick() {
 
 void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
   for (CampoVerificato* campo : findChildren<CampoVerificato*>()) {
-    if (!campo->InSospeso()) continue;
-    campo->Ripristina();
+    if (campo->Decidi()) continue;
     const std::string testo =
         "Campo \"" + campo->NomeMostrato().toStdString() +
         "\": valore scritto non accettato, non salvato; il campo mostra di nuovo quello memorizzato";

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "editor/trasferimenti_finestra.h"
@@ -291,6 +292,52 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
   }
 }
 
+// A screen reader's press on "Salva" leaves no field: the save the user asked
+// for decides the field being typed in. A text its check accepts is stored
+// and written; one it refuses shows its message, is dropped (the field shows
+// the stored value again) and a red line names the field. Each time the user
+// goes on from what the field shows.
+TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
+  const Campo& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepara());
+  const std::string prima = c.valore(*base);
+  // The press is the button's animated click: done when it says it was clicked.
+  auto premiSalva = [&] {
+    QSignalSpy cliccato(Bottone("Btn_salva"), &QAbstractButton::clicked);
+    QAccessible::queryAccessibleInterface(Bottone("Btn_salva"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(cliccato.wait(5000));
+  };
+  CampoVerificato* campo = Digita(c, c.valido);
+  premiSalva();
+  EXPECT_EQ(NelFile(c), c.atteso);
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(campo->text(), QString::fromLatin1(c.valido));
+  EXPECT_FALSE(campo->InSospeso());
+
+  campo = Digita(c, c.rifiutato);
+  const int righe = finestra->NumeroMessaggi();
+  premiSalva();
+  EXPECT_EQ(NelFile(c), prima);
+  EXPECT_EQ(campo->text().toStdString(), prima);
+  EXPECT_FALSE(Trova<QLabel>("L_ErrChiave")->isVisible());
+  if (c.messaggio) {
+    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{c.messaggio});
+  }
+  int dette = 0;
+  for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+    dette += finestra->TestoMessaggio(i).find(std::string("\"") + c.etichetta + "\": valore scritto non accettato, non "
+                                                                                  "salvato") != std::string::npos;
+  EXPECT_EQ(dette, 1);
+  // Typed again, left, saved: the file has it.
+  campo->setFocus();
+  campo->selectAll();
+  QTest::keyClicks(campo, QString::fromLatin1(c.valido));
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(NelFile(c), c.atteso);
+}
+
 // A screen reader sets the field's whole text: the field checks it when it is
 // left, as a typed one.
 TEST_F(BancoCampi, TestoDalLettoreDiSchermoControllatoComeQuelloDigitato) {
@@ -360,6 +407,81 @@ TEST_F(TelefonoVerificato, NumeroCortoRifiutatoAOgniComando) {
   Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
   EXPECT_EQ(nelFile(), "123");
   EXPECT_FALSE(errore->isVisible());
+}
+
+// The editor on the system, date-time and telephone pages, a file open.
+class CambioPagina : public EditorTest {
+ protected:
+  void Apri() {
+    Editor({&CreaPaginaSistema, &CreaPaginaDataOra, &CreaPaginaTelefoni});
+    file = ScriviCentrale(Dati("pagine.fc5"), 310, 2, "prova");
+    ASSERT_TRUE(finestra->ApriFileCentrale(file));
+    Attiva(editor.get());
+  }
+  QLineEdit* Digita(int scheda, const char* nome, const char* testo) {
+    editor->MostraScheda(scheda);
+    auto* campo = Trova<QLineEdit>(nome);
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, QString::fromLatin1(testo));
+    return campo;
+  }
+  int Scheda() const { return editor->PageProgrammazione()->currentWidget()->property("Tag").toInt(); }
+  int Righe(int da, const std::string& parte) const {
+    int n = 0;
+    for (int i = da; i < finestra->NumeroMessaggi(); ++i)
+      n += finestra->TestoMessaggio(i).find(parte) != std::string::npos && finestra->ColoreMessaggio(i) == ColoreRosso;
+    return n;
+  }
+  std::unique_ptr<TConfigurazione> NelFile() const {
+    auto r = std::make_unique<TConfigurazione>();
+    const std::string byte = LeggiFile(file);
+    std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
+    return r;
+  }
+  std::string file;
+};
+
+// The program shows the record afresh by itself (a configuration received
+// or imported as a whole, the record put back after a comparison): the field
+// the user is typing in keeps the typed text, checked when it is left; a
+// refused text left behind in the editor while the user is in another window
+// is replaced by the value now stored, and said.
+using PaginaRinfrescata = CambioPagina;
+
+TEST_F(PaginaRinfrescata, IlCampoInScritturaRestaQuelloRifiutatoLasciatoVaEDetto) {
+  ASSERT_NO_FATAL_FAILURE(Apri());
+  QLineEdit* ip = Digita(9, "E_indirizzo_IP", "10.1.");
+  const int righe = finestra->NumeroMessaggi();
+  G().Configurazione.indirizzo_IP = 0x0A090909;
+  editor->MostraConfigurazioneCambiata();
+  EXPECT_EQ(ip->text(), QStringLiteral("10.1."));
+  EXPECT_EQ(QApplication::focusWidget(), ip);
+  EXPECT_EQ(Righe(righe, "ind. IP interno"), 0);
+  QTest::keyClicks(ip, QStringLiteral("2.3"));
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(IPToStr(G().Configurazione.indirizzo_IP), "10.1.2.3");
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(IPToStr(NelFile()->indirizzo_IP), "10.1.2.3");
+
+  ip = Digita(9, "E_indirizzo_IP", "10.1.");
+  Premi(nullptr, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), ip);
+  Attiva(finestra.get());
+  const int dopo = finestra->NumeroMessaggi();
+  G().Configurazione.indirizzo_IP = 0x0A090909;
+  editor->MostraConfigurazioneCambiata();
+  EXPECT_EQ(ip->text(), QStringLiteral("10.9.9.9"));
+  EXPECT_EQ(Righe(dopo, "\"ind. IP interno\": valore scritto non accettato, sostituito"), 1);
+  // Back in the editor, nothing is left to check.
+  Attiva(editor.get());
+  const int ancora = finestra->NumeroMessaggi();
+  prompt->messaggi.clear();
+  ip->setFocus();
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), ip);
+  EXPECT_TRUE(prompt->messaggi.empty());
+  EXPECT_EQ(finestra->NumeroMessaggi(), ancora);
 }
 
 }  // namespace
