@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -338,18 +339,19 @@ bool CampoVerificato::FineModifica() {
 namespace {
 
 // Runs a field's check each time the field is left: the line edit first
-// handles its leaving, then the check (which may take the focus back).
+// handles its leaving, then the check; a warning takes the focus back,
+// unless the field is left for a command.
 class UscitaVerificata : public QObject {
  public:
-  UscitaVerificata(QLineEdit* campo, std::function<void()> verifica)
+  UscitaVerificata(QLineEdit* campo, std::function<bool()> verifica)
       : QObject(campo), campo_(campo), verifica_(std::move(verifica)) {
     setObjectName(QStringLiteral("brelto_uscita_verificata"));
     campo->installEventFilter(this);
-    connect(campo, &QLineEdit::returnPressed, this, [this] {
-      if (verifica_) verifica_();
-    });
+    connect(campo, &QLineEdit::returnPressed, this, [this] { Verifica(); });
   }
   void Ferma() { verifica_ = nullptr; }
+  // The check, now; false when it warns.
+  bool Verifica() { return !verifica_ || InRiempimento() || verifica_(); }
 
  protected:
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
@@ -358,19 +360,23 @@ class UscitaVerificata : public QObject {
     inUscita_ = true;
     QApplication::sendEvent(campo_, evento);
     inUscita_ = false;
-    if (verifica_ && !InRiempimento()) verifica_();
+    if (!Verifica()) {
+      QWidget* verso = QApplication::focusWidget();
+      const bool comando = qobject_cast<QPushButton*>(verso) && verso->window() == campo_->window();
+      if (!comando && campo_->isVisible() && campo_->isEnabled()) campo_->setFocus(Qt::OtherFocusReason);
+    }
     return true;
   }
 
  private:
   QLineEdit* campo_;
-  std::function<void()> verifica_;
+  std::function<bool()> verifica_;
   bool inUscita_ = false;
 };
 
 }  // namespace
 
-void VerificaAdOgniUscita(QLineEdit* campo, std::function<void()> verifica) {
+void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica) {
   new UscitaVerificata(campo, std::move(verifica));
 }
 

@@ -256,9 +256,13 @@ class CampoVerificato : public QLineEdit {
 // A field of another kind (a record text stored as it is typed, as the
 // telephone number) checked as a whole all the same: `verifica` runs each
 // time the field is left (after the line edit's own handling of it; not for
-// a popup) and on Return, as long as the field lives. A check that refuses
-// gives the focus back to the field there and then, as CampoVerificato does.
-void VerificaAdOgniUscita(QLineEdit* campo, std::function<void()> verifica);
+// a popup) and on Return, as long as the field lives, and returns false when
+// it warns about the text (it has shown its warning). The field then takes
+// the focus back there and then, as CampoVerificato does, except when it is
+// left for a command button of its window: what the field shows is already
+// stored, so the command goes on with it (an access key or a click on a
+// button that takes no focus gives the keyboard back to the field after).
+void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica);
 
 // Before a window's pages go: its checked fields check nothing more (the
 // window's closing takes the focus from them after the pages are gone).

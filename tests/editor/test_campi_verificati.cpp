@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -358,12 +359,15 @@ INSTANTIATE_TEST_SUITE_P(SistemaEDataOra, CampiVerificati, ::testing::ValuesIn(C
                          [](const ::testing::TestParamInfo<Campo>& info) { return std::string(info.param.nome); });
 
 
-// The telephone number is stored as it is typed, and checked as a whole each
-// time it is left: a number too short keeps the focus at every command, and
-// no button does anything until it is mended.
+// The telephone number is stored as it is typed, whatever way the text gets
+// there, and checked as a whole each time it is left: a number too short
+// shows "Lunghezza errata!" and keeps the focus while the user moves within
+// the page. A command goes on with the number as stored (every other write
+// of the file writes it too): an access key gives the keyboard back to the
+// field, a click leaves it on the button; the warning stays on screen.
 class TelefonoVerificato : public EditorTest {};
 
-TEST_F(TelefonoVerificato, NumeroCortoRifiutatoAOgniComando) {
+TEST_F(TelefonoVerificato, NumeroCortoMemorizzatoComeScrittoEOgniComandoVaAvanti) {
   Editor({&CreaPaginaTelefoni});
   new TrasferimentiEditor(*editor, finestra.get());
   const std::string file = ScriviCentrale(Dati("telefoni.fc5"), 310, 2, "prova");
@@ -382,31 +386,88 @@ TEST_F(TelefonoVerificato, NumeroCortoRifiutatoAOgniComando) {
     std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
     return r->Telefoni[1].numero.str();
   };
-  const std::string prima = nelFile();
-  numero->setFocus();
+  auto nelRecord = [] { return G().Configurazione.Telefoni[1].numero.str(); };
+  auto digita = [&](const char* testo) {
+    numero->setFocus();
+    numero->selectAll();
+    QTest::keyClicks(numero, QString::fromLatin1(testo));
+  };
+
+  // Typed, pasted or set by a screen reader: stored as it stands.
+  digita("12");
+  EXPECT_EQ(nelRecord(), "12");
+  QGuiApplication::clipboard()->setText(QStringLiteral("34"));
   numero->selectAll();
-  QTest::keyClicks(numero, QStringLiteral("12"));
+  numero->paste();
+  EXPECT_EQ(nelRecord(), "34");
+  QAccessible::queryAccessibleInterface(numero)->setText(QAccessible::Value, QStringLiteral("56"));
+  EXPECT_EQ(nelRecord(), "56");
+
+  // Left within the page (Tab, a click on another field, Return): the
+  // warning, and the focus back in the field.
+  digita("12");
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), numero);
+  EXPECT_TRUE(errore->isVisible());
+  ClicReale(Trova<SpinEdit>("E_telefono_tempo_attesa"));
+  EXPECT_EQ(QApplication::focusWidget(), numero);
+  Premi(nullptr, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), numero);
+  EXPECT_TRUE(errore->isVisible());
+
+  auto& sp = G().StatoProtocollo;
   for (const Via& v : Vie) {
     SCOPED_TRACE(v.nome);
-    for (int volta = 0; volta < 2; ++volta) {
-      QPushButton* b = Bottone(v.pulsante);
-      ASSERT_TRUE(b->isEnabled());
-      if (v.tasto == Qt::Key_unknown)
-        ClicReale(b);
-      else
-        Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
-      EXPECT_EQ(QApplication::focusWidget(), numero) << volta;
-      EXPECT_TRUE(errore->isVisible()) << volta;
-      EXPECT_EQ(G().StatoProtocollo.CodiceTrasferimento, 0) << volta;
-      EXPECT_EQ(nelFile(), prima) << volta;
-      EXPECT_TRUE(prompt->domande.empty()) << volta;
+    digita("12");
+    ASSERT_EQ(G().DatiModificati, 1);
+    prompt->domande.clear();
+    if (v.effetto == Effetto::Richiedi) prompt->risposte = {Risposta::Si};
+    QPushButton* b = Bottone(v.pulsante);
+    ASSERT_TRUE(b->isEnabled());
+    if (v.tasto == Qt::Key_unknown)
+      ClicReale(b);
+    else
+      Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
+    EXPECT_TRUE(errore->isVisible());
+    // An access key leaves the keyboard in the field; a click takes it away.
+    if (v.tasto == Qt::Key_unknown)
+      EXPECT_NE(QApplication::focusWidget(), numero);
+    else
+      EXPECT_EQ(QApplication::focusWidget(), numero);
+    EXPECT_EQ(numero->text(), QStringLiteral("12"));
+    switch (v.effetto) {
+      case Effetto::Salva:
+        EXPECT_EQ(nelFile(), "12");
+        EXPECT_EQ(G().DatiModificati, 0);
+        break;
+      case Effetto::Invia:
+        EXPECT_NE(sp.CodiceTrasferimento, 0);
+        break;
+      case Effetto::Richiedi:
+        // The save question first, which writes the number as stored.
+        EXPECT_EQ(prompt->domande.size(), 1u);
+        EXPECT_EQ(nelFile(), "12");
+        EXPECT_NE(sp.CodiceTrasferimento, 0);
+        break;
     }
+    // No panel answers here: the transfer is called off.
+    sp.CodiceTrasferimento = 0;
+    sp.ModoTrasferimento = 0;
+    editor->AggiornaComandi();
   }
-  // Mended, the first command goes through.
+
+  // Completed, left, saved, and read back from the file.
+  numero->setFocus();
+  numero->end(false);
   QTest::keyClicks(numero, QStringLiteral("3"));
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), numero);
+  EXPECT_FALSE(errore->isVisible());
   Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
   EXPECT_EQ(nelFile(), "123");
-  EXPECT_FALSE(errore->isVisible());
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  editor->MostraScheda(15);
+  EXPECT_EQ(numero->text(), QStringLiteral("123"));
 }
 
 // The editor on the system, date-time and telephone pages, a file open.
