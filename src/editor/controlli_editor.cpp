@@ -380,6 +380,14 @@ void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica) {
   new UscitaVerificata(campo, std::move(verifica));
 }
 
+bool VerificaUscita(QWidget* campo) {
+  if (auto* c = qobject_cast<CampoVerificato*>(campo)) return c->FineModifica();
+  if (campo)
+    for (QObject* figlio : campo->children())
+      if (auto* u = dynamic_cast<UscitaVerificata*>(figlio)) return u->Verifica();
+  return true;
+}
+
 void FermaVerifiche(QWidget* finestra) {
   for (CampoVerificato* campo : finestra->findChildren<CampoVerificato*>()) campo->ImpostaVerifica({});
   for (QLineEdit* campo : finestra->findChildren<QLineEdit*>())

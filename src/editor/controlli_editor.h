@@ -264,6 +264,12 @@ class CampoVerificato : public QLineEdit {
 // button that takes no focus gives the keyboard back to the field after).
 void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica);
 
+// Runs now the check a field runs when it is left (a CampoVerificato, or a
+// field given one by VerificaAdOgniUscita), the focus staying where it is:
+// false when the check refuses or warns about the field's text (it has said
+// so). True for any other control.
+bool VerificaUscita(QWidget* campo);
+
 // Before a window's pages go: its checked fields check nothing more (the
 // window's closing takes the focus from them after the pages are gone).
 void FermaVerifiche(QWidget* finestra);

@@ -181,6 +181,8 @@ class FormProgrammazioneCentrali : public QWidget {
   void DisponiDivisore();
   // The overview grid's name for assistive technology, after the page shown.
   void NominaGriglia();
+  // Before the page shown changes (SchedeMultiriga::ImpostaPrimaDelCambio).
+  bool PrimaDelCambioPagina(bool utente);
 
   FormMain* principale_;
   QSplitter* divisore_ = nullptr;

@@ -24,7 +24,9 @@
 
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
+#include "main/schede_multiriga.h"
 #include "main/tastiera.h"
+#include "main/versione_firmware.h"
 #include "model/colori.h"
 #include "model/utilita.h"
 #include "pannello_in_linea.h"
@@ -470,7 +472,13 @@ TEST_F(TelefonoVerificato, NumeroCortoMemorizzatoComeScrittoEOgniComandoVaAvanti
   EXPECT_EQ(numero->text(), QStringLiteral("123"));
 }
 
-// The editor on the system, date-time and telephone pages, a file open.
+// Turning the page while the field being typed in refuses its text (or
+// warns about it). The user's turns (Ctrl+Tab either way, a click on a tab,
+// a screen reader's press on it) leave the field as a button does: the page
+// stays, the field keeps its text and the focus, and a red line says why;
+// mended, the next turn goes. The program's own turns (a tab the firmware
+// version hides, a page shown from elsewhere) cannot wait: the text is
+// dropped and said, with no message box.
 class CambioPagina : public EditorTest {
  protected:
   void Apri() {
@@ -502,6 +510,99 @@ class CambioPagina : public EditorTest {
   }
   std::string file;
 };
+
+TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
+  ASSERT_NO_FATAL_FAILURE(Apri());
+  SchedeMultiriga* schede = editor->PageProgrammazione();
+  auto scheda = [&](int tabella) { return schede->Pulsante(schede->indexOf(editor->Scheda(tabella))); };
+  struct Modo {
+    const char* nome;
+    std::function<void()> gira;
+    // A click on a tab is a click on a button: the field keeps the focus
+    // before the tab is pressed, and its own check has said why.
+    bool detto;
+  };
+  const Modo modi[] = {
+      {"Ctrl+Tab", [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, true},
+      {"Ctrl+Shift+Backtab", [] { Premi(nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }, true},
+      {"clic sulla scheda", [&] { ClicReale(scheda(1)); }, false},
+      {"lettore di schermo",
+       [&] {
+         QAccessible::queryAccessibleInterface(scheda(1))->actionInterface()->doAction(
+             QAccessibleActionInterface::pressAction());
+       },
+       true},
+  };
+  struct Campo {
+    int scheda;
+    const char* nome;
+    const char* etichetta;
+    const char* testo;
+  };
+  const Campo campi[] = {{9, "E_indirizzo_IP", "ind. IP interno", "10.1."},
+                         {9, "E_codice_chiave_crypto", "chiave di criptografia", "ABC"},
+                         {21, "E_ind_SNTP_2", "secondo server", "10.8.8"},
+                         {15, "E_telefono_numero", "numero", "12"}};
+  for (const Campo& c : campi) {
+    for (const Modo& m : modi) {
+      SCOPED_TRACE(std::string(c.nome) + " - " + m.nome);
+      QLineEdit* campo = Digita(c.scheda, c.nome, c.testo);
+      const int righe = finestra->NumeroMessaggi();
+      m.gira();
+      EXPECT_EQ(Scheda(), c.scheda);
+      EXPECT_EQ(QApplication::focusWidget(), campo);
+      EXPECT_EQ(campo->text(), QString::fromLatin1(c.testo));
+      EXPECT_TRUE(schede->Pulsante(schede->currentIndex())->isChecked());
+      EXPECT_EQ(Righe(righe, std::string("La pagina non cambia: il campo \"") + c.etichetta + "\""), m.detto ? 1 : 0);
+      // Put back for the next case.
+      if (auto* v = qobject_cast<CampoVerificato*>(campo))
+        v->Ripristina();
+      else
+        campo->clear();
+    }
+  }
+
+  // Mended, the page turns, and what was typed reaches the file.
+  QLineEdit* ip = Digita(9, "E_indirizzo_IP", "10.1.");
+  QTest::keyClicks(ip, QStringLiteral("2.3"));
+  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Scheda(), 21);
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(IPToStr(NelFile()->indirizzo_IP), "10.1.2.3");
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  editor->MostraScheda(9);
+  EXPECT_EQ(ip->text(), QStringLiteral("10.1.2.3"));
+
+  // The program turns the page: the text goes, said, with no box.
+  struct Giro {
+    const char* nome;
+    int scheda;
+    const char* campo;
+    const char* etichetta;
+    const char* testo;
+    std::function<void()> gira;
+  };
+  const Giro giri[] = {
+      {"versione che nasconde la scheda", 21, "E_ind_SNTP_1", "primo server", "10.7.",
+       [] {
+         G().VersioneFirmware = 200;
+         AdattaVersioneFirmware();
+       }},
+      {"pagina mostrata da altrove", 9, "E_gateway_IP", "gateway", "10.1..254", [&] { editor->MostraScheda(15); }},
+  };
+  for (const Giro& g : giri) {
+    SCOPED_TRACE(g.nome);
+    auto* campo = static_cast<CampoVerificato*>(Digita(g.scheda, g.campo, g.testo));
+    const int righe = finestra->NumeroMessaggi();
+    prompt->messaggi.clear();
+    g.gira();
+    EXPECT_NE(Scheda(), g.scheda);
+    EXPECT_TRUE(prompt->messaggi.empty());
+    EXPECT_FALSE(campo->InSospeso());
+    EXPECT_NE(campo->text(), QString::fromLatin1(g.testo));
+    EXPECT_EQ(Righe(righe, std::string("Campo \"") + g.etichetta + "\": valore scritto non accettato, scartato"), 1);
+  }
+}
 
 // The program shows the record afresh by itself (a configuration received
 // or imported as a whole, the record put back after a comparison): the field
