@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -256,6 +257,22 @@ void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
 }
 
 void CampoVerificato::ImpostaTesto(const QString& testo) {
+  if (InSospeso()) {
+    if (hasFocus()) {
+      // The user is typing in it (the program refreshes the page by itself):
+      // the typed text stays, checked against the new value when left.
+      accettato_ = testo;
+      rifiutatoDetto_.clear();
+      return;
+    }
+    if (testo != text())
+      SegnalaAllUtente("Campo \"" + NomeMostrato().toStdString() +
+                       "\": valore scritto non accettato, sostituito da quello della configurazione");
+  }
+  Mostra(testo);
+}
+
+void CampoVerificato::Mostra(const QString& testo) {
   mostrando_ = true;
   setText(testo);
   mostrando_ = false;
@@ -267,8 +284,27 @@ void CampoVerificato::ImpostaTesto(const QString& testo) {
 QString CampoVerificato::NomeMostrato() const { return NomeDelCampo(this); }
 
 void CampoVerificato::Ripristina() {
-  ImpostaTesto(accettato_);
+  Mostra(accettato_);
   emit Ripristinato();
+}
+
+bool CampoVerificato::Decidi() {
+  if (!InSospeso()) return true;
+  // Typed and never checked (nothing has left the field): checked now.
+  if (text() != rifiutatoDetto_ && verifica_ && !inVerifica_ && !InRiempimento()) {
+    const QString testo = text();
+    inVerifica_ = true;
+    const bool accettato = verifica_(testo);
+    inVerifica_ = false;
+    if (accettato) {
+      accettato_ = testo;
+      setModified(false);
+      rifiutatoDetto_.clear();
+      return true;
+    }
+  }
+  Ripristina();
+  return false;
 }
 
 bool CampoVerificato::FineModifica() {
@@ -303,18 +339,19 @@ bool CampoVerificato::FineModifica() {
 namespace {
 
 // Runs a field's check each time the field is left: the line edit first
-// handles its leaving, then the check (which may take the focus back).
+// handles its leaving, then the check; a warning takes the focus back,
+// unless the field is left for a command.
 class UscitaVerificata : public QObject {
  public:
-  UscitaVerificata(QLineEdit* campo, std::function<void()> verifica)
+  UscitaVerificata(QLineEdit* campo, std::function<bool()> verifica)
       : QObject(campo), campo_(campo), verifica_(std::move(verifica)) {
     setObjectName(QStringLiteral("brelto_uscita_verificata"));
     campo->installEventFilter(this);
-    connect(campo, &QLineEdit::returnPressed, this, [this] {
-      if (verifica_) verifica_();
-    });
+    connect(campo, &QLineEdit::returnPressed, this, [this] { Verifica(); });
   }
   void Ferma() { verifica_ = nullptr; }
+  // The check, now; false when it warns.
+  bool Verifica() { return !verifica_ || InRiempimento() || verifica_(); }
 
  protected:
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
@@ -323,20 +360,32 @@ class UscitaVerificata : public QObject {
     inUscita_ = true;
     QApplication::sendEvent(campo_, evento);
     inUscita_ = false;
-    if (verifica_ && !InRiempimento()) verifica_();
+    if (!Verifica()) {
+      QWidget* verso = QApplication::focusWidget();
+      const bool comando = qobject_cast<QPushButton*>(verso) && verso->window() == campo_->window();
+      if (!comando && campo_->isVisible() && campo_->isEnabled()) campo_->setFocus(Qt::OtherFocusReason);
+    }
     return true;
   }
 
  private:
   QLineEdit* campo_;
-  std::function<void()> verifica_;
+  std::function<bool()> verifica_;
   bool inUscita_ = false;
 };
 
 }  // namespace
 
-void VerificaAdOgniUscita(QLineEdit* campo, std::function<void()> verifica) {
+void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica) {
   new UscitaVerificata(campo, std::move(verifica));
+}
+
+bool VerificaUscita(QWidget* campo) {
+  if (auto* c = qobject_cast<CampoVerificato*>(campo)) return c->FineModifica();
+  if (campo)
+    for (QObject* figlio : campo->children())
+      if (auto* u = dynamic_cast<UscitaVerificata*>(figlio)) return u->Verifica();
+  return true;
 }
 
 void FermaVerifiche(QWidget* finestra) {

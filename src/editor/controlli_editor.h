@@ -215,7 +215,10 @@ class CampoVerificato : public QLineEdit {
   // Checked every time editing ends, changed or not (a check that shows only
   // a label, so a text shown from the record is checked too).
   void VerificaSempre(bool si) { sempre_ = si; }
-  // The program shows a text (the stored value): no check.
+  // The program shows a text (the stored value): no check. While the user is
+  // typing in the field (it has the keyboard and shows a text not accepted)
+  // the typed text stays and `testo` is only remembered as the stored value;
+  // a refused text the program replaces some other time is said to be gone.
   void ImpostaTesto(const QString& testo);
   // Editing finished (also used by tests); false when the text was refused
   // (the field then has the focus back).
@@ -226,6 +229,11 @@ class CampoVerificato : public QLineEdit {
   // Shows again the text the program showed or the check accepted last
   // (nothing is stored), and says so through `Ripristinato`.
   void Ripristina();
+  // A write the user asked for decides the field: a text not yet checked is
+  // checked now (stored when accepted; a refusal shows its message), a
+  // refused one is shown no more (Ripristina). False when the field's text
+  // was dropped.
+  bool Decidi();
   // The name the user knows the field by: its label, else its control name.
   QString NomeMostrato() const;
 
@@ -236,6 +244,7 @@ class CampoVerificato : public QLineEdit {
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
+  void Mostra(const QString& testo);
   std::function<bool(const QString&)> verifica_;
   QString accettato_;
   QString rifiutatoDetto_;  // the refused text the message list has been told of
@@ -247,9 +256,19 @@ class CampoVerificato : public QLineEdit {
 // A field of another kind (a record text stored as it is typed, as the
 // telephone number) checked as a whole all the same: `verifica` runs each
 // time the field is left (after the line edit's own handling of it; not for
-// a popup) and on Return, as long as the field lives. A check that refuses
-// gives the focus back to the field there and then, as CampoVerificato does.
-void VerificaAdOgniUscita(QLineEdit* campo, std::function<void()> verifica);
+// a popup) and on Return, as long as the field lives, and returns false when
+// it warns about the text (it has shown its warning). The field then takes
+// the focus back there and then, as CampoVerificato does, except when it is
+// left for a command button of its window: what the field shows is already
+// stored, so the command goes on with it (an access key or a click on a
+// button that takes no focus gives the keyboard back to the field after).
+void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica);
+
+// Runs now the check a field runs when it is left (a CampoVerificato, or a
+// field given one by VerificaAdOgniUscita), the focus staying where it is:
+// false when the check refuses or warns about the field's text (it has said
+// so). True for any other control.
+bool VerificaUscita(QWidget* campo);
 
 // Before a window's pages go: its checked fields check nothing more (the
 // window's closing takes the focus from them after the pages are gone).

@@ -253,6 +253,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     pagine_->addTab(c.scheda, QString::fromUtf8(s.testo.data(), static_cast<qsizetype>(s.testo.size())));
     schede_.push_back(std::move(c));
   }
+  pagine_->ImpostaPrimaDelCambio([this](bool utente) { return PrimaDelCambioPagina(utente); });
   connect(pagine_, &SchedeMultiriga::currentChanged, this, [this](int indice) {
     lAssocia_->hide();
     bAssocia_->hide();
@@ -607,6 +608,29 @@ void FormProgrammazioneCentrali::NominaGriglia() {
   if (gridDati_) gridDati_->setAccessibleName(QStringLiteral("griglia ") + pagine_->tabText(pagine_->currentIndex()));
 }
 
+bool FormProgrammazioneCentrali::PrimaDelCambioPagina(bool utente) {
+  QWidget* pagina = pagine_->currentWidget();
+  if (!pagina) return true;
+  // The user leaves the field being typed in, as for a button: a text its
+  // check refuses (or warns about) keeps the focus, and the page with it.
+  QWidget* campo = focusWidget();
+  if (utente && campo && pagina->isAncestorOf(campo) && !VerificaUscita(campo)) {
+    SegnalaAllUtente("La pagina non cambia: il campo \"" + NomeDelCampo(campo).toStdString() +
+                     "\" tiene il fuoco finché non è corretto");
+    return false;
+  }
+  // The program turns the page: a refused text would stay out of sight,
+  // so it goes, and is said to.
+  for (CampoVerificato* c : pagina->findChildren<CampoVerificato*>()) {
+    if (!c->InSospeso()) continue;
+    c->Ripristina();
+    SegnalaAllUtente("Campo \"" + c->NomeMostrato().toStdString() +
+                     "\": valore scritto non accettato, scartato al cambio di pagina; il campo mostra di nuovo "
+                     "quello memorizzato");
+  }
+  return true;
+}
+
 void FormProgrammazioneCentrali::MostraScheda(int tabella) {
   QWidget* s = Scheda(tabella);
   if (!s) return;
@@ -811,8 +835,7 @@ void FormProgrammazioneCentrali::Btn_salvaClick() {
 
 void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
   for (CampoVerificato* campo : findChildren<CampoVerificato*>()) {
-    if (!campo->InSospeso()) continue;
-    campo->Ripristina();
+    if (campo->Decidi()) continue;
     const std::string testo =
         "Campo \"" + campo->NomeMostrato().toStdString() +
         "\": valore scritto non accettato, non salvato; il campo mostra di nuovo quello memorizzato";

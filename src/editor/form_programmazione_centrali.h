@@ -111,10 +111,12 @@ class FormProgrammazioneCentrali : public QWidget {
   std::optional<int64_t> LimitaValore(SpinEdit* spin) const;
   // "Salva".
   void Btn_salvaClick();
-  // Before the open configuration is written: a checked field that shows a
-  // value not accepted into the record (refused, or still being typed when a
-  // save comes without the field being left) shows the stored value again,
-  // and a red line names it: nothing of it is written.
+  // Before the open configuration is written at the user's request: a
+  // checked field that shows a value not accepted into the record decides it
+  // (CampoVerificato::Decidi): a text still being typed (a save that comes
+  // without the field being left) is checked and stored when accepted; a
+  // refused one is shown no more, the stored value again, and a red line
+  // names the field: nothing of it is written.
   void ScartaValoriNonAccettati();
   // After a configuration is opened: every page initialised and shown at
   // element 1, the sensors page made active.
@@ -179,6 +181,8 @@ class FormProgrammazioneCentrali : public QWidget {
   void DisponiDivisore();
   // The overview grid's name for assistive technology, after the page shown.
   void NominaGriglia();
+  // Before the page shown changes (SchedeMultiriga::ImpostaPrimaDelCambio).
+  bool PrimaDelCambioPagina(bool utente);
 
   FormMain* principale_;
   QSplitter* divisore_ = nullptr;

@@ -53,7 +53,7 @@ class PaginaTelefoni : public PaginaEditor {
     QObject::connect(numero_, &CampoTesto::Cambiato, numero_, [this](const std::string& t) {
       if (TTelefono* x = Telefono()) ImpostaTestoConfig(t, x->numero);
     });
-    VerificaAdOgniUscita(numero_, [this] { VerificaNumero(); });
+    VerificaAdOgniUscita(numero_, [this] { return VerificaNumero(); });
     QObject::connect(prove_, &ListaScelta::Cambiato, prove_, [this](int i) {
       if (TTelefono* x = Telefono(); x && i >= 0) ImpostaByteConfig(i, x->numero_prove);
     });
@@ -104,15 +104,14 @@ class PaginaTelefoni : public PaginaEditor {
     const int n = static_cast<int>(selettore_->Valore());
     return n >= 1 && n <= NumeroTelefoni ? &G().Configurazione.Telefoni[static_cast<std::size_t>(n)] : nullptr;
   }
-  void VerificaNumero() {
+  // The number is stored as it is typed; a number too short is only warned
+  // about (false), and keeps the focus as long as it is not left for a command.
+  bool VerificaNumero() {
     const std::string t = numero_->text().toStdString();
-    if (t.find_first_not_of(' ') == std::string::npos) return;
-    if (LunghezzaTelefonoErrata(t)) {
-      errore_->show();
-      numero_->setFocus();
-    } else {
-      errore_->hide();
-    }
+    if (t.find_first_not_of(' ') == std::string::npos) return true;
+    const bool errata = LunghezzaTelefonoErrata(t);
+    errore_->setVisible(errata);
+    return !errata;
   }
 
   SpinEdit* selettore_ = nullptr;

@@ -267,13 +267,13 @@ int SchedeMultiriga::addTab(QWidget* pagina, const QString& testo) {
   b->installEventFilter(this);
   connect(b, &QAbstractButton::clicked, this, [this, b] {
     const auto it = std::find(pulsanti_.begin(), pulsanti_.end(), b);
-    if (it != pulsanti_.end()) Seleziona(static_cast<int>(it - pulsanti_.begin()), false);
+    if (it != pulsanti_.end()) Seleziona(static_cast<int>(it - pulsanti_.begin()), false, true);
   });
   pulsanti_.push_back(b);
   flusso_->addWidget(b);
   SchedePrimaNelFuoco();
   if (pulsanti_.size() == 1) {
-    Seleziona(0, false);
+    Seleziona(0, false, false);
   }
   updateGeometry();
   return indice;
@@ -307,9 +307,9 @@ int SchedeMultiriga::currentIndex() const { return corrente_; }
 
 QWidget* SchedeMultiriga::currentWidget() const { return pila_->currentWidget(); }
 
-void SchedeMultiriga::setCurrentIndex(int indice) { Seleziona(indice, false); }
+void SchedeMultiriga::setCurrentIndex(int indice) { Seleziona(indice, false, false); }
 
-void SchedeMultiriga::setCurrentWidget(QWidget* pagina) { Seleziona(indexOf(pagina), false); }
+void SchedeMultiriga::setCurrentWidget(QWidget* pagina) { Seleziona(indexOf(pagina), false, false); }
 
 PulsanteScheda* SchedeMultiriga::Pulsante(int indice) const {
   return indice >= 0 && indice < count() ? pulsanti_[static_cast<std::size_t>(indice)] : nullptr;
@@ -337,7 +337,7 @@ void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
   updateGeometry();
   if (!visibile && indice == currentIndex()) {
     const int altra = Vicina(indice, 1);
-    if (altra != indice) Seleziona(altra, false);
+    if (altra != indice) Seleziona(altra, false, false);
   }
 }
 
@@ -366,9 +366,14 @@ QWidget* SchedeMultiriga::PrimoControllo(QWidget* pagina) const {
   return nullptr;
 }
 
-void SchedeMultiriga::Seleziona(int indice, bool conFuoco, bool daScorciatoia) {
+void SchedeMultiriga::Seleziona(int indice, bool conFuoco, bool utente, bool daScorciatoia) {
   if (indice < 0 || indice >= count()) return;
   const bool cambia = indice != corrente_;
+  if (cambia && corrente_ >= 0 && primaDelCambio_ && !primaDelCambio_(utente) && utente) {
+    // The page stays: so does its tab, which a click has just ticked.
+    for (int i = 0; i < count(); ++i) pulsanti_[static_cast<std::size_t>(i)]->setChecked(i == corrente_);
+    return;
+  }
   // The focus on the tabs follows the current one (Ctrl+Tab from a tab).
   const bool fuocoSulleSchede = std::any_of(pulsanti_.begin(), pulsanti_.end(), [](auto* b) { return b->hasFocus(); });
   // The keyboard in the page left goes to the first control of the page
@@ -406,7 +411,7 @@ void SchedeMultiriga::Seleziona(int indice, bool conFuoco, bool daScorciatoia) {
 }
 
 void SchedeMultiriga::PassaPagina(bool indietro) {
-  Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false, true);
+  Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false, true, true);
 }
 
 int SchedeMultiriga::AltezzaNecessaria(int larghezza) const {
@@ -454,7 +459,7 @@ bool SchedeMultiriga::eventFilter(QObject* oggetto, QEvent* evento) {
         break;
     }
     if (nuova >= 0) {
-      Seleziona(nuova, true);
+      Seleziona(nuova, true, true);
       return true;
     }
   }

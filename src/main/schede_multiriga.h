@@ -26,6 +26,7 @@
 // each tab a page tab named by its text, the current one selected, each
 // pressed by its press action.
 
+#include <functional>
 #include <vector>
 
 #include <QAbstractButton>
@@ -95,6 +96,13 @@ class SchedeMultiriga : public QWidget {
   void setTabVisible(int indice, bool visibile);
   bool isTabVisible(int indice) const;
 
+  // Asked before the page shown changes. `utente`: the user turns it (a tab
+  // clicked or pressed, the arrows on the tabs, Ctrl+Tab), and false keeps
+  // the page shown; otherwise the program turns it (setCurrentIndex, a tab
+  // hidden), which goes on whatever the answer: the owner gets the page
+  // ready to go.
+  void ImpostaPrimaDelCambio(std::function<bool(bool utente)> prima) { primaDelCambio_ = std::move(prima); }
+
   // The tabs' area and one tab (null when there is none).
   QWidget* Barra() const { return barra_; }
   PulsanteScheda* Pulsante(int indice) const;
@@ -124,8 +132,9 @@ class SchedeMultiriga : public QWidget {
   QWidget* PrimoControllo(QWidget* pagina) const;
   // Puts the tabs first in the focus chain, before the pages' controls.
   void SchedePrimaNelFuoco();
+  // `utente`: turned by the user (a tab, a key, assistive technology);
   // `daScorciatoia`: turned by Ctrl+Tab or Ctrl+Shift+Tab.
-  void Seleziona(int indice, bool conFuoco, bool daScorciatoia = false);
+  void Seleziona(int indice, bool conFuoco, bool utente, bool daScorciatoia = false);
   void Disponi();
 
   QWidget* barra_;
@@ -134,4 +143,5 @@ class SchedeMultiriga : public QWidget {
   QStackedWidget* pila_;
   std::vector<PulsanteScheda*> pulsanti_;
   int corrente_ = -1;
+  std::function<bool(bool)> primaDelCambio_;
 };

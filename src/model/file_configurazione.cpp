@@ -365,8 +365,9 @@ bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, co
   return ok;
 }
 
-bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src) {
-  if (&src == &G().Configurazione && G().PrimaDellaScrittura) G().PrimaDellaScrittura();
+bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src, Scrittura scrittura) {
+  if (scrittura == Scrittura::Chiesta && &src == &G().Configurazione && G().PrimaDellaScrittura)
+    G().PrimaDellaScrittura();
   // The file always carries this layout's stamp. A record read from a file
   // of this layout, or made new, has it already and is written as it is;
   // only a record without it is stamped in a copy (src stays untouched).

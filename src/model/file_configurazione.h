@@ -33,11 +33,19 @@ struct OpzioniCaricamento {
 };
 bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, const OpzioniCaricamento& opzioni = {});
 
+// Who wants the open configuration written: the user (a save, the save
+// question, a copy, an import), or the program by itself (what the panel
+// reports, a configuration received from it).
+enum class Scrittura { Chiesta, Automatica };
+
 // Writes src to nomeFile with `timbro` 540 (src itself is not changed). The
 // file is replaced atomically: on any failure the previous file is intact, no
 // message is shown, DatiModificati keeps its value and the result is false.
-// On success DatiModificati is cleared.
-bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src);
+// On success DatiModificati is cleared. A write of Configurazione the user
+// asked for first lets the windows decide the fields still being typed in
+// (PrimaDellaScrittura); an automatic one writes the record as it stands.
+bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src,
+                         Scrittura scrittura = Scrittura::Chiesta);
 
 // Before an operation discards unsaved changes: true = go on, false = stop.
 // Yes saves Configurazione to NomeFileConfigurazione (a failed save is

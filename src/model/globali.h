@@ -57,9 +57,11 @@ struct Globali {
   // registers it).
   std::function<void()> PrimaDelSalvataggio;
   // Run before the open configuration is written to its file or copied to
-  // another: a window whose field shows a value not accepted into the record
-  // (refused, or still being typed) writes nothing of it, shows the stored
-  // value again and says so (the editor registers it).
+  // another at the user's request (Scrittura::Chiesta): a window whose field
+  // shows a value not accepted into the record decides it: a text not yet
+  // checked is checked (and stored when accepted), a refused one is dropped,
+  // the field shows the stored value again and says so (the editor registers
+  // it). Automatic writes do not run it: the field being typed in is left alone.
   std::function<void()> PrimaDellaScrittura;
 
   // Connection address chosen by ImpostaIndirizzoCentrale.

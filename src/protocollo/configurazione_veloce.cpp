@@ -137,7 +137,9 @@ bool ConservaFilePrecedente() {
   std::string contenuto;
   if (!LeggiFileIntero(nome, contenuto)) return false;
   if (!ScriviFileAtomico(nome + ".bak", contenuto.data(), contenuto.size())) return false;
-  return SalvaConfigurazione(nome, G().Configurazione);
+  // The record is the one received or imported as a whole: the windows show
+  // it afresh (ConfigurazioneCambiata), a field being typed in keeping its text.
+  return SalvaConfigurazione(nome, G().Configurazione, Scrittura::Automatica);
 }
 
 std::vector<std::string> ListaDifferenze(const std::string& fileConfigurazione, const DataOraLocale& ora) {

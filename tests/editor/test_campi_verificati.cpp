@@ -15,14 +15,18 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
+#include "main/schede_multiriga.h"
 #include "main/tastiera.h"
+#include "main/versione_firmware.h"
 #include "model/colori.h"
 #include "model/utilita.h"
 #include "pannello_in_linea.h"
@@ -291,6 +295,52 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
   }
 }
 
+// A screen reader's press on "Salva" leaves no field: the save the user asked
+// for decides the field being typed in. A text its check accepts is stored
+// and written; one it refuses shows its message, is dropped (the field shows
+// the stored value again) and a red line names the field. Each time the user
+// goes on from what the field shows.
+TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
+  const Campo& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepara());
+  const std::string prima = c.valore(*base);
+  // The press is the button's animated click: done when it says it was clicked.
+  auto premiSalva = [&] {
+    QSignalSpy cliccato(Bottone("Btn_salva"), &QAbstractButton::clicked);
+    QAccessible::queryAccessibleInterface(Bottone("Btn_salva"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(cliccato.wait(5000));
+  };
+  CampoVerificato* campo = Digita(c, c.valido);
+  premiSalva();
+  EXPECT_EQ(NelFile(c), c.atteso);
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(campo->text(), QString::fromLatin1(c.valido));
+  EXPECT_FALSE(campo->InSospeso());
+
+  campo = Digita(c, c.rifiutato);
+  const int righe = finestra->NumeroMessaggi();
+  premiSalva();
+  EXPECT_EQ(NelFile(c), prima);
+  EXPECT_EQ(campo->text().toStdString(), prima);
+  EXPECT_FALSE(Trova<QLabel>("L_ErrChiave")->isVisible());
+  if (c.messaggio) {
+    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{c.messaggio});
+  }
+  int dette = 0;
+  for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+    dette += finestra->TestoMessaggio(i).find(std::string("\"") + c.etichetta + "\": valore scritto non accettato, non "
+                                                                                  "salvato") != std::string::npos;
+  EXPECT_EQ(dette, 1);
+  // Typed again, left, saved: the file has it.
+  campo->setFocus();
+  campo->selectAll();
+  QTest::keyClicks(campo, QString::fromLatin1(c.valido));
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(NelFile(c), c.atteso);
+}
+
 // A screen reader sets the field's whole text: the field checks it when it is
 // left, as a typed one.
 TEST_F(BancoCampi, TestoDalLettoreDiSchermoControllatoComeQuelloDigitato) {
@@ -311,12 +361,15 @@ INSTANTIATE_TEST_SUITE_P(SistemaEDataOra, CampiVerificati, ::testing::ValuesIn(C
                          [](const ::testing::TestParamInfo<Campo>& info) { return std::string(info.param.nome); });
 
 
-// The telephone number is stored as it is typed, and checked as a whole each
-// time it is left: a number too short keeps the focus at every command, and
-// no button does anything until it is mended.
+// The telephone number is stored as it is typed, whatever way the text gets
+// there, and checked as a whole each time it is left: a number too short
+// shows "Lunghezza errata!" and keeps the focus while the user moves within
+// the page. A command goes on with the number as stored (every other write
+// of the file writes it too): an access key gives the keyboard back to the
+// field, a click leaves it on the button; the warning stays on screen.
 class TelefonoVerificato : public EditorTest {};
 
-TEST_F(TelefonoVerificato, NumeroCortoRifiutatoAOgniComando) {
+TEST_F(TelefonoVerificato, NumeroCortoMemorizzatoComeScrittoEOgniComandoVaAvanti) {
   Editor({&CreaPaginaTelefoni});
   new TrasferimentiEditor(*editor, finestra.get());
   const std::string file = ScriviCentrale(Dati("telefoni.fc5"), 310, 2, "prova");
@@ -335,31 +388,262 @@ TEST_F(TelefonoVerificato, NumeroCortoRifiutatoAOgniComando) {
     std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
     return r->Telefoni[1].numero.str();
   };
-  const std::string prima = nelFile();
-  numero->setFocus();
+  auto nelRecord = [] { return G().Configurazione.Telefoni[1].numero.str(); };
+  auto digita = [&](const char* testo) {
+    numero->setFocus();
+    numero->selectAll();
+    QTest::keyClicks(numero, QString::fromLatin1(testo));
+  };
+
+  // Typed, pasted or set by a screen reader: stored as it stands.
+  digita("12");
+  EXPECT_EQ(nelRecord(), "12");
+  QGuiApplication::clipboard()->setText(QStringLiteral("34"));
   numero->selectAll();
-  QTest::keyClicks(numero, QStringLiteral("12"));
+  numero->paste();
+  EXPECT_EQ(nelRecord(), "34");
+  QAccessible::queryAccessibleInterface(numero)->setText(QAccessible::Value, QStringLiteral("56"));
+  EXPECT_EQ(nelRecord(), "56");
+
+  // Left within the page (Tab, a click on another field, Return): the
+  // warning, and the focus back in the field.
+  digita("12");
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), numero);
+  EXPECT_TRUE(errore->isVisible());
+  ClicReale(Trova<SpinEdit>("E_telefono_tempo_attesa"));
+  EXPECT_EQ(QApplication::focusWidget(), numero);
+  Premi(nullptr, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), numero);
+  EXPECT_TRUE(errore->isVisible());
+
+  auto& sp = G().StatoProtocollo;
   for (const Via& v : Vie) {
     SCOPED_TRACE(v.nome);
-    for (int volta = 0; volta < 2; ++volta) {
-      QPushButton* b = Bottone(v.pulsante);
-      ASSERT_TRUE(b->isEnabled());
-      if (v.tasto == Qt::Key_unknown)
-        ClicReale(b);
-      else
-        Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
-      EXPECT_EQ(QApplication::focusWidget(), numero) << volta;
-      EXPECT_TRUE(errore->isVisible()) << volta;
-      EXPECT_EQ(G().StatoProtocollo.CodiceTrasferimento, 0) << volta;
-      EXPECT_EQ(nelFile(), prima) << volta;
-      EXPECT_TRUE(prompt->domande.empty()) << volta;
+    digita("12");
+    ASSERT_EQ(G().DatiModificati, 1);
+    prompt->domande.clear();
+    if (v.effetto == Effetto::Richiedi) prompt->risposte = {Risposta::Si};
+    QPushButton* b = Bottone(v.pulsante);
+    ASSERT_TRUE(b->isEnabled());
+    if (v.tasto == Qt::Key_unknown)
+      ClicReale(b);
+    else
+      Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
+    EXPECT_TRUE(errore->isVisible());
+    // An access key leaves the keyboard in the field; a click takes it away.
+    if (v.tasto == Qt::Key_unknown)
+      EXPECT_NE(QApplication::focusWidget(), numero);
+    else
+      EXPECT_EQ(QApplication::focusWidget(), numero);
+    EXPECT_EQ(numero->text(), QStringLiteral("12"));
+    switch (v.effetto) {
+      case Effetto::Salva:
+        EXPECT_EQ(nelFile(), "12");
+        EXPECT_EQ(G().DatiModificati, 0);
+        break;
+      case Effetto::Invia:
+        EXPECT_NE(sp.CodiceTrasferimento, 0);
+        break;
+      case Effetto::Richiedi:
+        // The save question first, which writes the number as stored.
+        EXPECT_EQ(prompt->domande.size(), 1u);
+        EXPECT_EQ(nelFile(), "12");
+        EXPECT_NE(sp.CodiceTrasferimento, 0);
+        break;
     }
+    // No panel answers here: the transfer is called off.
+    sp.CodiceTrasferimento = 0;
+    sp.ModoTrasferimento = 0;
+    editor->AggiornaComandi();
   }
-  // Mended, the first command goes through.
+
+  // Completed, left, saved, and read back from the file.
+  numero->setFocus();
+  numero->end(false);
   QTest::keyClicks(numero, QStringLiteral("3"));
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), numero);
+  EXPECT_FALSE(errore->isVisible());
   Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
   EXPECT_EQ(nelFile(), "123");
-  EXPECT_FALSE(errore->isVisible());
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  editor->MostraScheda(15);
+  EXPECT_EQ(numero->text(), QStringLiteral("123"));
+}
+
+// Turning the page while the field being typed in refuses its text (or
+// warns about it). The user's turns (Ctrl+Tab either way, a click on a tab,
+// a screen reader's press on it) leave the field as a button does: the page
+// stays, the field keeps its text and the focus, and a red line says why;
+// mended, the next turn goes. The program's own turns (a tab the firmware
+// version hides, a page shown from elsewhere) cannot wait: the text is
+// dropped and said, with no message box.
+class CambioPagina : public EditorTest {
+ protected:
+  void Apri() {
+    Editor({&CreaPaginaSistema, &CreaPaginaDataOra, &CreaPaginaTelefoni});
+    file = ScriviCentrale(Dati("pagine.fc5"), 310, 2, "prova");
+    ASSERT_TRUE(finestra->ApriFileCentrale(file));
+    Attiva(editor.get());
+  }
+  QLineEdit* Digita(int scheda, const char* nome, const char* testo) {
+    editor->MostraScheda(scheda);
+    auto* campo = Trova<QLineEdit>(nome);
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, QString::fromLatin1(testo));
+    return campo;
+  }
+  int Scheda() const { return editor->PageProgrammazione()->currentWidget()->property("Tag").toInt(); }
+  int Righe(int da, const std::string& parte) const {
+    int n = 0;
+    for (int i = da; i < finestra->NumeroMessaggi(); ++i)
+      n += finestra->TestoMessaggio(i).find(parte) != std::string::npos && finestra->ColoreMessaggio(i) == ColoreRosso;
+    return n;
+  }
+  std::unique_ptr<TConfigurazione> NelFile() const {
+    auto r = std::make_unique<TConfigurazione>();
+    const std::string byte = LeggiFile(file);
+    std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
+    return r;
+  }
+  std::string file;
+};
+
+TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
+  ASSERT_NO_FATAL_FAILURE(Apri());
+  SchedeMultiriga* schede = editor->PageProgrammazione();
+  auto scheda = [&](int tabella) { return schede->Pulsante(schede->indexOf(editor->Scheda(tabella))); };
+  struct Modo {
+    const char* nome;
+    std::function<void()> gira;
+    // A click on a tab is a click on a button: the field keeps the focus
+    // before the tab is pressed, and its own check has said why.
+    bool detto;
+  };
+  const Modo modi[] = {
+      {"Ctrl+Tab", [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, true},
+      {"Ctrl+Shift+Backtab", [] { Premi(nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }, true},
+      {"clic sulla scheda", [&] { ClicReale(scheda(1)); }, false},
+      {"lettore di schermo",
+       [&] {
+         QAccessible::queryAccessibleInterface(scheda(1))->actionInterface()->doAction(
+             QAccessibleActionInterface::pressAction());
+       },
+       true},
+  };
+  struct Campo {
+    int scheda;
+    const char* nome;
+    const char* etichetta;
+    const char* testo;
+  };
+  const Campo campi[] = {{9, "E_indirizzo_IP", "ind. IP interno", "10.1."},
+                         {9, "E_codice_chiave_crypto", "chiave di criptografia", "ABC"},
+                         {21, "E_ind_SNTP_2", "secondo server", "10.8.8"},
+                         {15, "E_telefono_numero", "numero", "12"}};
+  for (const Campo& c : campi) {
+    for (const Modo& m : modi) {
+      SCOPED_TRACE(std::string(c.nome) + " - " + m.nome);
+      QLineEdit* campo = Digita(c.scheda, c.nome, c.testo);
+      const int righe = finestra->NumeroMessaggi();
+      m.gira();
+      EXPECT_EQ(Scheda(), c.scheda);
+      EXPECT_EQ(QApplication::focusWidget(), campo);
+      EXPECT_EQ(campo->text(), QString::fromLatin1(c.testo));
+      EXPECT_TRUE(schede->Pulsante(schede->currentIndex())->isChecked());
+      EXPECT_EQ(Righe(righe, std::string("La pagina non cambia: il campo \"") + c.etichetta + "\""), m.detto ? 1 : 0);
+      // Put back for the next case.
+      if (auto* v = qobject_cast<CampoVerificato*>(campo))
+        v->Ripristina();
+      else
+        campo->clear();
+    }
+  }
+
+  // Mended, the page turns, and what was typed reaches the file.
+  QLineEdit* ip = Digita(9, "E_indirizzo_IP", "10.1.");
+  QTest::keyClicks(ip, QStringLiteral("2.3"));
+  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Scheda(), 21);
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(IPToStr(NelFile()->indirizzo_IP), "10.1.2.3");
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  editor->MostraScheda(9);
+  EXPECT_EQ(ip->text(), QStringLiteral("10.1.2.3"));
+
+  // The program turns the page: the text goes, said, with no box.
+  struct Giro {
+    const char* nome;
+    int scheda;
+    const char* campo;
+    const char* etichetta;
+    const char* testo;
+    std::function<void()> gira;
+  };
+  const Giro giri[] = {
+      {"versione che nasconde la scheda", 21, "E_ind_SNTP_1", "primo server", "10.7.",
+       [] {
+         G().VersioneFirmware = 200;
+         AdattaVersioneFirmware();
+       }},
+      {"pagina mostrata da altrove", 9, "E_gateway_IP", "gateway", "10.1..254", [&] { editor->MostraScheda(15); }},
+  };
+  for (const Giro& g : giri) {
+    SCOPED_TRACE(g.nome);
+    auto* campo = static_cast<CampoVerificato*>(Digita(g.scheda, g.campo, g.testo));
+    const int righe = finestra->NumeroMessaggi();
+    prompt->messaggi.clear();
+    g.gira();
+    EXPECT_NE(Scheda(), g.scheda);
+    EXPECT_TRUE(prompt->messaggi.empty());
+    EXPECT_FALSE(campo->InSospeso());
+    EXPECT_NE(campo->text(), QString::fromLatin1(g.testo));
+    EXPECT_EQ(Righe(righe, std::string("Campo \"") + g.etichetta + "\": valore scritto non accettato, scartato"), 1);
+  }
+}
+
+// The program shows the record afresh by itself (a configuration received
+// or imported as a whole, the record put back after a comparison): the field
+// the user is typing in keeps the typed text, checked when it is left; a
+// refused text left behind in the editor while the user is in another window
+// is replaced by the value now stored, and said.
+using PaginaRinfrescata = CambioPagina;
+
+TEST_F(PaginaRinfrescata, IlCampoInScritturaRestaQuelloRifiutatoLasciatoVaEDetto) {
+  ASSERT_NO_FATAL_FAILURE(Apri());
+  QLineEdit* ip = Digita(9, "E_indirizzo_IP", "10.1.");
+  const int righe = finestra->NumeroMessaggi();
+  G().Configurazione.indirizzo_IP = 0x0A090909;
+  editor->MostraConfigurazioneCambiata();
+  EXPECT_EQ(ip->text(), QStringLiteral("10.1."));
+  EXPECT_EQ(QApplication::focusWidget(), ip);
+  EXPECT_EQ(Righe(righe, "ind. IP interno"), 0);
+  QTest::keyClicks(ip, QStringLiteral("2.3"));
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(IPToStr(G().Configurazione.indirizzo_IP), "10.1.2.3");
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(IPToStr(NelFile()->indirizzo_IP), "10.1.2.3");
+
+  ip = Digita(9, "E_indirizzo_IP", "10.1.");
+  Premi(nullptr, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), ip);
+  Attiva(finestra.get());
+  const int dopo = finestra->NumeroMessaggi();
+  G().Configurazione.indirizzo_IP = 0x0A090909;
+  editor->MostraConfigurazioneCambiata();
+  EXPECT_EQ(ip->text(), QStringLiteral("10.9.9.9"));
+  EXPECT_EQ(Righe(dopo, "\"ind. IP interno\": valore scritto non accettato, sostituito"), 1);
+  // Back in the editor, nothing is left to check.
+  Attiva(editor.get());
+  const int ancora = finestra->NumeroMessaggi();
+  prompt->messaggi.clear();
+  ip->setFocus();
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), ip);
+  EXPECT_TRUE(prompt->messaggi.empty());
+  EXPECT_EQ(finestra->NumeroMessaggi(), ancora);
 }
 
 }  // namespace

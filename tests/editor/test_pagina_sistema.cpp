@@ -218,11 +218,14 @@ TEST_F(PaginaSistemaTest, ChiaveFiltrataEControllataSenzaCicli) {
   EXPECT_EQ(memorizzata(), "1234D567890ABCDE");
   lascia(true, "15");
 
-  // A key of the wrong length from a file: shown, and leaving the field
+  // A key of the wrong length from a file (opened from the main window, so
+  // the field is no longer being typed in): shown, and leaving the field
   // untouched still shows the label.
+  QApplication::setActiveWindow(finestra.get());
   G().Configurazione.chiave_crypto = "ABCD1234";
   editor->MostraElemento(9, 1);
   EXPECT_EQ(chiave->text(), "ABCD1234");
+  QApplication::setActiveWindow(editor.get());
   EXPECT_TRUE(errore->isHidden());
   chiave->setFocus();
   lascia(true, "dal file");
@@ -369,7 +372,8 @@ TEST_F(PaginaSistemaTest, ValoreRifiutatoNonScrittoDaAltreVieEDetto) {
         finestra->Salvaconnome1Click();
         break;
       case Via::SalvaSenzaLasciare:
-        // As when the panel reports its compilation date while the user types.
+        // The save asked for with the field never left (a screen reader's
+        // press does): the text is checked there.
         editor->Btn_salvaClick();
         break;
     }

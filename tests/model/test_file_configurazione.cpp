@@ -272,6 +272,52 @@ TEST_F(FileConfigurazioneTest, SaveQuestionBeforeDiscardingChanges) {
   }
 }
 
+// Only a write the user asked for lets the windows decide what their fields
+// are being typed with (the hook may store it first); what the program writes
+// by itself is the record as it stands, and a copy of another record is no
+// concern of the windows.
+TEST_F(FileConfigurazioneTest, OnlyAWriteTheUserAskedForLetsTheWindowsDecideTheirFields) {
+  int decisi = 0;
+  G().PrimaDellaScrittura = [&decisi] {
+    ++decisi;
+    G().Configurazione.Sensori[1].descrizione = "deciso";
+  };
+  struct Caso {
+    const char* nome;
+    std::function<bool(const std::string&)> scrivi;
+    bool deciso;
+  };
+  const Caso casi[] = {
+      {"asked", [](const std::string& f) { return SalvaConfigurazione(f, G().Configurazione); }, true},
+      {"automatic",
+       [](const std::string& f) { return SalvaConfigurazione(f, G().Configurazione, Scrittura::Automatica); }, false},
+      {"another record", [](const std::string& f) { return SalvaConfigurazione(f, G().ConfigurazioneAppoggio); },
+       false},
+      {"save question",
+       [this](const std::string& f) {
+         G().NomeFileConfigurazione = f;
+         G().DatiModificati = 1;
+         prompt->risposte = {Risposta::Si};
+         return ChiediSalvataggioModifiche();
+       },
+       true},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    decisi = 0;
+    ConfigurazioneDefault(G().Configurazione);
+    G().Configurazione.Sensori[1].descrizione = "memorizzato";
+    G().ConfigurazioneAppoggio = G().Configurazione;
+    const fs::path file = dir / (std::string(caso.nome) + ".fc5");
+    ASSERT_TRUE(caso.scrivi(file.string()));
+    EXPECT_EQ(decisi, caso.deciso ? 1 : 0);
+    auto letto = std::make_unique<TConfigurazione>();
+    ASSERT_TRUE(CaricaConfigurazione(file.string(), *letto));
+    EXPECT_EQ(letto->Sensori[1].descrizione.str(), caso.deciso ? "deciso" : "memorizzato");
+  }
+  G().PrimaDellaScrittura = nullptr;
+}
+
 // Yes with a save that fails: the operation must not go on and throw the
 // changes away.
 TEST_F(FileConfigurazioneTest, SaveQuestionStopsWhenTheSaveFails) {

@@ -203,9 +203,14 @@ TEST_F(ConfigurazioneVeloce, FastReceiveAppliesKeepsBakAndSaves) {
   ScriviFile(dati + "/CfgKadoRic.txt", "avanzo di una ricezione precedente");
   PannelloPronto(FilePannello(*centrale));
   G().Celle.ConfrontoVeloce = 0;
+  // Nobody asked for this save: the windows' fields are not decided by it.
+  int decisi = 0;
+  G().PrimaDellaScrittura = [&decisi] { ++decisi; };
 
   RiceviConfigurazioneVeloce();
 
+  G().PrimaDellaScrittura = nullptr;
+  EXPECT_EQ(decisi, 0);
   EXPECT_EQ(G().Celle.RichiestaRxConfigurazione, 0);
   EXPECT_EQ(G().StatoProtocollo.ModoTrasferimento, 30) << "the reception timer clears it later";
   StessiValori(G().Configurazione, *centrale);

@@ -246,7 +246,8 @@ void EventoElemento(int classe, int evento, int elemento, int t, uint32_t tempo)
 }  // namespace
 
 bool EffettiEventi::SalvaConfigurazione() {
-  return ::SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione);
+  // Nobody asked for it: what a field is being typed with stays there.
+  return ::SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione, Scrittura::Automatica);
 }
 
 void ImpostaEffettiEventi(EffettiEventi* effetti) { effetti_correnti = effetti; }
