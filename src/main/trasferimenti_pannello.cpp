@@ -19,6 +19,12 @@ TrasferimentiPannello::TrasferimentiPannello(FormMain& finestra)
     if (auto* c = CollegamentoPannello()) c->Logica().Chiudiconnessione1Click();
   };
   ImpostaTrasferimenti(&vista_, piattaforma_.get());
+  // The program ends: a transfer under way is cancelled (its result dropped)
+  // and its window goes, as does the black box unpacking.
+  connect(&finestra_, &FormMain::ChiusuraProgramma, this, [this] {
+    piattaforma_->Sottofondo().Ferma();
+    FermaSpacchettamentoBlackBox();
+  });
   if (auto* c = CollegamentoPannello()) c->ImpostaDestinatari(&destinatari_);
 
   finestra_.Collega(QStringLiteral("Invioconfigurazioneveloce1"), [] { Invioconfigurazioneveloce1Click(); });

@@ -118,6 +118,8 @@ class ServerCentrale : public QObject {
   void ChiudiCliente() {
     if (cliente_) cliente_->disconnectFromHost();
   }
+  // The program's connection is up, as the panel's side sees it.
+  bool Collegato() const { return cliente_ && cliente_->state() == QAbstractSocket::ConnectedState; }
   // false: the panel reads the frames but answers none of them.
   bool rispondi = true;
   // Checked after each frame: when it holds, the panel goes away there and
