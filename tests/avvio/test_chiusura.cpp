@@ -75,15 +75,7 @@ class ChiusuraProgramma : public ProgrammaTest {
   // pseudo-terminal pair is the serial port the port dialog offers.
   Programma& Avvia(uint16_t porta, const std::string& seriale = {}) {
     Programma& p = Costruisci();
-    auto r = std::make_unique<TConfigurazione>();
-    ConfigurazioneDefault(*r);
-    r->indirizzo_IP = 0x7F000001;
-    r->porta_TCP = porta;
-    r->indirizzo_fisico = 1;
-    r->indirizzo_logico = 1;
-    r->livello_protezione = 2;
-    r->chiave_crypto = "0123456789ABCDEF";
-    r->descrizione = "Centrale di prova";
+    auto r = banco::ConfigurazioneDiProva(porta);
     // A concentrator whose device data the states page shows.
     r->Concentratori[2].tipo = 3;
     r->Concentratori[2].primosensore = 17;
@@ -198,23 +190,22 @@ TEST_P(ChiusuraCollegata, OneQuestionThenEveryWindowAndLinkEndsAndNothingIsWritt
   Prepara(centraleSeriale.centrale);
   Programma& p = Avvia(serverCentrale.Porta(), seriale ? pty.LatoProgramma() : std::string());
 
-  if (c.pannelloSeriale) {
-    ASSERT_TRUE(centraleSeriale.Apri(pty.LatoCentrale()));
+  // A link opened from its menu item: on the line, with its peer at the far
+  // end and the port dialog answered, the port then held by the link.
+  auto apri = [&](bool suLinea, auto& pari, const char* voceSeriale, const char* voceTcp, int tipo) {
+    if (!suLinea) {
+      finestra->Azione(voceTcp)->trigger();
+      return;
+    }
+    ASSERT_TRUE(pari.Apri(pty.LatoCentrale()));
     RispondiDialogoPorta(finestra.get(), pty.LatoProgramma());
-    finestra->Azione("Seriale1")->trigger();
-    ASSERT_EQ(G().TipoConnessione, 1);
-  } else {
-    finestra->Azione("Primaria1")->trigger();
-  }
+    finestra->Azione(voceSeriale)->trigger();
+    ASSERT_EQ(G().TipoConnessione, tipo);
+  };
+  apri(c.pannelloSeriale, centraleSeriale, "Seriale1", "Primaria1", 1);
   ASSERT_TRUE(banco::AttendiFinche(CollegamentoSu, 10000));
-  if (c.consoleSeriale) {
-    ASSERT_TRUE(schedaSeriale.Apri(pty.LatoCentrale()));
-    RispondiDialogoPorta(finestra.get(), pty.LatoProgramma());
-    finestra->Azione("Seriale2")->trigger();
-    ASSERT_EQ(G().TipoConnessione, 2);
-  } else {
-    finestra->Azione("ConsoleDiretta3")->trigger();
-  }
+  apri(c.consoleSeriale, schedaSeriale, "Seriale2", "ConsoleDiretta3", 2);
+  if (HasFatalFailure()) return;
   SchedaConsole& scheda = c.consoleSeriale ? schedaSeriale.scheda : serverScheda.scheda;
   ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.richieste.size() >= 3; }, 10000));
   ApriOgniFinestra(p);
