@@ -41,9 +41,9 @@ struct Globali {
   uint8_t FlagDifferenze[NumeroTabelle + 1][MaxElementiTabella + 1]{};
 
   // The user has answered the question on closing the program (or there
-  // was none to ask): from then on nothing writes the open configuration's
-  // file without asking (automatic saves included), since the answer
-  // decided what the file keeps.
+  // was none to ask): from then on nothing is asked or shown, and nothing
+  // writes the open configuration's file (automatic saves included), since
+  // the answer decided what the file keeps.
   bool ProgrammaInChiusura = false;
 
   // Editor selection state.

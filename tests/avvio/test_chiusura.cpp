@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QSettings>
+#include <QTest>
 #include <QWindow>
 
 #include <functional>
@@ -18,6 +20,7 @@
 
 #include "../console/banco_scheda.h"
 #include "console/form_console.h"
+#include "editor/form_programmazione_centrali.h"
 #include "main/collegamento_qt.h"
 #include "main/dialogo_porta.h"
 #include "main/porta_seriale.h"
@@ -125,13 +128,22 @@ class ChiusuraProgramma : public ProgrammaTest {
     ASSERT_EQ(Visibili(), attese);
   }
 
-  // Unsaved changes as the user leaves them: an edit of the user's, or only
-  // device data the states page has stored (which its own close saves
+  // Unsaved changes as the user leaves them: an edit of the user's, with an
+  // address still being typed that the editor refuses when it is left; or
+  // only device data the states page has stored (which its own close saves
   // without asking).
   void Modifica(bool soloDatiDispositivo, Programma& p) {
     if (!soloDatiDispositivo) {
       G().Configurazione.descrizione = "Modificata";
       G().DatiModificati = 1;
+      p.editor.MostraScheda(9);
+      auto* ip = p.editor.findChild<QLineEdit*>(QStringLiteral("E_indirizzo_IP"));
+      ASSERT_NE(ip, nullptr);
+      QApplication::setActiveWindow(&p.editor);
+      ip->setFocus();
+      ip->selectAll();
+      QTest::keyClicks(ip, QStringLiteral("10.0.0.300"));
+      ASSERT_TRUE(ip->hasFocus());
       return;
     }
     p.stati.TabStati()->setCurrentIndex(scheda::Concentratori);
@@ -274,6 +286,7 @@ TEST_P(ChiusuraCollegata, OneQuestionThenEveryWindowAndLinkEndsAndNothingIsWritt
     EXPECT_EQ(letto->Concentratori[2].revisione_HW == 'C', salva);
   } else {
     EXPECT_EQ(letto->descrizione.str(), salva ? "Modificata" : "Centrale di prova");
+    EXPECT_EQ(letto->indirizzo_IP, 0x7F000001u) << "the address refused stays out of the file";
   }
   if (!salva) {
     EXPECT_EQ(salvato, primaDellaChiusura);
@@ -470,3 +483,4 @@ TEST_F(ChiusuraProgramma, ClosingTheMainWindowEndsTheEventLoop) {
 }
 
 }  // namespace
+
