@@ -196,9 +196,6 @@ FormConsole::FormConsole(FormMain& principale)
     scadenzaConnessione_.stop();
     if (CollegamentoConsoleAperto()) ChiudiConsole();
     socket_.abort();
-    // Blinks of the serial lamps still due go too.
-    for (QLabel* l : {lampadaTx_, lampadaRx_})
-      qDeleteAll(l->findChildren<Temporizzatore*>(Qt::FindDirectChildrenOnly));
   });
   if (CollegamentoQt* c = CollegamentoPannello()) {
     c->ganci.riceviConsole = [this](std::string_view byte) { RiceviSerialeConsole(byte); };

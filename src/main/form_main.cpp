@@ -499,9 +499,15 @@ void FormMain::ChiudiProgramma() {
   // may stay on screen with no main window to end the program from.
   QList<QPointer<QWidget>> finestre;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != this && w->isVisible()) finestre.append(w);
+    if (w != this) finestre.append(w);
   for (const QPointer<QWidget>& w : finestre)
     if (w && w->isVisible()) w->close();
+  // And nothing of theirs runs on, shown or not (a label's blinking, a lamp's).
+  for (const QPointer<QWidget>& w : finestre) {
+    if (!w) continue;
+    for (QTimer* t : w->findChildren<QTimer*>()) t->stop();
+    for (Temporizzatore* t : w->findChildren<Temporizzatore*>()) t->stop();
+  }
 }
 
 void FormMain::ImpostaTitolo(const std::string& titolo) {

@@ -13,9 +13,11 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "../console/banco_scheda.h"
@@ -163,11 +165,17 @@ class ChiusuraProgramma : public ProgrammaTest {
     return e.isAccepted();
   }
 
-  // The timers of the program armed now (the test peers' own left out).
+  // The timers of the program running now: those of the test clock (the
+  // test peers' own left out) and the windows' own.
   std::vector<std::string> TimerDelProgramma() const {
     std::vector<std::string> v;
     for (const std::string& t : orologio.Armati())
       if (t.find("banco::") == std::string::npos) v.push_back(t);
+    std::set<QTimer*> finestre;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      for (QTimer* t : w->findChildren<QTimer*>())
+        if (t->isActive()) finestre.insert(t);
+    for (QTimer* t : finestre) v.push_back("QTimer < " + t->parent()->objectName().toStdString());
     return v;
   }
 
