@@ -130,14 +130,15 @@ class ChiusuraProgramma : public ProgrammaTest {
     ASSERT_EQ(Visibili(), attese);
   }
 
-  // Unsaved changes as the user leaves them: an edit of the user's, with an
-  // address still being typed that the editor refuses when it is left; or
-  // only device data the states page has stored (which its own close saves
-  // without asking).
-  void Modifica(bool soloDatiDispositivo, Programma& p) {
+  // Unsaved changes as the user leaves them: an edit of the user's, with
+  // (when the user will not save) an address still being typed that the
+  // editor refuses when it is left; or only device data the states page has
+  // stored (which its own close saves without asking).
+  void Modifica(bool soloDatiDispositivo, bool salvera, Programma& p) {
     if (!soloDatiDispositivo) {
       G().Configurazione.descrizione = "Modificata";
       G().DatiModificati = 1;
+      if (salvera) return;
       p.editor.MostraScheda(9);
       auto* ip = p.editor.findChild<QLineEdit*>(QStringLiteral("E_indirizzo_IP"));
       ASSERT_NE(ip, nullptr);
@@ -229,7 +230,7 @@ TEST_P(ChiusuraCollegata, OneQuestionThenEveryWindowAndLinkEndsAndNothingIsWritt
   SchedaConsole& scheda = c.consoleSeriale ? schedaSeriale.scheda : serverScheda.scheda;
   ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.richieste.size() >= 3; }, 10000));
   ApriOgniFinestra(p);
-  Modifica(c.soloDatiDispositivo, p);
+  Modifica(c.soloDatiDispositivo, c.risposta == Risposta::Si, p);
   const std::string primaDellaChiusura = LeggiFile(file);
   auto ritmo = [&] {  // what the panel and the board have read so far
     return std::make_pair(c.pannelloSeriale ? centraleSeriale.ricevuto.size() : std::size_t(serverCentrale.trameLette),
