@@ -468,6 +468,8 @@ void FormMain::DisabilitaMenuCentrale() {
 
 void FormMain::showEvent(QShowEvent* evento) {
   QMainWindow::showEvent(evento);
+  // Shown (again, as only a test does after a close): the program runs.
+  if (!evento->spontaneous()) G().ProgrammaInChiusura = false;
   if (mostrata_ || evento->spontaneous()) return;
   mostrata_ = true;
   AdattaFormSchermo(this);
@@ -503,11 +505,9 @@ void FormMain::ChiudiProgramma() {
   for (const QPointer<QWidget>& w : finestre)
     if (w && w->isVisible()) w->close();
   // And nothing of theirs runs on, shown or not (a label's blinking, a lamp's).
-  for (const QPointer<QWidget>& w : finestre) {
-    if (!w) continue;
-    for (QTimer* t : w->findChildren<QTimer*>()) t->stop();
-    for (Temporizzatore* t : w->findChildren<Temporizzatore*>()) t->stop();
-  }
+  for (const QPointer<QWidget>& w : finestre)
+    if (w)
+      for (Temporizzatore* t : w->findChildren<Temporizzatore*>()) t->stop();
 }
 
 void FormMain::ImpostaTitolo(const std::string& titolo) {

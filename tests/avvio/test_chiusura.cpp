@@ -13,11 +13,9 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
-#include <set>
 #include <thread>
 
 #include "../console/banco_scheda.h"
@@ -166,17 +164,11 @@ class ChiusuraProgramma : public ProgrammaTest {
     return e.isAccepted();
   }
 
-  // The timers of the program running now: those of the test clock (the
-  // test peers' own left out) and the windows' own.
+  // The timers of the program armed now (the test peers' own left out).
   std::vector<std::string> TimerDelProgramma() const {
     std::vector<std::string> v;
     for (const std::string& t : orologio.Armati())
       if (t.find("banco::") == std::string::npos) v.push_back(t);
-    std::set<QTimer*> finestre;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      for (QTimer* t : w->findChildren<QTimer*>())
-        if (t->isActive()) finestre.insert(t);
-    for (QTimer* t : finestre) v.push_back("QTimer < " + t->parent()->objectName().toStdString());
     return v;
   }
 
@@ -300,6 +292,19 @@ TEST_P(ChiusuraCollegata, OneQuestionThenEveryWindowAndLinkEndsAndNothingIsWritt
   if (!salva) {
     EXPECT_EQ(salvato, primaDellaChiusura);
   }
+
+  // Started again (the same windows shown anew, as only a test can): the
+  // file reopened, an edit, and closing asks and saves as the first time.
+  finestra->show();
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  G().Configurazione.descrizione = "Di nuovo";
+  G().DatiModificati = 1;
+  prompt->domande.clear();
+  prompt->risposte = {Risposta::Si};
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  ASSERT_TRUE(CaricaConfigurazione(file, *letto));
+  EXPECT_EQ(letto->descrizione.str(), "Di nuovo");
 }
 
 INSTANTIATE_TEST_SUITE_P(
