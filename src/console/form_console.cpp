@@ -225,6 +225,13 @@ FormConsole::FormConsole(FormMain& principale)
     else
       hide();
   });
+  // The program ends: the console's connection ends at once, without the
+  // close countdown, and so does an attempt under way.
+  connect(&principale_, &FormMain::ChiusuraProgramma, this, [this] {
+    scadenzaConnessione_.stop();
+    if (CollegamentoConsoleAperto()) ChiudiConsole();
+    socket_.abort();
+  });
   if (CollegamentoQt* c = CollegamentoPannello()) {
     c->ganci.riceviConsole = [this](std::string_view byte) { RiceviSerialeConsole(byte); };
     // The device under the serial connection went away: nothing can be said

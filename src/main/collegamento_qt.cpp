@@ -68,6 +68,13 @@ void CollegamentoQt::CollegaEventi() {
   connect(f_.TimerChiusuraSeriale(), &Temporizzatore::timeout, this, [this] { logica_.TimerChiusuraSerialeTimer(); });
   connect(&f_, &FormMain::AvvioCollegamenti, this, [this] { logica_.AvvioCollegamenti(); });
   connect(&f_, &FormMain::ChiusuraCollegamentiRichiesta, this, [this] { logica_.ChiusuraCollegamentiRichiesta(); });
+  connect(&f_, &FormMain::ChiusuraProgramma, this, [this] {
+    logica_.ChiusuraProgramma();
+    // The TCP link ends now (its disconnection runs the tear-down), as does
+    // an attempt still under way: nothing of the link outlives the close.
+    scadenzaConnessione_.stop();
+    socket_.abort();
+  });
 
   // The TCP client.
   connect(&socket_, &QTcpSocket::connected, this, [this] {
@@ -322,6 +329,10 @@ bool CollegamentoQt::ApriPortaSeriale() {
   return ::ApriPortaSeriale();
 }
 
-void CollegamentoQt::ChiudiPortaSeriale() { ChiudiPortaCOM(porta_, false); }
+void CollegamentoQt::ChiudiPortaSeriale() {
+  // What was just written (the hang-up text) goes out before the port closes.
+  if (porta_.isOpen()) porta_.flush();
+  ChiudiPortaCOM(porta_, false);
+}
 
 void CollegamentoQt::InviaSeriale(std::string_view byte) { InviaStringaCOM(porta_, byte); }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -467,6 +468,8 @@ void FormMain::DisabilitaMenuCentrale() {
 
 void FormMain::showEvent(QShowEvent* evento) {
   QMainWindow::showEvent(evento);
+  // Shown (again, as only a test does after a close): the program runs.
+  if (!evento->spontaneous()) G().ProgrammaInChiusura = false;
   if (mostrata_ || evento->spontaneous()) return;
   mostrata_ = true;
   AdattaFormSchermo(this);
@@ -480,11 +483,31 @@ void FormMain::showEvent(QShowEvent* evento) {
 }
 
 void FormMain::closeEvent(QCloseEvent* evento) {
-  if (ChiediSalvataggioModifiche()) {
-    evento->accept();
-  } else {
-    evento->ignore();
+  if (!ChiediSalvataggioModifiche()) {
+    evento->ignore();  // Cancel: every window and link stays as it was
+    return;
   }
+  ChiudiProgramma();
+  evento->accept();
+  // The event loop ends (outside it, as in tests, this does nothing).
+  QCoreApplication::quit();
+}
+
+void FormMain::ChiudiProgramma() {
+  G().ProgrammaInChiusura = true;
+  // The links end first, so that no window holds on to one of them.
+  emit ChiusuraProgramma();
+  // Then every other window closes, through its own close handling: none
+  // may stay on screen with no main window to end the program from.
+  QList<QPointer<QWidget>> finestre;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this) finestre.append(w);
+  for (const QPointer<QWidget>& w : finestre)
+    if (w && w->isVisible()) w->close();
+  // And nothing of theirs runs on, shown or not (a label's blinking, a lamp's).
+  for (const QPointer<QWidget>& w : finestre)
+    if (w)
+      for (Temporizzatore* t : w->findChildren<Temporizzatore*>()) t->stop();
 }
 
 void FormMain::ImpostaTitolo(const std::string& titolo) {

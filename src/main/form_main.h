@@ -132,6 +132,10 @@ class FormMain : public QMainWindow {
   // every editor page is refreshed, the alarm list emptied, the report gets
   // the plant name.
   void ConfigurazioneAperta();
+  // The program ends (the save question has been answered): the panel link,
+  // the console's connection, the serial port and a transfer under way end
+  // here and now, with every timer of theirs, before the windows close.
+  void ChiusuraProgramma();
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
@@ -146,6 +150,7 @@ class FormMain : public QMainWindow {
   std::string NomeCopia();
   void ScriviCopia(const std::string& nomeFile, const TConfigurazione& record);
   void DopoApertura();
+  void ChiudiProgramma();
 
   std::string cartellaProgramma_;
   std::string fileIni_;

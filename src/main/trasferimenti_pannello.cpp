@@ -11,6 +11,12 @@ TrasferimentiPannello::TrasferimentiPannello(FormMain& finestra)
       finestra_(finestra),
       piattaforma_(std::make_unique<PiattaformaTrasferimentiQt>(finestra.FileIni())),
       memo_(std::make_unique<FormMemo>()) {
+  // The program ends: a transfer under way is cancelled (its result dropped)
+  // and its window goes, as does the black box unpacking.
+  connect(&finestra_, &FormMain::ChiusuraProgramma, this, [this] {
+    piattaforma_->Sottofondo().Ferma();
+    FermaSpacchettamentoBlackBox();
+  });
   vista_.mostraPannelloMessaggi = [this] { finestra_.MostraMessaggi(); };
   vista_.mostraDifferenze = [this](const std::vector<std::string>& righe) {
     memo_->MostraTesto("Lista differenze rilevate", righe);

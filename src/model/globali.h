@@ -40,6 +40,12 @@ struct Globali {
   // FlagDifferenze[t][n] marks element n. Row 0 is unused.
   uint8_t FlagDifferenze[NumeroTabelle + 1][MaxElementiTabella + 1]{};
 
+  // The user has answered the question on closing the program (or there
+  // was none to ask): from then on nothing is asked or shown, and nothing
+  // writes the open configuration's file (automatic saves included), since
+  // the answer decided what the file keeps.
+  bool ProgrammaInChiusura = false;
+
   // Editor selection state.
   int32_t TabellaCorrente = 1;
   int32_t TabellaGriglia = 1;

@@ -1,5 +1,7 @@
 #include "model/prompt.h"
 
+#include "model/globali.h"
+
 namespace {
 class PromptNullo : public ServizioPrompt {
  public:
@@ -18,7 +20,13 @@ std::shared_ptr<ServizioPrompt>& Istanza() {
 }
 }  // namespace
 
-ServizioPrompt& Prompt() { return *Istanza(); }
+ServizioPrompt& Prompt() {
+  // Once the question on closing the program is answered, nothing more is
+  // asked or shown: the windows close unattended.
+  static PromptNullo chiusura;
+  if (G().ProgrammaInChiusura) return chiusura;
+  return *Istanza();
+}
 
 void ImpostaPrompt(std::shared_ptr<ServizioPrompt> servizio) {
   Istanza() = servizio ? std::move(servizio) : std::make_shared<PromptNullo>();

@@ -30,8 +30,9 @@ class ServizioPrompt {
                                 Sovrascrittura sovrascrittura = Sovrascrittura::ChiedeIlDialogo) = 0;
 };
 
-// The installed service; without one, questions answer No/Cancel and file
-// dialogs are cancelled, so nothing is ever overwritten silently.
+// The installed service; without one, or once the program is closing
+// (ProgrammaInChiusura), questions answer No/Cancel, messages are not shown
+// and file dialogs are cancelled, so nothing is ever overwritten silently.
 ServizioPrompt& Prompt();
 void ImpostaPrompt(std::shared_ptr<ServizioPrompt> servizio);
 

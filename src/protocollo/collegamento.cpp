@@ -190,6 +190,23 @@ void Collegamento::AvvioCollegamenti() {
 
 void Collegamento::ChiusuraCollegamentiRichiesta() { Chiudiconnessione1Click(); }
 
+void Collegamento::ChiusuraProgramma() {
+  FermaRiconnessione();
+  // The TCP link is the transport's to end at once (an attempt under way
+  // with it); its disconnection then runs the tear-down.
+  if (G().TipoConnessione == 1) {
+    if (!chiusura_seriale_) {
+      amb_.InviaSeriale(TestoChiusuraSeriale);
+      amb_.TracciaTesto("Tx: ", TestoChiusuraSeriale);
+    }
+    ChiusuraSeriale();
+  }
+  for (TimerCollegamento t : {TimerCollegamento::TimeOutProtocollo, TimerCollegamento::DelayTx,
+                              TimerCollegamento::ChiusuraCfg, TimerCollegamento::Riconnessione,
+                              TimerCollegamento::ChiusuraSeriale})
+    amb_.FermaTimer(t);
+}
+
 void Collegamento::FermaRiconnessione() {
   G().RiconnessioneAbilitata = 0;
   amb_.FermaTimer(TimerCollegamento::Riconnessione);

@@ -249,6 +249,10 @@ class Collegamento : private VistaProtocollo, private TrasportoProtocollo, priva
   // Before a file is opened or data imported: the close request, and an
   // armed reconnection stops.
   void ChiusuraCollegamentiRichiesta();
+  // The program ends: the serial link closes now, not at the next tick
+  // (after its hang-up text), a reconnection stops and none of the link's
+  // timers stays armed. The transport ends a TCP link at once itself.
+  void ChiusuraProgramma();
 
   // ---- Connessione menu ----
   void Primaria1Click() { ApriTcp(false, false); }

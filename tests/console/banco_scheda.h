@@ -29,8 +29,8 @@ class ServerScheda : public QObject {
   SchedaConsole scheda;
   int connessioni = 0;
 
-  bool Ascolta() {
-    if (!server_.listen(QHostAddress::LocalHost, 0)) return false;
+  bool Ascolta(uint16_t porta = 0) {
+    if (!server_.listen(QHostAddress::LocalHost, porta)) return false;
     // The console connects to the panel's port + 2.
     return server_.serverPort() > 2;
   }
@@ -38,6 +38,8 @@ class ServerScheda : public QObject {
   void ChiudiCliente() {
     if (cliente_) cliente_->disconnectFromHost();
   }
+  // The console's connection is up, as the board's side sees it.
+  bool Collegato() const { return cliente_ && cliente_->state() == QAbstractSocket::ConnectedState; }
   ServerScheda() {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {

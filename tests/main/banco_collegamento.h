@@ -118,6 +118,8 @@ class ServerCentrale : public QObject {
   void ChiudiCliente() {
     if (cliente_) cliente_->disconnectFromHost();
   }
+  // The program's connection is up, as the panel's side sees it.
+  bool Collegato() const { return cliente_ && cliente_->state() == QAbstractSocket::ConnectedState; }
   // false: the panel reads the frames but answers none of them.
   bool rispondi = true;
   // Checked after each frame: when it holds, the panel goes away there and
@@ -349,6 +351,22 @@ class CentraleSeriale : public QObject {
   std::string buffer_;
 };
 
+// A configuration whose panel is the test panel at 127.0.0.1:`porta`
+// (protection level 2, the test master key), of firmware `versione`.
+inline std::unique_ptr<TConfigurazione> ConfigurazioneDiProva(uint16_t porta, uint32_t versione = 0) {
+  auto r = std::make_unique<TConfigurazione>();
+  ConfigurazioneDefault(*r);
+  r->versione_firmware = versione;
+  r->indirizzo_IP = 0x7F000001;
+  r->porta_TCP = porta;
+  r->indirizzo_fisico = 1;
+  r->indirizzo_logico = 1;
+  r->livello_protezione = 2;
+  r->chiave_crypto = "0123456789ABCDEF";
+  r->descrizione = "Centrale di prova";
+  return r;
+}
+
 }  // namespace banco
 
 // The main window with its panel link and a configuration that points at
@@ -361,16 +379,7 @@ class CollegamentoTest : public FinestraTest {
   FormMain& FinestraConCollegamento(uint16_t porta, uint32_t versione = 0) {
     FormMain& f = Finestra();
     collegamento = new CollegamentoQt(f, destinatariUsati ? destinatariUsati : &destinatari);
-    auto r = std::make_unique<TConfigurazione>();
-    ConfigurazioneDefault(*r);
-    r->versione_firmware = versione;
-    r->indirizzo_IP = 0x7F000001;
-    r->porta_TCP = porta;
-    r->indirizzo_fisico = 1;
-    r->indirizzo_logico = 1;
-    r->livello_protezione = 2;
-    r->chiave_crypto = "0123456789ABCDEF";
-    r->descrizione = "Centrale di prova";
+    auto r = banco::ConfigurazioneDiProva(porta, versione);
     const std::string file = Dati("prova.fc5");
     EXPECT_TRUE(SalvaConfigurazione(file, *r));
     EXPECT_TRUE(f.ApriFileCentrale(file));

@@ -38,6 +38,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "main/orologio_finestre.h"
 
@@ -182,6 +183,18 @@ class OrologioProva : public OrologioFinestre {
 
   // Milliseconds since the clock was made.
   int64_t Ora() const { return ora_; }
+  // The timers armed now, each named by its object name and its parents'.
+  std::vector<std::string> Armati() const {
+    std::vector<std::string> nomi;
+    for (const auto& [chiave, t] : coda_) {
+      std::string nome;
+      for (const QObject* o = t; o; o = o->parent())
+        nome += (nome.empty() ? "" : " < ") +
+                (o->objectName().isEmpty() ? std::string(o->metaObject()->className()) : o->objectName().toStdString());
+      nomi.push_back(nome);
+    }
+    return nomi;
+  }
 
   // Lets the events settle; then, while `condizione` does not hold, moves
   // the time to the next timer due within `ms` and fires it, letting the

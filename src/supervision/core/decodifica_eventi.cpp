@@ -276,7 +276,8 @@ bool ModificheUtente() {
 // user is told that the report is in memory only.
 void SalvaConfigurazioneDopoRapporto(bool modificheDiPrima, std::string_view avviso) {
   auto& g = G();
-  if (g.NomeFileConfigurazione.empty()) return;
+  // While the program closes, the user's answer to the save question stands.
+  if (g.NomeFileConfigurazione.empty() || g.ProgrammaInChiusura) return;
   auto& e = Effetti();
   if (modificheDiPrima) {
     g.DatiModificati = 1;
