@@ -32,11 +32,15 @@ QVariant ModelloAllocazione::data(const QModelIndex& indice, int ruolo) const {
   switch (ruolo) {
     case Qt::DisplayRole:
     case Qt::BackgroundRole:
-    case Qt::ForegroundRole: {
+    case Qt::ForegroundRole:
+    case Qt::AccessibleDescriptionRole: {
       const CellaAllocazione c =
           CellaGrigliaAllocazione(indice.column(), indice.row(), g.StrumentiEditor.Allocazione.MappaAllocazione,
                                   g.Configurazione);
       if (ruolo == Qt::DisplayRole) return QString::fromStdString(c.testo);
+      // Red says it to the eye, the description to a screen reader.
+      if (ruolo == Qt::AccessibleDescriptionRole)
+        return c.doppio ? QString::fromUtf8(DescrizioneSensoreDoppio) : QString();
       return ColoreQt(ruolo == Qt::BackgroundRole ? c.sfondo : c.colore_testo);
     }
     case Qt::ToolTipRole:
@@ -44,13 +48,6 @@ QVariant ModelloAllocazione::data(const QModelIndex& indice, int ruolo) const {
     case Qt::AccessibleTextRole:
       // Heard as the cell's text and what the mouse's hint shows.
       return data(indice, Qt::DisplayRole).toString() + QStringLiteral(", ") + Hint(indice).simplified();
-    case Qt::AccessibleDescriptionRole: {
-      // Red says it to the eye.
-      const CellaAllocazione c =
-          CellaGrigliaAllocazione(indice.column(), indice.row(), g.StrumentiEditor.Allocazione.MappaAllocazione,
-                                  g.Configurazione);
-      return c.doppio ? QString::fromUtf8(DescrizioneSensoreDoppio) : QString();
-    }
     case Qt::FontRole: {
       QFont f(QStringLiteral("Courier New"));
       f.setStyleHint(QFont::TypeWriter);
@@ -159,7 +156,7 @@ FormAllocazioni::FormAllocazioni(QWidget* genitore) : QDialog(genitore) {
 
   connect(griglia_, &QTableView::entered, this,
           [this](const QModelIndex& i) { GrigliaAllocazioneMouseMove(i.column(), i.row()); });
-  // A double click, or Enter on the current cell, picks its sensor.
+  // A double click, or Enter or Space on the current cell, picks its sensor.
   griglia->scelta = [this](const QModelIndex& i) {
     GrigliaAllocazioneMouseMove(i.column(), i.row());
     GrigliaAllocazioneDblClick();
