@@ -143,13 +143,13 @@ class UscitaCampo : public QObject {
   }
 
  private:
-  // Enter on the focused button presses it, as Space does. A button of a
-  // dialog does it itself; one of a plain window would let it go by.
+  // Enter on the focused button presses it, as Space does: the stock button
+  // does it only in a dialog. Taken here, it presses once there too.
   static bool Invio(QObject* oggetto, const QKeyEvent& tasto) {
     if (tasto.key() != Qt::Key_Return && tasto.key() != Qt::Key_Enter) return false;
     if ((tasto.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     auto* pulsante = qobject_cast<QPushButton*>(oggetto);
-    if (!pulsante || !pulsante->isEnabled() || pulsante->autoDefault() || pulsante->isDefault()) return false;
+    if (!pulsante || !pulsante->isEnabled()) return false;
     if (!tasto.isAutoRepeat()) pulsante->click();
     return true;
   }
