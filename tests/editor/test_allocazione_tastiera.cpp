@@ -54,9 +54,9 @@ class AllocazioneTastiera : public PaginaTest {
     ASSERT_EQ(QApplication::focusWidget(), assegna);
   }
 
-  // Presses `tasto` on the focused "Assegna" and runs `dentro` once the page is up, with
-  // the focus events heard from the press on; what was heard until the
-  // page closed.
+  // Presses `tasto` on the focused "Assegna" and runs `dentro` once the page
+  // is up; what was heard (the focus events) from the press until the page
+  // closed.
   std::vector<std::string> Assegna(Qt::Key tasto, const std::function<void(FormAllocazioni&)>& dentro) {
     RegistroAccessibile registro;
     bool aperta = false;
@@ -132,7 +132,8 @@ TEST_F(AllocazioneTastiera, SceltaConFrecceEInvio) {
   EXPECT_EQ(nomeGriglia, "Allocazione sensori");
   // Sensor 18 white on dark green: framed white; sensor 19 not framed.
   EXPECT_EQ(cornice, (std::vector<std::string>{"#ffffff", "#ffffff", "#00c800", "#00c800"}));
-  EXPECT_EQ(mosse, (std::vector<std::string>{"1 (c), Sensore 1 - Ingresso è centrale", "17 (1), Sensore 17 - ** nessuna descrizione **",
+  EXPECT_EQ(mosse, (std::vector<std::string>{"1 (c), Sensore 1 - Ingresso è centrale",
+                                             "17 (1), Sensore 17 - ** nessuna descrizione **",
                                              "18 (1), Sensore 18 - Porta basculante"}));
   EXPECT_EQ(uditi, (std::vector<std::string>{
                        "GrigliaAllocazione \"Allocazione sensori\"",

@@ -306,8 +306,8 @@ TEST(UscitaCampo, SpaceOnTheFocusedButtonPressesIt) {
 TEST(UscitaCampo, EnterOnTheFocusedButtonPressesItOnce) {
   ApplicazioneTest();
   for (bool dialogo : {false, true}) {
-    for (const auto& [tasto, modificatori] :
-         {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()}, std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+    for (const auto& [tasto, modificatori] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                               std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
       SCOPED_TRACE(std::string(dialogo ? "dialog" : "window") + (tasto == Qt::Key_Enter ? ", keypad" : ""));
       QDialog d;
       Finestra f;
