@@ -1,13 +1,20 @@
 #include "editor/form_allocazioni.h"
 
+#include <functional>
+
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "editor/core/allocazioni.h"
+#include "main/accessibilita.h"
 #include "main/finestre.h"
+#include "main/viste_tastiera.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 
@@ -25,16 +32,22 @@ QVariant ModelloAllocazione::data(const QModelIndex& indice, int ruolo) const {
   switch (ruolo) {
     case Qt::DisplayRole:
     case Qt::BackgroundRole:
-    case Qt::ForegroundRole: {
+    case Qt::ForegroundRole:
+    case Qt::AccessibleDescriptionRole: {
       const CellaAllocazione c =
           CellaGrigliaAllocazione(indice.column(), indice.row(), g.StrumentiEditor.Allocazione.MappaAllocazione,
                                   g.Configurazione);
       if (ruolo == Qt::DisplayRole) return QString::fromStdString(c.testo);
+      // Red says it to the eye, the description to a screen reader.
+      if (ruolo == Qt::AccessibleDescriptionRole)
+        return c.doppio ? QString::fromUtf8(DescrizioneSensoreDoppio) : QString();
       return ColoreQt(ruolo == Qt::BackgroundRole ? c.sfondo : c.colore_testo);
     }
     case Qt::ToolTipRole:
-      return QString::fromStdString(
-          Cp1252ToUtf8(HintSensoreAllocazione(SensoreCella(indice.column(), indice.row()), g.Configurazione)));
+      return Hint(indice);
+    case Qt::AccessibleTextRole:
+      // Heard as the cell's text and what the mouse's hint shows.
+      return data(indice, Qt::DisplayRole).toString() + QStringLiteral(", ") + Hint(indice).simplified();
     case Qt::FontRole: {
       QFont f(QStringLiteral("Courier New"));
       f.setStyleHint(QFont::TypeWriter);
@@ -48,23 +61,93 @@ QVariant ModelloAllocazione::data(const QModelIndex& indice, int ruolo) const {
   }
 }
 
+QString ModelloAllocazione::Hint(const QModelIndex& indice) {
+  return QString::fromStdString(
+      Cp1252ToUtf8(HintSensoreAllocazione(SensoreCella(indice.column(), indice.row()), G().Configurazione)));
+}
+
 void ModelloAllocazione::Aggiorna() {
   emit dataChanged(index(0, 0), index(RigheAllocazione - 1, ColonneAllocazione - 1));
 }
+
+namespace {
+
+// The grid as the keyboard uses it: the arrows move the current cell
+// (framed while the grid has the keyboard, keeping its colours), Enter or
+// Space picks it as a double click does. Its current cell is told to a
+// screen reader only while it has the keyboard, and again when it takes it.
+class VistaAllocazione : public VistaTabella {
+ public:
+  explicit VistaAllocazione(QWidget* genitore) : VistaTabella(genitore) {}
+  std::function<void(const QModelIndex&)> scelta;
+
+ protected:
+  void keyPressEvent(QKeyEvent* evento) override {
+    const Qt::KeyboardModifiers m = evento->modifiers() & ~Qt::KeypadModifier;
+    const int k = evento->key();
+    if (m == Qt::NoModifier && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space)) {
+      evento->accept();
+      if (currentIndex().isValid() && scelta) scelta(currentIndex());
+      return;
+    }
+    VistaTabella::keyPressEvent(evento);
+  }
+  void focusInEvent(QFocusEvent* evento) override {
+    VistaTabella::focusInEvent(evento);
+    // The grid is heard as it takes the keyboard, then the cell it is on:
+    // once, though a dialog being shown tells its control twice (before
+    // and as its window becomes active).
+    if (evento->reason() == Qt::PopupFocusReason || annuncio_) return;
+    annuncio_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          annuncio_ = false;
+          AnnunciaCorrente(this);
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  bool annuncio_ = false;
+};
+
+class DisegnoCellaAllocazione : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const override {
+    QStyleOptionViewItem o(opzioni);
+    const bool corrente = o.state & QStyle::State_HasFocus;
+    o.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(p, o, indice);
+    if (!corrente) return;
+    p->save();
+    p->setPen(QPen(indice.data(Qt::ForegroundRole).value<QColor>(), 2));
+    p->drawRect(QRectF(o.rect).adjusted(2, 2, -2, -2));
+    p->restore();
+  }
+};
+
+}  // namespace
 
 FormAllocazioni::FormAllocazioni(QWidget* genitore) : QDialog(genitore) {
   setObjectName(QStringLiteral("FormAllocazioni"));
   setWindowTitle(QStringLiteral("Pagina allocazione sensori"));
   modello_ = new ModelloAllocazione(this);
-  griglia_ = new QTableView(this);
+  auto* griglia = new VistaAllocazione(this);
+  griglia_ = griglia;
   griglia_->setObjectName(QStringLiteral("GrigliaAllocazione"));
+  griglia_->setAccessibleName(QStringLiteral("Allocazione sensori"));
   griglia_->setModel(modello_);
+  griglia_->setItemDelegate(new DisegnoCellaAllocazione(griglia_));
   griglia_->horizontalHeader()->hide();
   griglia_->verticalHeader()->hide();
   griglia_->horizontalHeader()->setDefaultSectionSize(57);
   griglia_->verticalHeader()->setDefaultSectionSize(23);
   griglia_->setSelectionMode(QAbstractItemView::NoSelection);
   griglia_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Nothing to edit and no other control: Tab does not wander the cells.
+  griglia_->setTabKeyNavigation(false);
   griglia_->setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -73,10 +156,12 @@ FormAllocazioni::FormAllocazioni(QWidget* genitore) : QDialog(genitore) {
 
   connect(griglia_, &QTableView::entered, this,
           [this](const QModelIndex& i) { GrigliaAllocazioneMouseMove(i.column(), i.row()); });
-  connect(griglia_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+  // A double click, or Enter or Space on the current cell, picks its sensor.
+  griglia->scelta = [this](const QModelIndex& i) {
     GrigliaAllocazioneMouseMove(i.column(), i.row());
     GrigliaAllocazioneDblClick();
-  });
+  };
+  connect(griglia_, &QTableView::doubleClicked, this, griglia->scelta);
 }
 
 void FormAllocazioni::showEvent(QShowEvent* evento) {
@@ -89,6 +174,11 @@ int32_t FormAllocazioni::Scegli() {
   G().StrumentiEditor.Allocazione.SensoreScelto = 0;
   ultimaColonna_ = ultimaRiga_ = -1;
   modello_->Aggiorna();
+  // The grid, the page's one control, takes the keyboard on the cell it was
+  // left on (the first one the first time), set before it is shown so that
+  // the grid is heard first, then that cell.
+  if (!griglia_->currentIndex().isValid()) griglia_->setCurrentIndex(modello_->index(0, 0));
+  griglia_->scrollTo(griglia_->currentIndex());
   exec();
   return G().StrumentiEditor.Allocazione.SensoreScelto;
 }

@@ -2,7 +2,8 @@
 // The sensor allocation page: the 512 sensor numbers as a 16 x 32 grid,
 // coloured by who takes each number. Callers compute the map
 // (CalcolaAllocazioni), open the page with Scegli and read back the number
-// picked by double-click (0 when the page was closed otherwise).
+// picked by double-click, or by Enter on the grid's current cell (0 when
+// the page was closed otherwise, Escape included).
 
 #include <cstdint>
 
@@ -20,6 +21,10 @@ class ModelloAllocazione : public QAbstractTableModel {
   QVariant data(const QModelIndex& indice, int ruolo) const override;
   // The map or the record changed.
   void Aggiorna();
+
+ private:
+  // "Sensore " + s + " - " + its description.
+  static QString Hint(const QModelIndex& indice);
 };
 
 class FormAllocazioni : public QDialog {

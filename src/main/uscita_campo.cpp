@@ -6,10 +6,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcutEvent>
 #include <QTextEdit>
 
@@ -99,6 +101,7 @@ class UscitaCampo : public QObject {
  protected:
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
     const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::KeyPress) return Invio(oggetto, *static_cast<QKeyEvent*>(evento));
     if (tipo != QEvent::Shortcut && tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick)
       return false;
     auto* pulsante = qobject_cast<QAbstractButton*>(oggetto);
@@ -137,6 +140,18 @@ class UscitaCampo : public QObject {
       default:
         return false;
     }
+  }
+
+ private:
+  // Enter on the focused button presses it, as Space does: the stock button
+  // does it only in a dialog. Taken here, it presses once there too.
+  static bool Invio(QObject* oggetto, const QKeyEvent& tasto) {
+    if (tasto.key() != Qt::Key_Return && tasto.key() != Qt::Key_Enter) return false;
+    if ((tasto.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* pulsante = qobject_cast<QPushButton*>(oggetto);
+    if (!pulsante || !pulsante->isEnabled()) return false;
+    if (!tasto.isAutoRepeat()) pulsante->click();
+    return true;
   }
 };
 

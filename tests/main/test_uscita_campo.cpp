@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -298,6 +299,33 @@ TEST(UscitaCampo, SpaceOnTheFocusedButtonPressesIt) {
   f.richiedi->setFocus();
   Premi(f.richiedi, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
   EXPECT_EQ(f.premuto, f.richiedi);
+}
+
+// Enter (the main one or the keypad's) presses the focused button once, in a
+// plain window as in a dialog, where the button does it itself.
+TEST(UscitaCampo, EnterOnTheFocusedButtonPressesItOnce) {
+  ApplicazioneTest();
+  for (bool dialogo : {false, true}) {
+    for (const auto& [tasto, modificatori] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                               std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+      SCOPED_TRACE(std::string(dialogo ? "dialog" : "window") + (tasto == Qt::Key_Enter ? ", keypad" : ""));
+      QDialog d;
+      Finestra f;
+      if (dialogo) {
+        f.setParent(&d);
+        (new QHBoxLayout(&d))->addWidget(&f);
+      }
+      QWidget* finestra = dialogo ? static_cast<QWidget*>(&d) : &f;
+      Attiva(finestra);
+      f.richiedi->setFocus();
+      int pressioni = 0;
+      QObject::connect(f.richiedi, &QPushButton::clicked, [&] { ++pressioni; });
+      Premi(nullptr, tasto, modificatori, QStringLiteral("\r"));
+      EXPECT_EQ(pressioni, 1);
+      EXPECT_EQ(f.premuto, f.richiedi);
+      f.setParent(nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -50,8 +50,10 @@ CellaAllocazione CellaGrigliaAllocazione(int colonna, int riga, const MappaAlloc
       speciale(" (ass)", Acqua);
     } else if (proprietario == ProprietarioRilancioDoppio) {
       speciale(" (ril)", Rosso);
+      cella.doppio = true;
     } else if (proprietario == ProprietarioAssociatoDoppio) {
       speciale(" (ass)", Rosso);
+      cella.doppio = true;
     } else if (proprietario == ProprietarioRadio) {
       speciale(c.Sensori[static_cast<size_t>(s)].numero_RF != 0 ? " (WRL)" : " (n.a.)", Acqua);
     } else if (proprietario == ProprietarioAlieno) {
@@ -62,6 +64,7 @@ CellaAllocazione CellaGrigliaAllocazione(int colonna, int riga, const MappaAlloc
   } else {
     cella.sfondo = parita == 1 ? RossoScuro : Rosso;
     cella.colore_testo = Giallo;
+    cella.doppio = true;
     t += " (" + std::to_string(-proprietario) + ")";
   }
   cella.testo = t;

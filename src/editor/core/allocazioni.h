@@ -18,7 +18,11 @@ struct CellaAllocazione {
   std::string testo;  // empty beyond 512
   uint32_t sfondo = 0;
   uint32_t colore_testo = 0;
+  bool doppio = false;  // red: the number is claimed a second time
 };
+
+// What a screen reader says of a red cell, which the eye tells by its colour.
+inline constexpr const char* DescrizioneSensoreDoppio = "occupato due volte";
 
 // Sensor number of grid cell (column, row).
 inline int32_t SensoreCella(int colonna, int riga) { return riga * ColonneAllocazione + colonna + 1; }

@@ -120,6 +120,8 @@ TEST(Allocazioni, CelleDellaGriglia) {
     EXPECT_EQ(cella.testo, k.testo) << k.sensore;
     EXPECT_EQ(cella.sfondo, k.sfondo) << k.sensore;
     EXPECT_EQ(cella.colore_testo, k.colore) << k.sensore;
+    // Red, and only red, marks a number claimed a second time.
+    EXPECT_EQ(cella.doppio, k.sfondo == Rosso || k.sfondo == RossoScuro) << k.sensore;
   }
 
   // A second claim with even parity is plain red, and the associated
@@ -129,6 +131,7 @@ TEST(Allocazioni, CelleDellaGriglia) {
   n[41] = 2 * ProprietarioAssociato;
   EXPECT_EQ(CellaGrigliaAllocazione(7, 2, n, *c).sfondo, Rosso);
   EXPECT_EQ(CellaGrigliaAllocazione(7, 2, n, *c).testo, "40 (4)");
+  EXPECT_TRUE(CellaGrigliaAllocazione(7, 2, n, *c).doppio);
   EXPECT_EQ(CellaGrigliaAllocazione(8, 2, n, *c).testo, "41 (ass)");
   EXPECT_EQ(CellaGrigliaAllocazione(8, 2, n, *c).sfondo, Acqua);
 
