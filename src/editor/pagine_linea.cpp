@@ -106,10 +106,9 @@ class PaginaTelefoni : public PaginaEditor {
   }
   // The number is stored as it is typed; a number too short is only warned
   // about (false), and keeps the focus as long as it is not left for a command.
+  // An empty number has no wrong length: a warning shown before goes.
   bool VerificaNumero() {
-    const std::string t = numero_->text().toStdString();
-    if (t.find_first_not_of(' ') == std::string::npos) return true;
-    const bool errata = LunghezzaTelefonoErrata(t);
+    const bool errata = LunghezzaTelefonoErrata(numero_->text().toStdString());
     errore_->setVisible(errata);
     return !errata;
   }

@@ -60,6 +60,14 @@ TEST_F(PagineLinea, OpzioniDelTelefono7) {
   numero->Digita(QStringLiteral("123"));
   emit numero->returnPressed();
   EXPECT_TRUE(Trova<QLabel>("L_ErrTelef")->isHidden());
+  // A number emptied after the warning has no wrong length: the warning goes.
+  numero->Digita(QStringLiteral("12"));
+  emit numero->returnPressed();
+  ASSERT_FALSE(Trova<QLabel>("L_ErrTelef")->isHidden());
+  numero->Digita(QString());
+  emit numero->returnPressed();
+  EXPECT_TRUE(Trova<QLabel>("L_ErrTelef")->isHidden());
+  EXPECT_EQ(B()[t2], 0);
   // Digits only: the rest of a pasted number is left out, and said.
   const int righe = finestra->NumeroMessaggi();
   numero->Digita(QStringLiteral("02-12|3"));
