@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 
 #include "../console/banco_scheda.h"
 #include "programma_prova.h"
@@ -23,6 +25,8 @@
 #include "editor/form_programmazione_centrali.h"
 #include "editor/strumenti_editor.h"
 #include "editor/trasferimenti_finestra.h"
+#include "main/tastiera.h"
+#include "model/file_configurazione.h"
 #include "model/globali.h"
 
 namespace {
@@ -181,6 +185,71 @@ TEST_F(RicezioniEditor, RicezioniDallaScheda) {
   c.ApriConsole();
   for (QTableView* g : {rf, acc, lr}) EXPECT_EQ(g->model()->rowCount(), 0);
   EXPECT_EQ(pagine->MenuAttaccato(ListaAccessi), nullptr);
+}
+
+// A transmitter associated with the keys alone, as an installer without a
+// mouse does it: on the radio list the menu key opens the row's popup on
+// "Associa a sensore", Enter opens the allocation page on the grid, the
+// arrows reach sensor 7, Enter picks it. The board gets the association,
+// the keyboard is back on the list, and the program closed with "Sì" has
+// written it into the file.
+TEST_F(RicezioniEditor, UnTrasmettitoreAssociatoConLaSolaTastieraRestaNelFile) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  server.scheda.versione = "323";
+  server.scheda.datiU = {"00000E10" "0102ABCDC506073509" "05" "0007", "00000E10" "0102ABCDC406073509" "05" "0000"};
+  Programma& p = Costruisci();
+  ApriCentrale(server.PortaCentrale(), 310);
+  const std::string file = G().NomeFileConfigurazione;
+  auto& cfg = G().Configurazione;
+  cfg.Sensori[7].flags = 0x80;
+  cfg.Sensori[7].descrizione = "Porta";
+  finestra->show();
+  FormConsole& c = p.console;
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("L_timeout") == "Kado connessa in LAN"; }, 3000));
+  c.Pagine()->setCurrentIndex(3);
+  QTableView* rf = Controllo<QTableView>("GridSensoriRF");
+  ASSERT_TRUE(banco::AttendiFinche([&] { return rf->model()->rowCount() == 2; }, 3000));
+  Attiva(&c);
+  rf->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(rf->currentIndex().row(), 1) << "the transmitter not yet associated";
+
+  Premi(rf, Qt::Key_Menu);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->activeAction(), Controllo<QAction>("Associaasensore1"));
+  QWidget* fuocoNellaPagina = nullptr;
+  QTimer::singleShot(0, [&] {
+    // Inside the page's own loop, once it has taken the keyboard.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    auto* pagina = qobject_cast<FormAllocazioni*>(QApplication::activeModalWidget());
+    if (!pagina) return;
+    fuocoNellaPagina = QApplication::focusWidget();
+    for (int i = 0; i < 6; ++i) Premi(nullptr, Qt::Key_Right);
+    Premi(nullptr, Qt::Key_Return);
+    if (pagina->isVisible()) pagina->reject();
+  });
+  Premi(menu, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_NE(fuocoNellaPagina, nullptr) << "the allocation page never opened";
+  EXPECT_EQ(fuocoNellaPagina->objectName().toStdString(), "GrigliaAllocazione");
+  EXPECT_EQ(cfg.Sensori[7].numero_RF, 0xABCD);
+  EXPECT_EQ(Cella(rf, 1, 6), "Sensore 7 - Porta");
+  EXPECT_EQ(QApplication::focusWidget(), rf) << "the keyboard is back on the list";
+  ASSERT_TRUE(banco::AttendiFinche([&] { return RichiestaScheda(server.scheda, "U0A007 C0 ABCD"); }, 3000));
+
+  // The program closed as a window manager closes it, the changes saved.
+  prompt->risposte = {Risposta::Si};
+  QCloseEvent chiusura;
+  QCoreApplication::sendEvent(finestra->windowHandle(), &chiusura);
+  EXPECT_TRUE(chiusura.isAccepted());
+  EXPECT_FALSE(c.isVisible());
+  auto letto = std::make_unique<TConfigurazione>();
+  ASSERT_TRUE(CaricaConfigurazione(file, *letto));
+  EXPECT_EQ(letto->Sensori[7].numero_RF, 0xABCD);
+  EXPECT_EQ(letto->Sensori[7].descrizione.str(), "Porta");
 }
 
 }  // namespace
