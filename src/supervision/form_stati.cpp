@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "main/accessibilita.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
@@ -104,9 +105,9 @@ class DelegatoStati : public QStyledItemDelegate {
 // the current cell's, MenuDaTastiera): the popup's cell is not the
 // selected cell, so the right button moves nothing; dragging moves nothing
 // either.
-class VistaStati : public QTableView {
+class VistaStati : public VistaTabella {
  public:
-  using QTableView::QTableView;
+  using VistaTabella::VistaTabella;
   // The popup of the cell under the mouse, at a point of the screen.
   std::function<void(const QModelIndex&, const QPoint&)> menuCella;
   // A cell chosen: by a left click, or by the keyboard moving the current cell.
@@ -135,7 +136,7 @@ class VistaStati : public QTableView {
     const QModelIndex i = indexAt(evento->position().toPoint());
     const bool prima = daSe_;
     daSe_ = true;
-    QTableView::mousePressEvent(evento);
+    VistaTabella::mousePressEvent(evento);
     daSe_ = prima;
     if (i.isValid() && cellaScelta) cellaScelta(i);
   }
@@ -144,14 +145,14 @@ class VistaStati : public QTableView {
       evento->accept();
       return;
     }
-    QTableView::mouseMoveEvent(evento);
+    VistaTabella::mouseMoveEvent(evento);
   }
   void mouseReleaseEvent(QMouseEvent* evento) override {
     if (evento->button() != Qt::LeftButton) {
       evento->accept();
       return;
     }
-    QTableView::mouseReleaseEvent(evento);
+    VistaTabella::mouseReleaseEvent(evento);
   }
 
  private:
@@ -162,6 +163,9 @@ VistaStati* CreaGriglia(QWidget* parent, const char* nome, ModelloStati* modello
   auto* g = new VistaStati(parent);
   g->setObjectName(QString::fromLatin1(nome));
   g->setModel(modello);
+  // Each cell is an element, heard whole: its state and what the mouse's
+  // hint says of it (its description).
+  AnnunciaCelle(g);
   g->setItemDelegate(new DelegatoStati(ingressi, g));
   g->horizontalHeader()->hide();
   g->verticalHeader()->hide();
@@ -443,7 +447,7 @@ void FormStati::CorrenteDaSelezione() {
   if (p.Scheda >= 0 && p.Scheda < tab_->count()) griglia_->setAccessibleName(tab_->tabText(p.Scheda));
   // The page has just selected it: it is not selected again.
   static_cast<VistaStati*>(griglia_)->ImpostaCorrente(
-      modello_->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
+      griglia_->model()->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
 }
 
 void FormStati::DisponiGriglia() {

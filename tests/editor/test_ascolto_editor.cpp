@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "editor/core/griglia.h"
+#include "editor/core/regole_editor.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/strumenti_editor.h"
 #include "fixture_pagine.h"
@@ -224,12 +225,79 @@ TEST_F(AscoltoEditor, NessunFuocoFintoDallaGriglia) {
   editor->Selettore(1)->Digita(QStringLiteral("5"));
   EXPECT_EQ(RigaSelezionata(), 5);
   EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"E_sensore_nome \"Numero sensore\""});
-  // In the grid, the row the arrow reaches is told.
+  // In the grid, the row the arrow reaches is told, whole.
   editor->Grid_dati()->setFocus();
   registro.Azzera();
   Premi(nullptr, Qt::Key_Down);
   EXPECT_EQ(RigaSelezionata(), 6);
-  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"Grid_dati[cella] \"6\""});
+  const auto fuochi = Fuochi(registro);
+  ASSERT_EQ(fuochi.size(), 1u);
+  EXPECT_EQ(fuochi[0].rfind("Grid_dati[cella] \"6, Descrizione: " + Cella(6, 1) + ", ", 0), 0u) << fuochi[0];
+}
+
+// An overview grid is heard an element at a time, whole: the number, then
+// each value after its column's title (a flag's "Si" or "No" says which
+// flag). The areas grid, Down: the description, the time program and the
+// flags are heard, not the bare number.
+TEST_F(AscoltoEditor, LaGrigliaAreeSiSenteUnElementoIntero) {
+  Apri({&CreaPaginaAree}, 4, 330, [](TConfigurazione& r) {
+    r.Aree[2].descrizione = "Ingresso";
+    r.Aree[2].programma = 3;
+    r.Aree[2].flags = 0x22;  // "Ins.All" (bit 5) and "H24" (bit 1)
+  });
+  Attiva(editor.get());
+  QTableView* griglia = editor->Grid_dati();
+  griglia->setFocus(Qt::TabFocusReason);
+  RegistroAccessibile registro;
+  Premi(nullptr, Qt::Key_Down);
+  ASSERT_EQ(RigaSelezionata(), 2);
+  const auto fuochi = registro.DiTipo(QAccessible::Focus);
+  ASSERT_EQ(fuochi.size(), 1u);
+  const std::string udito = fuochi[0].nome;
+  EXPECT_EQ(udito.rfind("2, Descrizione: Ingresso, Programma: 3, ", 0), 0u) << udito;
+  for (const char* parte : {", Ins.All: Si, ", ", Forza Ins.: No, ", ", NoSegn: No, ", ", H24: Si, "})
+    EXPECT_NE(udito.find(parte), std::string::npos) << parte << " in " << udito;
+}
+
+// Every page's overview grid, populated: the grid taken by Tab tells its row
+// whole, and Down the next one; every value of the row is in it, after its
+// title. (Listening all along, as a screen reader does while the pages
+// turn.)
+TEST_F(AscoltoEditor, OgniGrigliaDiPaginaSiSenteUnElementoIntero) {
+  RegistroAccessibile r;
+  Editor(PagineRegistrate());
+  ApriPopolata(330);
+  Attiva(editor.get());
+  for (const SchedaEditor& s : SchedeEditor) {
+    SCOPED_TRACE(std::string(s.testo));
+    editor->MostraScheda(s.tag);
+    QTableView* griglia = editor->Grid_dati();
+    const QAbstractItemModel* m = griglia->model();
+    // A page with more rows starts from the first: Down reaches the second.
+    const int righe = m->rowCount();
+    if (SpinEdit* selettore = editor->Selettore(s.tag)) selettore->Digita(QStringLiteral("1"));
+    griglia->clearFocus();
+    r.Azzera();
+    griglia->setFocus(Qt::TabFocusReason);
+    QCoreApplication::sendPostedEvents(griglia, QEvent::MetaCall);
+    if (righe > 1) Premi(nullptr, Qt::Key_Down);
+    const int riga = griglia->currentIndex().row();
+    ASSERT_EQ(riga, righe > 1 ? 1 : 0);
+    const auto f = r.DiTipo(QAccessible::Focus);
+    ASSERT_FALSE(f.empty());
+    ASSERT_GE(f.back().figlio, 0);
+    const std::string intera = f.back().nome;
+    EXPECT_EQ(intera.rfind(Cella(riga + 1, 0), 0), 0u) << intera;
+    int valori = 0;
+    for (int c = 1; c < m->columnCount(); ++c) {
+      const QString t = m->index(riga, c).data().toString().simplified();
+      if (t.isEmpty()) continue;
+      ++valori;
+      const QString atteso = m->headerData(c, Qt::Horizontal).toString().simplified() + QStringLiteral(": ") + t;
+      EXPECT_NE(intera.find(atteso.toStdString()), std::string::npos) << atteso.toStdString() << " in " << intera;
+    }
+    EXPECT_GT(valori, 0);
+  }
 }
 
 // Ctrl+Tab and its backward forms put the keyboard on the first control of
