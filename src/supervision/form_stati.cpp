@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -277,6 +278,9 @@ FormStati::FormStati(FormMain* principale)
   connect(tab_, &QTabBar::currentChanged, this, [this](int i) {
     if (!inAggiornamento_) TabStatiChange(i);
   });
+  // A click on a tab turns to it as Ctrl+Tab does; the keys on the tabs
+  // move along them, and wrap round, as on every window's tabs.
+  tab_->installEventFilter(this);
   colonnaTab_->addWidget(tab_);
 
   modello_ = new ModelloStati(false, this);
@@ -379,7 +383,7 @@ FormStati::FormStati(FormMain* principale)
   // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs from any control of the page.
   ScorciatoieCambioPagina(this, [this](bool indietro) {
     const int n = tab_->count();
-    tab_->setCurrentIndex((tab_->currentIndex() + (indietro ? n - 1 : 1)) % n);
+    GiraScheda((tab_->currentIndex() + (indietro ? n - 1 : 1)) % n);
   });
 
   ImpostaEffettiPaginaStati(this);
@@ -440,6 +444,39 @@ void FormStati::TabStatiChange(int scheda) {
   DisponiGriglia();
   Rifletti();
   CorrenteDaSelezione();
+}
+
+void FormStati::GiraScheda(int scheda) {
+  if (scheda < 0 || scheda >= tab_->count()) return;
+  GiraPaginaDellUtente(
+      tab_,
+      [this, scheda] {
+        const QSignalBlocker blocco(tab_);
+        tab_->setCurrentIndex(scheda);
+      },
+      [this, scheda] {
+        if (G().PaginaStati.Scheda != scheda) TabStatiChange(scheda);
+      });
+}
+
+bool FormStati::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (oggetto == tab_ && evento->type() == QEvent::MouseButtonPress) {
+    // The bar then makes the tab current again: a change of nothing.
+    const auto* clic = static_cast<QMouseEvent*>(evento);
+    if (clic->button() == Qt::LeftButton) GiraScheda(tab_->tabAt(clic->position().toPoint()));
+  }
+  if (oggetto == tab_ && evento->type() == QEvent::KeyPress) {
+    const auto* tasto = static_cast<QKeyEvent*>(evento);
+    if ((tasto->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      const int n = SchedaDelTasto(tasto->key(), tab_->currentIndex(), tab_->count(), nullptr);
+      if (n >= 0) {
+        // The tabs have the keyboard: they tell their new current tab.
+        tab_->setCurrentIndex(n);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(oggetto, evento);
 }
 
 void FormStati::CorrenteDaSelezione() {

@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include "main/banco_collegamento.h"
+#include "main/eventi_accessibili.h"
 #include "main/menu_vista.h"
 #include "main/tastiera.h"
 #include "supervision/form_stati.h"
@@ -311,6 +312,68 @@ TEST_F(StatiMouseTastiera, EveryCellTheArrowsReachIsHeardWhole) {
     EXPECT_EQ(udito.rfind(c.inizio, 0), 0u) << udito;
     EXPECT_NE(udito.find(c.contiene), std::string::npos) << udito;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every turn of the tabs is heard once, by the page's name, with the
+// keyboard left on the tabs: Ctrl+Tab and Ctrl+Shift+Tab from the grid,
+// from a check box and from the tabs, the arrows, Home and End on the
+// tabs (wrapping round), a click on a tab. Nothing of the grid refilled for
+// the page is heard on the way.
+TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
+  FormStati& s = Apri();
+  QTabBar* schede = s.TabStati();
+  QTableView* g = s.GrigliaStati();
+  QWidget* casella = s.findChild<QWidget*>(QStringLiteral("CB_RichestaStato"));
+  ASSERT_NE(casella, nullptr);
+  const int n = schede->count();
+  const auto clic = [&](int i) {
+    QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, schede->mapTo(&s, schede->tabRect(i).center()));
+    QApplication::processEvents();
+  };
+  struct Caso {
+    const char* come;
+    QWidget* da;  // the control with the keyboard before
+    std::function<void()> gira;
+    int attesa;  // the tab turned to, from tab 1
+  };
+  const Caso casi[] = {
+      {"Ctrl+Tab dalla griglia", g, [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, 2},
+      {"Ctrl+Maiusc+Tab dalla griglia", g,
+       [] { Premi(nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }, 0},
+      {"Ctrl+Tab dalla casella", casella, [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, 2},
+      {"Ctrl+Tab dalle schede", schede, [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, 2},
+      {"Destra", schede, [] { Premi(nullptr, Qt::Key_Right); }, 2},
+      {"Sinistra", schede, [] { Premi(nullptr, Qt::Key_Left); }, 0},
+      {"Fine", schede, [] { Premi(nullptr, Qt::Key_End); }, n - 1},
+      {"Inizio", schede, [] { Premi(nullptr, Qt::Key_Home); }, 0},
+      {"clic dalla griglia", g, [&] { clic(4); }, 4},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.come);
+    schede->setCurrentIndex(1);
+    c.da->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), c.da);
+    RegistroAccessibile registro;
+    c.gira();
+    EXPECT_EQ(schede->currentIndex(), c.attesa);
+    EXPECT_EQ(G().PaginaStati.Scheda, c.attesa);
+    EXPECT_EQ(QApplication::focusWidget(), schede);
+    const auto fuochi = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u);
+    EXPECT_EQ(fuochi[0].nome, schede->tabText(c.attesa).toStdString());
+    // From the tabs, Tab goes on into the page: its grid.
+    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+  }
+  // From the last tab, Right wraps round to the first.
+  schede->setCurrentIndex(n - 1);
+  schede->setFocus(Qt::TabFocusReason);
+  Premi(nullptr, Qt::Key_Right);
+  EXPECT_EQ(schede->currentIndex(), 0);
 }
 
 }  // namespace
