@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeView>
 
@@ -49,12 +50,23 @@ class ProxyAscolto : public QIdentityProxyModel {
 
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
     if (oggetto != vista_ || evento->type() != QEvent::FocusIn) return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+    // A view with no current item makes its first one current as it takes
+    // the keyboard (but from a click, which makes its own): quietly here, so
+    // that it is heard after the view, not before it.
+    if (!vista_->currentIndex().isValid() && motivo != Qt::MouseFocusReason && vista_->selectionModel()) {
+      const QModelIndex primo = PrimoIndice();
+      if (primo.isValid()) {
+        const QSignalBlocker zitto(vista_->selectionModel());
+        vista_->selectionModel()->setCurrentIndex(primo, QItemSelectionModel::NoUpdate);
+      }
+    }
     Intera();
     // The view is heard as it takes the keyboard (by Tab, or back from
     // another window); then its item: once, though a dialog being shown
     // tells its control twice (before and as its window becomes active). A
     // popup gives the keyboard back silently: its own closing tells the item.
-    if (static_cast<QFocusEvent*>(evento)->reason() == Qt::PopupFocusReason) return false;
+    if (motivo == Qt::PopupFocusReason) return false;
     const unsigned numero = ++prese_;
     // Run by the view (the proxy is its child), as the view's own calls are.
     QMetaObject::invokeMethod(
@@ -75,6 +87,16 @@ class ProxyAscolto : public QIdentityProxyModel {
     if (corrente != QModelIndex(ultima_))
       return !ultima_.isValid() || ultima_.row() != corrente.row() || ultima_.parent() != corrente.parent();
     return intera_;
+  }
+  // The first item shown: the first row's cell of the first shown column.
+  QModelIndex PrimoIndice() const {
+    if (rowCount() == 0) return {};
+    const QHeaderView* testata = Testata();
+    for (int v = 0; v < columnCount(); ++v) {
+      const int c = testata ? testata->logicalIndex(v) : v;
+      if (c >= 0 && !(testata && testata->isSectionHidden(c))) return index(0, c);
+    }
+    return {};
   }
   const QHeaderView* Testata() const {
     if (auto* t = qobject_cast<const QTreeView*>(vista_)) return t->header();

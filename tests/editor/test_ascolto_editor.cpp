@@ -25,6 +25,7 @@
 #include "fixture_pagine.h"
 #include "main/eventi_accessibili.h"
 #include "main/form_memo.h"
+#include "main/schede_multiriga.h"
 #include "main/tastiera.h"
 
 namespace {
@@ -300,52 +301,71 @@ TEST_F(AscoltoEditor, OgniGrigliaDiPaginaSiSenteUnElementoIntero) {
   }
 }
 
-// Ctrl+Tab and its backward forms put the keyboard on the first control of
-// the page shown, its element selector, in one move that a screen reader
-// hears once; never on the control the page had last. From the overview
-// grid too: the grid, refilled for the page shown, neither keeps the
-// keyboard nor is heard.
-TEST_F(AscoltoEditor, CtrlTabPortaAlSelettoreDellaPaginaMostrata) {
-  Apri({&CreaPaginaSensori, &CreaPaginaUscite}, 1, 330);
-  Attiva(editor.get());
-  // The sensors page had "utilizzo" last.
-  Trova<QPushButton>("B_utilizzo_sensori")->setFocus();
-  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(2));
-  QWidget* fuoco = QApplication::focusWidget();
-  EXPECT_TRUE(fuoco && (fuoco == editor->Selettore(2) || editor->Selettore(2)->isAncestorOf(fuoco))) << NomeDi(fuoco);
+// Every turn of the pages by Ctrl+Tab or its backward forms is heard once,
+// by the page's name: the keyboard goes to the new page's tab, wherever it
+// was (a list of a page, a field, the overview grid, which the page shown
+// refills and which is heard of nothing); Tab then goes on to the page's
+// element selector, heard once, and the user goes on there. The same at a
+// firmware that hides pages: the hidden ones are passed over.
+TEST_F(AscoltoEditor, OgniGiroDiPaginaSiSenteUnaVoltaColNomeDellaPagina) {
   struct Caso {
+    uint32_t versione;
+    const char* da;  // the control with the keyboard on the sensors page
     Qt::Key tasto;
     Qt::KeyboardModifiers modificatori;
-    int tabella;
-    const char* ascoltato;
+    std::vector<std::string> pagine;  // the three pages turned to
   };
+  const std::vector<std::string> avanti{"uscite", "concentratori", "aree"};
   const Caso casi[] = {
-      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
-      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
-      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
-      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
-      {Qt::Key_Backtab, Qt::ControlModifier, 1, "E_sensore_nome \"Numero sensore\""},
+      {330, "E_sensore_classe", Qt::Key_Tab, Qt::ControlModifier, avanti},
+      {330, "E_sensore_classe", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier,
+       {"gestione antimalore", "utenti controllo accessi", "varchi"}},
+      {330, "E_sensore_descrizione", Qt::Key_Backtab, Qt::ControlModifier, {"gestione antimalore",
+       "utenti controllo accessi", "varchi"}},
+      {330, "Grid_dati", Qt::Key_Tab, Qt::ControlModifier, avanti},
+      {200, "E_sensore_classe", Qt::Key_Tab, Qt::ControlModifier, avanti},
+      {200, "E_sensore_classe", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       {"utenti controllo accessi", "varchi", "test sensori"}},
   };
-  for (bool dallaGriglia : {false, true}) {
-    if (dallaGriglia) editor->MostraScheda(2);
-    for (const Caso& c : casi) {
-      SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString() +
-                   (dallaGriglia ? " dalla griglia" : ""));
-      if (dallaGriglia) editor->Grid_dati()->setFocus(Qt::MouseFocusReason);
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::to_string(c.versione) + " " + c.da + " " +
+                 QKeySequence(c.tasto | c.modificatori).toString().toStdString());
+    Editor(PagineRegistrate());
+    ApriPopolata(c.versione);
+    Attiva(editor.get());
+    SchedeMultiriga* schede = editor->PageProgrammazione();
+    ASSERT_EQ(schede->currentWidget(), editor->Scheda(1));
+    QWidget* da = editor->findChild<QWidget*>(QString::fromLatin1(c.da));
+    ASSERT_NE(da, nullptr);
+    da->setFocus(Qt::TabFocusReason);
+    for (const std::string& pagina : c.pagine) {
       RegistroAccessibile registro;
       Premi(nullptr, c.tasto, c.modificatori);
-      EXPECT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(c.tabella));
-      SpinEdit* selettore = editor->Selettore(c.tabella);
-      QWidget* fuoco = QApplication::focusWidget();
-      EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
-      EXPECT_EQ(Fuochi(registro), std::vector<std::string>{c.ascoltato});
+      EXPECT_EQ(schede->tabText(schede->currentIndex()).toStdString(), pagina);
+      QWidget* scheda = schede->Pulsante(schede->currentIndex());
+      EXPECT_EQ(QApplication::focusWidget(), scheda);
+      const auto fuochi = registro.DiTipo(QAccessible::Focus);
+      ASSERT_EQ(fuochi.size(), 1u) << pagina;
+      EXPECT_EQ(fuochi[0].oggetto, scheda);
+      EXPECT_EQ(fuochi[0].nome, pagina);
     }
+    // On into the page: its element selector, heard once; an arrow on it
+    // shows the next element.
+    const int tabella = editor->PageProgrammazione()->currentWidget()->property("Tag").toInt();
+    SpinEdit* selettore = editor->Selettore(tabella);
+    ASSERT_NE(selettore, nullptr);
+    RegistroAccessibile registro;
+    Premi(nullptr, Qt::Key_Tab);
+    QWidget* fuoco = QApplication::focusWidget();
+    EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
+    const auto fuochi = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u);
+    EXPECT_EQ(fuochi[0].nome, Nome(selettore));
+    const int64_t prima = selettore->Valore();
+    Premi(nullptr, Qt::Key_Up);
+    EXPECT_EQ(selettore->Valore(), prima + 1);
+    EXPECT_EQ(RigaSelezionata(), prima + 1);
   }
-  // The user goes on: an arrow on the selector shows the next element.
-  Premi(nullptr, Qt::Key_Up);
-  EXPECT_EQ(editor->Selettore(1)->Valore(), 2);
-  EXPECT_EQ(RigaSelezionata(), 2);
 }
 
 // The usage list opens over the editor, takes the keyboard on its text,
