@@ -706,12 +706,16 @@ class Session:
         """Presses keys as the keyboard does (xdotool names: "ctrl+Tab",
         "ctrl+shift+Tab", "alt+f", "Home") and returns the events heard since,
         once the program has handled them. `until`: a condition that shows the
-        keys' effect (the page shown has changed, a window has opened), waited
-        for first; give it where there is one, since the program reads the
-        keys from the X server and the harness's calls from the bus, and on a
-        loaded machine the keys may come later than the calls."""
+        keys' effect (the page shown has changed, a window has opened), or
+        "focus" (a move of the focus is heard), waited for first; give it
+        where there is one, since the program reads the keys from the X server
+        and the harness's calls from the bus, and on a loaded machine the keys
+        may come later than the calls."""
         self.mark()
         self._xdotool("key", "--delay", "40", *keys)
+        if until == "focus":
+            mark = self._mark
+            until = lambda: any(e.is_focus for e in self._events[mark:])  # noqa: E731
         if until is not None:
             self.wait_for(until, lambda: f"the effect of {' '.join(keys)}; heard meanwhile: "
                           f"{self._events[self._mark:][-20:]}")

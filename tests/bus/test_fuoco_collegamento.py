@@ -44,7 +44,7 @@ class FuocoCollegamento(unittest.TestCase):
         s.keys("alt+p")
         s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
         editor = p.windows()[0].name
-        heard = s.keys("Tab")
+        heard = s.keys("Tab", until="focus")
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
 
         # To the main window's menu and back: the link comes up.
@@ -76,7 +76,7 @@ class FuocoCollegamento(unittest.TestCase):
         # Back to the editor, as it was left; the user's task goes on there.
         heard = p.activate(editor)
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
-        heard = s.keys("Tab")
+        heard = s.keys("Tab", until="focus")
         self.assertEqual(len(bus.focus_heard(heard)), 1, bus.brief(heard))
         p.close()
         bench.stop()
