@@ -102,9 +102,13 @@ def _stop_family(roots, grace=5.0, reap=()):
 def _guardian(folder):
     """Reads "pid start" lines until its input closes (the test process has
     ended, however), then ends those processes' families and removes the
-    session's folder (unless it is to be kept: no folder given)."""
+    session's folder (unless it is to be kept: no folder given, or a line
+    "keep")."""
     roots = {}
     for line in sys.stdin:
+        if line.strip() == "keep":
+            folder = ""
+            continue
         pid, start = line.split()
         roots[int(pid)] = int(start)
     _stop_family(roots)
@@ -187,7 +191,7 @@ def _call(fn, default=None):
     try:
         return fn()
     except GLib.Error as e:
-        if "Timeout was reached" in (e.message or "") or "No reply" in (e.message or ""):
+        if any(m in (e.message or "") for m in ("Timeout was reached", "Did not receive a reply", "timed out")):
             raise BusError(f"the program did not answer an AT-SPI call: {e.message}") from None
         return default
     except Exception:  # noqa: BLE001 - a defunct object raises odd things
@@ -598,6 +602,8 @@ class Session:
             p.poll()
         self._helpers = []
         if self._guard is not None:
+            if self.keep:
+                self._guard.stdin.write("keep\n")
             self._guard.stdin.close()
             self._guard.wait()
             self._guard = None
