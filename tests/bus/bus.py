@@ -856,10 +856,12 @@ class Program:
         raise BusError(f"no window titled {title!r} of {self.name} on the display")
 
     def activate(self, title):
-        """Gives the keyboard to a window, as a window manager does when the
-        user picks it; returns the events heard."""
+        """Raises a window and gives it the keyboard, as a window manager does
+        when the user picks it; returns the events heard."""
         self.session.mark()
-        self.session._xdotool("windowfocus", "--sync", self.x_window(title))
+        window = self.x_window(title)
+        self.session._xdotool("windowraise", window)
+        self.session._xdotool("windowfocus", "--sync", window)
         self.session.wait_for(lambda: any(w.name == title and "active" in w.states for w in self.windows()),
                               f"window {title!r} to become active")
         return self.session.heard()
