@@ -837,6 +837,25 @@ class Program:
             lambda: next(iter(self.find_all(name, role, within, showing, where)), None),
             lambda: f"[{role}] {name!r} in {self.name}; the tree is:\n{self.dump(within)}", timeout)
 
+    def click_menu(self, *path, within=None, until=None):
+        """Chooses a menu item with the mouse: its menu in the menu bar of
+        `within` (the main window), then each item of the path as its submenu
+        shows; waits for `until` as keys() does, and returns the events heard
+        from the first click on."""
+        s = self.session
+        s.mark()
+        bar = self.find(role="menu bar", within=within or self.main)
+        item = self.find(path[0], "menu item", within=bar)
+        for name in path[1:] + (None,):
+            x, y, w, h = item.extents
+            s._xdotool("mousemove", x + w // 2, y + h // 2, "click", 1)
+            if name is None:
+                break
+            item = self.find(name, "menu item", where=lambda n: n.extents[2] > 0)
+        if until is not None:
+            s.wait_for(until, f"the effect of the menu item {' > '.join(path)}")
+        return s.heard()
+
     def dump(self, within=None):
         """The accessible tree of `within`, or of every showing window."""
         return "\n".join(r.dump() for r in ([within] if within is not None else self.windows()))

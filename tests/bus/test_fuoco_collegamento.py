@@ -2,9 +2,9 @@
 is, as a screen reader hears it on the accessibility bus. The user works in
 the editor, goes to the main window (as a window manager's key takes one
 there), opens the link to the panel with the menu by keys and goes back;
-later, from the states page, closes it the same way. The line the link writes
-in the main window's message list is not announced as the focus, and the user
-finds the editor as it was left."""
+later, from the states page, closes it the same way, and opens it again with
+the mouse. The line the link writes in the main window's message list is not
+announced as the focus, and the user finds the editor as it was left."""
 
 import unittest
 
@@ -73,9 +73,19 @@ class FuocoCollegamento(unittest.TestCase):
         self.assertOnlyMenusHeard(heard, "the link going down")
         self.assertNotIn(stati, [w.name for w in p.windows()])
 
-        # Back to the editor, as it was left; the user's task goes on there.
+        # Back to the editor, as it was left.
         heard = p.activate(editor)
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
+
+        # The link chosen with the mouse in the main window's menu: the same.
+        p.activate(p.main.name)
+        heard = p.click_menu("Connessione", "Apri connessione", "TCP/IP", "Primaria", "Diretta",
+                             until=lambda: self.status(p, ": Attiva"))
+        self.assertOnlyMenusHeard(heard, "the link coming up, chosen with the mouse")
+        heard = p.activate(editor)
+        self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
+
+        # The user's task goes on in the editor; the program closes.
         heard = s.keys("Tab", until="focus")
         self.assertEqual(len(bus.focus_heard(heard)), 1, bus.brief(heard))
         p.close()
