@@ -190,23 +190,29 @@ def leggi_collegamenti_ninja(percorso):
     return collegamenti
 
 
+def leggi_strati(build):
+    """(source tree, {library: (folder, file, link check program, [objects])}) of
+    strati.txt, which CMake writes in the build folder."""
+    elenco = pathlib.Path(build) / "strati.txt"
+    if not elenco.exists():
+        sys.exit(f"{elenco} not found: configure and build first (cmake --preset debug, "
+                 "cmake --build --preset debug)")
+    radice, librerie = None, {}
+    for riga in elenco.read_text(encoding="utf-8").splitlines():
+        campi = riga.split("\t")
+        if campi[0] == "radice":
+            radice = pathlib.Path(campi[1]).resolve()
+        elif campi[0] == "libreria":
+            _, nome, cartella, file, verifica, oggetti = campi
+            librerie[nome] = (cartella, os.path.normpath(file), os.path.normpath(verifica),
+                              [o for o in oggetti.split(";") if o])
+    return radice, librerie
+
+
 class Controllo:
     def __init__(self, cartella_build):
         self.build = pathlib.Path(cartella_build).resolve()
-        elenco = self.build / "strati.txt"
-        if not elenco.exists():
-            sys.exit(f"{elenco} not found: configure and build first (cmake --preset debug, "
-                     "cmake --build --preset debug)")
-        self.librerie = {}  # name: (folder, file, link check program, [objects])
-        self.radice = None
-        for riga in elenco.read_text(encoding="utf-8").splitlines():
-            campi = riga.split("\t")
-            if campi[0] == "radice":
-                self.radice = pathlib.Path(campi[1]).resolve()
-            elif campi[0] == "libreria":
-                _, nome, cartella, file, verifica, oggetti = campi
-                self.librerie[nome] = (cartella, os.path.normpath(file), os.path.normpath(verifica),
-                                       [o for o in oggetti.split(";") if o])
+        self.radice, self.librerie = leggi_strati(self.build)
         self.sorgenti = self.radice / "src"
         self.prefisso_sorgenti = str(self.sorgenti) + os.sep
         self.prefisso_build = str(self.build) + os.sep
