@@ -40,12 +40,20 @@ def mia(numero):
     """Whether a single case, numbered after the listed ones, is this shard's."""
     return unittest.skipUnless(numero % PARTI == PARTE, "another shard's case")
 
-# The tree is built with the project's own build files: the top-level and
-# src/ CMakeLists.txt (the real library list and link lines, with the real Qt
-# and libraries they find), cmake/strati.cmake and the check itself, copied
-# in as they are. Only the tests' folder is the tree's own: a test program and
+# The tree is built with the project's own build files for src/: its
+# CMakeLists.txt (the real library list and link lines, with the real Qt and
+# libraries it finds), cmake/strati.cmake and the check itself, copied in as
+# they are. The top-level file and the tests' folder are the tree's own, so
+# that what the project adds elsewhere does not concern it: a test program and
 # a pictures program, as the project's are.
-COPIATI = ["CMakeLists.txt", "src/CMakeLists.txt", "cmake/strati.cmake", "scripts/check_layers.py"]
+COPIATI = ["src/CMakeLists.txt", "cmake/strati.cmake", "scripts/check_layers.py"]
+CMAKE = """cmake_minimum_required(VERSION 3.25)
+project(Prova CXX)
+set(CMAKE_CXX_STANDARD 20)
+option(BRELTO_GUI "The Qt layers" ON)
+add_subdirectory(src)
+add_subdirectory(tests)
+"""
 PROVE = """add_executable(test_model model/prova.cpp)
 target_link_libraries(test_model PRIVATE brelto_model)
 add_executable(brelto_schermate finestre/schermate.cpp)
@@ -244,7 +252,8 @@ class CheckLayers(unittest.TestCase):
             shutil.copyfile(RADICE / nome, cls.radice / nome)
         cls.rimetti()
         (cls.radice / "README.md").write_text("# Prova\n\n" + lista_livelli() + "\n", encoding="utf-8")
-        subprocess.run(["cmake", "-G", "Ninja", "-S", str(cls.radice), "-B", str(cls.build), "-DBRELTO_BENCH=OFF"],
+        (cls.radice / "CMakeLists.txt").write_text(CMAKE, encoding="utf-8")
+        subprocess.run(["cmake", "-G", "Ninja", "-S", str(cls.radice), "-B", str(cls.build)],
                        check=True, capture_output=True)
 
     @classmethod
