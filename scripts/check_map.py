@@ -103,20 +103,18 @@ class Sorgenti:
 
 
 def spezza(mappa):
-    """[(name in backticks, text after it up to the next name)], parenthesised asides
-    taken out of the text between names (their names stay in the list)."""
+    """The names in backticks, in order, and the steps: (name, the text after it up to
+    the next name), with parenthesised asides taken out (their names are only in the
+    first list)."""
     nomi = []
     testo = re.sub(r"`([^`]+)`", lambda m: nomi.append(m.group(1)) or f"\0{len(nomi) - 1}\0", mappa)
-    pezzi = re.split(r"\0(\d+)\0", testo)  # text, index, text, index, ..., text
-    # Asides in parentheses, nested too, taken out of the order of the steps.
-    senza = testo
-    while True:
-        nuovo = re.sub(r"\([^()]*\)", "", senza)
-        if nuovo == senza:
+    while True:  # asides in parentheses, nested ones too
+        senza = re.sub(r"\([^()]*\)", "", testo)
+        if senza == testo:
             break
-        senza = nuovo
-    ordine = re.split(r"\0(\d+)\0", senza)
-    return nomi, [(nomi[int(ordine[i])], ordine[i + 1]) for i in range(1, len(ordine), 2)], pezzi
+        testo = senza
+    ordine = re.split(r"\0(\d+)\0", testo)  # text, index, text, index, ..., text
+    return nomi, [(nomi[int(ordine[i])], ordine[i + 1]) for i in range(1, len(ordine), 2)]
 
 
 def controlla(readme, radice, sorgenti=None):
@@ -124,7 +122,7 @@ def controlla(readme, radice, sorgenti=None):
     mappa = sezione_mappa(readme.read_text(encoding="utf-8"))
     sorgenti = sorgenti or Sorgenti(radice)
     errori = []
-    nomi, passi, _ = spezza(mappa)
+    nomi, passi = spezza(mappa)
     for nome in dict.fromkeys(nomi):
         motivo = risolvi(nome, radice, sorgenti)
         if motivo:
