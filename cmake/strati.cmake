@@ -133,11 +133,19 @@ function(brelto_verifica_strati)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/strati.txt CONTENT "${righe}")
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/check_layers.py)
   set(fatto ${CMAKE_BINARY_DIR}/strati/verificati)
+  # The links are read from Ninja's build file (the check says so when there
+  # is none): a new link line there runs the check again.
+  set(collegamenti)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(collegamenti ${CMAKE_BINARY_DIR}/build.ninja)
+  endif()
+  # The mark of a passed check is written once and left as it is afterwards, so
+  # that a check passed again relinks no program whose own files did not change.
+  file(CONFIGURE OUTPUT ${fatto}.testo CONTENT "The layers were checked.\n")
   add_custom_command(OUTPUT ${fatto}
     COMMAND Python3::Interpreter ${script} ${CMAKE_BINARY_DIR}
-    COMMAND ${CMAKE_COMMAND} -E touch ${fatto}
-    DEPENDS ${dipende} ${script} ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/strati.txt
-      ${CMAKE_BINARY_DIR}/build.ninja
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${fatto}.testo ${fatto}
+    DEPENDS ${dipende} ${script} ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/strati.txt ${collegamenti}
     COMMENT "Checking the layers on what the compiler read and on the links"
     VERBATIM)
   add_custom_target(brelto_strati ALL DEPENDS ${fatto})

@@ -344,6 +344,18 @@ class CheckLayers(unittest.TestCase):
                                   "--target", bersaglio)
                 self.assertFalse((self.build / cartella / bersaglio).exists())
 
+    @mia(DOPO + 4)
+    def test_a_check_passed_again_relinks_only_the_programs_whose_files_changed(self):
+        self.assertTrue(self.costruisci()[0])
+        prova, programma = self.build / "tests" / "test_model", self.build / "src" / "brelto"
+        prima = prova.stat().st_mtime_ns, programma.stat().st_mtime_ns
+        self.pianta("src/editor/finestra.cpp", ["int Altra() { return 2; }"])
+        riuscita, uscita, _ = self.costruisci()
+        self.assertTrue(riuscita, uscita)
+        self.assertIn("Checking the layers", uscita)
+        self.assertEqual(prova.stat().st_mtime_ns, prima[0])
+        self.assertNotEqual(programma.stat().st_mtime_ns, prima[1])
+
     @mia(DOPO + 2)
     def test_a_call_into_another_core_with_no_include_fails_the_link(self):
         self.pianta("src/editor/finestra.cpp", ["int RegoleConsole();", "int Usa() { return RegoleConsole(); }"])
