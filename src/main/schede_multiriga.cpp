@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -387,7 +388,9 @@ void SchedeMultiriga::Seleziona(int indice, bool utente) {
   if (utente) {
     // The keyboard on the new page's tab, heard by its name; then the page.
     GiraPaginaDellUtente(scheda, segna, [this, indice, cambia] {
-      if (cambia) Mostra(indice, nullptr);
+      if (!cambia) return;
+      const QScopedValueRollback giro(giroDellUtente_, true);
+      Mostra(indice, nullptr);
     });
     return;
   }

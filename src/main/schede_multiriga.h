@@ -105,6 +105,10 @@ class SchedeMultiriga : public QWidget {
   // ready to go.
   void ImpostaPrimaDelCambio(std::function<bool(bool utente)> prima) { primaDelCambio_ = std::move(prima); }
 
+  // While a page the user turns to is being shown (in currentChanged): its
+  // tab has the keyboard, which the page leaves there.
+  bool GiroDellUtente() const { return giroDellUtente_; }
+
   // The tabs' area and one tab (null when there is none).
   QWidget* Barra() const { return barra_; }
   PulsanteScheda* Pulsante(int indice) const;
@@ -147,5 +151,6 @@ class SchedeMultiriga : public QWidget {
   QStackedWidget* pila_;
   std::vector<PulsanteScheda*> pulsanti_;
   int corrente_ = -1;
+  bool giroDellUtente_ = false;
   std::function<bool(bool)> primaDelCambio_;
 };
