@@ -23,9 +23,6 @@ def tearDownModule():
 
 
 class GiroPagine(unittest.TestCase):
-    def pages(self, p, window):
-        return [t.name for t in p.find(role="page tab list", within=window).children if t.showing]
-
     def turn(self, key, page, why):
         """`key` turns to `page`: heard once, by the page's name, on its tab."""
         s = session
@@ -62,10 +59,8 @@ class GiroPagine(unittest.TestCase):
         # The editor. The keyboard on the sensors page's "classe", a list:
         # Ctrl+Tab three times, then back three times; then Tab goes into
         # the page shown, on its element selector.
-        s.keys("alt+p")
-        s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
-        editor = p.windows()[0]
-        pages = self.pages(p, editor)
+        editor = brelto.open_editor(s, p)
+        pages = brelto.page_names(p, editor)
         self.assertEqual(pages[:4], ["sensori", "uscite", "concentratori", "aree"])
         self.assertEqual(len(pages), 20, "a panel of firmware 3.30 shows every page")
         for name in ("Numero sensore", "descrizione", "classe"):
@@ -92,20 +87,15 @@ class GiroPagine(unittest.TestCase):
         # list of connections, the gate list, the counters.
         p.activate(p.main.name)
         console = brelto.open_console(s, p)
-        pages = self.pages(p, console)
+        pages = brelto.page_names(p, console)
         self.assertEqual(len(pages), 8)
         self.round_trip(pages, "console", self.into_page, self.into_page)
 
         # The states page, once the link to the panel is up: every page
         # forwards and back from its grid; End and Home on the tabs.
         p.activate(p.main.name)
-        for key in ("alt+c", "a", "t", "p"):
-            s.keys(key)
-        s.keys("d", until=lambda: any(l.name.endswith(": Attiva") for l in p.find_all(role="label", within=p.main)))
-        s.keys("alt+u")
-        s.keys("s", until=lambda: p.windows()[0].name.endswith(" - Pagina stati") and "active" in p.windows()[0].states)
-        stati = p.windows()[0]
-        pages = self.pages(p, stati)
+        stati = brelto.open_states(s, p)
+        pages = brelto.page_names(p, stati)
         self.assertEqual(len(pages), 9)
         focus = s.focused()
         self.assertIn(focus.role, ("table", "table cell"), f"the states page opens on {focus!r}")

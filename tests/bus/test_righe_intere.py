@@ -52,16 +52,13 @@ class RigheIntere(unittest.TestCase):
 
         # The editor: on every page, Shift+Tab from the tab reaches the
         # overview grid, heard with its current row whole; Down the next row.
-        s.keys("alt+p")
-        s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
-        editor = p.windows()[0]
-        pages = [t.name for t in p.find(role="page tab list", within=editor).children if t.showing]
+        editor = brelto.open_editor(s, p)
+        pages = brelto.page_names(p, editor)
         self.assertEqual(len(pages), 20)
         for i, page in enumerate(pages):
             with self.subTest(page=page):
                 first = self.enter_view("shift+Tab", page)
                 self.assertTrue(first.startswith("1"), f"{page}: {first!r}")
-                rows = p.find(role="table", within=editor)
                 if page in ("uscite ausiliarie", "sistema", "Data-Ora", "gestione antimalore"):
                     row = first  # one element: its one row
                 else:
@@ -75,7 +72,6 @@ class RigheIntere(unittest.TestCase):
                 if page == "aree":
                     self.assertTrue(row.startswith("2, Descrizione: Primo piano, Programma: 0, "), row)
                     self.assertIn(", Ins.All: No, Forza Ins.: No, NoSegn: No, H24: No, ", row)
-                del rows
                 # Back to the tabs, and on to the next page.
                 s.keys("Tab", until="focus")
                 if i + 1 < len(pages):
@@ -88,7 +84,7 @@ class RigheIntere(unittest.TestCase):
         name = None
         while name != "Assegna":
             name = bus.focus_heard(s.keys("Tab", until="focus"))[-1].name
-        heard = s.keys("space", until=lambda: "Allocazione" in p.windows()[0].name)
+        s.keys("space", until=lambda: "Allocazione" in p.windows()[0].name)
         cell = self.heard_row("Right", "allocation page")
         self.assertRegex(cell, r"^2\b.*, Sensore 2 - ", "allocation page")
         s.keys("Escape", until=lambda: "Allocazione" not in p.windows()[0].name)
@@ -133,11 +129,7 @@ class RigheIntere(unittest.TestCase):
         # The states page, once the link is up: a cell is heard with its
         # element's description, not as "0018 RAP" alone.
         p.activate(p.main.name)
-        for key in ("alt+c", "a", "t", "p"):
-            s.keys(key)
-        s.keys("d", until=lambda: any(l.name.endswith(": Attiva") for l in p.find_all(role="label", within=p.main)))
-        s.keys("alt+u")
-        s.keys("s", until=lambda: p.windows()[0].name.endswith(" - Pagina stati") and "active" in p.windows()[0].states)
+        brelto.open_states(s, p)
         cell = self.heard_row("Right", "states page")
         self.assertRegex(cell, r"^0002 .*, Sensore 2 - ", "states page")
         cell = self.heard_row("Down", "states page")
