@@ -131,8 +131,7 @@ class UscitaCampo : public QObject {
           // The application has already given the button the focus, and the
           // field has run its check: a field that refused has it back.
           QWidget* fuoco = QApplication::focusWidget();
-          return fuoco && fuoco != pulsante && fuoco->window() == pulsante->window() && InScrittura(fuoco) &&
-                 !ComandoCheDecide(pulsante);
+          return fuoco && fuoco != pulsante && fuoco->window() == pulsante->window() && InScrittura(fuoco);
         }
         QWidget* campo = CampoDa(pulsante);
         if (!campo) return false;

@@ -671,6 +671,36 @@ TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
   }
 }
 
+// A page the program turns (the panel reports a firmware that hides the
+// "Data-Ora" tab) decides the field being typed there as a save does: an
+// address the field accepts is stored, with no line calling it refused and
+// no box; the user saves, and the file opened again shows it.
+TEST_F(CambioPagina, LaPaginaGirataDalProgrammaMemorizzaIlTestoAccettato) {
+  ASSERT_NO_FATAL_FAILURE(Apri());
+  auto* campo = static_cast<CampoVerificato*>(Digita(21, "E_ind_SNTP_1", "1.2.3.4"));
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  ASSERT_EQ(G().DatiModificati, 0);
+  const int righe = finestra->NumeroMessaggi();
+  prompt->messaggi.clear();
+  G().VersioneFirmware = 200;
+  AdattaVersioneFirmware();
+  EXPECT_NE(Scheda(), 21);
+  EXPECT_EQ(IPToStr(G().Configurazione.indirizzo_SNTP_1), "1.2.3.4");
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(campo->text(), QStringLiteral("1.2.3.4"));
+  EXPECT_FALSE(campo->InSospeso());
+  EXPECT_EQ(Righe(righe, "primo server"), 0);
+  EXPECT_TRUE(prompt->messaggi.empty());
+  // Saved, opened again with the tab shown: the address is there.
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(IPToStr(NelFile()->indirizzo_SNTP_1), "1.2.3.4");
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  G().VersioneFirmware = 310;
+  AdattaVersioneFirmware();
+  editor->MostraScheda(21);
+  EXPECT_EQ(Trova<QLineEdit>("E_ind_SNTP_1")->text(), QStringLiteral("1.2.3.4"));
+}
+
 // The program shows the record afresh by itself (a configuration received
 // or imported as a whole, the record put back after a comparison): the field
 // the user is typing in keeps the typed text, checked when it is left; a
