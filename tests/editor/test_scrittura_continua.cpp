@@ -99,19 +99,36 @@ TEST_F(PaginaTest, AnnullaDopoLaRegolaETornaAScrivere) {
   EXPECT_EQ(Letto(file)->Sensori[1].descrizione.str(), "Porta ingresso");
 }
 
+// The editor and the PLC editor, active, on a file whose first instruction
+// is LD 7.
+class OperandoPLC : public PaginaTest {
+ protected:
+  void TearDown() override {
+    plc_.reset();
+    PaginaTest::TearDown();
+  }
+  // The file's name.
+  std::string ApriPLC() {
+    Editor();
+    plc_ = std::make_unique<FormProgrammazionePLC>(finestra.get());
+    auto r = std::make_unique<TConfigurazione>();
+    ConfigurazioneDefault(*r);
+    r->versione_firmware = 330;
+    r->IstruzioniPLC[1].operazione = 1;  // LD 7
+    r->IstruzioniPLC[1].operando = 7;
+    const std::string file = Dati("plc.fc5");
+    EXPECT_TRUE(SalvaConfigurazione(file, *r));
+    EXPECT_TRUE(finestra->ApriFileCentrale(file));
+    Attiva(plc_.get());
+    return file;
+  }
+  std::unique_ptr<FormProgrammazionePLC> plc_;
+};
+
 // The PLC editor's operand: typed, saved by Alt+S, typed on.
-TEST_F(PaginaTest, OperandoDelPLCDopoIlTastoDAccesso) {
-  Editor();
-  FormProgrammazionePLC plc(finestra.get());
-  auto r = std::make_unique<TConfigurazione>();
-  ConfigurazioneDefault(*r);
-  r->versione_firmware = 330;
-  r->IstruzioniPLC[1].operazione = 1;  // LD 7
-  r->IstruzioniPLC[1].operando = 7;
-  const std::string file = Dati("plc.fc5");
-  ASSERT_TRUE(SalvaConfigurazione(file, *r));
-  ASSERT_TRUE(finestra->ApriFileCentrale(file));
-  Attiva(&plc);
+TEST_F(OperandoPLC, OperandoDelPLCDopoIlTastoDAccesso) {
+  const std::string file = ApriPLC();
+  FormProgrammazionePLC& plc = *plc_;
   plc.GridPLC()->setFocus();
   plc.GridPLC()->setCurrentIndex(plc.Modello().index(0, 0));
   Premi(nullptr, Qt::Key_F2);
@@ -132,18 +149,9 @@ TEST_F(PaginaTest, OperandoDelPLCDopoIlTastoDAccesso) {
 // access key, a click or a screen reader's press: the save asks nothing,
 // writes the operand stored, shows it again in the field and says so in a
 // red line; the user types on and saves.
-TEST_F(PaginaTest, OperandoDelPLCSenzaNumeroAlSalvataggio) {
-  Editor();
-  FormProgrammazionePLC plc(finestra.get());
-  auto r = std::make_unique<TConfigurazione>();
-  ConfigurazioneDefault(*r);
-  r->versione_firmware = 330;
-  r->IstruzioniPLC[1].operazione = 1;  // LD 7
-  r->IstruzioniPLC[1].operando = 7;
-  const std::string file = Dati("plc.fc5");
-  ASSERT_TRUE(SalvaConfigurazione(file, *r));
-  ASSERT_TRUE(finestra->ApriFileCentrale(file));
-  Attiva(&plc);
+TEST_F(OperandoPLC, OperandoDelPLCSenzaNumeroAlSalvataggio) {
+  const std::string file = ApriPLC();
+  FormProgrammazionePLC& plc = *plc_;
   auto* salva = plc.Pulsante(QStringLiteral("Btn_salva"));
   const std::function<void()> vie[] = {
       [] { Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s")); },
