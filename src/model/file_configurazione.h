@@ -50,9 +50,9 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 // Before an operation discards unsaved changes: true = go on, false = stop.
 // The fields being typed in every window decide first, then the console's
 // edits go into the record (DecidiCampiInScrittura, PrimaDelSalvataggio), so
-// that the question is asked whenever they changed something. Yes saves Configurazione to NomeFileConfigurazione (a failed save is
-// reported and stops the operation); No goes on keeping DatiModificati;
-// Cancel stops.
+// that the question is asked whenever they changed something. Yes saves
+// Configurazione to NomeFileConfigurazione (a failed save is reported and
+// stops the operation); No goes on keeping DatiModificati; Cancel stops.
 bool ChiediSalvataggioModifiche();
 
 // ---- File helpers shared by the load, the save and the conversions ----
