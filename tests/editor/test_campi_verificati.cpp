@@ -1,9 +1,12 @@
 // Every field of the system and date-time pages checked as a whole (the
 // addresses, the MAC, the key, the SNTP servers), typed into and then left
 // for a button of the editor: "Salva", "invia item", "invia tabella" and
-// "richiedi item", each by its access key and by a mouse click. The field's
-// check runs first: a value it accepts is what the file holds or the panel
-// receives; a value it refuses keeps the focus, and the button does nothing.
+// "richiedi item", each by its access key, by a mouse click and by a screen
+// reader's press. The field's check runs first: a value it accepts is what
+// the file holds or the panel receives; a value it refuses keeps the focus,
+// and the button does nothing. "Salva", as every save, decides the field
+// itself instead: the record as stored is written, the refused text dropped
+// with a line, and nothing is asked.
 
 #include <gtest/gtest.h>
 
