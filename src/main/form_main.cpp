@@ -87,6 +87,25 @@ class DisegnoRigaMessaggio : public QStyledItemDelegate {
   }
 };
 
+// The message list. Its current line follows the newest message, so that the
+// user who goes to the list finds it there; a stock list tells assistive
+// technology of every new current line as the focus, and a screen reader
+// would leave the window the user works in for the list (the link coming up
+// or going down writes a line). Only while the list has the keyboard, and no
+// popup has it, is the new line announced as the focus.
+class ListaMessaggi : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
+    if (hasFocus() && !QApplication::activePopupWidget())
+      QListWidget::currentChanged(corrente, precedente);
+    else
+      QAbstractItemView::currentChanged(corrente, precedente);
+  }
+};
+
 // The caption with the plant's description, or with the given name when the
 // description is empty.
 std::string TitoloImpianto(const std::string& descrizioneCp1252, const std::string& altrimenti) {
@@ -221,7 +240,7 @@ void FormMain::CreaComponenti() {
   memo->setObjectName(QStringLiteral("PanelMemo"));
   memo->setFrameShape(QFrame::StyledPanel);
   auto* colonnaMemo = new QVBoxLayout(memo);
-  listBox1_ = new QListWidget(memo);
+  listBox1_ = new ListaMessaggi(memo);
   listBox1_->setObjectName(QStringLiteral("ListBox1"));
   listBox1_->setItemDelegate(new DisegnoRigaMessaggio(listBox1_));
   listBox1_->setUniformItemSizes(true);

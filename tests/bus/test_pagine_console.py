@@ -51,7 +51,7 @@ class PagineConsole(unittest.TestCase):
                 self.assertEqual((focus.role, focus.name), ("page tab", page))
 
         # The user goes on into the page shown, then closes the program.
-        heard = s.keys("Tab")
+        heard = s.keys("Tab", until="focus")
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["MAC"])
         p.close()
         bench.stop()
