@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include "main/applicazione.h"
+#include "main/campi_in_scrittura.h"
 #include "main/esporta_descrizioni.h"
 #include "main/finestre.h"
 #include "main/formato_data_ora.h"
@@ -156,6 +157,9 @@ FormMain::FormMain(const std::string& cartellaProgramma, QWidget* parent) : QMai
   ImpostaMostraListaMessaggi([] {
     if (FormMain* f = FinestraPrincipale()) f->MostraMessaggi();
   });
+  // The save question and every save the user asks for first take what any
+  // window's field is being typed with: one rule for every window.
+  G().DecidiCampiInScrittura = [] { ::DecidiCampiInScrittura(); };
 
   CaricaFileRecenti();
   if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) {
@@ -170,6 +174,7 @@ FormMain::~FormMain() {
     Istanza() = nullptr;
     ImpostaDestinazioneMessaggi({});
     ImpostaMostraListaMessaggi({});
+    G().DecidiCampiInScrittura = nullptr;
     if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) app->ImpostaGestoreEccezioni({});
   }
 }
@@ -741,8 +746,9 @@ void FormMain::Salvaconnome1Click() {
   if (nome.empty()) return;
   std::string descrizione;
   if (!ChiediDescrizione(g.Configurazione.descrizione.str(), descrizione)) return;
-  // A field still showing a value not accepted gives nothing to the copy.
-  if (g.PrimaDellaScrittura) g.PrimaDellaScrittura();
+  // What the fields are being typed with is decided first: the copy gets
+  // what they accept, nothing of what they refuse.
+  if (g.DecidiCampiInScrittura) g.DecidiCampiInScrittura();
   // Written from a copy, so the open configuration keeps its description.
   auto copia = std::make_unique<TConfigurazione>();
   std::memcpy(static_cast<void*>(copia.get()), &g.Configurazione, sizeof(TConfigurazione));
