@@ -128,7 +128,7 @@ def open_console(session, program):
 def open_editor(session, program):
     """Opens the configuration editor with the keys alone (Programmazione >
     Tabella di configurazione): it shows, active. Returns its window."""
-    session.keys("alt+p")
+    menu_keys(session, program, ("alt+p", "Tabella di configurazione"))
     session.keys("t", until=lambda: program.windows()[0] != program.main and "active" in program.windows()[0].states)
     return program.windows()[0]
 
@@ -137,11 +137,10 @@ def open_states(session, program):
     """From the main window, with the keys alone: the link to the bench's
     panel (Connessione > Apri connessione > TCP/IP > Primaria > Diretta), then
     the states page (Utility > Stati), active. Returns its window."""
-    for key in ("alt+c", "a", "t", "p"):
-        session.keys(key)
+    menu_keys(session, program, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
     session.keys("d", until=lambda: any(l.name.endswith(": Attiva")
                                          for l in program.find_all(role="label", within=program.main)))
-    session.keys("alt+u")
+    menu_keys(session, program, ("alt+u", "Stati"))
     session.keys("s", until=lambda: program.windows()[0].name.endswith(" - Pagina stati")
                  and "active" in program.windows()[0].states)
     return program.windows()[0]

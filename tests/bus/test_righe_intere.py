@@ -92,7 +92,7 @@ class RigheIntere(unittest.TestCase):
         # The PLC program: the first instruction, then Down: each row whole,
         # its operation, operand and what the operand names.
         p.activate(p.main.name)
-        s.keys("alt+p")
+        brelto.menu_keys(s, p, ("alt+p", "PLC"))
         s.keys("p", until=lambda: p.windows()[0].name.endswith("Programmazione PLC") and "active" in p.windows()[0].states)
         row = self.heard_row("Down", "PLC")
         self.assertEqual(row, "0002, Operazione: OT, Operando: 0005, Descrizione: Luci giardino")
