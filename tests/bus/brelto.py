@@ -25,6 +25,9 @@ BENCH = os.environ.get("BRELTO_BANCO") or os.path.join(BUILD, "tests", "brelto_b
 PLANT = "villa_bianchi.fc5"
 PLANT_TITLE = "Villa Bianchi - Via dei Mille 12, Treviso"  # its description, in the main window's title
 TITLE = "Configuratore KADO Vers. 5.40"
+# The console's pages for the bench's board, of a firmware that has them all.
+CONSOLE_PAGES = ["Configurazione centrale", "Controllo alimentazione", "Sensori base KADO", "Conf. sensori RF",
+                 "Connessioni LAN", "Conf. utenti accessi", "Dati Antimalore", "Statistiche"]
 
 
 def _sanitizers(session):
@@ -119,10 +122,15 @@ def open_plant(session, program):
 def open_console(session, program):
     """Opens the service console with the keys alone (Utility > Collegamento a
     Console KADO > TCP > Diretta): it connects to the bench's board and shows,
-    active. Returns its window."""
+    active, with every page once the board's first reply has told it the
+    board's firmware (before it, the pages of an older board show). Returns
+    its window."""
     menu_keys(session, program, ("alt+u", "Collegamento a Console KADO"), ("c", "TCP"), ("t", "Diretta"))
     session.keys("d", until=lambda: console_window(program, active=True))
-    return console_window(program)
+    console = console_window(program)
+    session.wait_for(lambda: page_names(program, console) == CONSOLE_PAGES,
+                     lambda: f"every page of the console; its tabs are {page_names(program, console)}")
+    return console
 
 
 def open_editor(session, program):

@@ -32,6 +32,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # ---------------------------------------------------------------- processes
@@ -158,6 +159,10 @@ SPOKEN_NOW = ("object:state-changed:focused", "focus:", "object:active-descendan
 
 # How much of a text is read as its value.
 TEXT_READ = 200
+
+# The keysyms of the modifier keys (Shift_L .. Hyper_R), as a program reports
+# its key events to the accessibility registry.
+MODIFIER_KEYSYMS = range(0xFFE1, 0xFFEF)
 
 # Item views: their children are rows and cells, sometimes thousands; a search
 # for controls does not go into them.
@@ -448,6 +453,11 @@ class Session:
         self._mark = 0
         self._listeners = []
         self._last_focus = None
+        self._key_watch = None
+        self._key_reports = []   # [sender, serial, event type, keysym, answered] of each key a program reported
+        self._key_lock = threading.Lock()
+        self._trace_file = None
+        self._t0 = time.monotonic()
 
     def __enter__(self):
         self.start()
@@ -466,6 +476,7 @@ class Session:
             if not shutil.which(tool):
                 raise BusError(f"{tool} is missing: run scripts/setup.sh")
         self.dir = tempfile.mkdtemp(prefix="brelto-bus-")
+        self._trace_file = open(os.path.join(self.dir, "harness.log"), "w", encoding="utf-8")  # noqa: SIM115
         self._guard = subprocess.Popen(
             [sys.executable, os.path.abspath(__file__), "--guardian"] + ([] if self.keep else [self.dir]),
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -552,6 +563,7 @@ class Session:
                 return None
         a11y = self.wait_for(address, "the accessibility bus's address")
         session.close_sync(None)
+        self._watch_keys(a11y)
         # libatspi reads the addresses from this process's environment when it
         # first connects. The programs find the accessibility bus through the
         # session bus, as on a desktop (Qt 6.4 given the address alone stays off it).
@@ -568,6 +580,50 @@ class Session:
             if not listener.register(kind):
                 raise BusError(f"cannot listen to {kind}")
             self._listeners.append(listener)
+
+    def _watch_keys(self, address):
+        """Watches, as a monitor of the accessibility bus, the key events the
+        programs report to the registry and the registry's answers. A Qt
+        program holds every key press and release it gets until the registry
+        has answered its report (a screen reader may take the key), then
+        handles it; a shortcut (Alt+C opening a menu) is acted upon at once,
+        unheld. So a modifier pressed just before the key of its shortcut can
+        reach the program after the shortcut's effect (a late Alt press closes
+        the menu its Alt+C opened) when the registry answers slowly, as on a
+        loaded machine. keys() waits for each modifier to be reported and
+        answered before it presses the next key."""
+        conn = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        me = conn.get_unique_name()
+
+        def watched(_conn, message, incoming):
+            # Called on GDBus's own thread. What the bus sends this connection
+            # itself goes on; the monitored copies stop here.
+            if not incoming or message.get_destination() == me:
+                return message
+            kind = message.get_message_type()
+            with self._key_lock:
+                if kind == Gio.DBusMessageType.METHOD_CALL:
+                    body = message.get_body()
+                    event = body.unpack()[0] if body is not None and body.n_children() else None
+                    if event is not None and len(event) >= 2:
+                        self._key_reports.append([message.get_sender(), message.get_serial(), event[0], event[1], False])
+                else:
+                    answered = (message.get_destination(), message.get_reply_serial())
+                    for report in reversed(self._key_reports):
+                        if (report[0], report[1]) == answered:
+                            report[4] = True
+                            break
+            return None
+        conn.add_filter(watched)
+        registry = "sender='org.a11y.atspi.Registry'"
+        rules = ["type='method_call',interface='org.a11y.atspi.DeviceEventController',member='NotifyListenersSync'",
+                 f"type='method_return',{registry}", f"type='error',{registry}"]
+        conn.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
+                       "BecomeMonitor", GLib.Variant("(asu)", (rules, 0)), None, Gio.DBusCallFlags.NONE,
+                       int(self.timeout * 1000), None)
+        self._key_watch = conn
 
     def _environment(self, extra=None):
         env = dict(os.environ)
@@ -590,6 +646,9 @@ class Session:
             for listener, kind in zip(self._listeners, EVENTS):
                 _call(lambda listener=listener, kind=kind: listener.deregister(kind))
             self._listeners = []
+        if self._key_watch is not None:
+            _call(lambda: self._key_watch.close_sync(None))
+            self._key_watch = None
         left = []
         for p in reversed(self._servers):
             left += _stop_family({p.pid: self._roots.get(p.pid, 0)}, reap=[p])
@@ -607,6 +666,9 @@ class Session:
             self._guard.stdin.close()
             self._guard.wait()
             self._guard = None
+        if self._trace_file is not None:
+            self._trace_file.close()
+            self._trace_file = None
         if self.dir and not self.keep:
             shutil.rmtree(self.dir, ignore_errors=True)
         elif self.dir:
@@ -657,7 +719,15 @@ class Session:
             if result:
                 return result
             if time.monotonic() >= deadline:
-                raise Timeout(f"timed out waiting for {what() if callable(what) else what}")
+                message = f"timed out waiting for {what() if callable(what) else what}"
+                self.trace(message)
+                for p in self.programs:
+                    if p.running():
+                        try:
+                            self.trace(f"the windows of {p.name} then:\n{p.dump()}")
+                        except BusError as e:
+                            self.trace(f"the windows of {p.name} could not be read: {e}")
+                raise Timeout(message)
             time.sleep(0.01)
 
     def _on_event(self, event):
@@ -674,6 +744,17 @@ class Session:
             heard.text = event.any_data
         if heard.is_focus:
             self._last_focus = heard.said.node
+        if self._trace_file is not None:
+            self.trace(f"heard {heard!r}" if spoken or heard.child is not None else
+                       f"heard {heard.kind}({heard.detail1},{heard.detail2}) "
+                       f"{_call(lambda: event.source.path, '') if event.source is not None else ''}")
+
+    def trace(self, what):
+        """A line of the session's harness.log: what the harness did and heard,
+        with the time, for a failure's post-mortem (BRELTO_BUS_KEEP=1 keeps it)."""
+        if self._trace_file is not None:
+            self._trace_file.write(f"{time.monotonic() - self._t0:9.3f} {what}\n")
+            self._trace_file.flush()
 
     def mark(self):
         """Starts a new span of listening: heard() gives what comes after."""
@@ -702,6 +783,7 @@ class Session:
             _pump()
 
     def _xdotool(self, *args):
+        self.trace(f"xdotool {' '.join(map(str, args))}")
         r = subprocess.run(["xdotool", *map(str, args)], env=self._environment(), capture_output=True,
                            timeout=self.timeout)
         if r.returncode != 0:
@@ -716,9 +798,17 @@ class Session:
         "focus" (a move of the focus is heard), waited for first; give it
         where there is one, since the program reads the keys from the X server
         and the harness's calls from the bus, and on a loaded machine the keys
-        may come later than the calls."""
+        may come later than the calls. A chord is pressed as a person
+        presses it: each modifier down and taken by the program (see
+        _watch_keys) before the next key, then the key, then the modifiers up."""
         self.mark()
-        self._xdotool("key", "--delay", "40", *keys)
+        for chord in keys:
+            *modifiers, key = chord.split("+")
+            for modifier in modifiers:
+                self._press_modifier(modifier)
+            self._xdotool("key", "--delay", "40", key)
+            if modifiers:
+                self._xdotool("keyup", *reversed(modifiers))
         if until == "focus":
             mark = self._mark
             until = lambda: any(e.is_focus for e in self._events[mark:])  # noqa: E731
@@ -726,6 +816,23 @@ class Session:
             self.wait_for(until, lambda: f"the effect of {' '.join(keys)}; heard meanwhile: "
                           f"{self._events[self._mark:][-20:]}")
         return self.heard()
+
+    def _press_modifier(self, modifier):
+        """Holds a modifier key down and waits until the program has taken
+        it: its report of the press to the registry answered, then settle(),
+        whose calls the program answers after the answer's work (the press
+        handled), which came to it first."""
+        with self._key_lock:
+            seen = len(self._key_reports)
+        self._xdotool("keydown", modifier)
+
+        def taken():
+            with self._key_lock:
+                return any(r[2] == 0 and r[3] in MODIFIER_KEYSYMS and r[4] for r in self._key_reports[seen:])
+        self.wait_for(taken, f"a program to take the key {modifier} (its report of the press to the "
+                      "accessibility registry, answered)")
+        self.trace(f"{modifier} taken")
+        self.settle()
 
     def type_text(self, text):
         """Types text into the focused control; returns the events heard."""

@@ -9,8 +9,7 @@ import unittest
 import brelto
 import bus
 
-PAGES = ["Configurazione centrale", "Controllo alimentazione", "Sensori base KADO", "Conf. sensori RF",
-         "Connessioni LAN", "Conf. utenti accessi", "Dati Antimalore", "Statistiche"]
+PAGES = brelto.CONSOLE_PAGES
 
 
 def setUpModule():
