@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "main/viste_tastiera.h"
 #include "model/cp1252.h"
@@ -235,8 +236,8 @@ void PagineMisureConsole::MostraIngresso(int i, const QString& testo) {
   QLabel* l = lIngressi_[static_cast<std::size_t>(i)];
   l->setText(testo);
   const QString stato = testo.section(QLatin1Char('\n'), 0, 0).trimmed();
-  l->setAccessibleName(l->toolTip() + QStringLiteral(": ") + stato);
-  l->setAccessibleDescription(SuUnaRiga(testo));
+  ImpostaNomeAccessibile(l, l->toolTip() + QStringLiteral(": ") + stato);
+  ImpostaDescrizioneAccessibile(l, SuUnaRiga(testo));
 }
 
 void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
@@ -364,8 +365,8 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
         for (int i = 0; i < 11; ++i) {
           lContatori_[i]->setText(TestoQt(cont[i]));
           // Heard with its caption: a counter alone says nothing.
-          lContatori_[i]->setAccessibleName(QString::fromLatin1(DidascalieContatori[i]) + QStringLiteral(": ") +
-                                            TestoQt(cont[i]));
+          ImpostaNomeAccessibile(lContatori_[i],
+                                 QString::fromLatin1(DidascalieContatori[i]) + QStringLiteral(": ") + TestoQt(cont[i]));
         }
       return buona;
     }

@@ -450,10 +450,10 @@ void FormProgrammazionePLC::Hint(const QString& testo) {
 
 void FormProgrammazionePLC::DescriviEditori(int r) {
   const QString istruzione = QStringLiteral("istruzione %1").arg(r);
-  if (operazione_->accessibleDescription() != istruzione) operazione_->setAccessibleDescription(istruzione);
+  ImpostaDescrizioneAccessibile(operazione_, istruzione);
   const std::string tipo = NomeTipoOperandoPLC(Istruzione(r).operazione);
   const QString operando = tipo.empty() ? istruzione : istruzione + QStringLiteral(", ") + QString::fromStdString(tipo);
-  if (operando_->accessibleDescription() != operando) operando_->setAccessibleDescription(operando);
+  ImpostaDescrizioneAccessibile(operando_, operando);
 }
 
 void FormProgrammazionePLC::PosizionaEditori(int r) {

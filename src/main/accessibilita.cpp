@@ -239,6 +239,17 @@ void VistaTabella::currentChanged(const QModelIndex& corrente, const QModelIndex
 }
 
 // ---------------------------------------------------------------------------
+// Names and descriptions
+
+void ImpostaNomeAccessibile(QWidget* controllo, const QString& nome) {
+  if (controllo && controllo->accessibleName() != nome) controllo->setAccessibleName(nome);
+}
+
+void ImpostaDescrizioneAccessibile(QWidget* controllo, const QString& descrizione) {
+  if (controllo && controllo->accessibleDescription() != descrizione) controllo->setAccessibleDescription(descrizione);
+}
+
+// ---------------------------------------------------------------------------
 
 void AttivaAccessibilita() {
   static bool attivata = false;

@@ -20,6 +20,14 @@
 // Installs the above for the running application; a second call does nothing.
 void AttivaAccessibilita();
 
+// A control's accessible name and description, set only when they change:
+// Qt tells assistive technology of every setting, the same text included,
+// and a screen reader says a focused control again at each one. What a
+// window refreshes as it comes (a board or a panel polled) is set through
+// these, so that only a change is heard.
+void ImpostaNomeAccessibile(QWidget* controllo, const QString& nome);
+void ImpostaDescrizioneAccessibile(QWidget* controllo, const QString& descrizione);
+
 // A window that, like a dialog, gives the keyboard back to where it was
 // opened from when it is closed.
 void RitornaFuocoAllaChiusura(QWidget* finestra);

@@ -481,7 +481,7 @@ bool FormStati::eventFilter(QObject* oggetto, QEvent* evento) {
 
 void FormStati::CorrenteDaSelezione() {
   const auto& p = G().PaginaStati;
-  if (p.Scheda >= 0 && p.Scheda < tab_->count()) griglia_->setAccessibleName(tab_->tabText(p.Scheda));
+  if (p.Scheda >= 0 && p.Scheda < tab_->count()) ImpostaNomeAccessibile(griglia_, tab_->tabText(p.Scheda));
   // The page has just selected it: it is not selected again.
   static_cast<VistaStati*>(griglia_)->ImpostaCorrente(
       griglia_->model()->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
@@ -528,7 +528,7 @@ void FormStati::Rifletti() {
   lDati_->setVisible(v.datiVisibile);
   lConc_->setText(Q(v.concTesto));
   lConc_->setVisible(v.concVisibile);
-  ingressi_->setAccessibleName(lConc_->text());
+  ImpostaNomeAccessibile(ingressi_, lConc_->text());
   if (ingressi_->isHidden() == v.ingressiVisibile || modelloIngressi_->rowCount() != v.ingressiRighe) {
     modelloIngressi_->Ricarica();
     // Its place is below the concentrators grid, in the tab's column.

@@ -8,7 +8,8 @@
 //     serves the simulated panel and/or the console board on 127.0.0.1,
 //     in real time, on free ports (the board on the panel's port + 2, where
 //     the console looks for it); prints "centrale <port> scheda <port>" once
-//     both listen, and serves until its standard input closes.
+//     both listen, and serves until its standard input closes; it writes a
+//     line on its standard error for every request the board answers.
 //
 // Every connection to the panel meets a freshly started panel, as after a
 // restart; the board keeps its parameters across connections.
@@ -112,8 +113,14 @@ class ServerScheda : public QObject {
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
           const QByteArray dati = s->readAll();
+          const std::size_t prima = scheda_.richieste.size();
           const std::string r = scheda_.Ricevi(std::string_view(dati.constData(), static_cast<std::size_t>(dati.size())));
           if (!r.empty()) s->write(r.data(), static_cast<qint64>(r.size()));
+          // One line a request, so that a test can wait for the console's
+          // polls: the console sends the next only once it has handled the
+          // reply before.
+          for (std::size_t i = prima; i < scheda_.richieste.size(); ++i)
+            std::fprintf(stderr, "brelto_banco: the board answers %c\n", scheda_.richieste[i][0]);
         });
       }
     });

@@ -61,6 +61,21 @@ class Bench:
         with open(os.path.join(self.session.dir, "banco.log"), encoding="utf-8", errors="replace") as f:
             return f.read()
 
+    def requests(self, letter):
+        """How many requests of this letter (the console's polls: "T" the
+        inputs, "S" the power, "C" the counters...) the board has answered."""
+        return self.log().count(f"the board answers {letter}\n")
+
+    def await_polls(self, letter, n):
+        """Waits until the console has handled `n` more replies to its polls
+        `letter` (it sends a poll only once it has handled the reply to the
+        one before), and for what they made heard."""
+        start = self.requests(letter)
+        self.session.wait_for(lambda: self.requests(letter) > start + n,
+                              lambda: f"{n} polls {letter!r} of the console; the board answered "
+                              f"{self.requests(letter) - start}")
+        self.session.settle()
+
     def stop(self):
         """Ends the bench as its starter does, by closing its input; it must
         end well, with no report of the sanitizers."""

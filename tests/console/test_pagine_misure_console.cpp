@@ -122,4 +122,60 @@ TEST_F(ConsoleTest, PreparingAConnectionBlanksTheInputLamps) {
   EXPECT_EQ(sfondo("STAT_8"), QColor(0, 255, 0));
 }
 
+// A value polled again and again is heard again only when it changes: the
+// board's replies unchanged, the inputs and the counters keep their names
+// and descriptions untouched (a screen reader says the focused one again at
+// every change); an input whose reading changes is told once, by its
+// description, its name (the sensor and its state) untouched.
+TEST_F(ConsoleTest, AValuePolledIsToldOnlyWhenItChanges) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  server.scheda.versione = "323";
+  server.scheda.datiT = "40010 40002 20483 00004 12347 99998 00009 10241 ";
+  FormConsole& c = Prepara(server.PortaCentrale());
+  new PagineMisureConsole(c);
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  // The console polls the page shown; a poll is sent once the reply before
+  // it has been handled.
+  const auto polls = [&](char lettera, int n) {
+    const int fino = server.scheda.Conta(lettera) + n + 1;
+    return banco::AttendiFinche([&] { return server.scheda.Conta(lettera) >= fino; }, 10000);
+  };
+  struct Caso {
+    int pagina;
+    char lettera;
+    const char* primo;  // the page's first value, which has the keyboard
+  };
+  for (const Caso& k : {Caso{2, 'T', "STAT_1"}, Caso{7, 'C', "L_NMI"}}) {
+    SCOPED_TRACE(k.primo);
+    c.Pagine()->setCurrentIndex(k.pagina);
+    ASSERT_TRUE(polls(k.lettera, 1));
+    Controllo<QLabel>(k.primo)->setFocus(Qt::TabFocusReason);
+    RegistroAccessibile registro;
+    ASSERT_TRUE(polls(k.lettera, 3));
+    for (const auto tipo : {QAccessible::NameChanged, QAccessible::DescriptionChanged})
+      for (const auto& e : registro.DiTipo(tipo))
+        ADD_FAILURE() << (tipo == QAccessible::NameChanged ? "name" : "description") << " told again: " << e.nome;
+  }
+
+  // A reading that changes: its input's description, once.
+  c.Pagine()->setCurrentIndex(2);
+  ASSERT_TRUE(polls('T', 1));
+  auto* ingresso = Controllo<QLabel>("STAT_1");
+  const QString nome = ingresso->accessibleName();
+  RegistroAccessibile registro;
+  server.scheda.datiT = "40020 40002 20483 00004 12347 99998 00009 10241 ";
+  ASSERT_TRUE(polls('T', 3));
+  const auto di = [&](QAccessible::Event tipo) {
+    std::vector<QObject*> v;
+    for (const auto& e : registro.DiTipo(tipo)) v.push_back(e.oggetto);
+    return v;
+  };
+  EXPECT_EQ(di(QAccessible::DescriptionChanged), std::vector<QObject*>{ingresso});
+  EXPECT_EQ(di(QAccessible::NameChanged), std::vector<QObject*>{});
+  EXPECT_EQ(ingresso->accessibleName(), nome);
+  EXPECT_EQ(ingresso->accessibleDescription().toStdString(), "RIP, Mis: 4002, (R: aperto)");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app_test.h"
+#include "eventi_accessibili.h"
 #include "main/accessibilita.h"
 #include "tastiera.h"
 
@@ -151,6 +153,43 @@ TEST(ListeDiOgniFinestra, NomeDallEtichettaValoreDallaScelta) {
   ASSERT_EQ(p->childCount(), 2);
   EXPECT_EQ(p->child(1)->object(), porta->lineEdit());
   EXPECT_EQ(p->indexOfChild(p->child(1)), 1);
+}
+
+// A name or a description set again as it was tells assistive technology
+// nothing (a focused control would be said again at every refresh); a new
+// one is told once.
+TEST(NomiEDescrizioni, SoloUnCambioSiSente) {
+  ApplicazioneTest();
+  struct Caso {
+    const char* cosa;
+    void (*imposta)(QWidget*, const QString&);
+    QAccessible::Event evento;
+    QAccessible::Text testo;
+  };
+  const Caso casi[] = {
+      {"nome", &ImpostaNomeAccessibile, QAccessible::NameChanged, QAccessible::Name},
+      {"descrizione", &ImpostaDescrizioneAccessibile, QAccessible::DescriptionChanged, QAccessible::Description},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.cosa);
+    QLabel valore(QStringLiteral("RIP"));
+    valore.setFocusPolicy(Qt::TabFocus);
+    Attiva(&valore);
+    RegistroAccessibile registro;
+    const auto cambi = [&] {
+      const auto v = registro.DiTipo(k.evento);
+      return std::count_if(v.begin(), v.end(), [&](const EventoAccessibile& e) { return e.oggetto == &valore; });
+    };
+    k.imposta(&valore, QStringLiteral("Sensore 9: RIP"));
+    EXPECT_EQ(cambi(), 1);
+    for (int volta = 0; volta < 3; ++volta) k.imposta(&valore, QStringLiteral("Sensore 9: RIP"));
+    EXPECT_EQ(cambi(), 1) << "the same text set again";
+    k.imposta(&valore, QStringLiteral("Sensore 9: ALL"));
+    EXPECT_EQ(cambi(), 2);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&valore)->text(k.testo), QStringLiteral("Sensore 9: ALL"));
+    k.imposta(&valore, QString());
+    EXPECT_EQ(cambi(), 3) << "cleared";
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <fstream>
 
 #include "main/banco_collegamento.h"
+#include "main/eventi_accessibili.h"
 #include "main/prompt_qt.h"
 #include "main/tastiera.h"
 #include "supervision/core/destinatari_pannello.h"
@@ -372,6 +373,42 @@ TEST_F(FormStatiTest, SelectingAConcentratorAndTheFirmwareUpdateWithScriptedDial
 
 // ---------------------------------------------------------------------------
 // On the real link
+
+// The remote inputs' grid is named by the concentrator it shows. The page
+// is refreshed by every state the panel sends: the grid is named again only
+// when its concentrator changes (a screen reader says the focused grid again
+// at every change of its name).
+TEST_F(FormStatiTest, TheInputsGridIsNamedAgainOnlyWhenItsConcentratorChanges) {
+  FormMain& f = FinestraConCollegamento(1);
+  G().StatoAbilitazioni = 0x03;
+  G().VersioneFirmware = 310;
+  for (int n : {2, 3}) {
+    auto& k = G().Configurazione.Concentratori[static_cast<std::size_t>(n)];
+    k.tipo = 3;
+    k.primosensore = static_cast<uint16_t>(1 + 16 * n);
+    k.descrizione = n == 2 ? "Piano terra" : "Primo piano";
+  }
+  FormStati& s = Apri(f);
+  s.TabStati()->setCurrentIndex(scheda::Concentratori);
+  s.GrigliaStatiClick(0, 1);
+  QWidget* ingressi = s.GrigliaIngressiRemoto();
+  ASSERT_TRUE(ingressi->isVisible());
+  EXPECT_EQ(ingressi->accessibleName(), Figlio<QLabel>(&s, "L_Conc")->text());
+  RegistroAccessibile registro;
+  const auto nomi = [&] {
+    std::vector<std::string> v;
+    for (const auto& e : registro.DiTipo(QAccessible::NameChanged))
+      if (e.oggetto == ingressi) v.push_back(e.nome);
+    return v;
+  };
+  for (int stato = 0; stato < 3; ++stato) s.Aggiorna();
+  EXPECT_EQ(nomi(), std::vector<std::string>{});
+  s.GrigliaStatiClick(0, 2);
+  EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 3);
+  EXPECT_EQ(nomi(), std::vector<std::string>{Figlio<QLabel>(&s, "L_Conc")->text().toStdString()});
+  EXPECT_NE(nomi()[0].find("Primo piano"), std::string::npos);
+  s.close();
+}
 
 class StatiCollegamento : public FormStatiTest {
  protected:
