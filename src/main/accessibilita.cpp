@@ -1,5 +1,7 @@
 #include "main/accessibilita.h"
 
+#include "main/ruolo_finestre.h"
+
 #include <optional>
 
 #include <QAbstractItemView>
@@ -10,6 +12,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 // ---------------------------------------------------------------------------
@@ -164,8 +167,6 @@ void RitornoFuoco::Restituisci(const QWidget* chiusa) {
 
 namespace {
 
-const char* const ProprietaRitornoFuoco = "brelto_ritorno_fuoco";
-
 // Where a shown dialog came from, kept on it until it is closed.
 class Provenienza : public QObject {
  public:
@@ -190,17 +191,42 @@ class Provenienza : public QObject {
   std::optional<RitornoFuoco> ritorno_;
 };
 
+// Escape on a secondary window that nothing in it has used (an open list
+// or menu, a cell being edited, a row editor of the window take it first),
+// and that the window does not use itself either, closes the window as its
+// title bar's button does: whatever the window does when it is closed runs
+// (a question, a link that must end first, a transfer cancelled). A dialog
+// has its own Escape (its Cancel); while a popup is open the keyboard is
+// the popup's. Held down, the key closes one window, not the one under it
+// too.
+bool ChiudiConEsc(QWidget* finestra, QKeyEvent* tasto) {
+  if (tasto->key() != Qt::Key_Escape || (tasto->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+      tasto->isAutoRepeat() || qobject_cast<QDialog*>(finestra) || !FinestraSecondaria(finestra) ||
+      QApplication::activePopupWidget())
+    return false;
+  // The window's own handling first (QObject::event is public).
+  static_cast<QObject*>(finestra)->event(tasto);
+  if (!tasto->isAccepted()) {
+    finestra->close();
+    tasto->accept();
+  }
+  return true;
+}
+
 class Sorveglianza : public QObject {
  public:
   using QObject::QObject;
 
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
     const QEvent::Type tipo = evento->type();
-    if ((tipo != QEvent::Show && tipo != QEvent::Hide && tipo != QEvent::ActivationChange) ||
+    if ((tipo != QEvent::Show && tipo != QEvent::Hide && tipo != QEvent::ActivationChange &&
+         tipo != QEvent::KeyPress) ||
         !oggetto->isWidgetType())
       return false;
     auto* w = static_cast<QWidget*>(oggetto);
     if (!w->isWindow()) return false;
+    // A key press reaches the window when no control of it has used it.
+    if (tipo == QEvent::KeyPress) return ChiudiConEsc(w, static_cast<QKeyEvent*>(evento));
     if (tipo == QEvent::ActivationChange) {
       // The window asked back is active: the wait is over.
       if (w->isActiveWindow() && Attesa().finestra == w) Attesa() = {};
@@ -211,7 +237,7 @@ class Sorveglianza : public QObject {
     for (QObject* figlio : w->children())
       if ((provenienza = dynamic_cast<Provenienza*>(figlio))) break;
     if (tipo == QEvent::Show) {
-      if (!qobject_cast<QDialog*>(w) && !w->property(ProprietaRitornoFuoco).toBool()) return false;
+      if (!FinestraSecondaria(w)) return false;
       if (!provenienza) provenienza = new Provenienza(w);
       provenienza->Registra(w);
     } else if (provenienza) {
@@ -222,10 +248,6 @@ class Sorveglianza : public QObject {
 };
 
 }  // namespace
-
-void RitornaFuocoAllaChiusura(QWidget* finestra) {
-  if (finestra) finestra->setProperty(ProprietaRitornoFuoco, true);
-}
 
 // ---------------------------------------------------------------------------
 // Tables

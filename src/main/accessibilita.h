@@ -8,10 +8,13 @@
 //   item; in its list of items the chosen one is the selected child. A change
 //   (arrows, typing, a click in the open list, the program) sends the value
 //   change event, and the selection of the item list follows.
-// - Every dialog and message box, once closed, gives the keyboard back to
-//   the window and the control it was opened from (unless the user has gone
-//   to another window meanwhile), as do the windows that ask for it
-//   (RitornaFuocoAllaChiusura).
+// - Every secondary window (main/ruolo_finestre.h: every window but the main
+//   one) closes by Escape, as by its title bar's button, unless something in
+//   it uses the key (an open list, a cell being edited, a dialog's Cancel).
+// - Every secondary window, dialogs and message boxes included, once closed
+//   (by Escape, a button, the title bar, the program) gives the keyboard back
+//   to the window and the control it was opened from (unless the user has
+//   gone to another window meanwhile).
 
 #include <QPointer>
 #include <QTableView>
@@ -19,10 +22,6 @@
 
 // Installs the above for the running application; a second call does nothing.
 void AttivaAccessibilita();
-
-// A window that, like a dialog, gives the keyboard back to where it was
-// opened from when it is closed.
-void RitornaFuocoAllaChiusura(QWidget* finestra);
 
 // The window and the control that have the keyboard when it is made (or,
 // while a closed dialog's window is still getting the keyboard back, that

@@ -45,3 +45,17 @@ void AttivaRuoloFinestre() {
   }();
   (void)installata;
 }
+
+bool FinestraSecondaria(const QWidget* w) {
+  if (!w || !w->isWindow()) return false;
+  switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+      break;
+    default:
+      return false;
+  }
+  return w->parentWidget() || !w->inherits("QMainWindow");
+}

@@ -7,7 +7,16 @@
 // role by what it is when asked: a window (a dialog when made as one), or
 // the plain widget it is inside a window.
 
+class QWidget;
+
 // Installs the rule on the accessibility of the application (only the first
 // call does anything); the application object calls it at start, before any
 // window exists.
 void AttivaRuoloFinestre();
+
+// A secondary window: a window, dialog or tool window of the program other
+// than a main window (a QMainWindow that belongs to no other window, whose
+// closing ends the program). The rules of every secondary window (closed by
+// Escape, the keyboard given back when it closes, main/accessibilita.h) go
+// by this; popups, menus and tooltips are no windows of this kind.
+bool FinestraSecondaria(const QWidget* w);

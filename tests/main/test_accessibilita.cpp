@@ -1,5 +1,5 @@
-// What every window gets from the application: a dialog or a window that
-// asks for it gives the keyboard back, when closed, to the window and the
+// What every window gets from the application: a dialog or any other
+// secondary window gives the keyboard back, when closed, to the window and the
 // control it was opened from (also through a dialog closed and another
 // opened at once), unless the user has gone to another window; a plain
 // drop-down list of any window, editable or not, says its label and its
@@ -99,12 +99,11 @@ TEST_F(RitornoDelFuoco, LaTastieraRestaDoveHaLavoratoLUtente) {
   Dopo(b.get(), b->primo);
 }
 
-// A window that asks for it (a text window opened by a button) behaves as a
-// dialog.
-TEST_F(RitornoDelFuoco, UnaFinestraCheLoChiede) {
+// Any secondary window (a text window opened by a button), with no call of
+// its own, behaves as a dialog.
+TEST_F(RitornoDelFuoco, UnaFinestraSecondaria) {
   QWidget finestra(a.get(), Qt::Window);
   finestra.setObjectName(QStringLiteral("finestra"));
-  RitornaFuocoAllaChiusura(&finestra);
   finestra.show();
   finestra.activateWindow();
   QApplication::processEvents();
