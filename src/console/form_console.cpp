@@ -364,6 +364,8 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
   eMac_ = Campo("E_MAC_address", pagina, ottetti, 23);
   lMac_ = Etichetta("L_MAC", "", pagina);
   aggiungi("MAC", eMac_, lMac_);
+  // Its other form, heard with the field.
+  DescriviConEtichetta(eMac_, lMac_);
   eIp_ = Campo("E_indirizzo_IP", pagina, ottetti, 15);
   aggiungi("ind. IP interno", eIp_);
   eIpEst_ = Campo("E_indirizzo_IP_est", pagina, ottetti, 15);

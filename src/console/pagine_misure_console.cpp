@@ -241,12 +241,19 @@ void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
   auto* v = new QVBoxLayout(pagina);
   lista_ = new QTreeWidget(pagina);
   lista_->setObjectName(QStringLiteral("ListaConnessioni"));
-  lista_->setAccessibleName(QStringLiteral("Connessioni LAN"));
+  // Not the page's own name, which its tab has.
+  lista_->setAccessibleName(QStringLiteral("elenco connessioni"));
   lista_->setRootIsDecorated(false);
   lista_->setHeaderLabels({QStringLiteral("Connessione"), QStringLiteral("Porta"),
                            QStringLiteral("Indirizzo IP connesso"), QStringLiteral("Stato")});
   const int larghezze[4] = {150, 70, 150, 150};
   for (int i = 0; i < 4; ++i) lista_->setColumnWidth(i, larghezze[i]);
+  // Its three rows from the start, the first one current: the list that
+  // takes the keyboard is told as itself, never first by a row it has just
+  // made current.
+  for (int i = 0; i < 3; ++i) lista_->addTopLevelItem(new QTreeWidgetItem);
+  lista_->setCurrentItem(lista_->topLevelItem(0));
+  MostraConnessioni();
   v->addWidget(lista_);
 }
 
@@ -286,8 +293,14 @@ void PagineMisureConsole::Prepara() {
 }
 
 void PagineMisureConsole::MostraConnessioni() {
-  lista_->clear();
-  for (const char* r : {"Primaria", "Secondaria", "Console"}) lista_->addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(r)}));
+  // The three rows, emptied in place: the page is shown with the keyboard
+  // already on its list, whose current row stays the row it was (a row taken
+  // away and made again would leave the focus told on a row that is gone).
+  const char* const nomi[] = {"Primaria", "Secondaria", "Console"};
+  for (int i = 0; i < 3; ++i) {
+    QTreeWidgetItem* r = lista_->topLevelItem(i);
+    for (int k = 0; k < 4; ++k) r->setText(k, k == 0 ? QString::fromLatin1(nomi[i]) : QString());
+  }
 }
 
 void PagineMisureConsole::B_CalibrazioneClick() {
