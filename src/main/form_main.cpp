@@ -218,6 +218,7 @@ void FormMain::CreaComponenti() {
   auto* colonnaMemo = new QVBoxLayout(memo);
   listBox1_ = new QListWidget(memo);
   listBox1_->setObjectName(QStringLiteral("ListBox1"));
+  listBox1_->setAccessibleName(QStringLiteral("elenco messaggi"));
   listBox1_->setItemDelegate(new DisegnoRigaMessaggio(listBox1_));
   listBox1_->setUniformItemSizes(true);
   colonnaMemo->addWidget(listBox1_, 1);

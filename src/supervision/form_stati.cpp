@@ -440,7 +440,9 @@ void FormStati::TabStatiChange(int scheda) {
 
 void FormStati::CorrenteDaSelezione() {
   const auto& p = G().PaginaStati;
-  if (p.Scheda >= 0 && p.Scheda < tab_->count()) griglia_->setAccessibleName(tab_->tabText(p.Scheda));
+  // Named by its page, told from the page's own tab.
+  if (p.Scheda >= 0 && p.Scheda < tab_->count())
+    griglia_->setAccessibleName(QStringLiteral("stati ") + tab_->tabText(p.Scheda));
   // The page has just selected it: it is not selected again.
   static_cast<VistaStati*>(griglia_)->ImpostaCorrente(
       modello_->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
