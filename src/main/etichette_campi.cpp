@@ -1,5 +1,7 @@
 #include "main/etichette_campi.h"
 
+#include "main/ruolo_finestre.h"
+
 #include <map>
 #include <vector>
 
@@ -167,18 +169,9 @@ class CollegamentoAllaMostra : public QObject {
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
     if (evento->type() != QEvent::Show || !oggetto->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(oggetto);
-    if (!w->isWindow() || w->property(ProprietaCollegata).toBool()) return false;
-    switch (w->windowType()) {
-      case Qt::Window:
-      case Qt::Dialog:
-      case Qt::Sheet:
-      case Qt::Tool:
-        w->setProperty(ProprietaCollegata, true);
-        CollegaEtichetteCampi(w);
-        break;
-      default:
-        break;
-    }
+    if (!FinestraDelProgramma(w) || w->property(ProprietaCollegata).toBool()) return false;
+    w->setProperty(ProprietaCollegata, true);
+    CollegaEtichetteCampi(w);
     return false;
   }
   static constexpr const char* ProprietaCollegata = "brelto_etichette_collegate";

@@ -46,16 +46,19 @@ void AttivaRuoloFinestre() {
   (void)installata;
 }
 
-bool FinestraSecondaria(const QWidget* w) {
+bool FinestraDelProgramma(const QWidget* w) {
   if (!w || !w->isWindow()) return false;
   switch (w->windowType()) {
     case Qt::Window:
     case Qt::Dialog:
     case Qt::Sheet:
     case Qt::Tool:
-      break;
+      return true;
     default:
       return false;
   }
-  return w->parentWidget() || !w->inherits("QMainWindow");
+}
+
+bool FinestraSecondaria(const QWidget* w) {
+  return FinestraDelProgramma(w) && (w->parentWidget() || !w->inherits("QMainWindow"));
 }

@@ -14,9 +14,12 @@ class QWidget;
 // window exists.
 void AttivaRuoloFinestre();
 
-// A secondary window: a window, dialog or tool window of the program other
-// than a main window (a QMainWindow that belongs to no other window, whose
-// closing ends the program). The rules of every secondary window (closed by
-// Escape, the keyboard given back when it closes, main/accessibilita.h) go
-// by this; popups, menus and tooltips are no windows of this kind.
+// A window of the program: a window, a dialog or a tool window; popups,
+// menus and tooltips are none.
+bool FinestraDelProgramma(const QWidget* w);
+
+// A secondary window: a window of the program other than a main window (a
+// QMainWindow that belongs to no other window, whose closing ends the
+// program). The rules of every secondary window (closed by Escape, the
+// keyboard given back when it closes, main/accessibilita.h) go by this.
 bool FinestraSecondaria(const QWidget* w);
