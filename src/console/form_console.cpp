@@ -281,7 +281,9 @@ QAction* FormConsole::Azione(const QString& nome) const { return findChild<QActi
 void FormConsole::CreaComponenti() {
   QMenuBar* barra = menuBar();
   barra->setObjectName(QStringLiteral("MainMenu"));
-  menuComandi_ = barra->addMenu(QStringLiteral("Comandi"));
+  // Every caption carries its access key, unique within its menu: the
+  // menus are reached by the keyboard alone.
+  menuComandi_ = barra->addMenu(QStringLiteral("&Comandi"));
   menuComandi_->setObjectName(QStringLiteral("Configurazione1"));
   menuComandi_->menuAction()->setObjectName(QStringLiteral("Configurazione1"));
   auto voce = [this](QMenu* m, const char* nome, const char* testo, std::function<void()> f) {
@@ -289,17 +291,17 @@ void FormConsole::CreaComponenti() {
     a->setObjectName(QString::fromLatin1(nome));
     connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
   };
-  voce(menuComandi_, "Setdataeora1", "Set data e ora", [this] {
+  voce(menuComandi_, "Setdataeora1", "Set &data e ora", [this] {
     protocollo_.SetDataEOra(
         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).toStdString());
   });
-  voce(menuComandi_, "Resetcentrale1", "Reset centrale", [this] { protocollo_.ResetCentrale(); });
-  voce(menuComandi_, "Azzeraconfigurazioni1", "Azzera configurazioni", [this] { protocollo_.AzzeraConfigurazioni(); });
-  voce(menuComandi_, "AzzeraBlackBox1", "Azzera Black Box", [this] { protocollo_.AzzeraBlackBox(); });
-  QMenu* dataScope = barra->addMenu(QStringLiteral("DataScope"));
+  voce(menuComandi_, "Resetcentrale1", "&Reset centrale", [this] { protocollo_.ResetCentrale(); });
+  voce(menuComandi_, "Azzeraconfigurazioni1", "Azzera &configurazioni", [this] { protocollo_.AzzeraConfigurazioni(); });
+  voce(menuComandi_, "AzzeraBlackBox1", "Azzera &Black Box", [this] { protocollo_.AzzeraBlackBox(); });
+  QMenu* dataScope = barra->addMenu(QStringLiteral("&DataScope"));
   dataScope->setObjectName(QStringLiteral("DataScope1"));
   dataScope->menuAction()->setObjectName(QStringLiteral("DataScope1"));
-  voce(dataScope, "PortaConsolle1", "KADO", [this] {
+  voce(dataScope, "PortaConsolle1", "&KADO", [this] {
     if (ganciDataScope.mostra) ganciDataScope.mostra();
   });
 

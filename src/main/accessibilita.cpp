@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 
 // ---------------------------------------------------------------------------
 // Drop-down lists
@@ -134,13 +135,47 @@ InRestituzione& Attesa() {
 
 bool Utilizzabile(const QWidget* finestra) { return finestra && finestra->isVisible(); }
 
+// The control the keyboard left for a menu bar (its menus used by keys),
+// kept on the bar: the keyboard goes back there, not to the bar, once a
+// window opened from a menu closes.
+class LasciatoPerIMenu : public QObject {
+ public:
+  using QObject::QObject;
+  QPointer<QWidget> controllo;
+};
+
+LasciatoPerIMenu* Lasciato(QMenuBar* barra) {
+  for (QObject* figlio : barra->children())
+    if (auto* l = dynamic_cast<LasciatoPerIMenu*>(figlio)) return l;
+  return nullptr;
+}
+
+void SeguiIMenu(QWidget* prima, QWidget* ora) {
+  auto* barra = qobject_cast<QMenuBar*>(ora);
+  if (!barra || !prima || qobject_cast<QMenuBar*>(prima) || prima->window() != barra->window()) return;
+  LasciatoPerIMenu* l = Lasciato(barra);
+  if (!l) l = new LasciatoPerIMenu(barra);
+  l->controllo = prima;
+}
+
+// The control that has the keyboard, as the place to give it back to: the
+// one left for the menu bar rather than the bar.
+QWidget* ControlloAttuale() {
+  QWidget* fuoco = QApplication::focusWidget();
+  if (auto* barra = qobject_cast<QMenuBar*>(fuoco)) {
+    LasciatoPerIMenu* l = Lasciato(barra);
+    return l ? l->controllo.data() : nullptr;
+  }
+  return fuoco;
+}
+
 }  // namespace
 
 RitornoFuoco::RitornoFuoco(QWidget* ripiego) {
   QWidget* attiva = QApplication::activeWindow();
   if (Utilizzabile(attiva)) {
     finestra_ = attiva;
-    fuoco_ = QApplication::focusWidget();
+    fuoco_ = ControlloAttuale();
   } else if (Utilizzabile(Attesa().finestra)) {
     finestra_ = Attesa().finestra;
     fuoco_ = Attesa().fuoco;
@@ -269,4 +304,5 @@ void AttivaAccessibilita() {
   // Tried before the stock descriptions, which the application installed first.
   QAccessible::installFactory(&FabbricaAccessibili);
   qApp->installEventFilter(new Sorveglianza(qApp));
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, &SeguiIMenu);
 }

@@ -14,7 +14,8 @@
 // - Every secondary window, dialogs and message boxes included, once closed
 //   (by Escape, a button, the title bar, the program) gives the keyboard back
 //   to the window and the control it was opened from (unless the user has
-//   gone to another window meanwhile).
+//   gone to another window meanwhile); opened from a menu used by keys, to
+//   the control the user was on before the menus, not to the menu bar.
 
 #include <QPointer>
 #include <QTableView>

@@ -8,12 +8,16 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 
 #include "banco_scheda.h"
@@ -133,6 +137,29 @@ TEST_F(AscoltoConsole, IlMacSiSenteConLaSuaFormaEsadecimale) {
     EXPECT_EQ(descrizione(), esa->text().toStdString());
   }
   EXPECT_TRUE(esa->text().endsWith(QStringLiteral("AB)"))) << esa->text().toStdString();
+  c.hide();
+}
+
+// The console's menus are reached by the keyboard alone: every menu and
+// every item has an access key, unique within its menu bar or menu (the data
+// scope of the panel's ports opens from no other place).
+TEST_F(AscoltoConsole, OgniMenuEVoceHaLaSuaLetteraDiAccesso) {
+  FormConsole& c = Console();
+  auto lettera = [](const QAction* a) { return QKeySequence::mnemonic(a->text()).toString().toStdString(); };
+  std::set<std::string> menu;
+  const auto titoli = c.menuBar()->actions();
+  ASSERT_EQ(titoli.size(), 2);
+  for (QAction* titolo : titoli) {
+    SCOPED_TRACE(titolo->text().toStdString());
+    EXPECT_FALSE(lettera(titolo).empty());
+    EXPECT_TRUE(menu.insert(lettera(titolo)).second);
+    std::set<std::string> voci;
+    for (QAction* v : titolo->menu()->actions()) {
+      SCOPED_TRACE(v->text().toStdString());
+      EXPECT_FALSE(lettera(v).empty());
+      EXPECT_TRUE(voci.insert(lettera(v)).second);
+    }
+  }
   c.hide();
 }
 

@@ -16,6 +16,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "app_test.h"
@@ -110,6 +113,33 @@ TEST_F(RitornoDelFuoco, UnaFinestraSecondaria) {
   ASSERT_EQ(QApplication::activeWindow(), &finestra);
   finestra.close();
   Dopo(a.get(), a->secondo);
+}
+
+// A window opened from a menu used by keys (the menu bar has the keyboard
+// then) gives the keyboard back, when closed, to the control the user was
+// on before the menus, not to the bar.
+TEST(RitornoDelFuocoDaiMenu, TornaAlControlloDaCuiSiEraPassatiAiMenu) {
+  ApplicazioneTest();
+  QMainWindow principale;
+  auto* lista = new QListWidget;
+  lista->addItems({QStringLiteral("uno"), QStringLiteral("due")});
+  principale.setCentralWidget(lista);
+  principale.menuBar()->addMenu(QStringLiteral("&Utility"))->addAction(QStringLiteral("&Stati"));
+  Attiva(&principale);
+  lista->setFocus();
+  // Alt and a menu's letter: the bar takes the keyboard.
+  principale.menuBar()->setFocus(Qt::MenuBarFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), principale.menuBar());
+  // Its item opens a window, which is then closed.
+  QWidget finestra(&principale, Qt::Window);
+  auto* campo = new QLineEdit(&finestra);
+  finestra.show();
+  Attiva(&finestra);
+  campo->setFocus();
+  finestra.close();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &principale);
+  EXPECT_EQ(QApplication::focusWidget(), lista);
 }
 
 // Any list of any window: named by its label, never by what it shows; an
