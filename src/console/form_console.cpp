@@ -225,10 +225,22 @@ FormConsole::FormConsole(FormMain& principale)
     else
       hide();
   });
-  // The program ends: the console's connection ends at once, without the
-  // close countdown, and so does an attempt under way.
+  // The program ends. A board relaying another port of the panel is given
+  // its own channel back first, as closing the console gives it: the same
+  // close, its countdown bounded as there, and the program's end waits for
+  // it, the window hidden meanwhile. Otherwise the console's connection ends
+  // at once, and so does an attempt under way.
   connect(&principale_, &FormMain::ChiusuraProgramma, this, [this] {
     scadenzaConnessione_.stop();
+    if (CollegamentoConsoleAperto() && G().Console.CanaleDataScope != '0') {
+      ChiudiSessioneConsole();
+      if (CollegamentoConsoleAperto() && G().Console.ContatoreChiusuraConsole > 0) {
+        fineTrattenuta_ = true;
+        principale_.TrattieniFine();
+        setVisible(false);
+        return;
+      }
+    }
     if (CollegamentoConsoleAperto()) ChiudiConsole();
     socket_.abort();
   });
@@ -968,4 +980,6 @@ void FormConsole::ConsoleChiusa() {
     principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), true);
   }
   hide();
+  // The board has its channel back: the program may end.
+  if (std::exchange(fineTrattenuta_, false)) principale_.RilasciaFine();
 }

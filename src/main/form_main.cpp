@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoopLocker>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -489,8 +490,19 @@ void FormMain::closeEvent(QCloseEvent* evento) {
   }
   ChiudiProgramma();
   evento->accept();
-  // The event loop ends (outside it, as in tests, this does nothing).
-  QCoreApplication::quit();
+  // The event loop ends, now or once what holds the end is done (outside
+  // it, as in tests, this does nothing).
+  if (fineTrattenuta_ == 0) QCoreApplication::quit();
+}
+
+void FormMain::TrattieniFine() {
+  if (fineTrattenuta_++ == 0) cicloTrattenuto_ = std::make_unique<QEventLoopLocker>();
+}
+
+void FormMain::RilasciaFine() {
+  if (fineTrattenuta_ == 0 || --fineTrattenuta_ > 0) return;
+  cicloTrattenuto_.reset();
+  if (G().ProgrammaInChiusura) QCoreApplication::quit();
 }
 
 void FormMain::ChiudiProgramma() {
