@@ -564,6 +564,22 @@ TEST_P(ChiusuraConDataScope, TheBoardGetsItsOwnChannelBackBeforeTheProgramEnds) 
   EXPECT_EQ(scheda.richieste.size(), finali);
   EXPECT_EQ(Visibili(), std::vector<std::string>{});
   EXPECT_EQ(prompt->domande.size(), 2u);
+  if (c.seriale) return;
+
+  // Started again (the same windows shown anew, as only a test can): the
+  // console polls the board on its own channel, and closing ends at once.
+  scheda.muta = false;
+  finestra->show();
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.richieste.size() >= finali + 3; }, 10000));
+  EXPECT_EQ(scheda.canale, '0');
+  prompt->domande.clear();
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_FALSE(p.console.CollegamentoConsoleAperto());
+  EXPECT_TRUE(banco::AttendiFinche([&] { return !serverScheda.Collegato(); }, 0));
+  EXPECT_EQ(TimerDelProgramma(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Linee, ChiusuraConDataScope,
