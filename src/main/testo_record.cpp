@@ -336,7 +336,9 @@ class CampoTestoAccessibile : public QAccessibleWidget,
   // QAccessibleEditableTextInterface
   void deleteText(int inizio, int fine) override { Campo()->Metti(inizio, fine, {}, true); }
   void insertText(int indice, const QString& testo) override { Campo()->Metti(indice, indice, testo, true); }
-  void replaceText(int inizio, int fine, const QString& testo) override { Campo()->Metti(inizio, fine, testo, true); }
+  // Measured against the text as it was: a reader sets a whole text this way
+  // too, and what it leaves as it was stays.
+  void replaceText(int inizio, int fine, const QString& testo) override { Campo()->Metti(inizio, fine, testo, false); }
 
  private:
   CampoTestoRecord* Campo() const { return static_cast<CampoTestoRecord*>(widget()); }

@@ -113,6 +113,11 @@ const Strada Strade[] = {
      [](CampoTestoRecord& c, const QString& messo) {
        QAccessible::queryAccessibleInterface(&c)->setText(QAccessible::Value, c.text() + messo);
      }},
+    {"lettore di schermo, testo sostituito",
+     [](CampoTestoRecord& c, const QString& messo) {
+       QAccessible::queryAccessibleInterface(&c)->editableTextInterface()->replaceText(
+           0, static_cast<int>(c.text().size()), c.text() + messo);
+     }},
     {"lettore di schermo, inserito",
      [](CampoTestoRecord& c, const QString& messo) {
        QAccessible::queryAccessibleInterface(&c)->editableTextInterface()->insertText(
