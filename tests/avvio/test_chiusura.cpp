@@ -4,7 +4,8 @@
 // question once; Cancel keeps everything as it was; any other answer closes
 // every window, ends both links and the serial port on the peers' side,
 // leaves no timer running and no write behind the answer, and ends the
-// program's event loop.
+// program's event loop. A board relaying another port for the data scope is
+// given its own channel back first, as closing the console does.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "../console/banco_scheda.h"
@@ -428,18 +430,6 @@ TEST_F(ChiusuraProgramma, ATransferUnderWayIsCancelledAndItsResultDropped) {
 // ---------------------------------------------------------------------------
 // The console's data scope relaying another port
 
-// Notes each time the program asks its event loop to end, and keeps the loop
-// running, so that the test looks on at what follows.
-class NotaUscita : public QObject {
- public:
-  int richieste = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() != QEvent::Quit) return false;
-    ++richieste;
-    return true;
-  }
-};
-
 struct CasoScope {
   const char* nome;
   bool seriale;  // the console on the serial line (else TCP)
@@ -512,8 +502,7 @@ TEST_P(ChiusuraConDataScope, TheBoardGetsItsOwnChannelBackBeforeTheProgramEnds) 
   // "No", inside the program's event loop as it runs.
   scheda.muta = c.muta;
   prompt->risposte = {Risposta::No};
-  NotaUscita uscita;
-  QCoreApplication::instance()->installEventFilter(&uscita);
+  std::optional<NotaFineCiclo> uscita(std::in_place);
   int64_t chiusaAlle = 0;
   QObject turno;
   QMetaObject::invokeMethod(
@@ -525,17 +514,17 @@ TEST_P(ChiusuraConDataScope, TheBoardGetsItsOwnChannelBackBeforeTheProgramEnds) 
         // The selection of its own channel is out; the connection waits for the countdown.
         EXPECT_TRUE(banco::AttendiFinche([&] { return scheda.richieste.size() > primaDiAnnulla; }, 0));
         EXPECT_TRUE(p.console.CollegamentoConsoleAperto());
-        EXPECT_EQ(uscita.richieste, 0) << "the program ended before the board had its channel back";
+        EXPECT_EQ(uscita->richieste, 0) << "the program ended before the board had its channel back";
         EXPECT_FALSE(serverCentrale.Collegato()) << "the panel link ends at once";
         // The countdown runs out: the connection ends, then the program.
-        EXPECT_TRUE(banco::AttendiFinche([&] { return uscita.richieste > 0; },
+        EXPECT_TRUE(banco::AttendiFinche([&] { return uscita->richieste > 0; },
                                          5 * (TimeOutTcpConsole + IntervalloTimerTx)));
         EXPECT_FALSE(p.console.CollegamentoConsoleAperto());
         QCoreApplication::exit(7);
       },
       Qt::QueuedConnection);
   EXPECT_EQ(QCoreApplication::exec(), 7);
-  QCoreApplication::instance()->removeEventFilter(&uscita);
+  uscita.reset();
 
   // The board got the selection of its own channel first, then the four
   // requests of the countdown, and nothing after.

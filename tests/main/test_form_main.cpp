@@ -1000,18 +1000,6 @@ TEST_F(FinestraTest, AltAndTheLetterOpenTheMenuAndTheItemsLetterChoosesIt) {
 
 namespace {
 
-// Notes each time the program asks its event loop to end, and keeps the loop
-// running, so that the test looks on.
-class NotaFine : public QObject {
- public:
-  int richieste = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() != QEvent::Quit) return false;
-    ++richieste;
-    return true;
-  }
-};
-
 // What holds the program's end from its ChiusuraProgramma handler keeps the
 // event loop running after the main window's close, the last window gone,
 // and the loop ends once it lets go; with nothing holding it the loop ends
@@ -1025,8 +1013,7 @@ TEST_F(FinestraTest, TheProgramEndsOnceWhatHoldsTheEndLetsGo) {
     const QMetaObject::Connection c = QObject::connect(&f, &FormMain::ChiusuraProgramma, &f, [&] {
       if (trattenuta) finestraPrincipale->TrattieniFine();
     });
-    NotaFine fine;
-    QCoreApplication::instance()->installEventFilter(&fine);
+    NotaFineCiclo fine;
     QObject turno;
     QMetaObject::invokeMethod(
         &turno,
@@ -1048,7 +1035,6 @@ TEST_F(FinestraTest, TheProgramEndsOnceWhatHoldsTheEndLetsGo) {
         },
         Qt::QueuedConnection);
     EXPECT_EQ(QCoreApplication::exec(), 7);
-    QCoreApplication::instance()->removeEventFilter(&fine);
     QObject::disconnect(c);
   }
 }
