@@ -438,7 +438,12 @@ void CampoTestoRecord::Inserisci(const std::function<void()>& modifica, bool pas
     // The selection it may replace stays selected.
     const int inizio = selectionStart(), lunghezza = selectionLength(), cursore = cursorPosition();
     ChiudiPasso(cursore);
-    if (lunghezza > 0) setSelection(cursore == inizio ? inizio + lunghezza : inizio, cursore == inizio ? -lunghezza : lunghezza);
+    if (lunghezza > 0) {
+      if (cursore == inizio)
+        setSelection(inizio + lunghezza, -lunghezza);
+      else
+        setSelection(inizio, lunghezza);
+    }
   }
   alCursore_ = true;
   correzione_.reset();
@@ -494,7 +499,8 @@ void CampoTestoRecord::Metti(int inizio, int fine, const QString& testo, bool al
   inizio = std::clamp(inizio, 0, static_cast<int>(prima.size()));
   fine = std::clamp(fine, inizio, static_cast<int>(prima.size()));
   const QString dopo = QString(prima).replace(inizio, fine - inizio, testo);
-  const EsitoModifica esito = ApplicaRegolaModifica(prima, dopo, inizio + static_cast<int>(testo.size()), regola_, alCursore);
+  const EsitoModifica esito =
+      ApplicaRegolaModifica(prima, dopo, inizio + static_cast<int>(testo.size()), regola_, alCursore);
   inAttesa_.Aggiungi(esito.modifiche);
   SostituisciComePasso(prima, esito.testo, esito.cursore);
 }
