@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   poppler-utils
+  xvfb xdotool dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

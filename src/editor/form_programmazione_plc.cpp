@@ -214,12 +214,14 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     b->setFocusPolicy(Qt::ClickFocus);
     connect(b, &QPushButton::clicked, this, [this, gestore] { (this->*gestore)(); });
     riga->addWidget(b);
+    return b;
   };
   pulsante("B_rx_singolo", "&richiedi item", &FormProgrammazionePLC::B_rx_singoloClick);
   pulsante("B_rx_tutti", "richiedi &tabella", &FormProgrammazionePLC::B_rx_tuttiClick);
   pulsante("B_tx_singolo", "&invia item", &FormProgrammazionePLC::B_tx_singoloClick);
   pulsante("B_tx_tutti", "invia t&abella", &FormProgrammazionePLC::B_tx_tuttiClick);
-  pulsante("Btn_salva", "&Salva", &FormProgrammazionePLC::Btn_salvaClick);
+  // The save decides the operand being typed itself, as every save does.
+  SegnaComandoCheDecide(pulsante("Btn_salva", "&Salva", &FormProgrammazionePLC::Btn_salvaClick));
   auto delega = [&](const char* nome, const char* testo, const char* nomeEditor) {
     auto* b = new QPushButton(QString::fromUtf8(testo), pannello);
     b->setObjectName(QString::fromLatin1(nome));

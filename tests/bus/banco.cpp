@@ -1,0 +1,184 @@
+// The test bench of the tests on the accessibility bus, a program of its
+// own beside the program under test:
+//
+//   brelto_banco impianto <file .fc5> [<panel's TCP port>]
+//     writes the sample plant, its panel at 127.0.0.1 on that port
+//     (protection level 2, the test master key, addresses 1 and 1);
+//   brelto_banco servi [centrale] [scheda]
+//     serves the simulated panel and/or the console board on 127.0.0.1,
+//     in real time, on free ports (the board on the panel's port + 2, where
+//     the console looks for it); prints "centrale <port> scheda <port>" once
+//     both listen, and serves until its standard input closes.
+//
+// Every connection to the panel meets a freshly started panel, as after a
+// restart; the board keeps its parameters across connections.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "finestre/schermate/impianto.h"
+#include "model/file_configurazione.h"
+#include "peer/centrale_applicativa.h"
+#include "protocollo/trama.h"
+#include "scheda/scheda_console.h"
+
+namespace {
+
+int Uso() {
+  std::fprintf(stderr,
+               "usage: brelto_banco impianto <file .fc5> [<panel's TCP port>]\n"
+               "       brelto_banco servi [centrale] [scheda]\n");
+  return 2;
+}
+
+int ScriviImpianto(const std::string& file, const char* porta) {
+  unsigned long numero = 3001;
+  if (porta) {
+    char* fine = nullptr;
+    numero = std::strtoul(porta, &fine, 10);
+    if (!fine || *fine || numero == 0 || numero > 65535) {
+      std::fprintf(stderr, "brelto_banco: not a TCP port: %s\n", porta);
+      return 2;
+    }
+  }
+  auto c = std::make_unique<TConfigurazione>();
+  Impianto(*c);
+  c->indirizzo_IP = 0x7F000001;
+  c->porta_TCP = static_cast<uint16_t>(numero);
+  c->indirizzo_fisico = 1;
+  c->indirizzo_logico = 1;
+  c->livello_protezione = 2;
+  c->chiave_crypto = "0123456789ABCDEF";
+  if (!SalvaConfigurazione(file, *c)) {
+    std::fprintf(stderr, "brelto_banco: cannot write %s\n", file.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// The panel: frames cut at their ETX, each answered by the panel of the
+// connection they came on.
+class ServerCentrale : public QObject {
+ public:
+  ServerCentrale() {
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        auto centrale = std::make_shared<CentraleApplicativa>();
+        auto buffer = std::make_shared<std::string>();
+        std::fprintf(stderr, "brelto_banco: the program connects to the panel\n");
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, this, [s, centrale, buffer] {
+          const QByteArray dati = s->readAll();
+          buffer->append(dati.constData(), static_cast<std::size_t>(dati.size()));
+          std::size_t fine;
+          while ((fine = buffer->find(ETX)) != std::string::npos) {
+            const std::string trama = buffer->substr(0, fine + 1);
+            buffer->erase(0, fine + 1);
+            if (auto risposta = centrale->Ricevi(trama)) s->write(risposta->data(), static_cast<qint64>(risposta->size()));
+          }
+        });
+      }
+    });
+  }
+  QTcpServer server_;
+};
+
+// The board: one for every connection, as the panel has one; of a firmware
+// that has every page of the console.
+class ServerScheda : public QObject {
+ public:
+  ServerScheda() {
+    scheda_.versione = "323";
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        std::fprintf(stderr, "brelto_banco: the console connects to the board\n");
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] {
+          const QByteArray dati = s->readAll();
+          const std::string r = scheda_.Ricevi(std::string_view(dati.constData(), static_cast<std::size_t>(dati.size())));
+          if (!r.empty()) s->write(r.data(), static_cast<qint64>(r.size()));
+        });
+      }
+    });
+  }
+  QTcpServer server_;
+
+ private:
+  SchedaConsole scheda_;
+};
+
+// Listens on a free port p for the panel (when asked) and on p + 2 for the
+// board (when asked); a port of the pair taken by another program makes it
+// try another pair.
+bool Ascolta(ServerCentrale* centrale, ServerScheda* scheda, uint16_t& porta) {
+  for (int tentativo = 0; tentativo < 50; ++tentativo) {
+    QTcpServer libero;
+    if (centrale) {
+      if (!centrale->server_.listen(QHostAddress::LocalHost, 0)) return false;
+      porta = centrale->server_.serverPort();
+    } else {
+      if (!libero.listen(QHostAddress::LocalHost, 0)) return false;
+      porta = libero.serverPort();
+      libero.close();
+    }
+    if (!scheda) return true;
+    if (porta <= 65533 && scheda->server_.listen(QHostAddress::LocalHost, static_cast<uint16_t>(porta + 2))) return true;
+    if (centrale) centrale->server_.close();
+  }
+  return false;
+}
+
+int Servi(const std::vector<std::string>& cosa) {
+  bool conCentrale = false, conScheda = false;
+  for (const std::string& c : cosa) {
+    if (c == "centrale")
+      conCentrale = true;
+    else if (c == "scheda")
+      conScheda = true;
+    else
+      return Uso();
+  }
+  if (!conCentrale && !conScheda) conCentrale = conScheda = true;
+  std::unique_ptr<ServerCentrale> centrale(conCentrale ? new ServerCentrale : nullptr);
+  std::unique_ptr<ServerScheda> scheda(conScheda ? new ServerScheda : nullptr);
+  uint16_t porta = 0;
+  if (!Ascolta(centrale.get(), scheda.get(), porta)) {
+    std::fprintf(stderr, "brelto_banco: no free port on 127.0.0.1\n");
+    return 1;
+  }
+  std::printf("centrale %u scheda %u\n", porta, porta + 2u);
+  std::fflush(stdout);
+  // Whoever started the bench ends it by closing its standard input.
+  QSocketNotifier ingresso(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&ingresso, &QSocketNotifier::activated, [&ingresso] {
+    char b[256];
+    if (::read(STDIN_FILENO, b, sizeof b) <= 0) {
+      ingresso.setEnabled(false);
+      QCoreApplication::quit();
+    }
+  });
+  return QCoreApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  if (argc < 2) return Uso();
+  const std::string comando = argv[1];
+  if (comando == "impianto" && (argc == 3 || argc == 4)) return ScriviImpianto(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (comando == "servi") return Servi(std::vector<std::string>(argv + 2, argv + argc));
+  return Uso();
+}

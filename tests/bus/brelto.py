@@ -1,0 +1,124 @@
+"""The program under test on the accessibility bus: `brelto` of the build,
+with private folders holding the sample plant, and the bench that serves the
+simulated panel and console board.
+
+    with bus.Session() as s:
+        bench = brelto.Bench(s, panel=True)     # before the program: the plant points at its panel
+        p = brelto.start(s, bench)              # the plant first in "Apri recenti"
+        brelto.open_plant(s, p)                 # File > Apri recenti > 1, by keys
+        ...
+        p.close()                               # as the user closes it; no sanitizer report
+
+CTest gives the programs' paths (BRELTO_PROGRAMMA, BRELTO_BANCO); run by hand,
+the debug build's are used.
+"""
+
+import os
+import re
+
+import bus
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.path.join(SOURCE, "build", "debug")
+PROGRAM = os.environ.get("BRELTO_PROGRAMMA") or os.path.join(BUILD, "src", "brelto")
+BENCH = os.environ.get("BRELTO_BANCO") or os.path.join(BUILD, "tests", "brelto_banco")
+PLANT = "villa_bianchi.fc5"
+PLANT_TITLE = "Villa Bianchi - Via dei Mille 12, Treviso"  # its description, in the main window's title
+TITLE = "Configuratore KADO Vers. 5.40"
+
+
+def _sanitizers(session):
+    """The sanitizers' options for a program of the build: the leaks the tests
+    accept (tests/lsan.supp) and those inside the accessibility stack's system
+    libraries (tests/bus/lsan.supp), in one file, LeakSanitizer reading one."""
+    path = os.path.join(session.dir, "lsan.supp")
+    if not os.path.exists(path):
+        with open(path, "w", encoding="utf-8") as out:
+            for part in (os.path.join(SOURCE, "tests", "lsan.supp"), os.path.join(SOURCE, "tests", "bus", "lsan.supp")):
+                with open(part, encoding="utf-8") as f:
+                    out.write(f.read() + "\n")
+    return {"LSAN_OPTIONS": f"suppressions={path}:print_suppressions=0"}
+
+
+class Bench:
+    """brelto_banco serving the simulated panel and/or console board on free
+    ports of 127.0.0.1, ended with the session (or by stop())."""
+
+    def __init__(self, session, panel=True, board=False):
+        what = [w for w, on in (("centrale", panel), ("scheda", board)) if on]
+        self.session = session
+        self.proc = session.run_helper("banco", [BENCH, "servi", *what], env=_sanitizers(session))
+        line = session.read_line(self.proc, "the bench to listen")
+        m = re.match(r"centrale (\d+) scheda (\d+)", line)
+        if not m:
+            raise bus.BusError(f"the bench did not start: {line!r}; {self.log()}")
+        self.panel_port, self.board_port = int(m.group(1)), int(m.group(2))
+
+    def log(self):
+        with open(os.path.join(self.session.dir, "banco.log"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stop(self):
+        """Ends the bench as its starter does, by closing its input; it must
+        end well, with no report of the sanitizers."""
+        self.proc.stdin.close()
+        code = self.proc.wait(self.session.timeout)
+        if code != 0:
+            raise bus.BusError(f"the bench ended with {code}:\n{self.log()[-3000:]}")
+
+
+def data_folder(session):
+    return os.path.join(session.env["XDG_DATA_HOME"], "brelto", "dati")
+
+
+def start(session, bench=None, env=None):
+    """Writes the sample plant into the private data folder (its panel on the
+    bench's port, when there is a bench), lists it first among the recent
+    files of the private INI file, and starts `brelto`."""
+    folder = data_folder(session)
+    os.makedirs(folder, exist_ok=True)
+    plant = os.path.join(folder, PLANT)
+    port = [str(bench.panel_port)] if bench is not None else []
+    helper = session.run_helper("impianto", [BENCH, "impianto", plant, *port], env=_sanitizers(session))
+    if helper.wait(session.timeout) != 0:
+        raise bus.BusError(f"the sample plant was not written (log in {session.dir}/impianto.log)")
+    config = os.path.join(session.env["XDG_CONFIG_HOME"], "brelto")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "brelto.ini"), "w", encoding="utf-8") as ini:
+        ini.write(f"[FileRecenti]\n1={plant}\n")
+    extra = _sanitizers(session)
+    extra.update(env or {})
+    program = session.launch([PROGRAM], env=extra, name="brelto")
+    program.plant = plant
+    return program
+
+
+def open_plant(session, program):
+    """Opens the sample plant with the keys alone: File > Apri recenti > 1."""
+    session.keys("alt+f")
+    session.keys("r")
+    session.keys("1")
+    session.wait_for(lambda: any(w.name.endswith(PLANT_TITLE) for w in program.windows()),
+                     lambda: f"the plant to open; the windows are {[w.name for w in program.windows()]}")
+
+
+def open_console(session, program):
+    """Opens the service console with the keys alone (Utility > Collegamento a
+    Console KADO > TCP > Diretta): it connects to the bench's board and shows,
+    active. Returns its window."""
+    for key in ("alt+u", "c", "t"):
+        session.keys(key)
+    session.keys("d", until=lambda: console_window(program, active=True))
+    return console_window(program)
+
+
+def console_window(program, active=False):
+    """The console's window when it shows (and is active, if asked), else None."""
+    return next((w for w in program.windows()
+                 if w.name.endswith(" - Console") and (not active or "active" in w.states)), None)
+
+
+def current_tab(program, within=None):
+    """The name of the selected page tab of the first page tab list in `within`."""
+    tabs = program.find(role="page tab list", within=within)
+    return next((t.name for t in tabs.children if "selected" in t.states), None)
