@@ -93,11 +93,25 @@ def start(session, bench=None, env=None):
     return program
 
 
+def menu_keys(session, program, *steps):
+    """Goes through menus with keys: each step is a key and the menu item it
+    makes show (None for the last, whose effect the caller waits for). Each
+    key waits for its menu to show, so that on a loaded machine the next key
+    does not reach the program before the menu it is meant for."""
+    for key, item in steps:
+        if item is None:
+            session.keys(key)
+        else:
+            session.keys(key, until=lambda item=item: _item_showing(program, item))
+
+
+def _item_showing(program, name):
+    return any(n.showing for n in program.root.find_all(name, "menu item", showing=True))
+
+
 def open_plant(session, program):
     """Opens the sample plant with the keys alone: File > Apri recenti > 1."""
-    session.keys("alt+f")
-    session.keys("r")
-    session.keys("1")
+    menu_keys(session, program, ("alt+f", "Apri recenti"), ("r", "1 " + program.plant), ("1", None))
     session.wait_for(lambda: any(w.name.endswith(PLANT_TITLE) for w in program.windows()),
                      lambda: f"the plant to open; the windows are {[w.name for w in program.windows()]}")
 
@@ -106,8 +120,7 @@ def open_console(session, program):
     """Opens the service console with the keys alone (Utility > Collegamento a
     Console KADO > TCP > Diretta): it connects to the bench's board and shows,
     active. Returns its window."""
-    for key in ("alt+u", "c", "t"):
-        session.keys(key)
+    menu_keys(session, program, ("alt+u", "Collegamento a Console KADO"), ("c", "TCP"), ("t", "Diretta"))
     session.keys("d", until=lambda: console_window(program, active=True))
     return console_window(program)
 

@@ -41,7 +41,7 @@ class FuocoCollegamento(unittest.TestCase):
         brelto.open_plant(s, p)
 
         # The user works in the editor, on the sensor's number.
-        s.keys("alt+p")
+        brelto.menu_keys(s, p, ("alt+p", "Tabella di configurazione"))
         s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
         editor = p.windows()[0].name
         heard = s.keys("Tab", until="focus")
@@ -49,8 +49,7 @@ class FuocoCollegamento(unittest.TestCase):
 
         # To the main window's menu and back: the link comes up.
         p.activate(p.main.name)
-        for key in ("alt+c", "a", "t", "p"):
-            s.keys(key)
+        brelto.menu_keys(s, p, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
         heard = s.keys("d", until=lambda: self.status(p, ": Attiva"))
         self.assertOnlyMenusHeard(heard, "the link coming up")
         heard = p.activate(editor)
@@ -58,7 +57,7 @@ class FuocoCollegamento(unittest.TestCase):
 
         # The states page, opened from the main window's menu once the link is up.
         p.activate(p.main.name)
-        s.keys("alt+u")
+        brelto.menu_keys(s, p, ("alt+u", "Stati"))
         s.keys("s", until=lambda: p.windows()[0].name not in (p.main.name, editor)
                and "active" in p.windows()[0].states)
         stati = p.windows()[0].name
@@ -68,7 +67,7 @@ class FuocoCollegamento(unittest.TestCase):
         # To the main window's menu: "Chiudi connessione" ends the link, and
         # with it the states page, which has nothing more to show.
         p.activate(p.main.name)
-        s.keys("alt+c")
+        brelto.menu_keys(s, p, ("alt+c", "Chiudi connessione"))
         heard = s.keys("c", until=lambda: self.status(p, ": Disattiva"))
         self.assertOnlyMenusHeard(heard, "the link going down")
         self.assertNotIn(stati, [w.name for w in p.windows()])
