@@ -25,7 +25,7 @@ class AnnullaDalLettore(unittest.TestCase):
         s = session
         p = brelto.start(s)
         brelto.open_plant(s, p)
-        s.keys("alt+p")
+        brelto.menu_keys(s, p, ("alt+p", "Tabella di configurazione"))
         s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
         editor = p.windows()[0]
         campo = p.find("descrizione", role="text", within=editor)
