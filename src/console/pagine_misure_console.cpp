@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
 #include "main/finestre.h"
+#include "main/viste_tastiera.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 #include "model/prompt.h"
@@ -239,12 +241,17 @@ void PagineMisureConsole::MostraIngresso(int i, const QString& testo) {
 
 void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
   auto* v = new QVBoxLayout(pagina);
-  lista_ = new QTreeWidget(pagina);
+  lista_ = new QTreeView(pagina);
   lista_->setObjectName(QStringLiteral("ListaConnessioni"));
   lista_->setAccessibleName(QStringLiteral("Connessioni LAN"));
   lista_->setRootIsDecorated(false);
-  lista_->setHeaderLabels({QStringLiteral("Connessione"), QStringLiteral("Porta"),
-                           QStringLiteral("Indirizzo IP connesso"), QStringLiteral("Stato")});
+  lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  righe_ = new QStandardItemModel(0, 4, lista_);
+  righe_->setHorizontalHeaderLabels({QStringLiteral("Connessione"), QStringLiteral("Porta"),
+                                     QStringLiteral("Indirizzo IP connesso"), QStringLiteral("Stato")});
+  lista_->setModel(righe_);
+  // A connection is heard whole, each value after its column's title.
+  AnnunciaRighe(lista_);
   const int larghezze[4] = {150, 70, 150, 150};
   for (int i = 0; i < 4; ++i) lista_->setColumnWidth(i, larghezze[i]);
   v->addWidget(lista_);
@@ -286,8 +293,8 @@ void PagineMisureConsole::Prepara() {
 }
 
 void PagineMisureConsole::MostraConnessioni() {
-  lista_->clear();
-  for (const char* r : {"Primaria", "Secondaria", "Console"}) lista_->addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(r)}));
+  righe_->setRowCount(0);
+  for (const char* r : {"Primaria", "Secondaria", "Console"}) righe_->appendRow(new QStandardItem(QString::fromLatin1(r)));
 }
 
 void PagineMisureConsole::B_CalibrazioneClick() {
@@ -336,17 +343,16 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       std::array<std::string, 3> righe;
       const bool buona = DecodificaL(dati, G().Console.ParametriConsole.porta_TCP, righe);
       if (!buona) return false;
-      while (lista_->topLevelItemCount() < 3) lista_->addTopLevelItem(new QTreeWidgetItem);
+      if (righe_->rowCount() < 3) righe_->setRowCount(3);
       for (int i = 0; i < 3; ++i) {
-        QTreeWidgetItem* r = lista_->topLevelItem(i);
         const QStringList parti = TestoQt(righe[i]).split(QLatin1Char(';'));
         QStringList attuali;
-        for (int k = 0; k < 4; ++k) attuali << r->text(k);
+        for (int k = 0; k < 4; ++k) attuali << righe_->index(i, k).data().toString();
         QStringList nuove = parti;
         while (nuove.size() < 4) nuove << QString();
         // A row is replaced only when its text changes.
         if (nuove.mid(0, 4) != attuali)
-          for (int k = 0; k < 4; ++k) r->setText(k, nuove[k]);
+          for (int k = 0; k < 4; ++k) righe_->setData(righe_->index(i, k), nuove[k]);
       }
       return true;
     }

@@ -33,6 +33,7 @@
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/schede_multiriga.h"
+#include "main/viste_tastiera.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
 #include "protocollo/collegamento.h"
@@ -295,6 +296,8 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->setItemDelegate(new DisegnoCellaGriglia(v));
     // A few rows at least, whatever the split.
     v->setMinimumHeight(v->horizontalHeader()->sizeHint().height() + 5 * 18 + 2 * v->frameWidth());
+    // An element is heard whole, each value after its column's title.
+    AnnunciaRighe(v);
   };
   griglia(gridDati_, "Grid_dati", modelloDati_);
   NominaGriglia();
@@ -901,7 +904,7 @@ void FormProgrammazioneCentrali::SelezionaRiga(int n) {
   if (n < 1 || n > modelloDati_->rowCount()) return;
   const QScopedValueRollback programma(selezionandoRiga_, true);
   gridDati_->selectRow(n - 1);
-  gridDati_->scrollTo(modelloDati_->index(n - 1, 0));
+  gridDati_->scrollTo(gridDati_->model()->index(n - 1, 0));
 }
 
 void FormProgrammazioneCentrali::Grid_datiClick(int n) {

@@ -103,6 +103,11 @@ class ServerScheda : public QObject {
  public:
   ServerScheda() {
     scheda_.versione = "323";
+    // Waiting to be read, one each: a radio transmitter associated with
+    // sensor 17 and a badge of user 1, so that the console's lists have a
+    // row to be heard.
+    scheda_.datiU = {"00000E10" "0102ABCDC506073509" "05" "0011"};
+    scheda_.datiA = {"03" "31" "000F1206" "0001"};
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         std::fprintf(stderr, "brelto_banco: the console connects to the board\n");

@@ -125,6 +125,32 @@ def open_console(session, program):
     return console_window(program)
 
 
+def open_editor(session, program):
+    """Opens the configuration editor with the keys alone (Programmazione >
+    Tabella di configurazione): it shows, active. Returns its window."""
+    menu_keys(session, program, ("alt+p", "Tabella di configurazione"))
+    session.keys("t", until=lambda: program.windows()[0] != program.main and "active" in program.windows()[0].states)
+    return program.windows()[0]
+
+
+def open_states(session, program):
+    """From the main window, with the keys alone: the link to the bench's
+    panel (Connessione > Apri connessione > TCP/IP > Primaria > Diretta), then
+    the states page (Utility > Stati), active. Returns its window."""
+    menu_keys(session, program, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
+    session.keys("d", until=lambda: any(l.name.endswith(": Attiva")
+                                         for l in program.find_all(role="label", within=program.main)))
+    menu_keys(session, program, ("alt+u", "Stati"))
+    session.keys("s", until=lambda: program.windows()[0].name.endswith(" - Pagina stati")
+                 and "active" in program.windows()[0].states)
+    return program.windows()[0]
+
+
+def page_names(program, window):
+    """The names of the page tabs that show in `window`, in their order."""
+    return [t.name for t in program.find(role="page tab list", within=window).children if t.showing]
+
+
 def console_window(program, active=False):
     """The console's window when it shows (and is active, if asked), else None."""
     return next((w for w in program.windows()

@@ -130,7 +130,7 @@ TEST_F(OperandoPLC, OperandoDelPLCDopoIlTastoDAccesso) {
   const std::string file = ApriPLC();
   FormProgrammazionePLC& plc = *plc_;
   plc.GridPLC()->setFocus();
-  plc.GridPLC()->setCurrentIndex(plc.Modello().index(0, 0));
+  plc.GridPLC()->setCurrentIndex(plc.GridPLC()->model()->index(0, 0));
   Premi(nullptr, Qt::Key_F2);
   Premi(nullptr, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), plc.SE_operando());
