@@ -3,25 +3,32 @@
 
     check_layers.py [build folder]        (default: build/debug)
 
-The build runs it once every library is compiled (cmake/strati.cmake), so
-the check is on what the compiler really read, however an include was
-spelled (quotes, angle brackets, "../", a macro) and whatever file it pulled
-in, and on each library's link line.
+The build runs it once every library is compiled (cmake/strati.cmake), and
+links no program before it passes. The check is on what the compiler really
+read, however an include was spelled (quotes, angle brackets, "../", a macro)
+and whatever file it pulled in, and on what each library really gets on a
+link.
 
 The layer order is read from the README's layout section, between the
 markers "<!-- layers: begin -->" and "<!-- layers: end -->": one numbered
 line per layer, lowest first, naming its folders in backticks. Folders of
 different subsystems (src/<subsystem>/...) named on the same line are peers.
+A folder belongs to the longest path of the list that contains it, so a
+subfolder belongs to its folder's layer unless the list names it.
 
 From the build folder it reads strati.txt, written by CMake: the source tree
-and, for each library, its folder, the libraries it links and its objects
-(those of its sources, of its program if it has one, and one that includes
-every header of its folder). For each object, the files the compiler read to
-make it come from Ninja's dependency log (.ninja_deps), else from the
-compiler's dependency file beside the object (<object>.d).
+and, for each library, its folder, its file, its link check program and its
+objects (those of its sources, of its program if it has one, and one that
+includes every header-like file of its folders). For each object, the files
+the compiler read to make it come from Ninja's dependency log (.ninja_deps),
+else from the compiler's dependency file beside the object (<object>.d). What
+a library really gets on a link is the link line of its link check program
+(<library>_verifica) in build.ninja: its own links and what they pass on
+(interface links too), libraries named by target or by file path alike.
 
-Rules, for every file under src/ that an object of a library read, and for
-every library a library links:
+Rules, for every file under src/ that an object of a library read, judged by
+the layer of the folder the file lives in (whichever object read it and
+whoever included it), and for every library a library gets on a link:
   - a layer uses its own layer and the layers below it, never one above;
   - among peers, a folder uses only its own;
   - of the cores (the first line of peers), the layers above them, up to the
@@ -29,26 +36,30 @@ every library a library links:
     their own core, the shell none; only the layers above the last line of
     peers (start-up) use every core;
   - the cores and the layers below them read no Qt header and link no Qt.
-A folder belongs to the longest path of the list that contains it; a file
-read from src/ that belongs to none is an error too, and so is a library
-whose folder belongs to none.
+A file read from src/ that belongs to no layer is an error too, and so is a
+library whose folder belongs to none.
 
-An offending include is printed where it is written (file:line: the line),
-looked up in the files the object read; one that cannot be found there (an
-include through a macro) is printed as the object's source and the file it
-read. Exits non-zero on any.
+An offending include is printed where it is written (file:line: the line):
+each #include of each file the object read is matched to the file it read.
+One that no written include explains (an include through a macro) is printed
+at the files' includes through a macro whose layer may not read it, else as
+the object's source and the file it read. A link is printed with the
+libraries it comes through. Exits non-zero on any.
 """
 import os
 import pathlib
 import re
+import shlex
 import struct
 import sys
 
 RADICE = pathlib.Path(__file__).resolve().parent.parent
 INIZIO, FINE = "<!-- layers: begin -->", "<!-- layers: end -->"
-INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)[>"]')
+INCLUDE = re.compile(r'\s*#\s*include(?:_next)?\s*([<"])([^>"]+)[>"]')
+INCLUDE_MACRO = re.compile(r"\s*#\s*include(?:_next)?\s+[A-Za-z_]")
 CARTELLA_QT = re.compile(r"Qt[A-Z]\w*|qt[56]")
-LIBRERIA_QT = re.compile(r"Qt\w*::")
+# A Qt library on a link line: by file (libQt6Core.so.6.4.2) or by name (-lQt6Core).
+LIBRERIA_QT = re.compile(r"(?:-l|lib)Qt\d?[A-Z]\w*(?:\.(?:so|a)(?:\.[\d.]+)?)?")
 QT = "Qt below the shell"
 
 
@@ -156,24 +167,55 @@ def leggi_file_dipendenze(percorso):
     return [p.replace("\\ ", " ") for p in re.split(r"(?<!\\)\s+", prerequisiti.strip()) if p]
 
 
+def senza_escape_ninja(testo):
+    """A Ninja file's text with its escapes ($$, "$ ", $:, "$\\n") undone."""
+    return re.sub(r"\$(\n\s*|.)", lambda m: "" if m.group(1).startswith("\n") else m.group(1), testo)
+
+
+def leggi_collegamenti_ninja(percorso):
+    """{output of a build statement: its LINK_LIBRARIES, split as the shell would}."""
+    testo = percorso.read_text(encoding="utf-8", errors="surrogateescape")
+    collegamenti, uscite = {}, []
+    for riga in re.sub(r"\$\n\s*", "", testo).splitlines():
+        if riga.startswith("build "):
+            # The outputs: up to the first ":" that is not escaped.
+            testa = re.split(r"(?<!\$):", riga[len("build "):], maxsplit=1)[0]
+            uscite = [senza_escape_ninja(u) for u in re.split(r"(?<!\$) ", testa) if u and u != "|"]
+        elif not riga.startswith(" "):
+            uscite = []
+        elif uscite and riga.strip().startswith("LINK_LIBRARIES = "):
+            valore = shlex.split(senza_escape_ninja(riga.strip()[len("LINK_LIBRARIES = "):]))
+            for uscita in uscite:
+                collegamenti[uscita] = valore
+    return collegamenti
+
+
+def leggi_strati(build):
+    """(source tree, {library: (folder, file, link check program, [objects])}) of
+    strati.txt, which CMake writes in the build folder."""
+    elenco = pathlib.Path(build) / "strati.txt"
+    if not elenco.exists():
+        sys.exit(f"{elenco} not found: configure and build first (cmake --preset debug, "
+                 "cmake --build --preset debug)")
+    radice, librerie = None, {}
+    for riga in elenco.read_text(encoding="utf-8").splitlines():
+        campi = riga.split("\t")
+        if campi[0] == "radice":
+            radice = pathlib.Path(campi[1]).resolve()
+        elif campi[0] == "libreria":
+            _, nome, cartella, file, verifica, oggetti = campi
+            librerie[nome] = (cartella, os.path.normpath(file), os.path.normpath(verifica),
+                              [o for o in oggetti.split(";") if o])
+    return radice, librerie
+
+
 class Controllo:
     def __init__(self, cartella_build):
         self.build = pathlib.Path(cartella_build).resolve()
-        elenco = self.build / "strati.txt"
-        if not elenco.exists():
-            sys.exit(f"{elenco} not found: configure and build first (cmake --preset debug, "
-                     "cmake --build --preset debug)")
-        self.librerie = {}  # name: (folder, [links], [objects])
-        self.radice = None
-        for riga in elenco.read_text(encoding="utf-8").splitlines():
-            campi = riga.split("\t")
-            if campi[0] == "radice":
-                self.radice = pathlib.Path(campi[1]).resolve()
-            elif campi[0] == "libreria":
-                _, nome, cartella, collega, oggetti = campi
-                self.librerie[nome] = (cartella, [c for c in collega.split(";") if c],
-                                       [o for o in oggetti.split(";") if o])
+        self.radice, self.librerie = leggi_strati(self.build)
         self.sorgenti = self.radice / "src"
+        self.prefisso_sorgenti = str(self.sorgenti) + os.sep
+        self.prefisso_build = str(self.build) + os.sep
         self.strati = Strati(leggi_livelli(self.radice / "README.md"))
         log = self.build / ".ninja_deps"
         self.log = leggi_log_ninja(log) if log.exists() else {}
@@ -210,7 +252,8 @@ class Controllo:
         return []
 
     def inclusioni(self, file):
-        """(line number, line, included name) of every #include of a file."""
+        """(line number, line, included name or None for an include through a macro)
+        of every #include of a file."""
         if file not in self.include:
             righe = []
             try:
@@ -221,46 +264,19 @@ class Controllo:
                 m = INCLUDE.match(riga)
                 if m:
                     righe.append((numero, riga.strip(), m.group(2)))
+                elif INCLUDE_MACRO.match(riga):
+                    righe.append((numero, riga.strip(), None))
             self.include[file] = righe
         return self.include[file]
 
-    def include_questo(self, file, nome, bersaglio):
-        """Whether `#include nome` in the file reads the target: found beside the file or
-        in src/; outside src/ (Qt), a target whose path ends with the name."""
-        candidati = (os.path.join(os.path.dirname(file), nome), os.path.join(self.sorgenti, nome))
-        if any(os.path.normpath(c) == bersaglio for c in candidati):
-            return True
-        return self.strato_di_file(bersaglio) is None and bersaglio.endswith("/" + os.path.normpath(nome))
+    def in_sorgenti(self, percorso):
+        return percorso.startswith(self.prefisso_sorgenti)
 
     def strato_di_file(self, percorso):
         """(layer index, entry) of a file under src/; None elsewhere or in no layer."""
-        if not percorso.startswith(str(self.sorgenti) + os.sep):
+        if not self.in_sorgenti(percorso):
             return None
         return self.strati.di(self.relativo(percorso))
-
-    def segnala(self, proprio, letti, bersaglio, motivo):
-        """Where the object's files include the target: the line of a file whose own layer
-        may not, else of a file the object may read, else the object's source. Nothing
-        when only files the object may not read include it: those are reported."""
-        trovato, conseguenza = None, False
-        for file in letti:
-            if file == bersaglio or not file.startswith((str(self.radice), str(self.build))):
-                continue
-            for numero, riga, nome in self.inclusioni(file):
-                if not self.include_questo(file, nome, bersaglio):
-                    continue
-                suo = self.strato_di_file(file)
-                suo_motivo = self.motivo_file(suo, bersaglio) if suo else None
-                if suo_motivo:
-                    self.errori.add(f"{self.relativo(file)}:{numero}: {riga}  ({spiega('includes', suo_motivo)})")
-                    return
-                if file != letti[0] and self.motivo_file(proprio, file):
-                    conseguenza = True
-                elif trovato is None:
-                    trovato = f"{self.relativo(file)}:{numero}: {riga}  ({spiega('includes', motivo)})"
-        if trovato or not conseguenza:
-            self.errori.add(trovato or f"{self.relativo(letti[0])}: reads {self.relativo(bersaglio)}  "
-                                       f"({spiega('includes', motivo)})")
 
     def motivo_file(self, proprio, percorso):
         """Why a file of layer `proprio` may not read `percorso` (None: it may)."""
@@ -273,38 +289,134 @@ class Controllo:
         altro = self.strato_di_file(percorso)
         if altro is not None:
             return self.strati.motivo(proprio, altro)
-        if percorso.startswith(str(self.sorgenti) + os.sep):
+        if self.in_sorgenti(percorso):
             return "a file in no layer of the README's list"
-        if self.strati.semplice(proprio) and any(CARTELLA_QT.fullmatch(p) for p in percorso.split(os.sep)):
+        if self.strati.semplice(proprio) and self.di_qt(percorso):
             return QT
         return None
 
+    def di_qt(self, percorso):
+        return not self.in_sorgenti(percorso) and any(CARTELLA_QT.fullmatch(p) for p in percorso.split(os.sep))
+
+    def controlla_oggetto(self, proprio, letti):
+        """Every include of every file of ours the object read (under src/, or made in
+        the build folder for this object), judged by the file's own layer, from the
+        object's source down; then, in the order the compiler read them, the files
+        that no include written in a file explains (an include through a macro)."""
+        if not letti:
+            return
+        insieme = set(letti)
+        altrove = {}  # file name: files read outside src/ (Qt, the system, the build folder)
+        for percorso in letti:
+            if not self.in_sorgenti(percorso):
+                altrove.setdefault(os.path.basename(percorso), []).append(percorso)
+        raggiunti, macro, qt = set(), [], False
+
+        def percorri(inizio):
+            nonlocal qt
+            raggiunti.add(inizio)
+            coda = [inizio]
+            while coda:
+                file = coda.pop()
+                if self.in_sorgenti(file):
+                    suo = self.strato_di_file(file)
+                elif file.startswith(self.prefisso_build):
+                    suo = proprio  # made by the build for this object
+                else:
+                    continue
+                for numero, riga, nome in self.inclusioni(file):
+                    if nome is None:
+                        macro.append((file, suo, numero, riga))
+                        continue
+                    bersaglio = self.risolvi(file, nome, insieme, altrove)
+                    if bersaglio is None:
+                        continue
+                    motivo = suo and self.motivo_file(suo, bersaglio)
+                    if motivo:
+                        self.errori.add(f"{self.relativo(file)}:{numero}: {riga}  ({spiega('includes', motivo)})")
+                    # Qt's own headers, which Qt's include, are explained by any of them.
+                    qt = qt or self.di_qt(bersaglio)
+                    if bersaglio not in raggiunti:
+                        raggiunti.add(bersaglio)
+                        coda.append(bersaglio)
+
+        percorri(letti[0])
+        for percorso in letti[1:]:
+            if percorso in raggiunti:
+                continue
+            motivo = self.motivo_file(proprio, percorso)
+            if motivo and not (motivo == QT and qt):
+                qt = qt or motivo == QT
+                letto = f"reads {self.relativo(percorso)}"
+                colpevoli = [(f, n, r) for f, suo, n, r in macro if suo and self.motivo_file(suo, percorso)]
+                for file, numero, riga in colpevoli:
+                    self.errori.add(f"{self.relativo(file)}:{numero}: {riga}  ({letto}: {spiega('includes', motivo)})")
+                if not colpevoli:
+                    self.errori.add(f"{self.relativo(letti[0])}: {letto}  ({spiega('includes', motivo)})")
+            percorri(percorso)
+
+    def risolvi(self, file, nome, insieme, altrove):
+        """The file among those read that `#include nome` in the file read: found beside
+        the file or in src/; elsewhere (Qt), one whose path ends with the name."""
+        for candidato in (os.path.join(os.path.dirname(file), nome), os.path.join(self.sorgenti, nome)):
+            candidato = os.path.normpath(candidato)
+            if candidato in insieme:
+                return candidato
+        nome = os.path.normpath(nome)
+        return next((p for p in altrove.get(os.path.basename(nome), ()) if p.endswith(os.sep + nome)), None)
+
+    def controlla_collegamenti(self, strati_librerie):
+        """What each library gets on a link: the link line of its link check program."""
+        ninja = self.build / "build.ninja"
+        if not ninja.exists():
+            self.errori.add(f"{ninja}: not found: the links are read from Ninja's build file (build with Ninja)")
+            return
+        linee = {self.assoluto(u): v for u, v in leggi_collegamenti_ninja(ninja).items()}
+        per_file = {self.assoluto(file): nome for nome, (_, file, _, _) in self.librerie.items()}
+        avute = {}  # library: [libraries of ours, or Qt's names, it gets on a link]
+        for nome, (_, _, verifica, _) in self.librerie.items():
+            linea = linee.get(self.assoluto(verifica))
+            if linea is None:
+                self.errori.add(f"{nome}: the link of {self.relativo(verifica)} is not in {ninja.name}")
+                linea = []
+            avute[nome] = []
+            for voce in linea:
+                if voce.startswith("-") and not voce.startswith("-l"):
+                    continue
+                altra = per_file.get(self.assoluto(voce)) if not voce.startswith("-") else None
+                voce = altra or ("Qt" if LIBRERIA_QT.fullmatch(os.path.basename(voce)) else None)
+                if voce and voce != nome and voce not in avute[nome]:
+                    avute[nome].append(voce)
+        for nome, proprio in strati_librerie.items():
+            for altra in avute[nome]:
+                if altra in strati_librerie:
+                    motivo = self.strati.motivo(proprio, strati_librerie[altra])
+                else:  # Qt, or a library in no layer (reported as such)
+                    motivo = QT if altra == "Qt" and self.strati.semplice(proprio) else None
+                if motivo:
+                    self.errori.add(f"{nome}: links {altra}{self.attraverso(nome, altra, avute)}  "
+                                    f"({spiega('links', motivo)})")
+
+    @staticmethod
+    def attraverso(nome, altra, avute):
+        """" through <libraries>": the libraries of ours `nome` links that pass `altra` on
+        (the nearest: those no other of them passes on), or nothing when it links it itself."""
+        tramite = [t for t in avute[nome] if t in avute and altra in avute[t]]
+        vicine = sorted(t for t in tramite if not any(t in avute[u] for u in tramite if u != t))
+        return f" through {', '.join(vicine)}" if vicine else ""
+
     def esegui(self):
-        cartelle = {nome: cartella for nome, (cartella, _, _) in self.librerie.items()}
-        for nome, (cartella, collega, oggetti) in sorted(self.librerie.items()):
+        strati_librerie = {}
+        for nome, (cartella, _, _, _) in sorted(self.librerie.items()):
             proprio = self.strati.di(cartella)
             if proprio is None:
                 self.errori.add(f"{nome}: its folder {cartella} is in no layer of the README's list")
-                continue
-            for altra in collega:
-                if altra in cartelle:
-                    altro = self.strati.di(cartelle[altra])
-                    motivo = altro and self.strati.motivo(proprio, altro)
-                    if motivo:
-                        self.errori.add(f"{nome}: links {altra}  ({spiega('links', motivo)})")
-                elif self.strati.semplice(proprio) and LIBRERIA_QT.match(altra):
-                    self.errori.add(f"{nome}: links {altra}  ({spiega('links', QT)})")
-            for oggetto in oggetti:
-                letti = self.letti(oggetto)
-                qt = False
-                for percorso in letti[1:]:
-                    motivo = self.motivo_file(proprio, percorso)
-                    if motivo == QT:
-                        if qt:
-                            continue
-                        qt = True
-                    if motivo:
-                        self.segnala(proprio, letti, percorso, motivo)
+            else:
+                strati_librerie[nome] = proprio
+        self.controlla_collegamenti(strati_librerie)
+        for nome, proprio in strati_librerie.items():
+            for oggetto in self.librerie[nome][3]:
+                self.controlla_oggetto(proprio, self.letti(oggetto))
         for errore in sorted(self.errori):
             print(errore)
         if self.errori:

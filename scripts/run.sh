@@ -4,6 +4,7 @@
 # installs and configures nothing: it brings the build up to date (nothing to
 # do unless a source changed) and starts the program.
 set -euo pipefail
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build's parallel jobs.
 cd "$(dirname "$0")/.."
 if [ ! -f build/release/build.ninja ]; then
   bash scripts/setup.sh

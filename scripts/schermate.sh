@@ -5,6 +5,7 @@
 # It runs in the sanitizer build of the tests: once that is built, only the
 # pictures program is linked; on a fresh clone the libraries are built first.
 set -euo pipefail
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build's parallel jobs.
 cd "$(dirname "$0")/.."
 cartella="${1:-build/schermate}"
 schermo="${2:-1280x1024}"

@@ -11,5 +11,8 @@ bash scripts/setup.sh
 werror=()
 if [ -n "${BRELTO_WERROR+x}" ]; then werror=(-DBRELTO_WERROR="$BRELTO_WERROR"); fi
 cmake --preset debug "${werror[@]}" >/dev/null
+# On a shared machine, cap the parallel jobs: CMAKE_BUILD_PARALLEL_LEVEL for
+# the build (CMake reads it), CTEST_PARALLEL_LEVEL for the tests (every core
+# when unset).
 cmake --build --preset debug
-ctest --preset debug -j "$(nproc)"
+ctest --preset debug -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"

@@ -135,7 +135,7 @@ FormConsole* G_FormConsole() { return Istanza().data(); }
 // ---------------------------------------------------------------------------
 // CampoConsole
 
-CampoConsole::CampoConsole(QWidget* genitore) : QLineEdit(genitore) {
+CampoConsole::CampoConsole(QWidget* genitore) : QLineEdit(genitore), CampoInScrittura(this) {
   // First of the field's handlers of a change, so that a change taken back
   // reaches the others as the text shown again.
   connect(this, &QLineEdit::textChanged, this, [this](const QString& testo) {
@@ -152,11 +152,18 @@ void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   // A menu taking the focus for a while is no leaving; nor, where the field
   // asks so, another window taking it.
   if (motivo == Qt::PopupFocusReason || (motivo == Qt::ActiveWindowFocusReason && !controllaAltraFinestra)) return;
-  if (const QWidget* verso = QApplication::focusWidget(); verso && abbandonoVerso && abbandonoVerso(verso)) {
+  if (const QWidget* verso = QApplication::focusWidget();
+      verso && ((abbandonoVerso && abbandonoVerso(verso)) || LasciatoACheDecide(this, verso))) {
     Abbandona();
     return;
   }
   Esci(true);
+}
+
+void CampoConsole::Decidi() {
+  // A window not shown holds nothing typed: its fields were given up when it
+  // closed, or never filled.
+  if (window()->isVisible()) Abbandona();
 }
 
 bool CampoConsole::inUscita_ = false;
@@ -191,17 +198,13 @@ FormConsole::FormConsole(FormMain& principale)
   // A master key of the wrong length (as a board may send it) stays out of
   // the record, and the message list says so.
   // What a field holds not yet stored counts before the question: given up
-  // first, stored when leaving would store it, else dropped with a word, so
-  // that the question is asked when the user changed something and the save
+  // first, as every field being typed in the program (CampoInScrittura),
+  // stored when leaving would store it, else dropped with a word, so that
+  // the question is asked when the user changed something and the save
   // writes what the page shows.
-  RegistraConsegnaModificheConsole(
-      G(),
-      [console = QPointer<FormConsole>(this)](std::string_view testo) {
-        if (console) console->Errore(testo);
-      },
-      [console = QPointer<FormConsole>(this)] {
-        if (console) console->LasciaCampiInSospeso();
-      });
+  RegistraConsegnaModificheConsole(G(), [console = QPointer<FormConsole>(this)](std::string_view testo) {
+    if (console) console->Errore(testo);
+  });
   setWindowTitle(QStringLiteral("Console interfaccia Kado"));
   socket_.setObjectName(QStringLiteral("SocketClient"));
   timerTx_.setObjectName(QStringLiteral("TimerTx"));
@@ -225,10 +228,22 @@ FormConsole::FormConsole(FormMain& principale)
     else
       hide();
   });
-  // The program ends: the console's connection ends at once, without the
-  // close countdown, and so does an attempt under way.
+  // The program ends. A board relaying another port of the panel is given
+  // its own channel back first, as closing the console gives it: the same
+  // close, its countdown bounded as there, and the program's end waits for
+  // it, the window hidden meanwhile. Otherwise the console's connection ends
+  // at once, and so does an attempt under way.
   connect(&principale_, &FormMain::ChiusuraProgramma, this, [this] {
     scadenzaConnessione_.stop();
+    if (CollegamentoConsoleAperto() && G().Console.CanaleDataScope != '0') {
+      ChiudiSessioneConsole();
+      if (CollegamentoConsoleAperto() && G().Console.ContatoreChiusuraConsole > 0) {
+        fineTrattenuta_ = true;
+        principale_.TrattieniFine();
+        setVisible(false);
+        return;
+      }
+    }
     if (CollegamentoConsoleAperto()) ChiudiConsole();
     socket_.abort();
   });
@@ -434,6 +449,8 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
   bLeggi_ = pulsante("B_leggi", "lettura dati da &file");
   bSalva_ = pulsante("B_salva", "&salva dati su file");
   for (QPushButton* b : {bRdConf_, bLeggi_}) b->setProperty(ProprietaRilettura, true);
+  // The save gives up the field being typed, as every save does.
+  SegnaComandoCheDecide(bSalva_);
   griglia->addLayout(pulsanti, riga++, 0, 1, 3);
   griglia->setRowStretch(riga, 1);
   CollegaEtichetteCampi(pagina);
@@ -554,7 +571,7 @@ void FormConsole::CollegaEventi() {
     edit->abbandono = [this, edit, c] {
       const std::string scritto = edit->text().toStdString();
       DopoAbbandono(edit, LasciaIndirizzo(G(), c, scritto),
-                    TestoCampoLasciato(NomeDelCampo(edit).toStdString(), scritto));
+                    TestoCampoScartato(NomeDelCampo(edit).toStdString(), scritto));
     };
   }
   eMac_->uscita = [this, dopo] {
@@ -567,13 +584,14 @@ void FormConsole::CollegaEventi() {
   };
   eMac_->abbandono = [this] {
     const std::string scritto = eMac_->text().toStdString();
-    DopoAbbandono(eMac_, LasciaMac(G(), scritto), TestoCampoLasciato(NomeDelCampo(eMac_).toStdString(), scritto));
+    DopoAbbandono(eMac_, LasciaMac(G(), scritto), TestoCampoScartato(NomeDelCampo(eMac_).toStdString(), scritto));
   };
   for (CampoConsole* e : {eMac_, eIp_, eIpEst_, eNetMask_, eGateway_, eSntp1_, eSntp2_, eChiave_})
     connect(e, &QLineEdit::returnPressed, e, [e] { e->Esci(false); });
   // Another page taking the focus (Ctrl+Tab, a click on its tab) hides the
-  // field: it is given up as on closing, with a line and no box. The tab of
-  // this page (Shift+Tab from the first field) is an ordinary leaving.
+  // field: it is given up as on closing, with a line and no box, as for a
+  // save or a command that reads the values anew. The tab of this page
+  // (Shift+Tab from the first field) is an ordinary leaving.
   for (CampoConsole* e : Pagina(0)->findChildren<CampoConsole*>())
     e->abbandonoVerso = [this](const QWidget* verso) {
       if (verso->property(ProprietaRilettura).toBool()) return true;
@@ -679,12 +697,7 @@ bool FormConsole::UscitaChiave() {
   return true;
 }
 
-void FormConsole::LasciaCampiInSospeso() {
-  // A window not shown holds nothing typed: its fields were given up when it
-  // closed, or never filled.
-  if (!isVisible()) return;
-  for (CampoConsole* campo : Pagina(0)->findChildren<CampoConsole*>()) campo->Abbandona();
-}
+void FormConsole::LasciaCampiInSospeso() { DecidiCampiInScrittura(Pagina(0)); }
 
 void FormConsole::DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, const std::string& riga) {
   switch (esito) {
@@ -972,4 +985,6 @@ void FormConsole::ConsoleChiusa() {
     principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), true);
   }
   hide();
+  // The board has its channel back: the program may end.
+  if (std::exchange(fineTrattenuta_, false)) principale_.RilasciaFine();
 }

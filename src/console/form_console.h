@@ -34,6 +34,7 @@
 
 #include "console/core/parametri_console.h"
 #include "console/core/protocollo_console.h"
+#include "main/campi_in_scrittura.h"
 #include "main/orologio_finestre.h"
 #include "main/schede_multiriga.h"
 
@@ -53,16 +54,18 @@ class QWidget;
 // it back at once, inside its own focus-out, so that the command the user
 // was reaching for does nothing.
 // A field that cannot keep the focus (hidden with its page or its window),
-// or that is left for a widget where `abbandonoVerso` says so (another page,
-// a command that reads the values anew), is given up instead (`abbandono`):
-// what leaving would take is stored, anything else is dropped with a red
-// line, and no box is shown.
+// or that is left for a widget where `abbandonoVerso` says so (another
+// page, a command that reads the values anew) or for a save, is
+// given up instead (`abbandono`): what leaving would take is stored,
+// anything else is dropped with a red line, and no box is shown. It is one
+// of the program's fields being typed (main/campi_in_scrittura.h): a save or
+// the save question of any window gives it up the same way.
 //
 // A value the user may read but not edit (the MAC and the hardware revision
 // the board reports) is read-only: in the Tab order and heard, never
 // checked when left, and a text put into it by anyone but the program (by
 // assistive technology) is taken back at once.
-class CampoConsole : public QLineEdit {
+class CampoConsole : public QLineEdit, public CampoInScrittura {
   Q_OBJECT
  public:
   explicit CampoConsole(QWidget* genitore = nullptr);
@@ -73,6 +76,8 @@ class CampoConsole : public QLineEdit {
   // The field is left; a refusal takes the focus back when `riprendiFuoco`.
   void Esci(bool riprendiFuoco);
   void Abbandona();
+  // Given up while its window is shown.
+  void Decidi() override;
   // While it lives, a field's focus moving away is no leaving: its window is
   // going, its fields already given up.
   class SenzaUscite {
@@ -223,6 +228,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   bool accesi_ = true;
   bool tentativoRiuscito_ = false;
   bool consoleSeriale_ = false;  // the connection being closed is on the serial port
+  bool fineTrattenuta_ = false;  // the program's end waits for this connection's close
   int adattatore_ = -1;
 
   QMenu* menuComandi_ = nullptr;

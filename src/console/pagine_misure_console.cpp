@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,11 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
 #include "main/finestre.h"
+#include "main/viste_tastiera.h"
 #include "model/cp1252.h"
 #include "model/globali.h"
 #include "model/prompt.h"
@@ -81,6 +84,22 @@ constexpr const char* DidascalieContatori[11] = {
     "Intervento interrupt di NMI", "Errore di FAULT", "Interrupt non riconosciuto", "Guasto oscillatore",
     "Intervento HSSR", "Intervento Watchdog 1", "Software reset", "Intervento Watcdog 0", "Brown Out",
     "Power ON", "Tasto di reset"};
+
+// The connections list: its current row is told only while it has the
+// keyboard (the stock tree view tells every move of it as the focus, also
+// one the program makes in a page no one is on).
+class ListaConnessioni : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+
+ protected:
+  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
+    if (hasFocus() && !QApplication::activePopupWidget())
+      QTreeView::currentChanged(corrente, precedente);
+    else
+      QAbstractItemView::currentChanged(corrente, precedente);
+  }
+};
 
 }  // namespace
 
@@ -239,20 +258,24 @@ void PagineMisureConsole::MostraIngresso(int i, const QString& testo) {
 
 void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
   auto* v = new QVBoxLayout(pagina);
-  lista_ = new QTreeWidget(pagina);
+  lista_ = new ListaConnessioni(pagina);
   lista_->setObjectName(QStringLiteral("ListaConnessioni"));
   // Not the page's own name, which its tab has.
   lista_->setAccessibleName(QStringLiteral("elenco connessioni"));
   lista_->setRootIsDecorated(false);
-  lista_->setHeaderLabels({QStringLiteral("Connessione"), QStringLiteral("Porta"),
-                           QStringLiteral("Indirizzo IP connesso"), QStringLiteral("Stato")});
+  lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  righe_ = new QStandardItemModel(0, 4, lista_);
+  righe_->setHorizontalHeaderLabels({QStringLiteral("Connessione"), QStringLiteral("Porta"),
+                                     QStringLiteral("Indirizzo IP connesso"), QStringLiteral("Stato")});
+  lista_->setModel(righe_);
+  // A connection is heard whole, each value after its column's title.
+  AnnunciaRighe(lista_);
   const int larghezze[4] = {150, 70, 150, 150};
   for (int i = 0; i < 4; ++i) lista_->setColumnWidth(i, larghezze[i]);
-  // Its three rows from the start, the first one current: the list that
-  // takes the keyboard is told as itself, never first by a row it has just
-  // made current.
-  for (int i = 0; i < 3; ++i) lista_->addTopLevelItem(new QTreeWidgetItem);
-  lista_->setCurrentItem(lista_->topLevelItem(0));
+  // Its three rows from the start, kept: a row taken away and made again
+  // while the list has the keyboard would leave the focus told on a row
+  // that is gone.
+  righe_->setRowCount(3);
   MostraConnessioni();
   v->addWidget(lista_);
 }
@@ -293,14 +316,10 @@ void PagineMisureConsole::Prepara() {
 }
 
 void PagineMisureConsole::MostraConnessioni() {
-  // The three rows, emptied in place: the page is shown with the keyboard
-  // already on its list, whose current row stays the row it was (a row taken
-  // away and made again would leave the focus told on a row that is gone).
+  // The three rows, emptied in place: the list keeps its current row.
   const char* const nomi[] = {"Primaria", "Secondaria", "Console"};
-  for (int i = 0; i < 3; ++i) {
-    QTreeWidgetItem* r = lista_->topLevelItem(i);
-    for (int k = 0; k < 4; ++k) r->setText(k, k == 0 ? QString::fromLatin1(nomi[i]) : QString());
-  }
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 4; ++k) righe_->setData(righe_->index(i, k), k == 0 ? QString::fromLatin1(nomi[i]) : QString());
 }
 
 void PagineMisureConsole::B_CalibrazioneClick() {
@@ -349,17 +368,16 @@ bool PagineMisureConsole::Decodifica(char lettera, std::string_view dati) {
       std::array<std::string, 3> righe;
       const bool buona = DecodificaL(dati, G().Console.ParametriConsole.porta_TCP, righe);
       if (!buona) return false;
-      while (lista_->topLevelItemCount() < 3) lista_->addTopLevelItem(new QTreeWidgetItem);
+      if (righe_->rowCount() < 3) righe_->setRowCount(3);
       for (int i = 0; i < 3; ++i) {
-        QTreeWidgetItem* r = lista_->topLevelItem(i);
         const QStringList parti = TestoQt(righe[i]).split(QLatin1Char(';'));
         QStringList attuali;
-        for (int k = 0; k < 4; ++k) attuali << r->text(k);
+        for (int k = 0; k < 4; ++k) attuali << righe_->index(i, k).data().toString();
         QStringList nuove = parti;
         while (nuove.size() < 4) nuove << QString();
         // A row is replaced only when its text changes.
         if (nuove.mid(0, 4) != attuali)
-          for (int k = 0; k < 4; ++k) r->setText(k, nuove[k]);
+          for (int k = 0; k < 4; ++k) righe_->setData(righe_->index(i, k), nuove[k]);
       }
       return true;
     }

@@ -18,7 +18,8 @@ class FormConsole;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QStandardItemModel;
+class QTreeView;
 
 class FormCalibrazione : public QDialog {
   Q_OBJECT
@@ -66,7 +67,8 @@ class PagineMisureConsole : public QObject, public DecodificatoreRisposta {
   std::array<QLabel*, 8> lFlag_{};
   std::array<QLabel*, 8> lIngressi_{};
   std::array<QLabel*, 11> lContatori_{};
-  QTreeWidget* lista_ = nullptr;
+  QTreeView* lista_ = nullptr;
+  QStandardItemModel* righe_ = nullptr;
   QPushButton* bCalibrazione_ = nullptr;
   FormCalibrazione* calibrazione_ = nullptr;
 };

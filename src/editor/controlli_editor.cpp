@@ -26,12 +26,13 @@
 #include "main/messaggi.h"
 #include "main/orologio_finestre.h"
 #include "model/cp1252.h"
+#include "model/prompt.h"
 
 // ---------------------------------------------------------------------------
 // SpinEdit
 
 SpinEdit::SpinEdit(const QString& nome, int64_t minimo, int64_t massimo, QWidget* genitore)
-    : QAbstractSpinBox(genitore), minimo_(minimo), massimo_(massimo) {
+    : QAbstractSpinBox(genitore), CampoInScrittura(this), minimo_(minimo), massimo_(massimo), valore_(minimo) {
   setObjectName(nome);
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   setKeyboardTracking(true);
@@ -46,7 +47,10 @@ void SpinEdit::ImpostaLimiti(int64_t minimo, int64_t massimo) {
   massimo_ = massimo;
 }
 
-void SpinEdit::ImpostaValore(int64_t valore) { MostraTesto(QString::number(valore)); }
+void SpinEdit::ImpostaValore(int64_t valore) {
+  MostraTesto(QString::number(valore));
+  valore_ = valore;
+}
 
 void SpinEdit::MostraTesto(const QString& testo) {
   mostrando_ = true;
@@ -68,7 +72,16 @@ std::optional<int64_t> SpinEdit::LimitaValore() {
     MostraTesto(QString::number(*v));
     lineEdit()->setCursorPosition(std::min<int>(cursore, static_cast<int>(lineEdit()->text().size())));
   }
+  if (v) valore_ = *v;
   return v;
+}
+
+void SpinEdit::Decidi() {
+  if (!Modificabile() || InRiempimento()) return;
+  const QString testo = lineEdit()->text();
+  if (ValoreLimitato(testo.toStdString(), minimo_, massimo_)) return;
+  MostraTesto(QString::number(valore_));
+  SegnalaAllUtente(TestoCampoScartato(NomeDelCampo(this).toStdString(), testo.trimmed().toStdString()));
 }
 
 void SpinEdit::Digita(const QString& testo) {
@@ -234,7 +247,8 @@ void GruppoRadio::Clicca(int64_t valore) {
 // ---------------------------------------------------------------------------
 // CampoVerificato
 
-CampoVerificato::CampoVerificato(const QString& nome, QWidget* genitore) : QLineEdit(genitore) {
+CampoVerificato::CampoVerificato(const QString& nome, QWidget* genitore)
+    : QLineEdit(genitore), CampoInScrittura(this) {
   setObjectName(nome);
   // Return ends the editing; leaving the field is seen by focusOutEvent, each
   // time (the line edit's own end of editing is not told again for a text
@@ -253,7 +267,11 @@ CampoVerificato::CampoVerificato(const QString& nome, QWidget* genitore) : QLine
 
 void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
   QLineEdit::focusOutEvent(evento);
-  if (evento->reason() != Qt::PopupFocusReason) FineModifica();
+  if (evento->reason() == Qt::PopupFocusReason) return;
+  // Left for a save or for another page's tab: the save decides the text,
+  // the page turn checks it; no box comes before either.
+  if (LasciatoACheDecide(this, QApplication::focusWidget())) return;
+  FineModifica();
 }
 
 void CampoVerificato::ImpostaTesto(const QString& testo) {
@@ -288,11 +306,12 @@ void CampoVerificato::Ripristina() {
   emit Ripristinato();
 }
 
-bool CampoVerificato::Decidi() {
-  if (!InSospeso()) return true;
-  // Typed and never checked (nothing has left the field): checked now.
-  if (text() != rifiutatoDetto_ && verifica_ && !inVerifica_ && !InRiempimento()) {
-    const QString testo = text();
+void CampoVerificato::Decidi() {
+  if (!InSospeso()) return;
+  const QString testo = text();
+  // Checked now, as when it is left (a refusal's box is not shown: the line
+  // below says it).
+  if (verifica_ && !inVerifica_ && !InRiempimento()) {
     inVerifica_ = true;
     const bool accettato = verifica_(testo);
     inVerifica_ = false;
@@ -300,11 +319,11 @@ bool CampoVerificato::Decidi() {
       accettato_ = testo;
       setModified(false);
       rifiutatoDetto_.clear();
-      return true;
+      return;
     }
   }
   Ripristina();
-  return false;
+  SegnalaAllUtente(TestoCampoScartato(NomeMostrato().toStdString(), testo.toStdString()));
 }
 
 bool CampoVerificato::FineModifica() {
@@ -361,9 +380,12 @@ class UscitaVerificata : public QObject {
     QApplication::sendEvent(campo_, evento);
     inUscita_ = false;
     if (!Verifica()) {
+      // What the field shows is stored: a command goes on with it, and so
+      // does another page's tab.
       QWidget* verso = QApplication::focusWidget();
       const bool comando = qobject_cast<QPushButton*>(verso) && verso->window() == campo_->window();
-      if (!comando && campo_->isVisible() && campo_->isEnabled()) campo_->setFocus(Qt::OtherFocusReason);
+      if (!comando && !LasciatoACheDecide(campo_, verso) && campo_->isVisible() && campo_->isEnabled())
+        campo_->setFocus(Qt::OtherFocusReason);
     }
     return true;
   }
@@ -382,9 +404,10 @@ void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica) {
 
 bool VerificaUscita(QWidget* campo) {
   if (auto* c = qobject_cast<CampoVerificato*>(campo)) return c->FineModifica();
+  // A warning is about a value already stored: it is shown, and holds nothing up.
   if (campo)
     for (QObject* figlio : campo->children())
-      if (auto* u = dynamic_cast<UscitaVerificata*>(figlio)) return u->Verifica();
+      if (auto* u = dynamic_cast<UscitaVerificata*>(figlio)) u->Verifica();
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QObject>
 
+#include "main/campi_in_scrittura.h"
 #include "main/testo_record.h"
 
 class QButtonGroup;
@@ -34,8 +35,11 @@ class QRadioButton;
 // Every change of its text the program did not make is the user's (typed,
 // pasted, or put in by assistive technology) and handled as typed; a
 // disabled or read-only field (a value the panel provides) takes none: it
-// keeps its text and reports nothing.
-class SpinEdit : public QAbstractSpinBox {
+// keeps its text and reports nothing. A text that is no number yet is one
+// of the program's fields being typed (main/campi_in_scrittura.h): a save,
+// the save question or a page the program turns shows the stored value
+// again, and says so.
+class SpinEdit : public QAbstractSpinBox, public CampoInScrittura {
   Q_OBJECT
   // What assistive technology reads: the value shown and the limits. A value
   // it sets is taken as a user typing it, and refused where a user could not
@@ -67,6 +71,10 @@ class SpinEdit : public QAbstractSpinBox {
   // cannot edit.
   void Digita(const QString& testo);
 
+  // An empty text or a lone sign: the value shown or stored last comes back,
+  // and a red line says so.
+  void Decidi() override;
+
   // Whole numbers only (of any size); the arrows step within the limits.
   QValidator::State validate(QString& testo, int& posizione) const override;
   void fixup(QString&) const override {}
@@ -94,6 +102,7 @@ class SpinEdit : public QAbstractSpinBox {
   qlonglong MassimoMostrato() const { return massimo_; }
   int64_t minimo_;
   int64_t massimo_;
+  int64_t valore_;  // as last shown by the program or reported to it
   bool mostrando_ = false;
   // The text as last shown or accepted, which a refused change goes back to.
   QString testoAccettato_;
@@ -205,7 +214,11 @@ class GruppoRadio : public QObject {
 // again each time the field is left, until it is accepted or shown again by
 // the program. The first refusal of a text also says, in the message list,
 // that the record keeps its value and the field the focus.
-class CampoVerificato : public QLineEdit {
+// It is one of the program's fields being typed (main/campi_in_scrittura.h):
+// a save, the save question or a page the program turns decides it without
+// a box, and leaving it for a save or for another page's tab checks nothing
+// (the save decides it, the page turn asks the page).
+class CampoVerificato : public QLineEdit, public CampoInScrittura {
   Q_OBJECT
  public:
   // `verifica` checks and stores the text; false when it is refused (it has
@@ -229,11 +242,10 @@ class CampoVerificato : public QLineEdit {
   // Shows again the text the program showed or the check accepted last
   // (nothing is stored), and says so through `Ripristinato`.
   void Ripristina();
-  // A write the user asked for decides the field: a text not yet checked is
-  // checked now (stored when accepted; a refusal shows its message), a
-  // refused one is shown no more (Ripristina). False when the field's text
-  // was dropped.
-  bool Decidi();
+  // The text shown is decided without the user leaving the field: a text
+  // not yet accepted is checked now (stored when accepted); a refused one is
+  // shown no more (Ripristina) and a red line names the field and the text.
+  void Decidi() override;
   // The name the user knows the field by: its label, else its control name.
   QString NomeMostrato() const;
 
@@ -259,15 +271,17 @@ class CampoVerificato : public QLineEdit {
 // a popup) and on Return, as long as the field lives, and returns false when
 // it warns about the text (it has shown its warning). The field then takes
 // the focus back there and then, as CampoVerificato does, except when it is
-// left for a command button of its window: what the field shows is already
-// stored, so the command goes on with it (an access key or a click on a
-// button that takes no focus gives the keyboard back to the field after).
+// left for a command button of its window or for another page's tab: what
+// the field shows is already stored, so the command or the page turn goes on
+// with it (an access key or a click on a button that takes no focus gives
+// the keyboard back to the field after).
 void VerificaAdOgniUscita(QLineEdit* campo, std::function<bool()> verifica);
 
 // Runs now the check a field runs when it is left (a CampoVerificato, or a
 // field given one by VerificaAdOgniUscita), the focus staying where it is:
-// false when the check refuses or warns about the field's text (it has said
-// so). True for any other control.
+// false when the check refuses the field's text (it has said so). A field
+// that only warns about a value already stored shows its warning and gives
+// true, as any other control.
 bool VerificaUscita(QWidget* campo);
 
 // Before a window's pages go: its checked fields check nothing more (the

@@ -45,9 +45,6 @@ QVariant ModelloAllocazione::data(const QModelIndex& indice, int ruolo) const {
     }
     case Qt::ToolTipRole:
       return Hint(indice);
-    case Qt::AccessibleTextRole:
-      // Heard as the cell's text and what the mouse's hint shows.
-      return data(indice, Qt::DisplayRole).toString() + QStringLiteral(", ") + Hint(indice).simplified();
     case Qt::FontRole: {
       QFont f(QStringLiteral("Courier New"));
       f.setStyleHint(QFont::TypeWriter);
@@ -74,8 +71,7 @@ namespace {
 
 // The grid as the keyboard uses it: the arrows move the current cell
 // (framed while the grid has the keyboard, keeping its colours), Enter or
-// Space picks it as a double click does. Its current cell is told to a
-// screen reader only while it has the keyboard, and again when it takes it.
+// Space picks it as a double click does.
 class VistaAllocazione : public VistaTabella {
  public:
   explicit VistaAllocazione(QWidget* genitore) : VistaTabella(genitore) {}
@@ -92,24 +88,6 @@ class VistaAllocazione : public VistaTabella {
     }
     VistaTabella::keyPressEvent(evento);
   }
-  void focusInEvent(QFocusEvent* evento) override {
-    VistaTabella::focusInEvent(evento);
-    // The grid is heard as it takes the keyboard, then the cell it is on:
-    // once, though a dialog being shown tells its control twice (before
-    // and as its window becomes active).
-    if (evento->reason() == Qt::PopupFocusReason || annuncio_) return;
-    annuncio_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          annuncio_ = false;
-          AnnunciaCorrente(this);
-        },
-        Qt::QueuedConnection);
-  }
-
- private:
-  bool annuncio_ = false;
 };
 
 class DisegnoCellaAllocazione : public QStyledItemDelegate {
@@ -139,6 +117,8 @@ FormAllocazioni::FormAllocazioni(QWidget* genitore) : QDialog(genitore) {
   griglia_->setObjectName(QStringLiteral("GrigliaAllocazione"));
   griglia_->setAccessibleName(QStringLiteral("Allocazione sensori"));
   griglia_->setModel(modello_);
+  // A cell is heard as its sensor's text and what the mouse's hint shows.
+  AnnunciaCelle(griglia_);
   griglia_->setItemDelegate(new DisegnoCellaAllocazione(griglia_));
   griglia_->horizontalHeader()->hide();
   griglia_->verticalHeader()->hide();
@@ -177,7 +157,7 @@ int32_t FormAllocazioni::Scegli() {
   // The grid, the page's one control, takes the keyboard on the cell it was
   // left on (the first one the first time), set before it is shown so that
   // the grid is heard first, then that cell.
-  if (!griglia_->currentIndex().isValid()) griglia_->setCurrentIndex(modello_->index(0, 0));
+  if (!griglia_->currentIndex().isValid()) griglia_->setCurrentIndex(griglia_->model()->index(0, 0));
   griglia_->scrollTo(griglia_->currentIndex());
   exec();
   return G().StrumentiEditor.Allocazione.SensoreScelto;

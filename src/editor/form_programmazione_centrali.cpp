@@ -33,6 +33,7 @@
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/schede_multiriga.h"
+#include "main/viste_tastiera.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
 #include "protocollo/collegamento.h"
@@ -158,9 +159,6 @@ FormProgrammazioneCentrali::FormProgrammazioneCentrali(FormMain* principale, con
   G().AggiornaRigaGriglia = [] {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AggiornaRigaGriglia();
   };
-  G().PrimaDellaScrittura = [] {
-    if (FormProgrammazioneCentrali* e = EditorCentrali()) e->ScartaValoriNonAccettati();
-  };
   adattatore_ = AggiungiAdattatoreVersione([](const AdattamentoVersione& a) {
     if (FormProgrammazioneCentrali* e = EditorCentrali()) e->AdattaVersione(a);
   });
@@ -175,7 +173,6 @@ FormProgrammazioneCentrali::~FormProgrammazioneCentrali() {
   if (Istanza() == this) {
     Istanza() = nullptr;
     G().AggiornaRigaGriglia = nullptr;
-    G().PrimaDellaScrittura = nullptr;
   }
   if (CollegamentoQt* c = CollegamentoPannello()) {
     c->ganci.nascondiProgresso = nullptr;
@@ -299,6 +296,8 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
     v->setItemDelegate(new DisegnoCellaGriglia(v));
     // A few rows at least, whatever the split.
     v->setMinimumHeight(v->horizontalHeader()->sizeHint().height() + 5 * 18 + 2 * v->frameWidth());
+    // An element is heard whole, each value after its column's title.
+    AnnunciaRighe(v);
   };
   griglia(gridDati_, "Grid_dati", modelloDati_);
   NominaGriglia();
@@ -351,6 +350,8 @@ void FormProgrammazioneCentrali::CreaPannello() {
   pulsante("B_EsportaCod", "&esporta (cod)", true);
   pulsante("B_Importa", "i&mporta (cod)", true);
   QPushButton* salva = pulsante("Btn_salva", "&Salva", false);
+  // The save decides the field being typed itself, as every save does.
+  SegnaComandoCheDecide(salva);
   connect(salva, &QPushButton::clicked, this, [this] { Btn_salvaClick(); });
   // Transfer buttons wait for AggiornaComandi.
   for (const char* n : PulsantiTrasferimento) ApplicaAbilitazione(Pulsante(QString::fromLatin1(n)), false);
@@ -611,23 +612,28 @@ void FormProgrammazioneCentrali::NominaGriglia() {
 bool FormProgrammazioneCentrali::PrimaDelCambioPagina(bool utente) {
   QWidget* pagina = pagine_->currentWidget();
   if (!pagina) return true;
-  // The user leaves the field being typed in, as for a button: a text its
-  // check refuses (or warns about) keeps the focus, and the page with it.
-  QWidget* campo = focusWidget();
-  if (utente && campo && pagina->isAncestorOf(campo) && !VerificaUscita(campo)) {
-    SegnalaAllUtente("La pagina non cambia: il campo \"" + NomeDelCampo(campo).toStdString() +
-                     "\" tiene il fuoco finché non è corretto");
-    return false;
+  if (utente) {
+    // The user leaves the field being typed in, as for a button: a text its
+    // check refuses keeps the focus, and the page with it. Whatever way the
+    // page is turned: the field has the keyboard (Ctrl+Tab, a screen
+    // reader's press on a tab), or has just given it to the tab clicked,
+    // which left the field's text to this check.
+    QWidget* campo = focusWidget();
+    if (!campo || !pagina->isAncestorOf(campo)) {
+      campo = nullptr;
+      for (CampoVerificato* c : pagina->findChildren<CampoVerificato*>())
+        if (c->InSospeso() && c->isVisible()) campo = c;
+    }
+    if (campo && !VerificaUscita(campo)) {
+      SegnalaAllUtente("La pagina non cambia: il campo \"" + NomeDelCampo(campo).toStdString() +
+                       "\" tiene il fuoco finché non è corretto");
+      return false;
+    }
+    return true;
   }
-  // The program turns the page: a refused text would stay out of sight,
-  // so it goes, and is said to.
-  for (CampoVerificato* c : pagina->findChildren<CampoVerificato*>()) {
-    if (!c->InSospeso()) continue;
-    c->Ripristina();
-    SegnalaAllUtente("Campo \"" + c->NomeMostrato().toStdString() +
-                     "\": valore scritto non accettato, scartato al cambio di pagina; il campo mostra di nuovo "
-                     "quello memorizzato");
-  }
+  // The program turns the page: what its fields are being typed with is
+  // decided as a save decides it, since the page goes out of sight.
+  DecidiCampiInScrittura(pagina);
   return true;
 }
 
@@ -833,16 +839,6 @@ void FormProgrammazioneCentrali::Btn_salvaClick() {
   RidisegnaGriglia();
 }
 
-void FormProgrammazioneCentrali::ScartaValoriNonAccettati() {
-  for (CampoVerificato* campo : findChildren<CampoVerificato*>()) {
-    if (campo->Decidi()) continue;
-    const std::string testo =
-        "Campo \"" + campo->NomeMostrato().toStdString() +
-        "\": valore scritto non accettato, non salvato; il campo mostra di nuovo quello memorizzato";
-    SegnalaAllUtente(testo);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Grid
 
@@ -908,7 +904,7 @@ void FormProgrammazioneCentrali::SelezionaRiga(int n) {
   if (n < 1 || n > modelloDati_->rowCount()) return;
   const QScopedValueRollback programma(selezionandoRiga_, true);
   gridDati_->selectRow(n - 1);
-  gridDati_->scrollTo(modelloDati_->index(n - 1, 0));
+  gridDati_->scrollTo(gridDati_->model()->index(n - 1, 0));
 }
 
 void FormProgrammazioneCentrali::Grid_datiClick(int n) {

@@ -111,13 +111,6 @@ class FormProgrammazioneCentrali : public QWidget {
   std::optional<int64_t> LimitaValore(SpinEdit* spin) const;
   // "Salva".
   void Btn_salvaClick();
-  // Before the open configuration is written at the user's request: a
-  // checked field that shows a value not accepted into the record decides it
-  // (CampoVerificato::Decidi): a text still being typed (a save that comes
-  // without the field being left) is checked and stored when accepted; a
-  // refused one is shown no more, the stored value again, and a red line
-  // names the field: nothing of it is written.
-  void ScartaValoriNonAccettati();
   // After a configuration is opened: every page initialised and shown at
   // element 1, the sensors page made active.
   void AggiornaTuttePagine();

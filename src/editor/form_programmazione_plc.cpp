@@ -29,6 +29,7 @@
 #include "editor/core/report.h"
 #include "editor/core/trasferimenti_editor.h"
 #include "editor/form_programmazione_centrali.h"
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
 #include "main/messaggi.h"
@@ -56,10 +57,10 @@ int RigaCorrente() {
 // leave it (it never edits a cell itself); the keys that edit the selected
 // instruction go to the window; a right click opens the row popup at the
 // mouse (the menu key and Shift+F10 at the selected row, MenuDaTastiera).
-class VistaPLC : public QTableView {
+class VistaPLC : public VistaTabella {
  public:
   VistaPLC(QWidget* genitore, std::function<bool(const QKeyEvent&)> tasto, std::function<void(const QPoint&)> menu)
-      : QTableView(genitore), tasto_(std::move(tasto)), menu_(std::move(menu)) {
+      : VistaTabella(genitore), tasto_(std::move(tasto)), menu_(std::move(menu)) {
     setTabKeyNavigation(false);
   }
 
@@ -69,7 +70,7 @@ class VistaPLC : public QTableView {
       evento->accept();
       return;
     }
-    QTableView::keyPressEvent(evento);
+    VistaTabella::keyPressEvent(evento);
   }
   void contextMenuEvent(QContextMenuEvent* evento) override {
     evento->accept();
@@ -156,6 +157,9 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
   // No label stands over the grid.
   grid_->setAccessibleName(QStringLiteral("programma PLC"));
   grid_->setModel(modello_);
+  // An instruction is heard whole: its number, operation, operand and what
+  // the operand names.
+  AnnunciaRighe(grid_);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,12 +218,14 @@ FormProgrammazionePLC::FormProgrammazionePLC(FormMain* principale)
     b->setFocusPolicy(Qt::ClickFocus);
     connect(b, &QPushButton::clicked, this, [this, gestore] { (this->*gestore)(); });
     riga->addWidget(b);
+    return b;
   };
   pulsante("B_rx_singolo", "&richiedi item", &FormProgrammazionePLC::B_rx_singoloClick);
   pulsante("B_rx_tutti", "richiedi &tabella", &FormProgrammazionePLC::B_rx_tuttiClick);
   pulsante("B_tx_singolo", "&invia item", &FormProgrammazionePLC::B_tx_singoloClick);
   pulsante("B_tx_tutti", "invia t&abella", &FormProgrammazionePLC::B_tx_tuttiClick);
-  pulsante("Btn_salva", "&Salva", &FormProgrammazionePLC::Btn_salvaClick);
+  // The save decides the operand being typed itself, as every save does.
+  SegnaComandoCheDecide(pulsante("Btn_salva", "&Salva", &FormProgrammazionePLC::Btn_salvaClick));
   auto delega = [&](const char* nome, const char* testo, const char* nomeEditor) {
     auto* b = new QPushButton(QString::fromUtf8(testo), pannello);
     b->setObjectName(QString::fromLatin1(nome));
@@ -381,7 +387,7 @@ void FormProgrammazionePLC::FormShow() {
     g.ElementoCorrente = 1;
     grid_->selectionModel()->blockSignals(true);
     grid_->selectRow(0);
-    grid_->setCurrentIndex(modello_->index(0, 0));
+    grid_->setCurrentIndex(grid_->model()->index(0, 0));
     grid_->selectionModel()->blockSignals(false);
     grid_->scrollToTop();
   }
@@ -454,8 +460,8 @@ void FormProgrammazionePLC::PosizionaEditori(int r) {
   if (r < 1 || r > RighePLC) return;
   DescriviEditori(r);
   QWidget* vista = grid_->viewport();
-  const QRect c1 = grid_->visualRect(modello_->index(r - 1, 1));
-  const QRect c2 = grid_->visualRect(modello_->index(r - 1, 2));
+  const QRect c1 = grid_->visualRect(grid_->model()->index(r - 1, 1));
+  const QRect c2 = grid_->visualRect(grid_->model()->index(r - 1, 2));
   const QRect visibile = (c1 | c2) & vista->rect();
   if (c1.isEmpty() || !vista->rect().intersects(c1)) {
     operazione_->hide();

@@ -5,14 +5,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractTableModel>
+#include <QApplication>
 #include <QTableView>
-#include <QTableWidget>
 
 #include "editor/controlli_editor.h"
 #include "editor/core/ganci_pagine.h"
 #include "editor/core/pagina_concentratori.h"
 #include "editor/core/regole_editor.h"
 #include "editor/form_programmazione_centrali.h"
+#include "main/accessibilita.h"
+#include "main/viste_tastiera.h"
 #include "model/campi.h"
 #include "model/cp1252.h"
 
@@ -43,6 +46,40 @@ const Parola Malore[] = {
     {"E_rem_t_conf_SOS", "tempo conferma SOS (sec.)", 240, &TConcentratore::soglia_guasto_inf},
 };
 
+// The boards' map: line 1 and 2 against the 32 addresses, each cell the
+// board there ("I", "E" or nothing), the one shown highlighted; its hint
+// says which board it is.
+class ModelloMappa : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  int rowCount(const QModelIndex& genitore = {}) const override { return genitore.isValid() ? 0 : 3; }
+  int columnCount(const QModelIndex& genitore = {}) const override { return genitore.isValid() ? 0 : 33; }
+  QVariant data(const QModelIndex& i, int ruolo) const override {
+    if (!i.isValid()) return {};
+    const auto& c = G().Configurazione;
+    switch (ruolo) {
+      case Qt::DisplayRole: return QString::fromStdString(CellaOccupazione(c, i.column(), i.row()));
+      case Qt::ToolTipRole: {
+        const std::string h = HintCellaOccupazione(c, i.column(), i.row());
+        return h.empty() ? QVariant() : QVariant(QString::fromStdString(Cp1252ToUtf8(h)));
+      }
+      case Qt::BackgroundRole: {
+        const bool evidenziata = mostrato_ != 0 && ConcentratoreDiCella(i.column(), i.row()) == mostrato_;
+        return QApplication::palette().color(evidenziata ? QPalette::Highlight : QPalette::Button);
+      }
+      default: return {};
+    }
+  }
+  // Every cell again, with board k (0: none) highlighted.
+  void Ridisegna(int k) {
+    mostrato_ = k;
+    emit dataChanged(index(0, 0), index(2, 32));
+  }
+
+ private:
+  int mostrato_ = 0;
+};
+
 std::vector<std::string> Numeri(int quanti) {
   std::vector<std::string> v;
   for (int i = 0; i < quanti; ++i) v.push_back(std::to_string(i));
@@ -60,9 +97,13 @@ class PaginaConcentratori : public PaginaEditor {
     int riga = 0;
     auto testo = [&](const char* t, QWidget* p) { return new QLabel(QString::fromUtf8(t), p); };
 
-    matrice_ = new QTableWidget(3, 33, c);
+    matrice_ = new VistaTabella(c);
     matrice_->setObjectName(QStringLiteral("G_remoti"));
     matrice_->setAccessibleName(QStringLiteral("mappa dei concentratori"));
+    mappa_ = new ModelloMappa(matrice_);
+    matrice_->setModel(mappa_);
+    // A cell is heard with the board it stands for.
+    AnnunciaCelle(matrice_);
     matrice_->horizontalHeader()->hide();
     matrice_->verticalHeader()->hide();
     matrice_->horizontalHeader()->setDefaultSectionSize(26);
@@ -71,8 +112,6 @@ class PaginaConcentratori : public PaginaEditor {
     // The map never edits: Tab and Shift+Tab leave it for the next control,
     // the arrows move within it.
     matrice_->setTabKeyNavigation(false);
-    for (int r = 0; r < 3; ++r)
-      for (int k = 0; k < 33; ++k) matrice_->setItem(r, k, new QTableWidgetItem);
     griglia->addWidget(matrice_, riga++, 0, 1, 4);
     lLinea_ = new QLabel(c);
     lLinea_->setObjectName(QStringLiteral("L_remoto_linea"));
@@ -241,8 +280,8 @@ class PaginaConcentratori : public PaginaEditor {
       selettore_->Digita(QString::number(k));
       editor_->Grid_dati()->setFocus();
     };
-    QObject::connect(matrice_, &QTableWidget::clicked, scegli);
-    QObject::connect(matrice_, &QTableWidget::pressed, scegli);
+    QObject::connect(matrice_, &QTableView::clicked, scegli);
+    QObject::connect(matrice_, &QTableView::pressed, scegli);
   }
 
   void Inizializza() override {
@@ -337,21 +376,12 @@ class PaginaConcentratori : public PaginaEditor {
     lTali_->setText(QString::fromStdString(MinutiSecondi(r.soglia_riposo_inf)));
     lTcrni_->setText(QString::fromStdString(MinutiSecondi(r.soglia_riposo_sup)));
   }
-  void DisegnaMatrice() {
-    const int mostrato = selettore_ ? static_cast<int>(selettore_->Valore()) : 0;
-    const QPalette pal = matrice_->palette();
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 33; ++c) {
-        QTableWidgetItem* it = matrice_->item(r, c);
-        it->setText(QString::fromStdString(CellaOccupazione(G().Configurazione, c, r)));
-        const bool evidenziata = ConcentratoreDiCella(c, r) == mostrato && mostrato != 0;
-        it->setBackground(pal.color(evidenziata ? QPalette::Highlight : QPalette::Button));
-      }
-  }
+  void DisegnaMatrice() { mappa_->Ridisegna(selettore_ ? static_cast<int>(selettore_->Valore()) : 0); }
 
   FormProgrammazioneCentrali* editor_ = nullptr;
   SpinEdit* selettore_ = nullptr;
-  QTableWidget* matrice_ = nullptr;
+  QTableView* matrice_ = nullptr;
+  ModelloMappa* mappa_ = nullptr;
   QLabel* lLinea_ = nullptr;
   CampoTesto* descrizione_ = nullptr;
   ListaScelta* tipo_ = nullptr;

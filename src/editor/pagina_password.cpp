@@ -16,6 +16,7 @@
 #include "editor/form_programmazione_centrali.h"
 #include "editor/pagina_editor.h"
 #include "main/finestre.h"
+#include "main/schede_multiriga.h"
 
 namespace {
 
@@ -98,9 +99,14 @@ class PaginaPassword : public PaginaEditor {
     aree_->MostraMaschera(p.aree, G().NumAree);
     lAree_->setVisible(p.livello > 0);
     aree_->setVisible(p.livello > 0);
-    // On its own sheet, with the first password shown, the user starts from the selector.
+    // On its own sheet, with the first password shown, the user starts from
+    // the selector; but a page the user has just turned to keeps the
+    // keyboard on its tab, heard by the page's name (the selector is one Tab
+    // away).
     const bool attiva = editor_ && editor_->PageProgrammazione()->currentWidget() == editor_->Scheda(Tabella());
-    if (attiva && n == 1 && selettore_ && livello_->isVisible() && livello_->isEnabled()) selettore_->setFocus();
+    const bool girata = attiva && editor_->PageProgrammazione()->GiroDellUtente();
+    if (attiva && !girata && n == 1 && selettore_ && livello_->isVisible() && livello_->isEnabled())
+      selettore_->setFocus();
   }
 
   std::map<std::string, std::string> RigaReport(int n) const override {

@@ -95,6 +95,34 @@ void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indi
   qApp->installEventFilter(new CambioPagina(proprietario, std::move(passa)));
 }
 
+void GiraPaginaDellUtente(QWidget* scheda, const std::function<void()>& scegli, const std::function<void()>& mostra) {
+  if (scegli) scegli();
+  // One focus event, the tab's: none when it has the keyboard already (the
+  // tabs tell the move of their current tab themselves).
+  if (scheda && !scheda->hasFocus()) scheda->setFocus(Qt::TabFocusReason);
+  if (mostra) mostra();
+}
+
+int SchedaDelTasto(int tasto, int attuale, int numero, const std::function<bool(int)>& visibile) {
+  const auto vicina = [&](int da, int passo) {
+    for (int i = 1; i <= numero; ++i) {
+      const int j = ((da + passo * i) % numero + numero) % numero;
+      if (!visibile || visibile(j)) return j;
+    }
+    return attuale;
+  };
+  if (numero <= 0) return -1;
+  switch (tasto) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: return vicina(attuale, -1);
+    case Qt::Key_Right:
+    case Qt::Key_Down: return vicina(attuale, 1);
+    case Qt::Key_Home: return vicina(-1, 1);
+    case Qt::Key_End: return vicina(numero, -1);
+    default: return -1;
+  }
+}
+
 void AdattaFormSchermo(QWidget* form) {
   if (!form || !form->isWindow()) return;
   QScreen* schermo = form->screen();

@@ -42,6 +42,24 @@ void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco = nullptr);
 // control, which may take the key for itself (a drop-down list, a grid).
 void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indietro)> passa);
 
+// The one rule of a page turn the user makes, in every window with pages
+// (Ctrl+Tab and Ctrl+Shift+Tab from any control, the keys on the tabs, a
+// click or a screen reader's press on a tab): the keyboard goes to the new
+// page's tab, which a screen reader hears once, by the page's name; only
+// then is the page shown, so that nothing the page fills (a grid's new
+// current row, a control of the page left) is heard on the way. `scegli`
+// makes the new page's tab the current one, its page not yet shown;
+// `scheda` is what takes the keyboard then (the tab, or the tab bar whose
+// current tab it is); `mostra` shows the page. From the tab, Tab goes on
+// into the page.
+void GiraPaginaDellUtente(QWidget* scheda, const std::function<void()>& scegli, const std::function<void()>& mostra);
+
+// The tab a key pressed on the tabs goes to, of `numero` tabs with the
+// current one `attuale` (`visibile` says which may be gone to): Left and Up
+// the previous, Right and Down the next (each wrapping round), Home the
+// first, End the last; -1 for any other key.
+int SchedaDelTasto(int tasto, int attuale, int numero, const std::function<bool(int)>& visibile);
+
 // Makes a text field wide enough to show its maximum length of text whole
 // (of mask characters, for a hidden code), or `caratteri` characters when
 // given (a field that keeps its own limit).

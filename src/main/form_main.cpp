@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoopLocker>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include "main/applicazione.h"
+#include "main/campi_in_scrittura.h"
 #include "main/esporta_descrizioni.h"
 #include "main/finestre.h"
 #include "main/formato_data_ora.h"
@@ -83,6 +85,25 @@ class DisegnoRigaMessaggio : public QStyledItemDelegate {
     QRect area = opzione.rect.adjusted(2, 0, 0, 0);
     pittore->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, indice.data(Qt::DisplayRole).toString());
     pittore->restore();
+  }
+};
+
+// The message list. Its current line follows the newest message, so that the
+// user who goes to the list finds it there; a stock list tells assistive
+// technology of every new current line as the focus, and a screen reader
+// would leave the window the user works in for the list (the link coming up
+// or going down writes a line). Only while the list has the keyboard, and no
+// popup has it, is the new line announced as the focus.
+class ListaMessaggi : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
+    if (hasFocus() && !QApplication::activePopupWidget())
+      QListWidget::currentChanged(corrente, precedente);
+    else
+      QAbstractItemView::currentChanged(corrente, precedente);
   }
 };
 
@@ -137,6 +158,9 @@ FormMain::FormMain(const std::string& cartellaProgramma, QWidget* parent) : QMai
   ImpostaMostraListaMessaggi([] {
     if (FormMain* f = FinestraPrincipale()) f->MostraMessaggi();
   });
+  // The save question and every save the user asks for first take what any
+  // window's field is being typed with: one rule for every window.
+  G().DecidiCampiInScrittura = [] { ::DecidiCampiInScrittura(); };
 
   CaricaFileRecenti();
   if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) {
@@ -151,6 +175,7 @@ FormMain::~FormMain() {
     Istanza() = nullptr;
     ImpostaDestinazioneMessaggi({});
     ImpostaMostraListaMessaggi({});
+    G().DecidiCampiInScrittura = nullptr;
     if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) app->ImpostaGestoreEccezioni({});
   }
 }
@@ -216,7 +241,7 @@ void FormMain::CreaComponenti() {
   memo->setObjectName(QStringLiteral("PanelMemo"));
   memo->setFrameShape(QFrame::StyledPanel);
   auto* colonnaMemo = new QVBoxLayout(memo);
-  listBox1_ = new QListWidget(memo);
+  listBox1_ = new ListaMessaggi(memo);
   listBox1_->setObjectName(QStringLiteral("ListBox1"));
   listBox1_->setAccessibleName(QStringLiteral("elenco messaggi"));
   listBox1_->setItemDelegate(new DisegnoRigaMessaggio(listBox1_));
@@ -490,8 +515,19 @@ void FormMain::closeEvent(QCloseEvent* evento) {
   }
   ChiudiProgramma();
   evento->accept();
-  // The event loop ends (outside it, as in tests, this does nothing).
-  QCoreApplication::quit();
+  // The event loop ends, now or once what holds the end is done (outside
+  // it, as in tests, this does nothing).
+  if (fineTrattenuta_ == 0) QCoreApplication::quit();
+}
+
+void FormMain::TrattieniFine() {
+  if (fineTrattenuta_++ == 0) cicloTrattenuto_ = std::make_unique<QEventLoopLocker>();
+}
+
+void FormMain::RilasciaFine() {
+  if (fineTrattenuta_ == 0 || --fineTrattenuta_ > 0) return;
+  cicloTrattenuto_.reset();
+  if (G().ProgrammaInChiusura) QCoreApplication::quit();
 }
 
 void FormMain::ChiudiProgramma() {
@@ -723,8 +759,9 @@ void FormMain::Salvaconnome1Click() {
   if (nome.empty()) return;
   std::string descrizione;
   if (!ChiediDescrizione(g.Configurazione.descrizione.str(), descrizione)) return;
-  // A field still showing a value not accepted gives nothing to the copy.
-  if (g.PrimaDellaScrittura) g.PrimaDellaScrittura();
+  // What the fields are being typed with is decided first: the copy gets
+  // what they accept, nothing of what they refuse.
+  if (g.DecidiCampiInScrittura) g.DecidiCampiInScrittura();
   // Written from a copy, so the open configuration keeps its description.
   auto copia = std::make_unique<TConfigurazione>();
   std::memcpy(static_cast<void*>(copia.get()), &g.Configurazione, sizeof(TConfigurazione));

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -115,7 +116,10 @@ void OpzioneScheda(const QAbstractButton* b, QStyleOptionTab* o) {
 PulsanteScheda::PulsanteScheda(const QString& testo, QWidget* padre) : QAbstractButton(padre) {
   setText(testo);
   setCheckable(true);
-  setFocusPolicy(Qt::NoFocus);
+  // A click gives it the keyboard (the field left runs its check then, and
+  // the turn is heard once, on the tab); only the current tab is a stop of
+  // the Tab key (Seleziona).
+  setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -267,14 +271,12 @@ int SchedeMultiriga::addTab(QWidget* pagina, const QString& testo) {
   b->installEventFilter(this);
   connect(b, &QAbstractButton::clicked, this, [this, b] {
     const auto it = std::find(pulsanti_.begin(), pulsanti_.end(), b);
-    if (it != pulsanti_.end()) Seleziona(static_cast<int>(it - pulsanti_.begin()), false, true);
+    if (it != pulsanti_.end()) Seleziona(static_cast<int>(it - pulsanti_.begin()), true);
   });
   pulsanti_.push_back(b);
   flusso_->addWidget(b);
   SchedePrimaNelFuoco();
-  if (pulsanti_.size() == 1) {
-    Seleziona(0, false, false);
-  }
+  if (pulsanti_.size() == 1) Seleziona(0, false);
   updateGeometry();
   return indice;
 }
@@ -307,9 +309,9 @@ int SchedeMultiriga::currentIndex() const { return corrente_; }
 
 QWidget* SchedeMultiriga::currentWidget() const { return pila_->currentWidget(); }
 
-void SchedeMultiriga::setCurrentIndex(int indice) { Seleziona(indice, false, false); }
+void SchedeMultiriga::setCurrentIndex(int indice) { Seleziona(indice, false); }
 
-void SchedeMultiriga::setCurrentWidget(QWidget* pagina) { Seleziona(indexOf(pagina), false, false); }
+void SchedeMultiriga::setCurrentWidget(QWidget* pagina) { Seleziona(indexOf(pagina), false); }
 
 PulsanteScheda* SchedeMultiriga::Pulsante(int indice) const {
   return indice >= 0 && indice < count() ? pulsanti_[static_cast<std::size_t>(indice)] : nullptr;
@@ -337,7 +339,7 @@ void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
   updateGeometry();
   if (!visibile && indice == currentIndex()) {
     const int altra = Vicina(indice, 1);
-    if (altra != indice) Seleziona(altra, false, false);
+    if (altra != indice) Seleziona(altra, false);
   }
 }
 
@@ -366,7 +368,7 @@ QWidget* SchedeMultiriga::PrimoControllo(QWidget* pagina) const {
   return nullptr;
 }
 
-void SchedeMultiriga::Seleziona(int indice, bool conFuoco, bool utente, bool daScorciatoia) {
+void SchedeMultiriga::Seleziona(int indice, bool utente) {
   if (indice < 0 || indice >= count()) return;
   const bool cambia = indice != corrente_;
   if (cambia && corrente_ >= 0 && primaDelCambio_ && !primaDelCambio_(utente) && utente) {
@@ -374,28 +376,42 @@ void SchedeMultiriga::Seleziona(int indice, bool conFuoco, bool utente, bool daS
     for (int i = 0; i < count(); ++i) pulsanti_[static_cast<std::size_t>(i)]->setChecked(i == corrente_);
     return;
   }
-  // The focus on the tabs follows the current one (Ctrl+Tab from a tab).
+  const auto segna = [this, indice] {
+    for (int i = 0; i < count(); ++i) {
+      PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
+      b->setChecked(i == indice);
+      // One stop of the focus chain: the current tab.
+      b->setFocusPolicy(i == indice ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  };
+  PulsanteScheda* scheda = pulsanti_[static_cast<std::size_t>(indice)];
+  if (utente) {
+    // The keyboard on the new page's tab, heard by its name; then the page.
+    GiraPaginaDellUtente(scheda, segna, [this, indice, cambia] {
+      if (!cambia) return;
+      const QScopedValueRollback giro(giroDellUtente_, true);
+      Mostra(indice, nullptr);
+    });
+    return;
+  }
+  // The program turns the page. The keyboard on the tabs follows the current
+  // one; the keyboard in the page left goes to the first control of the
+  // page shown, which would otherwise take it from the hidden page.
   const bool fuocoSulleSchede = std::any_of(pulsanti_.begin(), pulsanti_.end(), [](auto* b) { return b->hasFocus(); });
-  // The keyboard in the page left goes to the first control of the page
-  // shown; so does, with Ctrl+Tab, the keyboard anywhere else in the window
-  // (a grid beside the pages, which the page shown refills, would otherwise
-  // keep it and be heard by its new cell).
   QWidget* fuoco = window()->focusWidget();
   QWidget* lasciata = pila_->currentWidget();
-  const bool fuocoNellaPagina = cambia && !conFuoco && !fuocoSulleSchede && fuoco && lasciata &&
-                                (lasciata->isAncestorOf(fuoco) || daScorciatoia);
-  for (int i = 0; i < count(); ++i) {
-    PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
-    b->setChecked(i == indice);
-    // One stop of the focus chain: the current tab.
-    b->setFocusPolicy(i == indice ? Qt::TabFocus : Qt::NoFocus);
-  }
-  if (conFuoco || fuocoSulleSchede) pulsanti_[static_cast<std::size_t>(indice)]->setFocus(Qt::TabFocusReason);
-  if (!cambia) return;
+  const bool fuocoNellaPagina = cambia && !fuocoSulleSchede && fuoco && lasciata && lasciata->isAncestorOf(fuoco);
+  segna();
+  if (fuocoSulleSchede) scheda->setFocus(Qt::TabFocusReason);
+  if (cambia) Mostra(indice, fuocoNellaPagina ? PrimoControllo(pila_->widget(indice)) : nullptr);
+}
+
+void SchedeMultiriga::Mostra(int indice, QWidget* primo) {
   PulsanteScheda* prima = Pulsante(corrente_);
+  QWidget* lasciata = pila_->currentWidget();
   corrente_ = indice;
   QWidget* mostrata = pila_->widget(indice);
-  if (QWidget* primo = fuocoNellaPagina ? PrimoControllo(mostrata) : nullptr) {
+  if (primo && lasciata) {
     // The page is shown before the other one hides, so that the focus moves
     // once, from the control left straight to a control that can be seen: no
     // control of the hidden page, no control the page remembered, is
@@ -410,9 +426,7 @@ void SchedeMultiriga::Seleziona(int indice, bool conFuoco, bool utente, bool daS
   emit currentChanged(indice);
 }
 
-void SchedeMultiriga::PassaPagina(bool indietro) {
-  Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), false, true, true);
-}
+void SchedeMultiriga::PassaPagina(bool indietro) { Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), true); }
 
 int SchedeMultiriga::AltezzaNecessaria(int larghezza) const {
   const int pagina = pila_->sizeHint().height();
@@ -437,30 +451,14 @@ bool SchedeMultiriga::eventFilter(QObject* oggetto, QEvent* evento) {
     Disponi();
   }
   if (evento->type() == QEvent::KeyPress && qobject_cast<PulsanteScheda*>(oggetto)) {
-    auto* tasto = static_cast<QKeyEvent*>(evento);
-    const int attuale = currentIndex();
-    int nuova = -1;
-    switch (tasto->key()) {
-      case Qt::Key_Left:
-      case Qt::Key_Up:
-        nuova = Vicina(attuale, -1);
-        break;
-      case Qt::Key_Right:
-      case Qt::Key_Down:
-        nuova = Vicina(attuale, 1);
-        break;
-      case Qt::Key_Home:
-        nuova = Vicina(-1, 1);
-        break;
-      case Qt::Key_End:
-        nuova = Vicina(count(), -1);
-        break;
-      default:
-        break;
-    }
-    if (nuova >= 0) {
-      Seleziona(nuova, true, true);
-      return true;
+    const auto* tasto = static_cast<QKeyEvent*>(evento);
+    if ((tasto->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      const int nuova =
+          SchedaDelTasto(tasto->key(), currentIndex(), count(), [this](int i) { return isTabVisible(i); });
+      if (nuova >= 0) {
+        Seleziona(nuova, true);
+        return true;
+      }
     }
   }
   return QWidget::eventFilter(oggetto, evento);

@@ -11,14 +11,16 @@
 // page the same way as before.
 //
 // Keyboard: the tabs take the focus with Tab before the page's controls (one
-// stop: the current tab); Left/Right (and Home/End) move to the neighbouring
-// visible tab and select it; Ctrl+Tab / Ctrl+Shift+Tab switch pages from
-// every control of the window, also from those that would keep the key.
-// When the page changes with the keyboard in it, the keyboard goes to the
-// first control of the page shown (on the editor's pages, the element
-// selector), in one move; Ctrl+Tab takes it there from anywhere else in the
-// window too (a grid beside the pages), but from a tab, where it stays on
-// the tabs as on a standard tab bar.
+// stop: the current tab); Left/Right (and Up/Down, wrapping round, and
+// Home/End) move to the neighbouring visible tab and select it; Ctrl+Tab /
+// Ctrl+Shift+Tab switch pages from every control of the window, also from
+// those that would keep the key. Every turn the user makes (those keys, a
+// click, a screen reader's press) follows the one rule of every window with
+// pages (GiraPaginaDellUtente, main/finestre.h): the keyboard goes to the
+// new page's tab, heard once by the page's name, and Tab goes on into the
+// page. When the program turns the page with the keyboard in it, the
+// keyboard goes to the first control of the page shown (on the editor's
+// pages, the element selector), in one move.
 //
 // Screen readers and the tools that drive the program by its accessible tree
 // see what a standard tab control shows them: the tabs' area is a page tab
@@ -103,6 +105,10 @@ class SchedeMultiriga : public QWidget {
   // ready to go.
   void ImpostaPrimaDelCambio(std::function<bool(bool utente)> prima) { primaDelCambio_ = std::move(prima); }
 
+  // While a page the user turns to is being shown (in currentChanged): its
+  // tab has the keyboard, which the page leaves there.
+  bool GiroDellUtente() const { return giroDellUtente_; }
+
   // The tabs' area and one tab (null when there is none).
   QWidget* Barra() const { return barra_; }
   PulsanteScheda* Pulsante(int indice) const;
@@ -132,9 +138,11 @@ class SchedeMultiriga : public QWidget {
   QWidget* PrimoControllo(QWidget* pagina) const;
   // Puts the tabs first in the focus chain, before the pages' controls.
   void SchedePrimaNelFuoco();
-  // `utente`: turned by the user (a tab, a key, assistive technology);
-  // `daScorciatoia`: turned by Ctrl+Tab or Ctrl+Shift+Tab.
-  void Seleziona(int indice, bool conFuoco, bool utente, bool daScorciatoia = false);
+  // `utente`: turned by the user (a tab, a key, assistive technology).
+  void Seleziona(int indice, bool utente);
+  // Shows page `indice`, whose tab is current already; `primo`, when given,
+  // takes the keyboard from the page left.
+  void Mostra(int indice, QWidget* primo);
   void Disponi();
 
   QWidget* barra_;
@@ -143,5 +151,6 @@ class SchedeMultiriga : public QWidget {
   QStackedWidget* pila_;
   std::vector<PulsanteScheda*> pulsanti_;
   int corrente_ = -1;
+  bool giroDellUtente_ = false;
   std::function<bool(bool)> primaDelCambio_;
 };

@@ -13,7 +13,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <QSignalBlocker>
 #include <QTextEdit>
+
+#include "main/campi_in_scrittura.h"
 
 namespace {
 
@@ -26,10 +29,12 @@ bool InScrittura(const QWidget* w) {
   return false;
 }
 
-// The field being typed in of `comando`'s window, other than `comando`.
+// The field being typed in of `comando`'s window, other than `comando`; none
+// for a command that decides that field itself (a save).
 QWidget* CampoDa(QWidget* comando) {
   QWidget* campo = QApplication::focusWidget();
   if (!campo || campo == comando || campo->window() != comando->window() || !InScrittura(campo)) return nullptr;
+  if (ComandoCheDecide(comando)) return nullptr;
   return campo;
 }
 
@@ -102,6 +107,7 @@ class UscitaCampo : public QObject {
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
     const QEvent::Type tipo = evento->type();
     if (tipo == QEvent::KeyPress) return Invio(oggetto, *static_cast<QKeyEvent*>(evento));
+    if (tipo == QEvent::Timer) return PressioneAnimata(oggetto, evento);
     if (tipo != QEvent::Shortcut && tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonDblClick)
       return false;
     auto* pulsante = qobject_cast<QAbstractButton*>(oggetto);
@@ -151,6 +157,26 @@ class UscitaCampo : public QObject {
     auto* pulsante = qobject_cast<QPushButton*>(oggetto);
     if (!pulsante || !pulsante->isEnabled()) return false;
     if (!tasto.isAutoRepeat()) pulsante->click();
+    return true;
+  }
+
+  // A button pressed neither by a key nor by the mouse: a screen reader's
+  // press action, which is the button's animated click. The button shows
+  // itself down, and its click comes on a timer of its own, the focus
+  // staying where it was. When that timer fires, the field being typed in
+  // is left first, as for an access key; a field that refuses keeps the
+  // focus, and the click comes to nothing (the timer ends with it, its
+  // signals held back).
+  static bool PressioneAnimata(QObject* oggetto, QEvent* evento) {
+    auto* pulsante = qobject_cast<QAbstractButton*>(oggetto);
+    if (!pulsante || !pulsante->isDown() || pulsante->autoRepeat() || !pulsante->isEnabled()) return false;
+    if (QApplication::mouseButtons() != Qt::NoButton) return false;  // held down by the mouse
+    QWidget* campo = CampoDa(pulsante);
+    if (!campo) return false;
+    QPointer<QAbstractButton> p = pulsante;
+    if (Lascia(campo, pulsante, Qt::OtherFocusReason) || !p) return false;
+    const QSignalBlocker muto(p.data());
+    static_cast<QObject*>(p.data())->event(evento);
     return true;
   }
 };

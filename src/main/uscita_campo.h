@@ -1,14 +1,19 @@
 #pragma once
 // One action, many ways in: a button pressed by a click, by its access key
-// (Alt + the underlined letter) or by Enter or Space on it does the same
-// thing, and each first lets the field being typed in run the check it runs
-// when it is left, and store. A click on a button that takes the focus moves
-// the focus there, so the field is left; an access key, or a click on a
-// button that never takes the focus, moves nothing by itself. This makes
-// those two leave the field as the click does: the focus passes to the
-// button and, when the field lets it go, comes back to the field, so the
-// keyboard stays where the user was typing. A field that refuses its text
-// keeps (or takes back) the focus: the button then does nothing.
+// (Alt + the underlined letter), by Enter or Space on it or by a screen
+// reader's press action does the same thing, and each first lets the field
+// being typed in run the check it runs when it is left, and store. A click
+// on a button that takes the focus moves the focus there, so the field is
+// left; an access key, a click on a button that never takes the focus, and a
+// screen reader's press move nothing by themselves. This makes them leave the
+// field as the click does: the focus passes to the button and, when the
+// field lets it go, comes back to the field, so the keyboard stays where the
+// user was typing. A field that refuses its text keeps (or takes back) the
+// focus: the button then does nothing.
+// A command that decides the field being typed itself (every save, see
+// main/campi_in_scrittura.h) is pressed without the field being left: the
+// save stores what the field accepts and drops what it refuses, with a line
+// and no box.
 //
 // The access key presses its button at once, not after the button's short
 // pressed look, so the command has run when the key's handling ends.

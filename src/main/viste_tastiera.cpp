@@ -10,22 +10,29 @@
 #include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeView>
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// Views of rows
+// Views of rows and of cells
 
-// The model as the view of rows shows it: the current item, when its row is
-// to be heard whole, is named by the row's texts.
-class ProxyRighe : public QIdentityProxyModel {
+// What is heard of an item of the view.
+enum class Unita { Riga, Cella };
+
+// The model as the view shows it: the items a screen reader is told of are
+// named whole (AccessibleTextRole).
+class ProxyAscolto : public QIdentityProxyModel {
  public:
-  explicit ProxyRighe(QAbstractItemView* vista) : QIdentityProxyModel(vista), vista_(vista) {}
+  ProxyAscolto(QAbstractItemView* vista, Unita unita) : QIdentityProxyModel(vista), vista_(vista), unita_(unita) {}
 
   QVariant data(const QModelIndex& indice, int ruolo) const override {
-    if (ruolo == Qt::AccessibleTextRole && RigaIntera(indice)) return TestoRiga(indice);
+    if (ruolo == Qt::AccessibleTextRole && indice.isValid()) {
+      if (unita_ == Unita::Cella) return TestoCella(indice);
+      if (RigaIntera(indice)) return TestoRiga(indice);
+    }
     return QIdentityProxyModel::data(indice, ruolo);
   }
 
@@ -43,32 +50,64 @@ class ProxyRighe : public QIdentityProxyModel {
 
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
     if (oggetto != vista_ || evento->type() != QEvent::FocusIn) return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+    // A view with no current item makes its first one current as it takes
+    // the keyboard (but from a click, which makes its own): quietly here, so
+    // that it is heard after the view, not before it.
+    if (!vista_->currentIndex().isValid() && motivo != Qt::MouseFocusReason && vista_->selectionModel()) {
+      const QModelIndex primo = PrimoIndice();
+      if (primo.isValid()) {
+        const QSignalBlocker zitto(vista_->selectionModel());
+        vista_->selectionModel()->setCurrentIndex(primo, QItemSelectionModel::NoUpdate);
+      }
+    }
     Intera();
     // The view is heard as it takes the keyboard (by Tab, or back from
-    // another window); then its row. A popup gives the keyboard back
-    // silently: its own closing tells the row.
-    if (static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason)
-      QMetaObject::invokeMethod(
-          vista_, [v = QPointer<QAbstractItemView>(vista_)] { AnnunciaCorrente(v.data()); }, Qt::QueuedConnection);
+    // another window); then its item: once, though a dialog being shown
+    // tells its control twice (before and as its window becomes active). A
+    // popup gives the keyboard back silently: its own closing tells the item.
+    if (motivo == Qt::PopupFocusReason) return false;
+    const unsigned numero = ++prese_;
+    // Run by the view (the proxy is its child), as the view's own calls are.
+    QMetaObject::invokeMethod(
+        vista_,
+        [this, numero] {
+          if (numero == prese_) AnnunciaCorrente(vista_);
+        },
+        Qt::QueuedConnection);
     return false;
   }
 
  private:
   bool RigaIntera(const QModelIndex& indice) const {
     const QModelIndex corrente = vista_->currentIndex();
-    if (!indice.isValid() || indice != corrente) return false;
+    if (indice != corrente) return false;
     // Asked while the view tells the move, before Raggiunta has seen it:
     // the item seen last is the one the move came from.
     if (corrente != QModelIndex(ultima_))
       return !ultima_.isValid() || ultima_.row() != corrente.row() || ultima_.parent() != corrente.parent();
     return intera_;
   }
+  // The first item shown: the first row's cell of the first shown column.
+  QModelIndex PrimoIndice() const {
+    if (rowCount() == 0) return {};
+    const QHeaderView* testata = Testata();
+    for (int v = 0; v < columnCount(); ++v) {
+      const int c = testata ? testata->logicalIndex(v) : v;
+      if (c >= 0 && !(testata && testata->isSectionHidden(c))) return index(0, c);
+    }
+    return {};
+  }
   const QHeaderView* Testata() const {
     if (auto* t = qobject_cast<const QTreeView*>(vista_)) return t->header();
     if (auto* t = qobject_cast<const QTableView*>(vista_)) return t->horizontalHeader();
     return nullptr;
   }
-  // The shown columns' texts, in the order they are shown.
+  QString Testo(const QModelIndex& indice, int ruolo) const {
+    return QIdentityProxyModel::data(indice, ruolo).toString().simplified();
+  }
+  // The shown columns' texts, in the order they are shown: the first bare,
+  // which names the row, each other after its column's title.
   QString TestoRiga(const QModelIndex& indice) const {
     const QHeaderView* testata = Testata();
     QStringList testi;
@@ -76,16 +115,39 @@ class ProxyRighe : public QIdentityProxyModel {
     for (int v = 0; v < colonne; ++v) {
       const int c = testata ? testata->logicalIndex(v) : v;
       if (c < 0 || (testata && testata->isSectionHidden(c))) continue;
-      const QString t = QIdentityProxyModel::data(indice.siblingAtColumn(c), Qt::DisplayRole).toString().simplified();
-      if (!t.isEmpty()) testi << t;
+      const QString t = Testo(indice.siblingAtColumn(c), Qt::DisplayRole);
+      if (t.isEmpty()) continue;
+      const QString titolo = headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+      testi << (testi.isEmpty() || titolo.isEmpty() ? t : titolo + QStringLiteral(": ") + t);
     }
+    return testi.join(QStringLiteral(", "));
+  }
+  // The cell's lines, then its hint.
+  QString TestoCella(const QModelIndex& indice) const {
+    QStringList testi;
+    for (const QString& riga : QIdentityProxyModel::data(indice, Qt::DisplayRole).toString().split(QLatin1Char('\n')))
+      if (!riga.simplified().isEmpty()) testi << riga.simplified();
+    const QString hint = Testo(indice, Qt::ToolTipRole);
+    if (!hint.isEmpty()) testi << hint;
     return testi.join(QStringLiteral(", "));
   }
 
   QAbstractItemView* vista_;
+  Unita unita_;
   QPersistentModelIndex ultima_;
   bool intera_ = true;
+  // The times the view took the keyboard: the last one is heard.
+  unsigned prese_ = 0;
 };
+
+void Ascolta(QAbstractItemView* vista, Unita unita) {
+  if (!vista || !vista->model() || dynamic_cast<ProxyAscolto*>(vista->model())) return;
+  auto* proxy = new ProxyAscolto(vista, unita);
+  proxy->setSourceModel(vista->model());
+  vista->setModel(proxy);
+  QObject::connect(vista->selectionModel(), &QItemSelectionModel::currentChanged, proxy, &ProxyAscolto::Raggiunta);
+  vista->installEventFilter(proxy);
+}
 
 // ---------------------------------------------------------------------------
 // Popups
@@ -163,7 +225,7 @@ void AnnunciaCorrente(QAbstractItemView* vista) {
   if (!vista || !vista->hasFocus()) return;
   const QModelIndex i = vista->currentIndex();
   if (!i.isValid()) return;
-  if (auto* righe = dynamic_cast<ProxyRighe*>(vista->model())) righe->Intera();
+  if (auto* proxy = dynamic_cast<ProxyAscolto*>(vista->model())) proxy->Intera();
   if (!QAccessible::isActive()) return;
   QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(vista);
   QAccessibleTableInterface* celle = tabella ? tabella->tableInterface() : nullptr;
@@ -174,11 +236,10 @@ void AnnunciaCorrente(QAbstractItemView* vista) {
   QAccessible::updateAccessibility(&evento);
 }
 
-void AnnunciaRighe(QAbstractItemView* vista) {
-  if (!vista || !vista->model() || dynamic_cast<ProxyRighe*>(vista->model())) return;
-  auto* righe = new ProxyRighe(vista);
-  righe->setSourceModel(vista->model());
-  vista->setModel(righe);
-  QObject::connect(vista->selectionModel(), &QItemSelectionModel::currentChanged, righe, &ProxyRighe::Raggiunta);
-  vista->installEventFilter(righe);
+void AnnunciaRighe(QAbstractItemView* vista) { Ascolta(vista, Unita::Riga); }
+
+void AnnunciaCelle(QAbstractItemView* vista) { Ascolta(vista, Unita::Cella); }
+
+bool AnnunciaIntero(const QAbstractItemView* vista) {
+  return vista && dynamic_cast<const ProxyAscolto*>(vista->model());
 }

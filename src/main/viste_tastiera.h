@@ -1,19 +1,27 @@
 #pragma once
 // Item views (grids, lists of rows) as the keyboard and a screen reader use
-// them, beyond what the stock views give:
+// them, beyond what the stock views give. Every grid and list of the
+// program goes through the one rule of what is heard of it
+// (AnnunciaRighe, AnnunciaCelle):
 //
+// - The item the keyboard reaches is heard whole. On a view of rows (a list
+//   of events, of receptions, an overview grid) that is the current row:
+//   its first shown column's text, then each other shown column's title and
+//   text ("Data: 03-04-2024 10:11:12"), empty cells left out, when the
+//   keyboard comes to it from another row; a move along the row is heard as
+//   the cell it reaches. On a view of cells, each standing for an element
+//   (the states of the sensors, the allocation map), that is every cell: its
+//   lines of text, then what the mouse's hint says of it.
+// - The view is heard as it takes the keyboard (by Tab, or back from another
+//   window), then its current item; a move of the current item the program
+//   makes while the view has not the keyboard is not heard (VistaTabella, or
+//   the stock tree view).
 // - The popup of an item opened by a key (the menu key, Shift+F10, the
 //   platform's keyboard request) opens at the current item with its first
 //   command current. When a popup of the view closes, by a command or by
 //   Escape, the view's current item is told as the focus again: the stock
 //   view gives the keyboard back silently, and is then heard as the whole
 //   table.
-// - A view whose items are its rows (a list of events, of receptions) has
-//   its current row heard whole: the texts of its shown columns, in their
-//   order, when the keyboard comes to it from another row, when the view
-//   takes the keyboard (the view heard first, then its row) and when a
-//   popup gives it back; a move along the row is heard as the cell it
-//   reaches.
 
 #include <functional>
 
@@ -37,7 +45,11 @@ void MostraMenuVista(QAbstractItemView* vista, QMenu* menu, const QPoint& global
 // keyboard (its row whole on a view of rows).
 void AnnunciaCorrente(QAbstractItemView* vista);
 
-// Makes `vista`, which has its model, a view of rows as above. The view
-// then shows its model through a proxy of its own: indexes of the view come
-// from vista->model(), not from the model given to it.
+// Makes `vista`, which has its model, a view of rows, or of cells, as
+// above. The view then shows its model through a proxy of its own: indexes
+// of the view come from vista->model(), not from the model given to it.
 void AnnunciaRighe(QAbstractItemView* vista);
+void AnnunciaCelle(QAbstractItemView* vista);
+
+// Whether `vista` goes through the rule above (rows or cells).
+bool AnnunciaIntero(const QAbstractItemView* vista);

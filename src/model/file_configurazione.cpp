@@ -366,8 +366,8 @@ bool CaricaConfigurazione(const std::string& nomeFile, TConfigurazione& dest, co
 }
 
 bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src, Scrittura scrittura) {
-  if (scrittura == Scrittura::Chiesta && &src == &G().Configurazione && G().PrimaDellaScrittura)
-    G().PrimaDellaScrittura();
+  if (scrittura == Scrittura::Chiesta && &src == &G().Configurazione && G().DecidiCampiInScrittura)
+    G().DecidiCampiInScrittura();
   // The file always carries this layout's stamp. A record read from a file
   // of this layout, or made new, has it already and is written as it is;
   // only a record without it is stamped in a copy (src stays untouched).
@@ -386,8 +386,10 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 }
 
 bool ChiediSalvataggioModifiche() {
-  // What a higher layer still holds goes into the record first (the console's
-  // edits, a text still being typed there): it may be the only change.
+  // What the windows still hold goes into the record first (a text still
+  // being typed in any window, then the console's edits): it may be the only
+  // change.
+  if (G().DecidiCampiInScrittura) G().DecidiCampiInScrittura();
   if (G().PrimaDelSalvataggio) G().PrimaDelSalvataggio();
   if (G().DatiModificati == 0) return true;
   switch (Prompt().Domanda(std::string(TestoDomandaSalvataggio), true)) {

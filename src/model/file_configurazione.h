@@ -43,14 +43,16 @@ enum class Scrittura { Chiesta, Automatica };
 // message is shown, DatiModificati keeps its value and the result is false.
 // On success DatiModificati is cleared. A write of Configurazione the user
 // asked for first lets the windows decide the fields still being typed in
-// (PrimaDellaScrittura); an automatic one writes the record as it stands.
+// (DecidiCampiInScrittura); an automatic one writes the record as it stands.
 bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src,
                          Scrittura scrittura = Scrittura::Chiesta);
 
 // Before an operation discards unsaved changes: true = go on, false = stop.
-// Yes saves Configurazione to NomeFileConfigurazione (a failed save is
-// reported and stops the operation); No goes on keeping DatiModificati;
-// Cancel stops.
+// The fields being typed in every window decide first, then the console's
+// edits go into the record (DecidiCampiInScrittura, PrimaDelSalvataggio), so
+// that the question is asked whenever they changed something. Yes saves
+// Configurazione to NomeFileConfigurazione (a failed save is reported and
+// stops the operation); No goes on keeping DatiModificati; Cancel stops.
 bool ChiediSalvataggioModifiche();
 
 // ---- File helpers shared by the load, the save and the conversions ----

@@ -57,18 +57,19 @@ struct Globali {
 
   // Refreshes the overview-grid row of the element shown; the editor connects it.
   std::function<void()> AggiornaRigaGriglia;
-  // Run before the question about saving the configuration is decided, with
-  // or without a change marked: a higher layer puts into the record the
-  // edits it still holds, a text still being typed included (the console
-  // registers it).
+  // Every field of every window whose text counts only once it is decided
+  // (an address, a key, a number being typed) decides it, without asking
+  // anything: a text the field accepts is stored (and counts as a change), a
+  // refused one is dropped, the field shows the stored value again and a red
+  // line names it. Run before the save question is decided and before the
+  // open configuration is written or copied at the user's request
+  // (Scrittura::Chiesta); automatic writes leave the fields alone. The main
+  // window sets it: one rule of the shell that every such field joins.
+  std::function<void()> DecidiCampiInScrittura;
+  // Run before the save question is decided, after the fields have decided:
+  // a subsystem puts into the record the edits it keeps apart from it (the
+  // console registers its working copy).
   std::function<void()> PrimaDelSalvataggio;
-  // Run before the open configuration is written to its file or copied to
-  // another at the user's request (Scrittura::Chiesta): a window whose field
-  // shows a value not accepted into the record decides it: a text not yet
-  // checked is checked (and stored when accepted), a refused one is dropped,
-  // the field shows the stored value again and says so (the editor registers
-  // it). Automatic writes do not run it: the field being typed in is left alone.
-  std::function<void()> PrimaDellaScrittura;
 
   // Connection address chosen by ImpostaIndirizzoCentrale.
   uint32_t IndirizzoIPNumerico = 0;

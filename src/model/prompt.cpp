@@ -14,6 +14,11 @@ class PromptNullo : public ServizioPrompt {
   }
 };
 
+int& Sospensioni() {
+  static int n = 0;
+  return n;
+}
+
 std::shared_ptr<ServizioPrompt>& Istanza() {
   static std::shared_ptr<ServizioPrompt> p = std::make_shared<PromptNullo>();
   return p;
@@ -22,10 +27,19 @@ std::shared_ptr<ServizioPrompt>& Istanza() {
 
 ServizioPrompt& Prompt() {
   // Once the question on closing the program is answered, nothing more is
-  // asked or shown: the windows close unattended.
+  // asked or shown: the windows close unattended. Nor while the program
+  // decides by itself (SenzaPrompt).
   static PromptNullo chiusura;
-  if (G().ProgrammaInChiusura) return chiusura;
+  if (G().ProgrammaInChiusura || Sospensioni() > 0) return chiusura;
   return *Istanza();
+}
+
+SenzaPrompt::SenzaPrompt() { ++Sospensioni(); }
+SenzaPrompt::~SenzaPrompt() { --Sospensioni(); }
+
+std::string TestoCampoScartato(const std::string& campo, const std::string& scritto) {
+  const std::string cosa = scritto.empty() ? "nessun valore scritto" : "valore scritto \"" + scritto + "\" non accettato";
+  return "Campo \"" + campo + "\": " + cosa + ", non memorizzato; il campo mostra di nuovo quello memorizzato";
 }
 
 void ImpostaPrompt(std::shared_ptr<ServizioPrompt> servizio) {

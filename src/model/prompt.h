@@ -36,6 +36,24 @@ class ServizioPrompt {
 ServizioPrompt& Prompt();
 void ImpostaPrompt(std::shared_ptr<ServizioPrompt> servizio);
 
+// While one lives, Prompt() asks and shows nothing, as once the program is
+// closing: what the program decides by itself (a field being typed decided
+// by a save or by a page the program turns) runs the same checks as when
+// the user acts, without their boxes; the caller says the outcome in the
+// message list instead. They nest.
+class SenzaPrompt {
+ public:
+  SenzaPrompt();
+  ~SenzaPrompt();
+  SenzaPrompt(const SenzaPrompt&) = delete;
+  SenzaPrompt& operator=(const SenzaPrompt&) = delete;
+};
+
+// The line said in place of a field's box when a text typed into the field
+// `campo` is dropped without the user leaving it (an empty `scritto`: the
+// field held no value).
+std::string TestoCampoScartato(const std::string& campo, const std::string& scritto);
+
 // A scripted service for tests: answers are taken in order; every text asked
 // or shown is recorded.
 class PromptScriptato : public ServizioPrompt {

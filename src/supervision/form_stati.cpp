@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "main/accessibilita.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
@@ -104,9 +106,9 @@ class DelegatoStati : public QStyledItemDelegate {
 // the current cell's, MenuDaTastiera): the popup's cell is not the
 // selected cell, so the right button moves nothing; dragging moves nothing
 // either.
-class VistaStati : public QTableView {
+class VistaStati : public VistaTabella {
  public:
-  using QTableView::QTableView;
+  using VistaTabella::VistaTabella;
   // The popup of the cell under the mouse, at a point of the screen.
   std::function<void(const QModelIndex&, const QPoint&)> menuCella;
   // A cell chosen: by a left click, or by the keyboard moving the current cell.
@@ -135,7 +137,7 @@ class VistaStati : public QTableView {
     const QModelIndex i = indexAt(evento->position().toPoint());
     const bool prima = daSe_;
     daSe_ = true;
-    QTableView::mousePressEvent(evento);
+    VistaTabella::mousePressEvent(evento);
     daSe_ = prima;
     if (i.isValid() && cellaScelta) cellaScelta(i);
   }
@@ -144,14 +146,14 @@ class VistaStati : public QTableView {
       evento->accept();
       return;
     }
-    QTableView::mouseMoveEvent(evento);
+    VistaTabella::mouseMoveEvent(evento);
   }
   void mouseReleaseEvent(QMouseEvent* evento) override {
     if (evento->button() != Qt::LeftButton) {
       evento->accept();
       return;
     }
-    QTableView::mouseReleaseEvent(evento);
+    VistaTabella::mouseReleaseEvent(evento);
   }
 
  private:
@@ -162,6 +164,9 @@ VistaStati* CreaGriglia(QWidget* parent, const char* nome, ModelloStati* modello
   auto* g = new VistaStati(parent);
   g->setObjectName(QString::fromLatin1(nome));
   g->setModel(modello);
+  // Each cell is an element, heard whole: its state and what the mouse's
+  // hint says of it (its description).
+  AnnunciaCelle(g);
   g->setItemDelegate(new DelegatoStati(ingressi, g));
   g->horizontalHeader()->hide();
   g->verticalHeader()->hide();
@@ -273,6 +278,9 @@ FormStati::FormStati(FormMain* principale)
   connect(tab_, &QTabBar::currentChanged, this, [this](int i) {
     if (!inAggiornamento_) TabStatiChange(i);
   });
+  // A click on a tab turns to it as Ctrl+Tab does; the keys on the tabs
+  // move along them, and wrap round, as on every window's tabs.
+  tab_->installEventFilter(this);
   colonnaTab_->addWidget(tab_);
 
   modello_ = new ModelloStati(false, this);
@@ -375,7 +383,7 @@ FormStati::FormStati(FormMain* principale)
   // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs from any control of the page.
   ScorciatoieCambioPagina(this, [this](bool indietro) {
     const int n = tab_->count();
-    tab_->setCurrentIndex((tab_->currentIndex() + (indietro ? n - 1 : 1)) % n);
+    GiraScheda((tab_->currentIndex() + (indietro ? n - 1 : 1)) % n);
   });
 
   ImpostaEffettiPaginaStati(this);
@@ -438,6 +446,39 @@ void FormStati::TabStatiChange(int scheda) {
   CorrenteDaSelezione();
 }
 
+void FormStati::GiraScheda(int scheda) {
+  if (scheda < 0 || scheda >= tab_->count()) return;
+  GiraPaginaDellUtente(
+      tab_,
+      [this, scheda] {
+        const QSignalBlocker blocco(tab_);
+        tab_->setCurrentIndex(scheda);
+      },
+      [this, scheda] {
+        if (G().PaginaStati.Scheda != scheda) TabStatiChange(scheda);
+      });
+}
+
+bool FormStati::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (oggetto == tab_ && evento->type() == QEvent::MouseButtonPress) {
+    // The bar then makes the tab current again: a change of nothing.
+    const auto* clic = static_cast<QMouseEvent*>(evento);
+    if (clic->button() == Qt::LeftButton) GiraScheda(tab_->tabAt(clic->position().toPoint()));
+  }
+  if (oggetto == tab_ && evento->type() == QEvent::KeyPress) {
+    const auto* tasto = static_cast<QKeyEvent*>(evento);
+    if ((tasto->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      const int n = SchedaDelTasto(tasto->key(), tab_->currentIndex(), tab_->count(), nullptr);
+      if (n >= 0) {
+        // The tabs have the keyboard: they tell their new current tab.
+        tab_->setCurrentIndex(n);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(oggetto, evento);
+}
+
 void FormStati::CorrenteDaSelezione() {
   const auto& p = G().PaginaStati;
   // Named by its page, told from the page's own tab.
@@ -445,7 +486,7 @@ void FormStati::CorrenteDaSelezione() {
     griglia_->setAccessibleName(QStringLiteral("stati ") + tab_->tabText(p.Scheda));
   // The page has just selected it: it is not selected again.
   static_cast<VistaStati*>(griglia_)->ImpostaCorrente(
-      modello_->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
+      griglia_->model()->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));
 }
 
 void FormStati::DisponiGriglia() {

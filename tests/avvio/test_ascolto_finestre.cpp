@@ -80,7 +80,7 @@ TEST_F(AscoltoFinestre, LaPaginaStatiGiraLeSchedeConOgniFormaDiCtrlTab) {
       ASSERT_EQ(QApplication::focusWidget(), w);
       Premi(nullptr, c.tasto, c.modificatori);
       EXPECT_EQ(schede->currentIndex(), (1 + c.passo + n) % n);
-      EXPECT_EQ(QApplication::focusWidget(), w);
+      EXPECT_EQ(QApplication::focusWidget(), schede) << "the keyboard on the tabs";
     }
   }
 }

@@ -47,7 +47,7 @@ TEST_F(ConsolePagine, TurningThePageGivesUpAWrongTextWithALineAndNoBox) {
     std::function<std::string()> scheda;
   };
   const Caso casi[] = {
-      {"E_gateway_IP", "10.0.0", TestoCampoLasciato("gateway", "10.0.0"), "10.4.4.4",
+      {"E_gateway_IP", "10.0.0", TestoCampoScartato("gateway", "10.0.0"), "10.4.4.4",
        [&] { return IPToStr(server.scheda.parametri.gateway); }},
       {"E_codice_chiave_crypto", "ABC", std::string(TestoChiaveRipristinata), "ABCDEF0123456789",
        [&] { return server.scheda.parametri.chiave; }},

@@ -8,7 +8,9 @@
 //     serves the simulated panel and/or the console board on 127.0.0.1,
 //     in real time, on free ports (the board on the panel's port + 2, where
 //     the console looks for it); prints "centrale <port> scheda <port>" once
-//     both listen, and serves until its standard input closes.
+//     both listen, and serves until its standard input closes. Its standard
+//     error (banco.log) tells each request the board receives, by its
+//     letter and channel, and the console leaving the board.
 //
 // Every connection to the panel meets a freshly started panel, as after a
 // restart; the board keeps its parameters across connections.
@@ -101,13 +103,26 @@ class ServerScheda : public QObject {
  public:
   ServerScheda() {
     scheda_.versione = "323";
+    // Waiting to be read, one each: a radio transmitter associated with
+    // sensor 17 and a badge of user 1, so that the console's lists have a
+    // row to be heard.
+    scheda_.datiU = {"00000E10" "0102ABCDC506073509" "05" "0011"};
+    scheda_.datiA = {"03" "31" "000F1206" "0001"};
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         std::fprintf(stderr, "brelto_banco: the console connects to the board\n");
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::disconnected, s, [s] {
+          std::fprintf(stderr, "brelto_banco: the console leaves the board\n");
+          s->deleteLater();
+        });
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
           const QByteArray dati = s->readAll();
+          const std::size_t prima = scheda_.richieste.size();
           const std::string r = scheda_.Ricevi(std::string_view(dati.constData(), static_cast<std::size_t>(dati.size())));
+          // Each request by its letter and the channel after it (never the
+          // parameters a write carries).
+          for (std::size_t i = prima; i < scheda_.richieste.size(); ++i)
+            std::fprintf(stderr, "brelto_banco: the board receives %s\n", scheda_.richieste[i].substr(0, 2).c_str());
           if (!r.empty()) s->write(r.data(), static_cast<qint64>(r.size()));
         });
       }

@@ -93,11 +93,25 @@ def start(session, bench=None, env=None):
     return program
 
 
+def menu_keys(session, program, *steps):
+    """Goes through menus with keys: each step is a key and the menu item it
+    makes show (None for the last, whose effect the caller waits for). Each
+    key waits for its menu to show, so that on a loaded machine the next key
+    does not reach the program before the menu it is meant for."""
+    for key, item in steps:
+        if item is None:
+            session.keys(key)
+        else:
+            session.keys(key, until=lambda item=item: _item_showing(program, item))
+
+
+def _item_showing(program, name):
+    return any(n.showing for n in program.root.find_all(name, "menu item", showing=True))
+
+
 def open_plant(session, program):
     """Opens the sample plant with the keys alone: File > Apri recenti > 1."""
-    session.keys("alt+f")
-    session.keys("r")
-    session.keys("1")
+    menu_keys(session, program, ("alt+f", "Apri recenti"), ("r", "1 " + program.plant), ("1", None))
     session.wait_for(lambda: any(w.name.endswith(PLANT_TITLE) for w in program.windows()),
                      lambda: f"the plant to open; the windows are {[w.name for w in program.windows()]}")
 
@@ -106,10 +120,35 @@ def open_console(session, program):
     """Opens the service console with the keys alone (Utility > Collegamento a
     Console KADO > TCP > Diretta): it connects to the bench's board and shows,
     active. Returns its window."""
-    for key in ("alt+u", "c", "t"):
-        session.keys(key)
+    menu_keys(session, program, ("alt+u", "Collegamento a Console KADO"), ("c", "TCP"), ("t", "Diretta"))
     session.keys("d", until=lambda: console_window(program, active=True))
     return console_window(program)
+
+
+def open_editor(session, program):
+    """Opens the configuration editor with the keys alone (Programmazione >
+    Tabella di configurazione): it shows, active. Returns its window."""
+    menu_keys(session, program, ("alt+p", "Tabella di configurazione"))
+    session.keys("t", until=lambda: program.windows()[0] != program.main and "active" in program.windows()[0].states)
+    return program.windows()[0]
+
+
+def open_states(session, program):
+    """From the main window, with the keys alone: the link to the bench's
+    panel (Connessione > Apri connessione > TCP/IP > Primaria > Diretta), then
+    the states page (Utility > Stati), active. Returns its window."""
+    menu_keys(session, program, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
+    session.keys("d", until=lambda: any(l.name.endswith(": Attiva")
+                                         for l in program.find_all(role="label", within=program.main)))
+    menu_keys(session, program, ("alt+u", "Stati"))
+    session.keys("s", until=lambda: program.windows()[0].name.endswith(" - Pagina stati")
+                 and "active" in program.windows()[0].states)
+    return program.windows()[0]
+
+
+def page_names(program, window):
+    """The names of the page tabs that show in `window`, in their order."""
+    return [t.name for t in program.find(role="page tab list", within=window).children if t.showing]
 
 
 def console_window(program, active=False):

@@ -102,9 +102,13 @@ def _stop_family(roots, grace=5.0, reap=()):
 def _guardian(folder):
     """Reads "pid start" lines until its input closes (the test process has
     ended, however), then ends those processes' families and removes the
-    session's folder (unless it is to be kept: no folder given)."""
+    session's folder (unless it is to be kept: no folder given, or a line
+    "keep")."""
     roots = {}
     for line in sys.stdin:
+        if line.strip() == "keep":
+            folder = ""
+            continue
         pid, start = line.split()
         roots[int(pid)] = int(start)
     _stop_family(roots)
@@ -187,7 +191,7 @@ def _call(fn, default=None):
     try:
         return fn()
     except GLib.Error as e:
-        if "Timeout was reached" in (e.message or "") or "No reply" in (e.message or ""):
+        if any(m in (e.message or "") for m in ("Timeout was reached", "Did not receive a reply", "timed out")):
             raise BusError(f"the program did not answer an AT-SPI call: {e.message}") from None
         return default
     except Exception:  # noqa: BLE001 - a defunct object raises odd things
@@ -598,6 +602,8 @@ class Session:
             p.poll()
         self._helpers = []
         if self._guard is not None:
+            if self.keep:
+                self._guard.stdin.write("keep\n")
             self._guard.stdin.close()
             self._guard.wait()
             self._guard = None
@@ -706,12 +712,16 @@ class Session:
         """Presses keys as the keyboard does (xdotool names: "ctrl+Tab",
         "ctrl+shift+Tab", "alt+f", "Home") and returns the events heard since,
         once the program has handled them. `until`: a condition that shows the
-        keys' effect (the page shown has changed, a window has opened), waited
-        for first; give it where there is one, since the program reads the
-        keys from the X server and the harness's calls from the bus, and on a
-        loaded machine the keys may come later than the calls."""
+        keys' effect (the page shown has changed, a window has opened), or
+        "focus" (a move of the focus is heard), waited for first; give it
+        where there is one, since the program reads the keys from the X server
+        and the harness's calls from the bus, and on a loaded machine the keys
+        may come later than the calls."""
         self.mark()
         self._xdotool("key", "--delay", "40", *keys)
+        if until == "focus":
+            mark = self._mark
+            until = lambda: any(e.is_focus for e in self._events[mark:])  # noqa: E731
         if until is not None:
             self.wait_for(until, lambda: f"the effect of {' '.join(keys)}; heard meanwhile: "
                           f"{self._events[self._mark:][-20:]}")
@@ -827,6 +837,25 @@ class Program:
             lambda: next(iter(self.find_all(name, role, within, showing, where)), None),
             lambda: f"[{role}] {name!r} in {self.name}; the tree is:\n{self.dump(within)}", timeout)
 
+    def click_menu(self, *path, within=None, until=None):
+        """Chooses a menu item with the mouse: its menu in the menu bar of
+        `within` (the main window), then each item of the path as its submenu
+        shows; waits for `until` as keys() does, and returns the events heard
+        from the first click on."""
+        s = self.session
+        s.mark()
+        bar = self.find(role="menu bar", within=within or self.main)
+        item = self.find(path[0], "menu item", within=bar)
+        for name in path[1:] + (None,):
+            x, y, w, h = item.extents
+            s._xdotool("mousemove", x + w // 2, y + h // 2, "click", 1)
+            if name is None:
+                break
+            item = self.find(name, "menu item", where=lambda n: n.extents[2] > 0)
+        if until is not None:
+            s.wait_for(until, f"the effect of the menu item {' > '.join(path)}")
+        return s.heard()
+
     def dump(self, within=None):
         """The accessible tree of `within`, or of every showing window."""
         return "\n".join(r.dump() for r in ([within] if within is not None else self.windows()))
@@ -846,10 +875,12 @@ class Program:
         raise BusError(f"no window titled {title!r} of {self.name} on the display")
 
     def activate(self, title):
-        """Gives the keyboard to a window, as a window manager does when the
-        user picks it; returns the events heard."""
+        """Raises a window and gives it the keyboard, as a window manager does
+        when the user picks it; returns the events heard."""
         self.session.mark()
-        self.session._xdotool("windowfocus", "--sync", self.x_window(title))
+        window = self.x_window(title)
+        self.session._xdotool("windowraise", window)
+        self.session._xdotool("windowfocus", "--sync", window)
         self.session.wait_for(lambda: any(w.name == title and "active" in w.states for w in self.windows()),
                               f"window {title!r} to become active")
         return self.session.heard()

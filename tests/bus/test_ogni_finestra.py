@@ -49,6 +49,14 @@ class OgniFinestra(unittest.TestCase):
             node = node.parent
         return node if node is not None and "focused" in node.states else self.focused()
 
+    @staticmethod
+    def stop(node):
+        """One stop of the Tab order: a tab bar is one, whether the focus is
+        told on it or on its current tab."""
+        if node.role == "page tab" and node.parent is not None and node.parent.role == "page tab list":
+            return node.parent.key
+        return node.key
+
     def active(self):
         return next((w for w in self.p.windows() if "active" in w.states), None)
 
@@ -58,19 +66,20 @@ class OgniFinestra(unittest.TestCase):
         s = session
         node = self.focused()
         self.assertIsNotNone(node, f"{where}: nothing has the keyboard")
-        first = node.key
+        first = self.stop(node)
         stops = []  # (role, name) of each control, in order
         seen = set()
         while True:
-            seen.add(node.key)
+            seen.add(self.stop(node))
             stops.append((node.role, node.name))
             heard = s.keys("Tab")
             node = self.heard_focus(heard)
             self.assertIsNotNone(node, f"{where}: Tab from {stops[-1]} left nothing with the keyboard;"
                                        f"{bus.brief(heard)}")
-            if node.key == first:
+            if self.stop(node) == first:
                 break
-            self.assertNotIn(node.key, seen, f"{where}: Tab goes round without coming back to {stops[0]}")
+            self.assertNotIn(self.stop(node), seen, f"{where}: Tab goes round {stops} without coming back to {stops[0]}, "
+                                             f"now on [{node.role}] {node.name!r}")
             self.assertLess(len(stops), 120, f"{where}: no end to the Tab order")
         names = [name for _, name in stops]
         for role, name in stops:

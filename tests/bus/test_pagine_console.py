@@ -29,9 +29,11 @@ class PagineConsole(unittest.TestCase):
         p = brelto.start(s, bench)
         brelto.open_plant(s, p)
         console = brelto.open_console(s, p)
-        tabs = [t.name for t in p.find(role="page tab list", within=console).children if t.showing]
-        # A board of a recent firmware: every page of the console.
-        self.assertEqual(tabs, PAGES)
+        def tabs():
+            return [t.name for t in p.find(role="page tab list", within=console).children if t.showing]
+        # A board of a recent firmware: every page of the console, once its
+        # first reply has told the console the board's firmware.
+        s.wait_for(lambda: tabs() == PAGES, lambda: f"every page of the console; its tabs are {tabs()}")
         # The console opens on its first page, the keyboard on its tab.
         self.assertEqual(brelto.current_tab(p, console), PAGES[0])
         focus = s.focused()
@@ -51,7 +53,7 @@ class PagineConsole(unittest.TestCase):
                 self.assertEqual((focus.role, focus.name), ("page tab", page))
 
         # The user goes on into the page shown, then closes the program.
-        heard = s.keys("Tab")
+        heard = s.keys("Tab", until="focus")
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["MAC"])
         p.close()
         bench.stop()

@@ -131,7 +131,8 @@ TEST_F(AccessibilitaConsoleTest, TheDataScopeTraceAndItsFilterAreNamed) {
   delete scope;
 }
 
-// Ctrl+Tab from page to page: the focus lands on each page on a control
+// Ctrl+Tab from page to page: each turn is heard once, on the new page's
+// tab, by the page's name; Tab from there lands on a control of the page
 // that is shown, named, and is no command that clears data; the read-only
 // pages give it to their first value, heard with what it stands for.
 TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommandThatClears) {
@@ -150,8 +151,13 @@ TEST_F(AccessibilitaConsoleTest, CtrlTabLandsOnAShownNamedControlNeverOnACommand
     EXPECT_TRUE(fuochi[0].visibile);
   };
   for (int giro = 0; giro < c.Pagine()->count(); ++giro) {
+    {
+      RegistroAccessibile registro;
+      Premi(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+      ascoltato(registro, c.Pagine()->Pulsante(c.Pagine()->currentIndex()));
+    }
     RegistroAccessibile registro;
-    Premi(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    Premi(nullptr, Qt::Key_Tab);
     const int p = c.Pagine()->currentIndex();
     SCOPED_TRACE(c.Pagine()->tabText(p).toStdString());
     QWidget* f = QApplication::focusWidget();

@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 
 #include "banco_scheda.h"
 #include "console/pagine_misure_console.h"
@@ -45,11 +45,12 @@ class AscoltoConsole : public ConsoleTest {
   PagineMisureConsole* misure = nullptr;
 };
 
-std::vector<std::string> Righe(QTreeWidget* l) {
+std::vector<std::string> Righe(QAbstractItemView* l) {
+  const QAbstractItemModel* m = l->model();
   std::vector<std::string> v;
-  for (int i = 0; i < l->topLevelItemCount(); ++i) {
+  for (int i = 0; i < m->rowCount(); ++i) {
     std::string r;
-    for (int k = 0; k < l->columnCount(); ++k) r += l->topLevelItem(i)->text(k).toStdString() + ";";
+    for (int k = 0; k < m->columnCount(); ++k) r += m->index(i, k).data().toString().toStdString() + ";";
     v.push_back(r);
   }
   return v;
@@ -57,20 +58,22 @@ std::vector<std::string> Righe(QTreeWidget* l) {
 
 TEST_F(AscoltoConsole, LaListaDelleConnessioniSiSenteSeStessaAOgniVisita) {
   FormConsole& c = Console();
-  auto* lista = Controllo<QTreeWidget>("ListaConnessioni");
+  auto* lista = Controllo<QAbstractItemView>("ListaConnessioni");
   QWidget* rf = Controllo<QWidget>("GridSensoriRF");
   ASSERT_TRUE(lista && rf);
   const std::vector<std::string> vuote = {"Primaria;;;;", "Secondaria;;;;", "Console;;;;"};
   for (int visita = 1; visita <= 3; ++visita) {
     SCOPED_TRACE(visita);
-    // From the radio list of the page before, Ctrl+Tab.
+    // From the radio list of the page before, Ctrl+Tab to the page's tab,
+    // then Tab into the list.
     c.Pagine()->setCurrentIndex(3);
     rf->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), rf);
     RegistroAccessibile registro;
     Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
-    QApplication::processEvents();
     ASSERT_EQ(c.Pagine()->currentIndex(), 4);
+    Premi(nullptr, Qt::Key_Tab);
+    QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), lista);
     // The page shows its rows afresh, what the last visit heard emptied.
     EXPECT_EQ(Righe(lista), vuote);
@@ -83,19 +86,20 @@ TEST_F(AscoltoConsole, LaListaDelleConnessioniSiSenteSeStessaAOgniVisita) {
       EXPECT_FALSE(i->state().invisible || i->state().disabled);
       EXPECT_FALSE(i->rect().isEmpty());
     }
-    // Told once, as the list, whose current row is there to be read.
-    ASSERT_EQ(fuochi.size(), 1u) << fuochi[0].nome;
-    EXPECT_EQ(fuochi[0].oggetto, lista);
-    EXPECT_EQ(fuochi[0].figlio, -1);
-    EXPECT_EQ(fuochi[0].nome, "elenco connessioni");
-    QAccessibleInterface* corrente = QAccessible::queryAccessibleInterface(lista)->focusChild();
-    EXPECT_EQ(corrente ? corrente->text(QAccessible::Name).toStdString() : "no current row", "Primaria");
+    // The tab, then the list as itself, then its current row.
+    ASSERT_EQ(fuochi.size(), 3u);
+    EXPECT_EQ(fuochi[0].nome, "Connessioni LAN");
+    EXPECT_EQ(fuochi[1].oggetto, lista);
+    EXPECT_EQ(fuochi[1].figlio, -1);
+    EXPECT_EQ(fuochi[1].nome, "elenco connessioni");
+    EXPECT_EQ(fuochi[2].oggetto, lista);
+    EXPECT_EQ(fuochi[2].nome, "Primaria");
     // The board's reply fills the console's row while the page is shown.
     const uint16_t porta = G().Console.ParametriConsole.porta_TCP;
     char l[80];
     std::snprintf(l, sizeof l, "%X|0100A8C0|4|", porta + 2u);
     ASSERT_TRUE(misure->Decodifica('L', l));
-    EXPECT_EQ(lista->topLevelItem(2)->text(3).toStdString(), "ESTABLISHED");
+    EXPECT_EQ(Righe(lista)[2].substr(Righe(lista)[2].rfind(';', Righe(lista)[2].size() - 2) + 1), "ESTABLISHED;");
   }
   c.hide();
 }

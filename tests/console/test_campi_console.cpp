@@ -1,14 +1,18 @@
 // The checked fields of "Configurazione centrale" against the board peer
 // over TCP and the saved file, reached the ways a user reaches them: typed
 // and left with Tab, then "invio dati a KADO" and "salva dati su file" by
-// their access keys and by a real mouse click. A field that refuses its
-// text keeps the focus and the button does nothing; a field that takes it
-// has stored it before the button runs. The master key is stored only when
-// its field is left; a key of the wrong length is never written, neither
-// as blanks nor as the old key behind a page that shows another. A field
-// still being typed in is given up (what it can take stored, the rest
-// dropped with a red line, never a box) when the window closes, when the
-// values are read anew and before the main window's save question.
+// their access keys, by a real mouse click and by a screen reader's press.
+// A field that refuses its text keeps the focus and "invio dati a KADO"
+// does nothing; a field that takes it has stored it before the button runs.
+// "salva dati su file", as every save, gives the field up instead: what it
+// takes is stored and written, a refused text is dropped with a red line
+// and no box, and the file gets what the page shows. The master key is
+// stored only when its field is left; a key of the wrong length is never
+// written, neither as blanks nor as the old key behind a page that shows
+// another. A field still being typed in is given up (what it can take
+// stored, the rest dropped with a red line, never a box) when the window
+// closes, when the values are read anew and before the main window's save
+// question.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@
 
 #include "banco_scheda.h"
 #include "console/core/parametri_console.h"
+#include "main/finestre.h"
 #include "main/tastiera.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -102,19 +107,24 @@ class CampiConsoleTest : public ConsoleTest {
 };
 
 // How a command is reached: the access key of "invio dati a KADO" (Alt+I) or
-// of "salva dati su file" (Alt+S), or a real click on either.
-enum class Via { TastoInvio, TastoSalva, ClicInvio, ClicSalva };
-constexpr Via Vie[] = {Via::TastoInvio, Via::TastoSalva, Via::ClicInvio, Via::ClicSalva};
+// of "salva dati su file" (Alt+S), a real click on either, or a screen
+// reader's press on either (the focus staying in the field).
+enum class Via { TastoInvio, TastoSalva, ClicInvio, ClicSalva, LettoreInvio, LettoreSalva };
+constexpr Via Vie[] = {Via::TastoInvio, Via::TastoSalva,   Via::ClicInvio,
+                       Via::ClicSalva,  Via::LettoreInvio, Via::LettoreSalva};
 const char* NomeVia(Via v) {
   switch (v) {
     case Via::TastoInvio: return "Alt+I";
     case Via::TastoSalva: return "Alt+S";
     case Via::ClicInvio: return "click on invio dati a KADO";
-    case Via::ClicSalva: break;
+    case Via::ClicSalva: return "click on salva dati su file";
+    case Via::LettoreInvio: return "screen reader's press on invio dati a KADO";
+    case Via::LettoreSalva: break;
   }
-  return "click on salva dati su file";
+  return "screen reader's press on salva dati su file";
 }
-bool AllaScheda(Via v) { return v == Via::TastoInvio || v == Via::ClicInvio; }
+bool AllaScheda(Via v) { return v == Via::TastoInvio || v == Via::ClicInvio || v == Via::LettoreInvio; }
+bool Clic(Via v) { return v == Via::ClicInvio || v == Via::ClicSalva; }
 
 // A checked field: a text it takes (a different one for each way in, i),
 // what it then shows and stores, a text it refuses (none for a numeric
@@ -144,7 +154,7 @@ std::vector<CampoControllato> CampiControllati() {
   // Numbers: a value past the maximum and one below the minimum (a minus
   // sign typed) come out clamped, taken in turns so that each write differs
   // from the last.
-  auto limite = [](int i) { return i == 0 || i == 3; };
+  auto limite = [](int i) { return i == 0 || i == 3 || i == 4; };
   auto logico = [](int i, const char* oltre, const char* sotto) {
     return i == 0 ? std::string(oltre) : i == 3 ? std::string(sotto) : "432" + std::to_string(i);
   };
@@ -175,7 +185,7 @@ TEST_F(CampiConsoleTest, EachCheckedFieldIsCheckedAndStoredBeforeTheButtonByItsA
   FormConsole& c = Collegata();
   const TParametriConsole iniziali = G().Console.ParametriConsole;
   for (const CampoControllato& campo : CampiControllati()) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(Vie)); ++i) {
       const Via via = Vie[i];
       SCOPED_TRACE(std::string(campo.nome) + ", " + NomeVia(via));
       // A board write leaves the MAC field disabled unless the MAC is the
@@ -191,12 +201,30 @@ TEST_F(CampiConsoleTest, EachCheckedFieldIsCheckedAndStoredBeforeTheButtonByItsA
           case Via::TastoSalva: return Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
           case Via::ClicInvio: return ClicReale(Controllo<QPushButton>("B_tx_conf"));
           case Via::ClicSalva: return ClicReale(Controllo<QPushButton>("B_salva"));
+          case Via::LettoreInvio: EXPECT_TRUE(PremiDalLettore(Controllo<QPushButton>("B_tx_conf"))); return;
+          case Via::LettoreSalva: EXPECT_TRUE(PremiDalLettore(Controllo<QPushButton>("B_salva"))); return;
         }
       };
       const auto valore = [&] { return AllaScheda(via) ? campo.scheda(server.scheda.parametri) : campo.file(*File()); };
       const std::string prima = valore();
 
-      if (campo.cattivo) {
+      if (campo.cattivo && !AllaScheda(via)) {
+        // The save gives the refused text up: dropped and said in a line,
+        // no box; the file gets what the page shows again.
+        prompt->messaggi.clear();
+        const int righe = finestra->NumeroMessaggi();
+        Scrivi(campo.nome, campo.cattivo);
+        premi();
+        EXPECT_EQ(QApplication::focusWidget(), Clic(via) ? static_cast<QWidget*>(Controllo<QPushButton>("B_salva")) : e);
+        EXPECT_NE(e->text().toStdString(), campo.cattivo);
+        EXPECT_EQ(valore(), e->text().toStdString()) << "written as the page shows it";
+        EXPECT_TRUE(prompt->messaggi.empty());
+        const std::string riga = campo.messaggio
+                                     ? TestoCampoScartato(NomeDelCampo(e).toStdString(), campo.cattivo)
+                                     : std::string(TestoChiaveRipristinata);
+        EXPECT_EQ(RosseDa(righe), std::vector<std::string>{riga});
+        EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isVisible());
+      } else if (campo.cattivo) {
         // Refused: the focus stays in the field, nothing is written, the user is told.
         prompt->messaggi.clear();
         const int righe = finestra->NumeroMessaggi();
@@ -217,9 +245,10 @@ TEST_F(CampiConsoleTest, EachCheckedFieldIsCheckedAndStoredBeforeTheButtonByItsA
         }
       }
 
-      // Taken: stored as the field is left, so the button writes it.
+      // Taken: stored as the field is left (or given up to the save), so
+      // the button writes it.
       const std::string atteso = campo.atteso ? campo.atteso(i) : campo.buono(i);
-      ASSERT_NE(atteso, prima) << "each round writes a new value";
+      ASSERT_NE(atteso, valore()) << "each round writes a new value";
       Scrivi(campo.nome, campo.buono(i));
       premi();
       if (AllaScheda(via)) {
@@ -237,8 +266,9 @@ TEST_F(CampiConsoleTest, EachCheckedFieldIsCheckedAndStoredBeforeTheButtonByItsA
 // The installer's steps after "lettura dati da KADO": the key field emptied
 // or typed over with "ABC", Tab. Nothing of it is ever written: not a key of
 // 16 blanks, not the old key while the page shows "ABC". A key the page
-// gives up (another page, a save from the main window) is said and shown
-// back; a key left empty on purpose is written empty.
+// gives up (another page, the console's own save, a save from the main
+// window) is said and shown back; a key left empty on purpose is written
+// empty.
 TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthIsNeverWrittenAndThePageShowsTheKeyThatIs) {
   FormConsole& c = Collegata();
   const std::string chiaveScheda = server.scheda.parametri.chiave;
@@ -258,13 +288,12 @@ TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthIsNeverWrittenAndThePageShowsTheKey
     Premi(chiave, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), chiave);
     EXPECT_TRUE(Controllo<QLabel>("L_ErrChiave")->isVisible());
-    for (Via via : Vie) {
+    for (Via via : {Via::TastoInvio, Via::ClicInvio, Via::LettoreInvio}) {
       SCOPED_TRACE(NomeVia(via));
       switch (via) {
         case Via::TastoInvio: Premi(nullptr, Qt::Key_I, Qt::AltModifier, QStringLiteral("i")); break;
-        case Via::TastoSalva: Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s")); break;
         case Via::ClicInvio: ClicReale(Controllo<QPushButton>("B_tx_conf")); break;
-        case Via::ClicSalva: ClicReale(Controllo<QPushButton>("B_salva")); break;
+        default: ASSERT_TRUE(PremiDalLettore(Controllo<QPushButton>("B_tx_conf"))); break;
       }
       EXPECT_EQ(G().Console.RichiestaScritturaParametri, 0);
       EXPECT_EQ(QApplication::focusWidget(), chiave);
@@ -274,8 +303,8 @@ TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthIsNeverWrittenAndThePageShowsTheKey
     EXPECT_EQ(server.scheda.parametri.chiave, chiaveScheda);
     EXPECT_EQ(File()->chiave_crypto.str(), chiaveFile);
     EXPECT_EQ(G().Console.ParametriConsole.chiave_crypto.str(), chiaveScheda);
-    // Tab and each of the four: a red line that names the key, each time.
-    EXPECT_EQ(RosseDa(righe), std::vector<std::string>(5, std::string(TestoChiaveRifiutata)));
+    // Tab and each of the three: a red line that names the key, each time.
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>(4, std::string(TestoChiaveRifiutata)));
   }
 
   // Ctrl+Tab takes the page away: the typed key is dropped, said, and the
@@ -287,6 +316,25 @@ TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthIsNeverWrittenAndThePageShowsTheKey
   EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isVisible());
   EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRipristinata)});
   c.Pagine()->setCurrentIndex(0);
+
+  // "salva dati su file", every way: the same, and the file gets the key
+  // the page shows again; no box.
+  for (Via via : {Via::TastoSalva, Via::ClicSalva, Via::LettoreSalva}) {
+    SCOPED_TRACE(NomeVia(via));
+    Scrivi("E_codice_chiave_crypto", "ABC");
+    righe = finestra->NumeroMessaggi();
+    prompt->messaggi.clear();
+    switch (via) {
+      case Via::TastoSalva: Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s")); break;
+      case Via::ClicSalva: ClicReale(Controllo<QPushButton>("B_salva")); break;
+      default: ASSERT_TRUE(PremiDalLettore(Controllo<QPushButton>("B_salva"))); break;
+    }
+    EXPECT_EQ(chiave->text().toStdString(), chiaveScheda);
+    EXPECT_EQ(File()->chiave_crypto.str(), chiaveScheda);
+    EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isVisible());
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRipristinata)});
+    EXPECT_TRUE(prompt->messaggi.empty());
+  }
 
   // The main window's save while "ABC" is being typed: the same.
   Scrivi("E_codice_chiave_crypto", "ABC");
@@ -428,7 +476,7 @@ TEST_F(CampiConsoleTest, WhatIsTypedAndNotLeftCountsBeforeTheSaveQuestion) {
       EXPECT_EQ(DomandeSalvataggio(), caso.preso ? 1 : 0);
       EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
       EXPECT_EQ(RosseDa(righe), caso.preso ? std::vector<std::string>{}
-                                           : std::vector<std::string>{TestoCampoLasciato("gateway", testo)});
+                                           : std::vector<std::string>{TestoCampoScartato("gateway", testo)});
       EXPECT_EQ(caso.nelFile(*File()), atteso);
       EXPECT_EQ(G().DatiModificati, 0);
 
@@ -468,7 +516,7 @@ TEST_F(CampiConsoleTest, ClosingTheWindowGivesUpItsFieldsWithALineAndNoBox) {
   const auto logico = [](const ParametriScheda& p) { return std::to_string(p.logico); };
   const Caso casi[] = {
       {"E_gateway_IP", "10.0.0.300", nullptr,
-       [](const std::string& s, const std::string&) { return TestoCampoLasciato("gateway", s); }, gateway},
+       [](const std::string& s, const std::string&) { return TestoCampoScartato("gateway", s); }, gateway},
       {"E_gateway_IP", "10.0.0.9", "10.0.0.9", {}, gateway},
       {"E_codice_chiave_crypto", "ABC", nullptr,
        [](const std::string&, const std::string&) { return std::string(TestoChiaveRipristinata); },
@@ -538,7 +586,7 @@ TEST_F(CampiConsoleTest, AReadThrowsAWrongEditAwayWithALineAndReads) {
        [](int g) { return "0A1B2C3D4E5F60" + CifreEsa(static_cast<uint32_t>(g), 2); },
        [](const ParametriScheda& p) { return SenzaBlanchi(p.chiave); },
        [](const TConfigurazione& f) { return f.chiave_crypto.str(); }},
-      {"E_gateway_IP", "10.0.0.300", TestoCampoLasciato("gateway", "10.0.0.300"),
+      {"E_gateway_IP", "10.0.0.300", TestoCampoScartato("gateway", "10.0.0.300"),
        [](int g) { return "10.9.0." + std::to_string(g); }, [](const ParametriScheda& p) { return IPToStr(p.gateway); },
        [](const TConfigurazione& f) { return IPToStr(f.gateway); }},
   };

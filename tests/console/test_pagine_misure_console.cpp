@@ -7,10 +7,12 @@
 #include <algorithm>
 
 #include <QDoubleSpinBox>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "banco_scheda.h"
 #include "console/pagine_misure_console.h"
+#include "main/eventi_accessibili.h"
+#include "main/tastiera.h"
 #include "model/globali.h"
 
 namespace {
@@ -42,11 +44,24 @@ TEST_F(ConsoleTest, PagineMisureECalibrazione) {
   EXPECT_EQ(TestoDi("STAT_3"), "???\r\nMis: 2048\r\n(R: 3900)");
 
   c.Pagine()->setCurrentIndex(4);
-  auto* lista = Controllo<QTreeWidget>("ListaConnessioni");
-  ASSERT_TRUE(banco::AttendiFinche([&] { return lista->topLevelItemCount() == 3 && !lista->topLevelItem(2)->text(1).isEmpty(); }, 3000));
-  EXPECT_EQ(lista->topLevelItem(2)->text(2).toStdString(), "192.168.0.1");
-  EXPECT_EQ(lista->topLevelItem(2)->text(3).toStdString(), "ESTABLISHED");
-  EXPECT_TRUE(lista->topLevelItem(0)->text(1).isEmpty()) << "port + 3 selects no row";
+  auto* lista = Controllo<QTreeView>("ListaConnessioni");
+  const auto cella = [lista](int r, int c) { return lista->model()->index(r, c).data().toString(); };
+  ASSERT_TRUE(banco::AttendiFinche([&] { return lista->model()->rowCount() == 3 && !cella(2, 1).isEmpty(); }, 3000));
+  EXPECT_EQ(cella(2, 2).toStdString(), "192.168.0.1");
+  EXPECT_EQ(cella(2, 3).toStdString(), "ESTABLISHED");
+  EXPECT_TRUE(cella(0, 1).isEmpty()) << "port + 3 selects no row";
+  // A connection is heard whole as the arrows reach it, each value after
+  // its column's title.
+  lista->setFocus(Qt::TabFocusReason);
+  lista->setCurrentIndex(lista->model()->index(1, 0));
+  {
+    RegistroAccessibile registro;
+    Premi(lista, Qt::Key_Down);
+    const auto fuochi = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u);
+    EXPECT_EQ(fuochi[0].nome, "Console, Porta: " + cella(2, 1).toStdString() +
+                                  ", Indirizzo IP connesso: 192.168.0.1, Stato: ESTABLISHED");
+  }
 
   // Calibration: the dialog shown (not modally, so the test goes on), a value
   // in range confirmed, one B with it, then n again; a refusal sends nothing.

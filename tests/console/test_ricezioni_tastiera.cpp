@@ -1,16 +1,20 @@
 // The console's reception lists with the keys alone, listening: Tab leaves
 // each list; the arrows move its current row as a click does, and a row is
-// heard whole; the menu key and Shift+F10 open the current row's popup on
-// its first command, its commands chosen by arrows and access keys; closed,
-// the popup gives the keyboard back to the row, heard again.
+// heard whole, each value after its column's title; the menu key, Shift+F10
+// and a keyboard request with no key (a screen reader's) open the current
+// row's popup on its first command, its commands chosen by arrows and
+// access keys; closed, the popup gives the keyboard back to the row, heard
+// again.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QAccessible>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -71,15 +75,16 @@ class RicezioniTastiera : public ConsoleTest {
   std::string NelMenu(QTableView* g, Qt::Key tasto, const QString& testo = {}) {
     return ChiudiMenuEAscolta(*registro, g, tasto, testo);
   }
-  // The grid's row r (0 the first) as it is heard whole.
+  // The grid's row r (0 the first) as it is heard whole: the number, then
+  // each other cell after its column's title.
   static std::string Riga(QTableView* g, int r) {
-    std::vector<std::string> t;
-    for (int c = 0; c < g->model()->columnCount(); ++c) {
-      const QString s = g->model()->index(r, c).data().toString().simplified();
-      if (!s.isEmpty()) t.push_back(s.toStdString());
-    }
     std::string s;
-    for (const auto& x : t) s += (s.empty() ? "" : ", ") + x;
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+      const QString t = g->model()->index(r, c).data().toString().simplified();
+      if (t.isEmpty()) continue;
+      const QString titolo = g->model()->headerData(c, Qt::Horizontal).toString().simplified();
+      s += (s.empty() ? t : ", " + titolo + ": " + t).toStdString();
+    }
     return s;
   }
   QAction* Voce(const char* nome) const { return Controllo<QAction>(nome); }
@@ -133,9 +138,11 @@ TEST_F(RicezioniTastiera, RadioListByKeysHeardRowByRow) {
   EXPECT_EQ(core.Corrente(ListaSensoriRF), 2);
   EXPECT_EQ(g->currentIndex().row(), 1) << "the grid's current row is the list's";
   const std::string prima =
-      "1, 01-01-1990 01:00:00, 05, 01 02 AB CD C5 06 07 35 09, S-PROGRAMMAZIONE, 433 - medio, Sensore 7 - Porta";
+      "1, Data - ora: 01-01-1990 01:00:00, Conc.: 05, Dati ricevuti dai sensori RF: 01 02 AB CD C5 06 07 35 09, "
+      "Segnalazione: S-PROGRAMMAZIONE, valore RSSI: 433 - medio, Associazione sensore KADO: Sensore 7 - Porta";
   const std::string seconda =
-      "2, 01-01-1990 01:00:00, 05, 01 02 AB CD C4 06 07 35 09, S-ALLARME, 433 - medio, Non associato a sensore";
+      "2, Data - ora: 01-01-1990 01:00:00, Conc.: 05, Dati ricevuti dai sensori RF: 01 02 AB CD C4 06 07 35 09, "
+      "Segnalazione: S-ALLARME, valore RSSI: 433 - medio, Associazione sensore KADO: Non associato a sensore";
 
   EXPECT_EQ(Tasto(g, Qt::Key_Up), prima);
   EXPECT_EQ(core.Corrente(ListaSensoriRF), 1);
@@ -144,10 +151,20 @@ TEST_F(RicezioniTastiera, RadioListByKeysHeardRowByRow) {
   EXPECT_EQ(g->model()->index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
   EXPECT_EQ(Tasto(g, Qt::Key_Right), "01-01-1990 01:00:00");
 
-  for (auto [tasto, modificatori] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
-                                     std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
-    SCOPED_TRACE(tasto);
-    Premi(g, tasto, modificatori);
+  // The menu key, Shift+F10, and a keyboard request with no key the list
+  // sees (a screen reader's "show menu", the platform's request).
+  const std::pair<const char*, std::function<void()>> aperture[] = {
+      {"tasto menu", [g] { Premi(g, Qt::Key_Menu); }},
+      {"Maiusc+F10", [g] { Premi(g, Qt::Key_F10, Qt::ShiftModifier); }},
+      {"richiesta da tastiera",
+       [g] {
+         QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(0, 0), g->mapToGlobal(QPoint(0, 0)));
+         QApplication::sendEvent(g, &e);
+       }},
+  };
+  for (const auto& [come, apri] : aperture) {
+    SCOPED_TRACE(come);
+    apri();
     auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName().toStdString(), "PopupMenu_RF");
@@ -228,7 +245,9 @@ TEST_F(RicezioniTastiera, AccessAndLongRangeListsByKeys) {
   QTableView* g = SullaLista(c, PaginaAccessi, ListaAccessi);
   Ricezioni& core = ricezioni->Core();
   const std::string prima = Riga(g, 0);
-  EXPECT_NE(prima.find(", 3, Entrata, *********, 13 - Bianchi"), std::string::npos) << prima;
+  EXPECT_NE(prima.find(", Varco: 3, E/U: Entrata, Numero badge: *********, Associazione utente accessi: 13 - Bianchi"),
+            std::string::npos)
+      << prima;
   EXPECT_EQ(Tasto(g, Qt::Key_Up), prima);
   EXPECT_EQ(core.RigaSelezionata, 1);
   Premi(g, Qt::Key_Menu);

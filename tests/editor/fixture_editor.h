@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +34,14 @@ class EditorTest : public FinestraTest {
     return *editor;
   }
 
-  // Writes a populated configuration of firmware `versione` and opens it.
-  std::string ApriPopolata(uint32_t versione = 330, uint32_t seme = 7) {
+  // Writes a populated configuration of firmware `versione` and opens it;
+  // `ritocca` changes the record before it is written.
+  std::string ApriPopolata(uint32_t versione = 330, uint32_t seme = 7,
+                           const std::function<void(TConfigurazione&)>& ritocca = {}) {
     auto r = std::make_unique<TConfigurazione>();
     prova::Popola(*r, seme);
     r->versione_firmware = versione;
+    if (ritocca) ritocca(*r);
     const std::string nome = Dati("popolata.fc5");
     EXPECT_TRUE(SalvaConfigurazione(nome, *r));
     EXPECT_TRUE(finestra->ApriFileCentrale(nome));

@@ -19,11 +19,13 @@
 #include <QTimer>
 
 #include "editor/core/griglia.h"
+#include "editor/core/regole_editor.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/strumenti_editor.h"
 #include "fixture_pagine.h"
 #include "main/eventi_accessibili.h"
 #include "main/form_memo.h"
+#include "main/schede_multiriga.h"
 #include "main/tastiera.h"
 
 namespace {
@@ -224,60 +226,146 @@ TEST_F(AscoltoEditor, NessunFuocoFintoDallaGriglia) {
   editor->Selettore(1)->Digita(QStringLiteral("5"));
   EXPECT_EQ(RigaSelezionata(), 5);
   EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"E_sensore_nome \"Numero sensore\""});
-  // In the grid, the row the arrow reaches is told.
+  // In the grid, the row the arrow reaches is told, whole.
   editor->Grid_dati()->setFocus();
   registro.Azzera();
   Premi(nullptr, Qt::Key_Down);
   EXPECT_EQ(RigaSelezionata(), 6);
-  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"Grid_dati[cella] \"6\""});
+  const auto fuochi = Fuochi(registro);
+  ASSERT_EQ(fuochi.size(), 1u);
+  EXPECT_EQ(fuochi[0].rfind("Grid_dati[cella] \"6, Descrizione: " + Cella(6, 1) + ", ", 0), 0u) << fuochi[0];
 }
 
-// Ctrl+Tab and its backward forms put the keyboard on the first control of
-// the page shown, its element selector, in one move that a screen reader
-// hears once; never on the control the page had last. From the overview
-// grid too: the grid, refilled for the page shown, neither keeps the
-// keyboard nor is heard.
-TEST_F(AscoltoEditor, CtrlTabPortaAlSelettoreDellaPaginaMostrata) {
-  Apri({&CreaPaginaSensori, &CreaPaginaUscite}, 1, 330);
+// An overview grid is heard an element at a time, whole: the number, then
+// each value after its column's title (a flag's "Si" or "No" says which
+// flag). The areas grid, Down: the description, the time program and the
+// flags are heard, not the bare number.
+TEST_F(AscoltoEditor, LaGrigliaAreeSiSenteUnElementoIntero) {
+  Apri({&CreaPaginaAree}, 4, 330, [](TConfigurazione& r) {
+    r.Aree[2].descrizione = "Ingresso";
+    r.Aree[2].programma = 3;
+    r.Aree[2].flags = 0x22;  // "Ins.All" (bit 5) and "H24" (bit 1)
+  });
   Attiva(editor.get());
-  // The sensors page had "utilizzo" last.
-  Trova<QPushButton>("B_utilizzo_sensori")->setFocus();
-  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(2));
-  QWidget* fuoco = QApplication::focusWidget();
-  EXPECT_TRUE(fuoco && (fuoco == editor->Selettore(2) || editor->Selettore(2)->isAncestorOf(fuoco))) << NomeDi(fuoco);
+  QTableView* griglia = editor->Grid_dati();
+  griglia->setFocus(Qt::TabFocusReason);
+  RegistroAccessibile registro;
+  Premi(nullptr, Qt::Key_Down);
+  ASSERT_EQ(RigaSelezionata(), 2);
+  const auto fuochi = registro.DiTipo(QAccessible::Focus);
+  ASSERT_EQ(fuochi.size(), 1u);
+  const std::string udito = fuochi[0].nome;
+  EXPECT_EQ(udito.rfind("2, Descrizione: Ingresso, Programma: 3, ", 0), 0u) << udito;
+  for (const char* parte : {", Ins.All: Si, ", ", Forza Ins.: No, ", ", NoSegn: No, ", ", H24: Si, "})
+    EXPECT_NE(udito.find(parte), std::string::npos) << parte << " in " << udito;
+}
+
+// Every page's overview grid, populated: the grid taken by Tab tells its row
+// whole, and Down the next one; every value of the row is in it, after its
+// title. (Listening all along, as a screen reader does while the pages
+// turn.)
+TEST_F(AscoltoEditor, OgniGrigliaDiPaginaSiSenteUnElementoIntero) {
+  RegistroAccessibile r;
+  Editor(PagineRegistrate());
+  ApriPopolata(330);
+  Attiva(editor.get());
+  for (const SchedaEditor& s : SchedeEditor) {
+    SCOPED_TRACE(std::string(s.testo));
+    editor->MostraScheda(s.tag);
+    QTableView* griglia = editor->Grid_dati();
+    const QAbstractItemModel* m = griglia->model();
+    // A page with more rows starts from the first: Down reaches the second.
+    const int righe = m->rowCount();
+    if (SpinEdit* selettore = editor->Selettore(s.tag)) selettore->Digita(QStringLiteral("1"));
+    griglia->clearFocus();
+    r.Azzera();
+    griglia->setFocus(Qt::TabFocusReason);
+    QCoreApplication::sendPostedEvents(griglia, QEvent::MetaCall);
+    if (righe > 1) Premi(nullptr, Qt::Key_Down);
+    const int riga = griglia->currentIndex().row();
+    ASSERT_EQ(riga, righe > 1 ? 1 : 0);
+    const auto f = r.DiTipo(QAccessible::Focus);
+    ASSERT_FALSE(f.empty());
+    ASSERT_GE(f.back().figlio, 0);
+    const std::string intera = f.back().nome;
+    EXPECT_EQ(intera.rfind(Cella(riga + 1, 0), 0), 0u) << intera;
+    int valori = 0;
+    for (int c = 1; c < m->columnCount(); ++c) {
+      const QString t = m->index(riga, c).data().toString().simplified();
+      if (t.isEmpty()) continue;
+      ++valori;
+      const QString atteso = m->headerData(c, Qt::Horizontal).toString().simplified() + QStringLiteral(": ") + t;
+      EXPECT_NE(intera.find(atteso.toStdString()), std::string::npos) << atteso.toStdString() << " in " << intera;
+    }
+    EXPECT_GT(valori, 0);
+  }
+}
+
+// Every turn of the pages by Ctrl+Tab or its backward forms is heard once,
+// by the page's name: the keyboard goes to the new page's tab, wherever it
+// was (a list of a page, a field, the overview grid, which the page shown
+// refills and which is heard of nothing); Tab then goes on to the page's
+// element selector, heard once, and the user goes on there. The same at a
+// firmware that hides pages: the hidden ones are passed over.
+TEST_F(AscoltoEditor, OgniGiroDiPaginaSiSenteUnaVoltaColNomeDellaPagina) {
   struct Caso {
+    uint32_t versione;
+    const char* da;  // the control with the keyboard on the sensors page
     Qt::Key tasto;
     Qt::KeyboardModifiers modificatori;
-    int tabella;
-    const char* ascoltato;
+    std::vector<std::string> pagine;  // the three pages turned to
   };
+  const std::vector<std::string> avanti{"uscite", "concentratori", "aree"};
   const Caso casi[] = {
-      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
-      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
-      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, "E_sensore_nome \"Numero sensore\""},
-      {Qt::Key_Tab, Qt::ControlModifier, 2, "E_uscita_nome \"numero uscita\""},
-      {Qt::Key_Backtab, Qt::ControlModifier, 1, "E_sensore_nome \"Numero sensore\""},
+      {330, "E_sensore_classe", Qt::Key_Tab, Qt::ControlModifier, avanti},
+      {330, "E_sensore_classe", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier,
+       {"gestione antimalore", "utenti controllo accessi", "varchi"}},
+      {330, "E_sensore_descrizione", Qt::Key_Backtab, Qt::ControlModifier, {"gestione antimalore",
+       "utenti controllo accessi", "varchi"}},
+      {330, "Grid_dati", Qt::Key_Tab, Qt::ControlModifier, avanti},
+      {200, "E_sensore_classe", Qt::Key_Tab, Qt::ControlModifier, avanti},
+      {200, "E_sensore_classe", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       {"utenti controllo accessi", "varchi", "test sensori"}},
   };
-  for (bool dallaGriglia : {false, true}) {
-    if (dallaGriglia) editor->MostraScheda(2);
-    for (const Caso& c : casi) {
-      SCOPED_TRACE(QKeySequence(c.tasto | c.modificatori).toString().toStdString() +
-                   (dallaGriglia ? " dalla griglia" : ""));
-      if (dallaGriglia) editor->Grid_dati()->setFocus(Qt::MouseFocusReason);
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::to_string(c.versione) + " " + c.da + " " +
+                 QKeySequence(c.tasto | c.modificatori).toString().toStdString());
+    Editor(PagineRegistrate());
+    ApriPopolata(c.versione);
+    Attiva(editor.get());
+    SchedeMultiriga* schede = editor->PageProgrammazione();
+    ASSERT_EQ(schede->currentWidget(), editor->Scheda(1));
+    QWidget* da = editor->findChild<QWidget*>(QString::fromLatin1(c.da));
+    ASSERT_NE(da, nullptr);
+    da->setFocus(Qt::TabFocusReason);
+    for (const std::string& pagina : c.pagine) {
       RegistroAccessibile registro;
       Premi(nullptr, c.tasto, c.modificatori);
-      EXPECT_EQ(editor->PageProgrammazione()->currentWidget(), editor->Scheda(c.tabella));
-      SpinEdit* selettore = editor->Selettore(c.tabella);
-      QWidget* fuoco = QApplication::focusWidget();
-      EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
-      EXPECT_EQ(Fuochi(registro), std::vector<std::string>{c.ascoltato});
+      EXPECT_EQ(schede->tabText(schede->currentIndex()).toStdString(), pagina);
+      QWidget* scheda = schede->Pulsante(schede->currentIndex());
+      EXPECT_EQ(QApplication::focusWidget(), scheda);
+      const auto fuochi = registro.DiTipo(QAccessible::Focus);
+      ASSERT_EQ(fuochi.size(), 1u) << pagina;
+      EXPECT_EQ(fuochi[0].oggetto, scheda);
+      EXPECT_EQ(fuochi[0].nome, pagina);
     }
+    // On into the page: its element selector, heard once; an arrow on it
+    // shows the next element.
+    const int tabella = editor->PageProgrammazione()->currentWidget()->property("Tag").toInt();
+    SpinEdit* selettore = editor->Selettore(tabella);
+    ASSERT_NE(selettore, nullptr);
+    RegistroAccessibile registro;
+    Premi(nullptr, Qt::Key_Tab);
+    QWidget* fuoco = QApplication::focusWidget();
+    EXPECT_TRUE(fuoco && (fuoco == selettore || selettore->isAncestorOf(fuoco))) << NomeDi(fuoco);
+    const auto fuochi = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u);
+    EXPECT_EQ(fuochi[0].nome, Nome(selettore));
+    const int64_t prima = selettore->Valore();
+    Premi(nullptr, Qt::Key_Up);
+    EXPECT_EQ(selettore->Valore(), prima + 1);
+    EXPECT_EQ(RigaSelezionata(), prima + 1);
   }
-  // The user goes on: an arrow on the selector shows the next element.
-  Premi(nullptr, Qt::Key_Up);
-  EXPECT_EQ(editor->Selettore(1)->Valore(), 2);
-  EXPECT_EQ(RigaSelezionata(), 2);
 }
 
 // The usage list opens over the editor, takes the keyboard on its text,

@@ -1,9 +1,12 @@
 // Every field of the system and date-time pages checked as a whole (the
 // addresses, the MAC, the key, the SNTP servers), typed into and then left
 // for a button of the editor: "Salva", "invia item", "invia tabella" and
-// "richiedi item", each by its access key and by a mouse click. The field's
-// check runs first: a value it accepts is what the file holds or the panel
-// receives; a value it refuses keeps the focus, and the button does nothing.
+// "richiedi item", each by its access key, by a mouse click and by a screen
+// reader's press. The field's check runs first: a value it accepts is what
+// the file holds or the panel receives; a value it refuses keeps the focus,
+// and the button does nothing. "Salva", as every save, decides the field
+// itself instead: the record as stored is written, the refused text dropped
+// with a line, and nothing is asked.
 
 #include <gtest/gtest.h>
 
@@ -88,7 +91,9 @@ enum class Effetto { Salva, Invia, Richiedi };
 struct Via {
   const char* nome;
   const char* pulsante;
-  Qt::Key tasto;  // Alt + this key; Qt::Key_unknown: a mouse click on the button
+  // Alt + this key; Qt::Key_unknown: a mouse click on the button;
+  // Qt::Key_Any: a screen reader's press on it (the focus stays in the field).
+  Qt::Key tasto;
   Effetto effetto;
 };
 
@@ -101,6 +106,9 @@ const Via Vie[] = {
     {"clic su invia tabella", "B_tx_tutti", Qt::Key_unknown, Effetto::Invia},
     {"Alt+R", "B_rx_singolo", Qt::Key_R, Effetto::Richiedi},
     {"clic su richiedi item", "B_rx_singolo", Qt::Key_unknown, Effetto::Richiedi},
+    {"lettore di schermo su Salva", "Btn_salva", Qt::Key_Any, Effetto::Salva},
+    {"lettore di schermo su invia item", "B_tx_singolo", Qt::Key_Any, Effetto::Invia},
+    {"lettore di schermo su richiedi item", "B_rx_singolo", Qt::Key_Any, Effetto::Richiedi},
 };
 
 // The fields of an element message after its code and number.
@@ -174,6 +182,8 @@ class BancoCampi : public EditorTest {
     ASSERT_TRUE(b->isEnabled()) << v.pulsante;
     if (v.tasto == Qt::Key_unknown)
       ClicReale(b);
+    else if (v.tasto == Qt::Key_Any)
+      ASSERT_TRUE(PremiDalLettore(b));
     else
       Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
   }
@@ -185,14 +195,15 @@ class BancoCampi : public EditorTest {
         pannello->banco.AvanzaFinche([&] { return sp.CodiceTrasferimento == 0 && sp.ModoTrasferimento == 0; }, 60000));
   }
 
-  // The field's value as the file holds it.
-  std::string NelFile(const Campo& c) const {
+  // The record as the file holds it, and the field's value there.
+  std::unique_ptr<TConfigurazione> Record() const {
     auto r = std::make_unique<TConfigurazione>();
     const std::string byte = LeggiFile(file);
     EXPECT_EQ(byte.size(), sizeof(TConfigurazione));
     std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
-    return c.valore(*r);
+    return r;
   }
+  std::string NelFile(const Campo& c) const { return c.valore(*Record()); }
 
   std::string file;
   std::unique_ptr<TConfigurazione> base;
@@ -261,6 +272,7 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
   auto& sp = G().StatoProtocollo;
   auto* errore = Trova<QLabel>("L_ErrChiave");
   for (const Via& v : Vie) {
+    if (v.effetto == Effetto::Salva) continue;  // every save decides the field: below
     SCOPED_TRACE(v.nome);
     CampoVerificato* campo = Digita(c, c.rifiutato);
     const int righe = finestra->NumeroMessaggi();
@@ -295,11 +307,63 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
   }
 }
 
+// "Salva", every way in, with a text the field refuses, typed and not left or
+// already refused once (Tab, its message, the focus kept): the save asks
+// nothing and shows no box, writes the record as stored and drops the text,
+// said in one red line; the field shows the stored value again, and the
+// user goes on from there.
+TEST_P(CampiVerificati, SalvaScriveIlRecordEScartaIlTestoRifiutato) {
+  const Campo& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepara());
+  const std::string prima = c.valore(*base);
+  auto* errore = Trova<QLabel>("L_ErrChiave");
+  for (const Via& v : Vie) {
+    if (v.effetto != Effetto::Salva) continue;
+    for (const bool lasciato : {false, true}) {
+      SCOPED_TRACE(std::string(v.nome) + (lasciato ? ", dopo Tab" : ", senza uscire dal campo"));
+      CampoVerificato* campo = Digita(c, c.rifiutato);
+      // Something else unsaved, so that the write shows.
+      G().Configurazione.Sensori[1].descrizione = "cambiata";
+      G().DatiModificati = 1;
+      if (lasciato) {
+        Premi(nullptr, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), campo);
+      }
+      const std::size_t messaggi = prompt->messaggi.size();
+      const int righe = finestra->NumeroMessaggi();
+      Usa(v);
+      EXPECT_EQ(prompt->messaggi.size(), messaggi) << "no box";
+      EXPECT_TRUE(prompt->domande.empty());
+      if (v.tasto == Qt::Key_unknown)
+        EXPECT_EQ(QApplication::focusWidget(), Bottone("Btn_salva"));
+      else
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+      EXPECT_EQ(campo->text().toStdString(), prima);
+      EXPECT_FALSE(campo->InSospeso());
+      EXPECT_FALSE(errore->isVisible());
+      int dette = 0;
+      for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+        dette += finestra->TestoMessaggio(i) == TestoCampoScartato(c.etichetta, c.rifiutato);
+      EXPECT_EQ(dette, 1);
+      // Written as stored.
+      EXPECT_EQ(NelFile(c), prima);
+      EXPECT_EQ(Record()->Sensori[1].descrizione.str(), "cambiata");
+      EXPECT_EQ(G().DatiModificati, 0);
+      // The user goes on: typed again, saved the same way, written.
+      campo->setFocus();
+      campo->selectAll();
+      QTest::keyClicks(campo, QString::fromLatin1(c.valido));
+      Usa(v);
+      EXPECT_EQ(NelFile(c), c.atteso);
+    }
+  }
+}
+
 // A screen reader's press on "Salva" leaves no field: the save the user asked
 // for decides the field being typed in. A text its check accepts is stored
-// and written; one it refuses shows its message, is dropped (the field shows
-// the stored value again) and a red line names the field. Each time the user
-// goes on from what the field shows.
+// and written; one it refuses is dropped without its message (the field
+// shows the stored value again) and a red line names the field. Each time
+// the user goes on from what the field shows.
 TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
   const Campo& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Prepara());
@@ -314,6 +378,7 @@ TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
   };
   CampoVerificato* campo = Digita(c, c.valido);
   premiSalva();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(NelFile(c), c.atteso);
   EXPECT_EQ(G().DatiModificati, 0);
   EXPECT_EQ(campo->text(), QString::fromLatin1(c.valido));
@@ -325,13 +390,10 @@ TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
   EXPECT_EQ(NelFile(c), prima);
   EXPECT_EQ(campo->text().toStdString(), prima);
   EXPECT_FALSE(Trova<QLabel>("L_ErrChiave")->isVisible());
-  if (c.messaggio) {
-    EXPECT_EQ(prompt->messaggi, std::vector<std::string>{c.messaggio});
-  }
+  EXPECT_TRUE(prompt->messaggi.empty());
   int dette = 0;
   for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-    dette += finestra->TestoMessaggio(i).find(std::string("\"") + c.etichetta + "\": valore scritto non accettato, non "
-                                                                                  "salvato") != std::string::npos;
+    dette += finestra->TestoMessaggio(i) == TestoCampoScartato(c.etichetta, c.rifiutato);
   EXPECT_EQ(dette, 1);
   // Typed again, left, saved: the file has it.
   campo->setFocus();
@@ -428,6 +490,8 @@ TEST_F(TelefonoVerificato, NumeroCortoMemorizzatoComeScrittoEOgniComandoVaAvanti
     ASSERT_TRUE(b->isEnabled());
     if (v.tasto == Qt::Key_unknown)
       ClicReale(b);
+    else if (v.tasto == Qt::Key_Any)
+      ASSERT_TRUE(PremiDalLettore(b));
     else
       Premi(nullptr, v.tasto, Qt::AltModifier, QKeySequence(v.tasto).toString().toLower());
     EXPECT_TRUE(errore->isVisible());
@@ -475,10 +539,13 @@ TEST_F(TelefonoVerificato, NumeroCortoMemorizzatoComeScrittoEOgniComandoVaAvanti
 // Turning the page while the field being typed in refuses its text (or
 // warns about it). The user's turns (Ctrl+Tab either way, a click on a tab,
 // a screen reader's press on it) leave the field as a button does: the page
-// stays, the field keeps its text and the focus, and a red line says why;
-// mended, the next turn goes. The program's own turns (a tab the firmware
-// version hides, a page shown from elsewhere) cannot wait: the text is
-// dropped and said, with no message box.
+// stays, the field keeps its text and the focus, and the same red line says
+// why whichever way the page was turned; mended, the next turn goes. A
+// value only warned about (a telephone number too short) is stored
+// already: it holds no turn up. The program's own turns (a tab the firmware
+// version hides, a page shown from elsewhere) cannot wait: the field is
+// decided as a save decides it, a refused text dropped and said, with no
+// message box.
 class CambioPagina : public EditorTest {
  protected:
   void Apri() {
@@ -518,42 +585,45 @@ TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
   struct Modo {
     const char* nome;
     std::function<void()> gira;
-    // A click on a tab is a click on a button: the field keeps the focus
-    // before the tab is pressed, and its own check has said why.
-    bool detto;
   };
   const Modo modi[] = {
-      {"Ctrl+Tab", [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, true},
-      {"Ctrl+Shift+Backtab", [] { Premi(nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }, true},
-      {"clic sulla scheda", [&] { ClicReale(scheda(1)); }, false},
+      {"Ctrl+Tab", [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }},
+      {"Ctrl+Shift+Backtab", [] { Premi(nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }},
+      {"clic sulla scheda", [&] { ClicReale(scheda(1)); }},
       {"lettore di schermo",
        [&] {
          QAccessible::queryAccessibleInterface(scheda(1))->actionInterface()->doAction(
              QAccessibleActionInterface::pressAction());
-       },
-       true},
+       }},
   };
   struct Campo {
     int scheda;
     const char* nome;
     const char* etichetta;
     const char* testo;
+    bool rifiutato;  // false: only warned about, and stored as typed
   };
-  const Campo campi[] = {{9, "E_indirizzo_IP", "ind. IP interno", "10.1."},
-                         {9, "E_codice_chiave_crypto", "chiave di criptografia", "ABC"},
-                         {21, "E_ind_SNTP_2", "secondo server", "10.8.8"},
-                         {15, "E_telefono_numero", "numero", "12"}};
+  const Campo campi[] = {{9, "E_indirizzo_IP", "ind. IP interno", "10.1.", true},
+                         {9, "E_codice_chiave_crypto", "chiave di criptografia", "ABC", true},
+                         {21, "E_ind_SNTP_2", "secondo server", "10.8.8", true},
+                         {15, "E_telefono_numero", "numero", "12", false}};
   for (const Campo& c : campi) {
     for (const Modo& m : modi) {
       SCOPED_TRACE(std::string(c.nome) + " - " + m.nome);
       QLineEdit* campo = Digita(c.scheda, c.nome, c.testo);
       const int righe = finestra->NumeroMessaggi();
       m.gira();
-      EXPECT_EQ(Scheda(), c.scheda);
-      EXPECT_EQ(QApplication::focusWidget(), campo);
-      EXPECT_EQ(campo->text(), QString::fromLatin1(c.testo));
+      EXPECT_EQ(Righe(righe, std::string("La pagina non cambia: il campo \"") + c.etichetta + "\""),
+                c.rifiutato ? 1 : 0);
       EXPECT_TRUE(schede->Pulsante(schede->currentIndex())->isChecked());
-      EXPECT_EQ(Righe(righe, std::string("La pagina non cambia: il campo \"") + c.etichetta + "\""), m.detto ? 1 : 0);
+      EXPECT_EQ(campo->text(), QString::fromLatin1(c.testo));
+      if (c.rifiutato) {
+        EXPECT_EQ(Scheda(), c.scheda);
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+      } else {
+        EXPECT_NE(Scheda(), c.scheda);
+        EXPECT_EQ(G().Configurazione.Telefoni[1].numero.str(), c.testo);
+      }
       // Put back for the next case.
       if (auto* v = qobject_cast<CampoVerificato*>(campo))
         v->Ripristina();
@@ -600,8 +670,38 @@ TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
     EXPECT_TRUE(prompt->messaggi.empty());
     EXPECT_FALSE(campo->InSospeso());
     EXPECT_NE(campo->text(), QString::fromLatin1(g.testo));
-    EXPECT_EQ(Righe(righe, std::string("Campo \"") + g.etichetta + "\": valore scritto non accettato, scartato"), 1);
+    EXPECT_EQ(Righe(righe, TestoCampoScartato(g.etichetta, g.testo)), 1);
   }
+}
+
+// A page the program turns (the panel reports a firmware that hides the
+// "Data-Ora" tab) decides the field being typed there as a save does: an
+// address the field accepts is stored, with no line calling it refused and
+// no box; the user saves, and the file opened again shows it.
+TEST_F(CambioPagina, LaPaginaGirataDalProgrammaMemorizzaIlTestoAccettato) {
+  ASSERT_NO_FATAL_FAILURE(Apri());
+  auto* campo = static_cast<CampoVerificato*>(Digita(21, "E_ind_SNTP_1", "1.2.3.4"));
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  ASSERT_EQ(G().DatiModificati, 0);
+  const int righe = finestra->NumeroMessaggi();
+  prompt->messaggi.clear();
+  G().VersioneFirmware = 200;
+  AdattaVersioneFirmware();
+  EXPECT_NE(Scheda(), 21);
+  EXPECT_EQ(IPToStr(G().Configurazione.indirizzo_SNTP_1), "1.2.3.4");
+  EXPECT_EQ(G().DatiModificati, 1);
+  EXPECT_EQ(campo->text(), QStringLiteral("1.2.3.4"));
+  EXPECT_FALSE(campo->InSospeso());
+  EXPECT_EQ(Righe(righe, "primo server"), 0);
+  EXPECT_TRUE(prompt->messaggi.empty());
+  // Saved, opened again with the tab shown: the address is there.
+  Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+  EXPECT_EQ(IPToStr(NelFile()->indirizzo_SNTP_1), "1.2.3.4");
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  G().VersioneFirmware = 310;
+  AdattaVersioneFirmware();
+  editor->MostraScheda(21);
+  EXPECT_EQ(Trova<QLineEdit>("E_ind_SNTP_1")->text(), QStringLiteral("1.2.3.4"));
 }
 
 // The program shows the record afresh by itself (a configuration received

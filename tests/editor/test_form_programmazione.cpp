@@ -449,7 +449,13 @@ TEST_F(FormProgrammazione, VersioneFirmwareNascondeSchedeEControlli) {
 
 TEST_F(FormProgrammazione, SchedeAccessibiliECtrlTabDaiCampiEDallaGriglia) {
   auto& e = Editor(PagineRegistrate());
-  ApriPopolata();
+  // Every page turn back from the sensors page lands on the last visible page,
+  // the access users, whose grid of 6000 rows is built again each time; the
+  // checks here are of the tabs and the keys, none of the users, so the
+  // users are left empty (cheap rows) and the other pages populated.
+  ApriPopolata(330, 7, [](TConfigurazione& r) {
+    for (std::size_t k = 1; k <= 6000; ++k) r.Utenti[k] = TUtente{};
+  });
   // Firmware that hides some of the tabs.
   G().VersioneFirmware = 105;
   AdattaVersioneFirmware();

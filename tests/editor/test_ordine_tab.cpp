@@ -251,7 +251,7 @@ TEST_F(OrdineTab, EditorPLC) {
   QTableView* griglia = plc->GridPLC();
   for (int riga : {1, 2, 1}) {
     SCOPED_TRACE("riga " + std::to_string(riga));
-    griglia->setCurrentIndex(plc->Modello().index(riga - 1, 0));
+    griglia->setCurrentIndex(griglia->model()->index(riga - 1, 0));
     const std::set<QWidget*> attesi = DaRaggiungere(plc.get());
     EXPECT_EQ(attesi.size(), riga == 1 ? 3u : 2u);
     EXPECT_TRUE(attesi.count(plc->SE_operazione()));

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGroupBox>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "editor/core/pagina_concentratori.h"
 #include "fixture_pagine.h"
+#include "main/eventi_accessibili.h"
+#include "main/tastiera.h"
 #include "model/costanti.h"
 #include "model/cp1252.h"
 
@@ -23,8 +26,13 @@ class PaginaConcentratori : public PaginaTest {
   void Apri(uint32_t versione = 330, const std::function<void(TConfigurazione&)>& prepara = {}) {
     PaginaTest::Apri({&CreaPaginaConcentratori}, 3, versione, prepara);
   }
-  QTableWidget* Matrice() const { return Controllo<QTableWidget>("G_remoti"); }
-  std::string CellaMatrice(int r, int c) const { return Matrice()->item(r, c)->text().toStdString(); }
+  QTableView* Matrice() const { return Controllo<QTableView>("G_remoti"); }
+  std::string CellaMatrice(int r, int c) const {
+    return Matrice()->model()->index(r, c).data().toString().toStdString();
+  }
+  QColor SfondoMatrice(int r, int c) const {
+    return Matrice()->model()->index(r, c).data(Qt::BackgroundRole).value<QColor>();
+  }
 };
 
 TEST_F(PaginaConcentratori, LineaMatriceEScelta) {
@@ -60,14 +68,40 @@ TEST_F(PaginaConcentratori, LineaMatriceEScelta) {
   EXPECT_EQ(editor->Selettore(3)->Valore(), 33);
   EXPECT_EQ(Etichetta("L_remoto_linea")->text().toStdString(), "(Linea 2 Ind. Fisico 0)");
   const QColor evidenza = Matrice()->palette().color(QPalette::Highlight);
-  EXPECT_EQ(Matrice()->item(2, 1)->background().color(), evidenza);
-  EXPECT_NE(Matrice()->item(1, 5)->background().color(), evidenza);
+  EXPECT_EQ(SfondoMatrice(2, 1), evidenza);
+  EXPECT_NE(SfondoMatrice(1, 5), evidenza);
   // Heading cells choose nothing; excluding a board refreshes its cell.
   emit Matrice()->clicked(Matrice()->model()->index(0, 4));
   EXPECT_EQ(editor->Selettore(3)->Valore(), 33);
   Casella("CB_remoto_escluso")->Clicca();
   EXPECT_EQ(W(Conc(33) + 4), 1);
   EXPECT_EQ(CellaMatrice(2, 1), "E");
+}
+
+// A cell of the map is heard with the board it stands for, its line and
+// address and its description; the headings by their text alone; the
+// arrows reaching a board's cell tell it so.
+TEST_F(PaginaConcentratori, LaMappaDiceIlConcentratoreDiOgniCella) {
+  Apri(330, [](TConfigurazione& r) {
+    r.Concentratori[33].tipo = 1;
+    r.Concentratori[33].descrizione = "Magazzino   ";
+    r.Concentratori[2].descrizione = "Cortile";
+  });
+  QAccessibleTableInterface* tabella = QAccessible::queryAccessibleInterface(Matrice())->tableInterface();
+  ASSERT_NE(tabella, nullptr);
+  const auto nome = [&](int r, int c) { return tabella->cellAt(r, c)->text(QAccessible::Name).toStdString(); };
+  EXPECT_EQ(nome(2, 1), "I, Concentratore 33 (Linea 2 Ind. Fisico 0) - Magazzino");
+  EXPECT_EQ(nome(1, 2), "Concentratore 2 (Linea 1 Ind. Fisico 1) - Cortile") << "no board: its place";
+  EXPECT_EQ(nome(0, 4), "4");
+  EXPECT_EQ(nome(2, 0), "L2");
+  Attiva(editor.get());
+  Matrice()->setFocus(Qt::TabFocusReason);
+  Matrice()->setCurrentIndex(Matrice()->model()->index(1, 1));
+  RegistroAccessibile registro;
+  Premi(nullptr, Qt::Key_Down);
+  const auto fuochi = registro.DiTipo(QAccessible::Focus);
+  ASSERT_EQ(fuochi.size(), 1u);
+  EXPECT_EQ(fuochi[0].nome, "I, Concentratore 33 (Linea 2 Ind. Fisico 0) - Magazzino");
 }
 
 TEST_F(PaginaConcentratori, VarcoGiaAssociato) {

@@ -281,16 +281,21 @@ TEST_F(PaginaSistemaTest, ChiaveRiscrittaSalvataSoloQuandoLasciataValida) {
     Premi(nullptr, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), chiave);
     EXPECT_TRUE(errore->isVisible());
+    // The save drops the short key (said in a line) and writes the key stored.
     salva(conMouse);
-    EXPECT_EQ(QApplication::focusWidget(), chiave);
+    EXPECT_EQ(QApplication::focusWidget(), conMouse ? static_cast<QWidget*>(editor->Pulsante(QStringLiteral("Btn_salva")))
+                                                    : static_cast<QWidget*>(chiave));
     EXPECT_EQ(nelFile(), vecchia);
     EXPECT_EQ(G().Configurazione.chiave_crypto.str(), vecchia);
     EXPECT_EQ(G().DatiModificati, 0);
-    EXPECT_EQ(chiave->text(), QStringLiteral("0123456789ABCDE"));
+    EXPECT_EQ(chiave->text().toStdString(), vecchia);
+    EXPECT_FALSE(errore->isVisible());
   }
   // Completed and confirmed by Enter it is stored, then saved; emptied and
   // left empty, the empty key is saved.
-  QTest::keyClicks(chiave, QStringLiteral("F"));
+  chiave->setFocus();
+  chiave->selectAll();
+  QTest::keyClicks(chiave, QStringLiteral("0123456789ABCDEF"));
   Premi(nullptr, Qt::Key_Return);
   EXPECT_EQ(G().Configurazione.chiave_crypto.str(), "0123456789ABCDEF");
   EXPECT_EQ(G().DatiModificati, 1);

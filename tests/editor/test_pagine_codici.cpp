@@ -20,6 +20,8 @@
 #include "editor/dialogo_codice.h"
 #include "editor/form_nuove_voci.h"
 #include "fixture_editor.h"
+#include "main/schede_multiriga.h"
+#include "main/tastiera.h"
 #include "model/password.h"
 
 namespace {
@@ -145,7 +147,8 @@ TEST_F(PagineCodici, PasswordLivelloDescrizioneAree) {
   EXPECT_EQ(editor->Pagina(10)->RigaReport(3).at("aree"), "");
 }
 
-// Showing the first password on its own sheet puts the user on the selector.
+// Showing the first password on its own sheet puts the user on the selector,
+// unless the user has just turned to the sheet: its tab keeps the keyboard.
 TEST_F(PagineCodici, PrimaPasswordMostrataColFuocoSulSelettore) {
   Apri();
   editor->show();
@@ -165,6 +168,19 @@ TEST_F(PagineCodici, PrimaPasswordMostrataColFuocoSulSelettore) {
   nomeUtente->setFocus();
   editor->MostraElemento(10, 1);
   EXPECT_EQ(editor->focusWidget(), nomeUtente);
+  // Turned to by the user (Ctrl+Tab from the page before it): the keyboard
+  // stays on its tab, heard by the page's name; Tab goes to the selector.
+  SchedeMultiriga* schede = editor->PageProgrammazione();
+  const int pagina = schede->indexOf(editor->Scheda(10));
+  int prima = pagina - 1;
+  while (!schede->isTabVisible(prima)) --prima;
+  schede->setCurrentIndex(prima);
+  schede->Pulsante(prima)->setFocus(Qt::TabFocusReason);
+  Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(schede->currentIndex(), pagina);
+  EXPECT_EQ(editor->focusWidget(), schede->Pulsante(pagina));
+  Premi(nullptr, Qt::Key_Tab);
+  EXPECT_EQ(editor->focusWidget(), selettore);
   editor->hide();
 }
 

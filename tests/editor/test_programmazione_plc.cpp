@@ -71,7 +71,7 @@ class EditorPLCTest : public EditorTest {
     const auto* b = reinterpret_cast<const uint8_t*>(&G().Configurazione) + 68528 + (n - 1) * 4;
     return {b[0] | b[1] << 8, b[2] | b[3] << 8};
   }
-  void Seleziona(int r) { plc->GridPLC()->setCurrentIndex(plc->Modello().index(r - 1, 0)); }
+  void Seleziona(int r) { plc->GridPLC()->setCurrentIndex(plc->GridPLC()->model()->index(r - 1, 0)); }
   void Popup(const char* voce) { plc->Voce(QString::fromLatin1(voce))->trigger(); }
   std::string Cella(int n, int c) const { return plc->Modello().Testo(n, c).toStdString(); }
 
@@ -172,39 +172,50 @@ TEST_F(EditorPLCTest, PopupInserisciCancellaCopiaIncolla) {
   EXPECT_EQ(G().DatiModificati, 1);
 }
 
-// The row popup opened by the menu key or Shift+F10 starts on its first
-// command; closed by Escape or by a command (or after a right click), it
-// gives the keyboard back to the grid's current cell, heard as that cell as
-// the command left it, not as the whole grid; the keys go on from there.
+// The row popup opened by the menu key, Shift+F10 or the platform's keyboard
+// request (a screen reader's "show menu") starts on its first command, on
+// the current row; closed by Escape or by a command (or after a right
+// click), it gives the keyboard back to the grid's current row, heard whole
+// as the command left it, not as the whole grid; the keys go on from there,
+// each row reached heard whole.
 TEST_F(EditorPLCTest, IlPopupRendeLaTastieraAllaCellaUdita) {
   Plc();
   ApriPopolata();
   for (int n = 1; n <= RighePLC; ++n) Metti(n, 0, 0);
   Metti(1, 1, 7);   // LD 7
   Metti(2, 33, 2);  // SC 2
+  G().Configurazione.Uscite[2].descrizione = "Sirena";
   Attiva(plc.get());
   QTableView* griglia = plc->GridPLC();
   ASSERT_EQ(QApplication::focusWidget(), griglia);
   Premi(griglia, Qt::Key_Down);
   Premi(griglia, Qt::Key_Right);
-  ASSERT_EQ(griglia->currentIndex(), plc->Modello().index(1, 1));
+  ASSERT_EQ(griglia->currentIndex(), griglia->model()->index(1, 1));
   RegistroAccessibile registro;
   const auto destro = [&] {
-    const QPoint p = griglia->visualRect(plc->Modello().index(4, 3)).center();
+    const QPoint p = griglia->visualRect(griglia->model()->index(4, 3)).center();
     QContextMenuEvent e(QContextMenuEvent::Mouse, p, griglia->viewport()->mapToGlobal(p));
     QApplication::sendEvent(griglia->viewport(), &e);
+  };
+  // Asked for by the keyboard, not by a key the grid sees: at the grid's corner.
+  const auto richiesta = [&] {
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(0, 0), griglia->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(griglia, &e);
   };
   struct Caso {
     const char* come;
     std::function<void()> apri;
     bool daTastiera;
     Qt::Key chiudi;
-    std::string udito;  // the operation cell of row 2 after
+    std::string udito;  // row 2 after
   };
+  const std::string sc = "0002, Operazione: SC, Operando: 0002, Descrizione: Sirena";
   const Caso casi[] = {
-      {"tasto menu, Esc", [] { Premi(nullptr, Qt::Key_Menu); }, true, Qt::Key_Escape, " SC"},
-      {"Maiusc+F10, Invio", [] { Premi(nullptr, Qt::Key_F10, Qt::ShiftModifier); }, true, Qt::Key_Return, " NOP"},
-      {"clic destro, Esc", destro, false, Qt::Key_Escape, " NOP"},
+      {"tasto menu, Esc", [] { Premi(nullptr, Qt::Key_Menu); }, true, Qt::Key_Escape, sc},
+      {"Maiusc+F10, Invio", [] { Premi(nullptr, Qt::Key_F10, Qt::ShiftModifier); }, true, Qt::Key_Return,
+       "0002, Operazione: NOP"},
+      {"richiesta da tastiera, Esc", richiesta, true, Qt::Key_Escape, "0002, Operazione: NOP"},
+      {"clic destro, Esc", destro, false, Qt::Key_Escape, "0002, Operazione: NOP"},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.come);
@@ -213,9 +224,12 @@ TEST_F(EditorPLCTest, IlPopupRendeLaTastieraAllaCellaUdita) {
     ASSERT_EQ(m, plc->PopupPLC());
     if (c.daTastiera) {
       EXPECT_EQ(m->activeAction(), plc->Voce(QStringLiteral("InserisciRiga")));
+      // Over the current cell, wherever the request came from.
+      const QRect cella = griglia->visualRect(griglia->currentIndex());
+      EXPECT_EQ(m->pos(), griglia->viewport()->mapToGlobal(cella.center()));
     }
     EXPECT_EQ(ChiudiMenuEAscolta(registro, griglia, c.chiudi), c.udito);
-    EXPECT_EQ(griglia->currentIndex(), plc->Modello().index(1, 1));
+    EXPECT_EQ(griglia->currentIndex(), griglia->model()->index(1, 1));
   }
   // "Inserisci riga" ran on row 2: SC 2 moved down.
   EXPECT_EQ(Byte(2), std::make_pair(41, 0));
@@ -224,7 +238,8 @@ TEST_F(EditorPLCTest, IlPopupRendeLaTastieraAllaCellaUdita) {
   Premi(nullptr, Qt::Key_Down);
   EXPECT_EQ(G().ElementoCorrente, 3u);
   ASSERT_FALSE(registro.DiTipo(QAccessible::Focus).empty());
-  EXPECT_EQ(registro.DiTipo(QAccessible::Focus).back().nome, " SC");
+  EXPECT_EQ(registro.DiTipo(QAccessible::Focus).back().nome,
+            "0003, Operazione: SC, Operando: 0002, Descrizione: Sirena");
 }
 
 TEST_F(EditorPLCTest, HintEPulsantiDiTrasferimento) {
@@ -650,9 +665,9 @@ TEST_F(EditorPLCTest, IlMouseSullaCellaCheGliEditoriNonUsanoVaAllaGriglia) {
   QTableView* griglia = plc->GridPLC();
   QWidget* vista = griglia->viewport();
   // What the mouse at a cell's point of row r, column c reaches.
-  const auto punto = [&](int r, int c) { return griglia->visualRect(plc->Modello().index(r - 1, c)).center(); };
+  const auto punto = [&](int r, int c) { return griglia->visualRect(griglia->model()->index(r - 1, c)).center(); };
   const auto sotto = [&](const QPoint& p) { return plc->childAt(vista->mapTo(plc.get(), p)); };
-  const auto margine = [&](int r, int c) { return griglia->visualRect(plc->Modello().index(r - 1, c)).topLeft(); };
+  const auto margine = [&](int r, int c) { return griglia->visualRect(griglia->model()->index(r - 1, c)).topLeft(); };
 
   G().FlagDifferenze[13][2] = 1;
   Seleziona(2);  // EOJ
@@ -687,7 +702,7 @@ TEST_F(EditorPLCTest, IlMouseSullaCellaCheGliEditoriNonUsanoVaAllaGriglia) {
   // A click through the window selects the cell, on the same instruction.
   QTest::mouseClick(plc->windowHandle(), Qt::LeftButton, {}, vista->mapTo(plc.get(), punto(2, 2)));
   QApplication::processEvents();
-  EXPECT_EQ(griglia->currentIndex(), plc->Modello().index(1, 2));
+  EXPECT_EQ(griglia->currentIndex(), griglia->model()->index(1, 2));
   EXPECT_EQ(G().ElementoCorrente, 2u);
 
   // An instruction with an operand keeps its editor over the cell.

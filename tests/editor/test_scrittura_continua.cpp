@@ -20,6 +20,7 @@
 #include "fixture_pagine.h"
 #include "main/scrittura_continua.h"
 #include "main/tastiera.h"
+#include "model/prompt.h"
 #include "model/utilita.h"
 
 namespace {
@@ -98,21 +99,38 @@ TEST_F(PaginaTest, AnnullaDopoLaRegolaETornaAScrivere) {
   EXPECT_EQ(Letto(file)->Sensori[1].descrizione.str(), "Porta ingresso");
 }
 
+// The editor and the PLC editor, active, on a file whose first instruction
+// is LD 7.
+class OperandoPLC : public PaginaTest {
+ protected:
+  void TearDown() override {
+    plc_.reset();
+    PaginaTest::TearDown();
+  }
+  // The file's name.
+  std::string ApriPLC() {
+    Editor();
+    plc_ = std::make_unique<FormProgrammazionePLC>(finestra.get());
+    auto r = std::make_unique<TConfigurazione>();
+    ConfigurazioneDefault(*r);
+    r->versione_firmware = 330;
+    r->IstruzioniPLC[1].operazione = 1;  // LD 7
+    r->IstruzioniPLC[1].operando = 7;
+    const std::string file = Dati("plc.fc5");
+    EXPECT_TRUE(SalvaConfigurazione(file, *r));
+    EXPECT_TRUE(finestra->ApriFileCentrale(file));
+    Attiva(plc_.get());
+    return file;
+  }
+  std::unique_ptr<FormProgrammazionePLC> plc_;
+};
+
 // The PLC editor's operand: typed, saved by Alt+S, typed on.
-TEST_F(PaginaTest, OperandoDelPLCDopoIlTastoDAccesso) {
-  Editor();
-  FormProgrammazionePLC plc(finestra.get());
-  auto r = std::make_unique<TConfigurazione>();
-  ConfigurazioneDefault(*r);
-  r->versione_firmware = 330;
-  r->IstruzioniPLC[1].operazione = 1;  // LD 7
-  r->IstruzioniPLC[1].operando = 7;
-  const std::string file = Dati("plc.fc5");
-  ASSERT_TRUE(SalvaConfigurazione(file, *r));
-  ASSERT_TRUE(finestra->ApriFileCentrale(file));
-  Attiva(&plc);
+TEST_F(OperandoPLC, OperandoDelPLCDopoIlTastoDAccesso) {
+  const std::string file = ApriPLC();
+  FormProgrammazionePLC& plc = *plc_;
   plc.GridPLC()->setFocus();
-  plc.GridPLC()->setCurrentIndex(plc.Modello().index(0, 0));
+  plc.GridPLC()->setCurrentIndex(plc.GridPLC()->model()->index(0, 0));
   Premi(nullptr, Qt::Key_F2);
   Premi(nullptr, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), plc.SE_operando());
@@ -125,6 +143,45 @@ TEST_F(PaginaTest, OperandoDelPLCDopoIlTastoDAccesso) {
   Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
   EXPECT_EQ(Letto(file)->IstruzioniPLC[1].operando, 123);
   EXPECT_EQ(G().DatiModificati, 0);
+}
+
+// The PLC editor's operand left with no number in it, then "Salva" by its
+// access key, a click or a screen reader's press: the save asks nothing,
+// writes the operand stored, shows it again in the field and says so in a
+// red line; the user types on and saves.
+TEST_F(OperandoPLC, OperandoDelPLCSenzaNumeroAlSalvataggio) {
+  const std::string file = ApriPLC();
+  FormProgrammazionePLC& plc = *plc_;
+  auto* salva = plc.Pulsante(QStringLiteral("Btn_salva"));
+  const std::function<void()> vie[] = {
+      [] { Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s")); },
+      [&] { ClicReale(salva); },
+      [&] { ASSERT_TRUE(PremiDalLettore(salva)); },
+  };
+  int atteso = 7;
+  for (const auto& via : vie) {
+    plc.GridPLCSelectCell(1);
+    plc.SE_operando()->setFocus();
+    plc.SE_operando()->selectAll();
+    Premi(nullptr, Qt::Key_Backspace);
+    ASSERT_EQ(plc.SE_operando()->text(), QString());
+    const int righe = finestra->NumeroMessaggi();
+    via();
+    EXPECT_TRUE(prompt->messaggi.empty());
+    EXPECT_EQ(plc.SE_operando()->text(), QString::number(atteso));
+    EXPECT_EQ(Letto(file)->IstruzioniPLC[1].operando, atteso);
+    int dette = 0;
+    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
+      dette += finestra->TestoMessaggio(i) == TestoCampoScartato("Operando", "");
+    EXPECT_EQ(dette, 1);
+    // Typed on, saved.
+    plc.SE_operando()->setFocus();
+    plc.SE_operando()->selectAll();
+    atteso += 10;
+    QTest::keyClicks(plc.SE_operando(), QString::number(atteso));
+    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    EXPECT_EQ(Letto(file)->IstruzioniPLC[1].operando, atteso);
+  }
 }
 
 }  // namespace

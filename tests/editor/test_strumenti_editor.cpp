@@ -41,7 +41,7 @@ TEST_F(StrumentiTest, AllocazioneSceltaConDoppioClic) {
   EXPECT_EQ(f.windowTitle().toStdString(), G().TitoloPrincipale + " - Allocazione sensori");
 
   // The grid's own double-click signal picks the cell it names.
-  QTimer::singleShot(0, &f, [&f] { emit f.GrigliaAllocazione()->doubleClicked(f.Modello()->index(1, 4)); });
+  QTimer::singleShot(0, &f, [&f] { emit f.GrigliaAllocazione()->doubleClicked(f.GrigliaAllocazione()->model()->index(1, 4)); });
   EXPECT_EQ(strumenti.ScegliSensore(), 21);
 
   // Closed without a double-click: 0, even after the mouse passed over a cell.

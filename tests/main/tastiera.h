@@ -3,9 +3,12 @@
 // window's shortcuts (menu bar access keys, Ctrl+Tab) are tried first, then
 // the control gets the key press and release.
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QString>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -45,4 +48,16 @@ inline void Attiva(QWidget* finestra) {
 // left), then the control gets the press and the release.
 inline void ClicReale(QWidget* w, Qt::MouseButton tasto = Qt::LeftButton) {
   QTest::mouseClick(w, tasto, Qt::NoModifier, w->rect().center());
+}
+
+// A screen reader's press on a button (its accessible press action): the
+// button's animated click, which comes on a timer of the button's own while
+// the focus stays where it was. Returns once the button is up again (the
+// click done, or held back), false when that never comes.
+inline bool PremiDalLettore(QAbstractButton* b) {
+  QSignalSpy su(b, &QAbstractButton::released);
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(b);
+  if (!i || !i->actionInterface()) return false;
+  i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  return su.count() > 0 || su.wait(5000);
 }

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QLineEdit>
 #include <QListWidget>
+#include <QVBoxLayout>
 
 #include "banco_collegamento.h"
+#include "eventi_accessibili.h"
+#include "tastiera.h"
 #include "protocollo/aiuti.h"
 #include "protocollo/comandi_menu.h"
 #include "protocollo/invio_elemento.h"
@@ -20,6 +26,13 @@ using prova::VociPannello;
 
 int Conta(const std::vector<std::string>& messaggi, const std::string& m) {
   return static_cast<int>(std::count(messaggi.begin(), messaggi.end(), m));
+}
+
+// What a screen reader was told of the focus: the name of each focus event's object.
+std::vector<std::string> Fuochi(const RegistroAccessibile& registro) {
+  std::vector<std::string> nomi;
+  for (const auto& e : registro.DiTipo(QAccessible::Focus)) nomi.push_back(e.nome);
+  return nomi;
 }
 
 class CollegamentoTcp : public CollegamentoTest {
@@ -361,6 +374,64 @@ TEST_F(CollegamentoTcp, TheSecondaryPortIsThePanelsPlusOneAnd65535LeavesNone) {
     finestra.reset();
     NuoviGlobali();
   }
+}
+
+// The link coming up and going down, chosen from the menu while the user
+// works in another window (a field of it has the keyboard), or closed by the
+// panel: the message list writes its line, and the keyboard, and what a
+// screen reader announces as the focus, stay where the user is. In the list
+// itself, a new line is heard as the focus (the keyboard is there).
+TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownLeavesTheKeyboardWhereTheUserIs) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  PreparaCentrale(server);
+  FormMain& f = FinestraConCollegamento(server.Porta(), 310);
+  const std::string testo = TestoTcp(server);
+  f.show();
+  QWidget altra;
+  auto* campo = new QLineEdit(&altra);
+  (new QVBoxLayout(&altra))->addWidget(campo);
+  Attiva(&altra);
+  campo->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+
+  struct Caso {
+    const char* come;
+    std::function<void()> fai;
+    std::string riga;  // the message list's line it writes
+  };
+  const Caso casi[] = {
+      {"the link chosen", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva"},
+      {"the link closed by the user", [&] { f.Azione("Chiudiconnessione1")->trigger(); }, testo + ": Disattiva"},
+      {"the link chosen again", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva"},
+      {"the link dropped by the panel", [&] { server.ChiudiCliente(); }, testo + ": Disattiva"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.come);
+    const int righe = f.NumeroMessaggi();
+    RegistroAccessibile registro;
+    c.fai();
+    ASSERT_TRUE(banco::AttendiFinche(
+        [&] {
+          for (int i = righe; i < f.NumeroMessaggi(); ++i)
+            if (f.TestoMessaggio(i) == c.riga) return true;
+          return false;
+        },
+        5000));
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    EXPECT_EQ(Fuochi(registro), std::vector<std::string>{});
+    // The line written is the list's current one, for the user who goes there.
+    ASSERT_NE(f.ListBox1()->currentItem(), nullptr);
+    EXPECT_EQ(f.ListBox1()->currentItem()->text().toStdString(), c.riga);
+  }
+
+  // The user in the message list hears each new line as it comes.
+  Attiva(&f);
+  f.ListBox1()->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), f.ListBox1());
+  RegistroAccessibile registro;
+  f.ScriviMessaggio("Riga nuova", ColoreNormale);
+  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"Riga nuova"});
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // Ctrl+Tab from every control of the window and the Tab order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -72,7 +75,7 @@ TEST_F(Schede, SelezioneConClicETastiera) {
   EXPECT_EQ(schede.currentIndex(), 0);
   // Only the current tab is a stop of the focus chain.
   for (int i = 0; i < schede.count(); ++i)
-    EXPECT_EQ(schede.Pulsante(i)->focusPolicy() != Qt::NoFocus, i == 0) << i;
+    EXPECT_EQ((schede.Pulsante(i)->focusPolicy() & Qt::TabFocus) != 0, i == 0) << i;
 }
 
 TEST_F(Schede, UnaSchedaNascostaCedeLaSelezioneELaSuaRiga) {
@@ -160,7 +163,7 @@ TEST_F(Schede, UnaSchedaRimostrataNonCambiaLaPaginaCorrente) {
     EXPECT_EQ(cambi, c.cambi);
     for (int i = 0; i < schede.count(); ++i) {
       EXPECT_EQ(schede.Pulsante(i)->isChecked(), i == c.attesa) << i;
-      EXPECT_EQ(schede.Pulsante(i)->focusPolicy() != Qt::NoFocus, i == c.attesa) << i;
+      EXPECT_EQ((schede.Pulsante(i)->focusPolicy() & Qt::TabFocus) != 0, i == c.attesa) << i;
       EXPECT_EQ(schede.Pulsante(i)->isVisible(), schede.isTabVisible(i)) << i;
     }
     QObject::disconnect(connessione);
@@ -282,6 +285,66 @@ TEST_F(FinestraConSchede, TabVaAllaSchedaPoiAiCampiDellaPagina) {
     Premi(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), griglia);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every turn the user makes, from the page's field or the grid below the
+// pages, is heard once by the page's name and leaves the keyboard on the
+// page's tab: a click on a tab, a screen reader's press of it, the arrows,
+// Home and End on the tabs (Ctrl+Tab: CtrlTabCambiaPaginaDaOgniControllo).
+// A turn the program makes moves the keyboard in the page left to the first
+// control of the page shown, once.
+TEST_F(FinestraConSchede, OgniGiroDellUtenteSiSenteUnaVoltaSullaScheda) {
+  struct Caso {
+    const char* come;
+    int da;  // the page shown before
+    std::function<void()> gira;
+    int attesa;
+  };
+  const auto premuta = [this](int i) {
+    QAccessibleInterface* scheda = QAccessible::queryAccessibleInterface(schede->Pulsante(i));
+    scheda->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  };
+  const Caso casi[] = {
+      {"clic", 0, [this] { ClicReale(schede->Pulsante(3)); }, 3},
+      {"pressione di un lettore", 3, [&] { premuta(1); }, 1},
+      {"Destra", 1, [] { Premi(nullptr, Qt::Key_Right); }, 3},
+      {"Giù", 3, [] { Premi(nullptr, Qt::Key_Down); }, 0},
+      {"Sinistra", 0, [] { Premi(nullptr, Qt::Key_Left); }, 3},
+      {"Su", 3, [] { Premi(nullptr, Qt::Key_Up); }, 1},
+      {"Inizio", 3, [] { Premi(nullptr, Qt::Key_Home); }, 0},
+      {"Fine", 0, [] { Premi(nullptr, Qt::Key_End); }, 3},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.come);
+    for (QWidget* da : {static_cast<QWidget*>(schede->widget(c.da)->findChild<QLineEdit*>()),
+                        static_cast<QWidget*>(griglia)}) {
+      schede->setCurrentIndex(c.da);
+      // The keys are on the tabs: the keyboard is there first.
+      const bool tasto = std::string(c.come) != "clic" && std::string(c.come) != "pressione di un lettore";
+      (tasto ? schede->Pulsante(c.da) : da)->setFocus(Qt::TabFocusReason);
+      RegistroAccessibile registro;
+      c.gira();
+      EXPECT_EQ(schede->currentIndex(), c.attesa);
+      EXPECT_EQ(QApplication::focusWidget(), schede->Pulsante(c.attesa));
+      std::vector<std::string> uditi;
+      for (const auto& e : registro.DiTipo(QAccessible::Focus)) uditi.push_back(e.nome);
+      EXPECT_EQ(uditi, std::vector<std::string>{schede->tabText(c.attesa).toStdString()});
+    }
+  }
+  // The program turns the page with the keyboard in it: the first field of
+  // the page shown has it, heard once.
+  schede->setCurrentIndex(0);
+  schede->widget(0)->findChild<QSpinBox*>()->setFocus(Qt::TabFocusReason);
+  RegistroAccessibile registro;
+  schede->setCurrentIndex(1);
+  QLineEdit* primo = schede->widget(1)->findChild<QLineEdit*>();
+  EXPECT_EQ(QApplication::focusWidget(), primo);
+  ASSERT_EQ(registro.DiTipo(QAccessible::Focus).size(), 1u);
+  EXPECT_EQ(registro.DiTipo(QAccessible::Focus)[0].oggetto, primo);
 }
 
 }  // namespace

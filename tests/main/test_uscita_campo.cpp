@@ -1,7 +1,7 @@
-// A button reached by a click, by its access key or by a click on a button
-// that never takes the focus: each first lets the field being typed in run
-// its leave check and store; a field that refuses keeps the focus and the
-// button does nothing.
+// A button reached by a click, by its access key, by a click on a button
+// that never takes the focus or by a screen reader's press: each first lets
+// the field being typed in run its leave check and store; a field that
+// refuses keeps the focus and the button does nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,7 +71,7 @@ struct Finestra : QWidget {
   std::string visto;
 };
 
-enum class Via { TastoAccesso, Clic };
+enum class Via { TastoAccesso, Clic, Lettore };
 
 struct Caso {
   const char* nome;
@@ -96,6 +96,10 @@ class UscitaCampoTest : public ::testing::TestWithParam<Caso> {
   void Premi() {
     if (GetParam().via == Via::Clic) {
       ClicReale(Pulsante());
+      return;
+    }
+    if (GetParam().via == Via::Lettore) {
+      ASSERT_TRUE(PremiDalLettore(Pulsante()));
       return;
     }
     const Qt::Key tasti[] = {Qt::Key_S, Qt::Key_I, Qt::Key_R};
@@ -137,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"TastoAccessoSuPulsanteSenzaFuoco", Via::TastoAccesso, 1},
                       Caso{"TastoAccessoSuPulsanteConTab", Via::TastoAccesso, 2},
                       Caso{"ClicSuPulsanteAlClic", Via::Clic, 0}, Caso{"ClicSuPulsanteSenzaFuoco", Via::Clic, 1},
-                      Caso{"ClicSuPulsanteConTab", Via::Clic, 2}),
+                      Caso{"ClicSuPulsanteConTab", Via::Clic, 2},
+                      Caso{"LettoreSuPulsanteAlClic", Via::Lettore, 0},
+                      Caso{"LettoreSuPulsanteSenzaFuoco", Via::Lettore, 1},
+                      Caso{"LettoreSuPulsanteConTab", Via::Lettore, 2}),
     [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 
 // After the key or the click the user types on where he was: the field keeps
@@ -221,14 +228,22 @@ TEST(UscitaCampo, IlCampoRestaComeLoHaLasciatoLUtente) {
       {"cursore in fondo", {QStringLiteral("1234"), 4, 4}, QStringLiteral("12347")},
       {"selezione in avanti", {QStringLiteral("123456"), 4, 1}, QStringLiteral("1756")},
       {"selezione all'indietro", {QStringLiteral("123456"), 1, 4}, QStringLiteral("1756")},
+      {"tutto selezionato", {QStringLiteral("1234"), 4, 0}, QStringLiteral("7")},
+      {"tutto selezionato all'indietro", {QStringLiteral("1234"), 0, 4}, QStringLiteral("7")},
   };
   for (const Tipo& tipo : Tipi) {
     for (const int pulsante : {0, 1, 2}) {
-      for (const Via via : {Via::TastoAccesso, Via::Clic}) {
+      for (const Via via : {Via::TastoAccesso, Via::Clic, Via::Lettore}) {
         if (via == Via::Clic && pulsante != 1) continue;  // a click on a button that takes the focus moves it there
+        // A screen reader's press waits on the button's own short timer: one
+        // button is enough, the way back to the field being the same.
+        if (via == Via::Lettore && pulsante != 0) continue;
         for (const Partenza& p : partenze) {
           SCOPED_TRACE(std::string(tipo.nome) + ", pulsante " + std::to_string(pulsante) +
-                       (via == Via::Clic ? ", clic" : ", tasto d'accesso") + ", " + p.nome);
+                       (via == Via::Clic      ? ", clic"
+                        : via == Via::Lettore ? ", lettore di schermo"
+                                              : ", tasto d'accesso") +
+                       ", " + p.nome);
           Finestra f;
           QWidget* campo = tipo.crea(&f);
           f.layout()->addWidget(campo);
@@ -242,6 +257,8 @@ TEST(UscitaCampo, IlCampoRestaComeLoHaLasciatoLUtente) {
           });
           if (via == Via::Clic) {
             ClicReale(b[pulsante]);
+          } else if (via == Via::Lettore) {
+            ASSERT_TRUE(PremiDalLettore(b[pulsante]));
           } else {
             const Qt::Key tasti[] = {Qt::Key_S, Qt::Key_I, Qt::Key_R};
             const char* lettere[] = {"s", "i", "r"};
@@ -302,7 +319,8 @@ TEST(UscitaCampo, SpaceOnTheFocusedButtonPressesIt) {
 }
 
 // Enter (the main one or the keypad's) presses the focused button once, in a
-// plain window as in a dialog, where the button does it itself.
+// plain window as in a dialog, where the button does it itself, also when
+// the key is held down and repeats.
 TEST(UscitaCampo, EnterOnTheFocusedButtonPressesItOnce) {
   ApplicazioneTest();
   for (bool dialogo : {false, true}) {
@@ -320,9 +338,20 @@ TEST(UscitaCampo, EnterOnTheFocusedButtonPressesItOnce) {
       f.richiedi->setFocus();
       int pressioni = 0;
       QObject::connect(f.richiedi, &QPushButton::clicked, [&] { ++pressioni; });
-      Premi(nullptr, tasto, modificatori, QStringLiteral("\r"));
+      // Held down: the key repeats, the button is pressed once.
+      QKeyEvent giu(QEvent::KeyPress, tasto, modificatori, QStringLiteral("\r"));
+      QApplication::sendEvent(f.richiedi, &giu);
+      for (int i = 0; i < 3; ++i) {
+        QKeyEvent ripetuto(QEvent::KeyPress, tasto, modificatori, QStringLiteral("\r"), true);
+        QApplication::sendEvent(f.richiedi, &ripetuto);
+      }
+      QKeyEvent su(QEvent::KeyRelease, tasto, modificatori, QStringLiteral("\r"));
+      QApplication::sendEvent(f.richiedi, &su);
       EXPECT_EQ(pressioni, 1);
       EXPECT_EQ(f.premuto, f.richiedi);
+      // Pressed again: once more.
+      Premi(nullptr, tasto, modificatori, QStringLiteral("\r"));
+      EXPECT_EQ(pressioni, 2);
       f.setParent(nullptr);
     }
   }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include "main/eventi_accessibili.h"
 #include "main/schede_multiriga.h"
 #include "main/tastiera.h"
 
@@ -85,7 +87,8 @@ inline const CasoCambioPagina CasiCambioPagina[] = {
 // Ctrl+Tab sent to `campo` (given the focus: a field of the current page or a
 // control beside the tabs) shows the next visible page, Ctrl+Shift+Tab (as
 // Tab, as Backtab, or as Ctrl+Backtab alone, as keyboards send it) the
-// previous one; the focus stays in the window.
+// previous one; the keyboard goes to the new page's tab, which is heard
+// once, by the page's name, and nothing else is.
 inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
   SCOPED_TRACE(campo->objectName().toStdString() + " " + campo->metaObject()->className());
   QWidget* finestra = schede.window();
@@ -100,14 +103,15 @@ inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
     // The field itself or its inner part (the text of a spin box) has it.
     QWidget* dentro = QApplication::focusWidget();
     ASSERT_TRUE(dentro && (dentro == campo || campo->isAncestorOf(dentro)));
+    RegistroAccessibile registro;
     Premi(dentro, c.tasto, c.modificatori);
     EXPECT_EQ(schede.currentIndex(), attesa);
     QWidget* fuoco = QApplication::focusWidget();
     EXPECT_TRUE(fuoco && finestra->isAncestorOf(fuoco));
-    // From a tab, the focus goes with the selection, as on a standard tab bar.
-    if (schede.Barra()->isAncestorOf(campo)) {
-      EXPECT_EQ(fuoco, schede.Pulsante(attesa));
-    }
+    EXPECT_EQ(fuoco, schede.Pulsante(attesa));
+    std::vector<std::string> uditi;
+    for (const auto& e : registro.DiTipo(QAccessible::Focus)) uditi.push_back(e.nome);
+    EXPECT_EQ(uditi, std::vector<std::string>{schede.tabText(attesa).remove(QLatin1Char('&')).toStdString()});
     schede.setCurrentIndex(prima);
   }
 }

@@ -278,7 +278,7 @@ TEST_F(FileConfigurazioneTest, SaveQuestionBeforeDiscardingChanges) {
 // concern of the windows.
 TEST_F(FileConfigurazioneTest, OnlyAWriteTheUserAskedForLetsTheWindowsDecideTheirFields) {
   int decisi = 0;
-  G().PrimaDellaScrittura = [&decisi] {
+  G().DecidiCampiInScrittura = [&decisi] {
     ++decisi;
     G().Configurazione.Sensori[1].descrizione = "deciso";
   };
@@ -310,12 +310,12 @@ TEST_F(FileConfigurazioneTest, OnlyAWriteTheUserAskedForLetsTheWindowsDecideThei
     G().ConfigurazioneAppoggio = G().Configurazione;
     const fs::path file = dir / (std::string(caso.nome) + ".fc5");
     ASSERT_TRUE(caso.scrivi(file.string()));
-    EXPECT_EQ(decisi, caso.deciso ? 1 : 0);
+    EXPECT_EQ(decisi > 0, caso.deciso);
     auto letto = std::make_unique<TConfigurazione>();
     ASSERT_TRUE(CaricaConfigurazione(file.string(), *letto));
     EXPECT_EQ(letto->Sensori[1].descrizione.str(), caso.deciso ? "deciso" : "memorizzato");
   }
-  G().PrimaDellaScrittura = nullptr;
+  G().DecidiCampiInScrittura = nullptr;
 }
 
 // Yes with a save that fails: the operation must not go on and throw the

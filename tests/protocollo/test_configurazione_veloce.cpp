@@ -205,11 +205,11 @@ TEST_F(ConfigurazioneVeloce, FastReceiveAppliesKeepsBakAndSaves) {
   G().Celle.ConfrontoVeloce = 0;
   // Nobody asked for this save: the windows' fields are not decided by it.
   int decisi = 0;
-  G().PrimaDellaScrittura = [&decisi] { ++decisi; };
+  G().DecidiCampiInScrittura = [&decisi] { ++decisi; };
 
   RiceviConfigurazioneVeloce();
 
-  G().PrimaDellaScrittura = nullptr;
+  G().DecidiCampiInScrittura = nullptr;
   EXPECT_EQ(decisi, 0);
   EXPECT_EQ(G().Celle.RichiestaRxConfigurazione, 0);
   EXPECT_EQ(G().StatoProtocollo.ModoTrasferimento, 30) << "the reception timer clears it later";

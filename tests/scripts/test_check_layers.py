@@ -2,12 +2,13 @@
 """Tests of the build's layer checks (cmake/strati.cmake, scripts/check_layers.py)
 on a small planted tree, built by CMake and Ninja as the program is.
 
-The tree has the project's own layer list (copied from README.md), one small
-library per layer with the program's link lines, and files whose includes all
-point down. A case plants one breach (an include written some way, a file of
-another type pulled in, a link line, a call with no include) and expects the
-build to fail on it: the check names the line of the breach and its reason.
-The tree is put back after each case. CTest runs the cases as a few shards
+The tree has the project's own layer list (copied from README.md) and its
+own build files (below): the real libraries and link lines, over a few small
+files per library whose includes all point down. A case plants one breach (an
+include written some way, a file of another type or in a subfolder pulled
+in, a link line, a call with no include) and expects the build to fail on it:
+the check names the line of the breach and its reason. The tree is put back
+after each case. CTest runs the cases as a few shards
 side by side, each on a tree of its own (GTEST_TOTAL_SHARDS and
 GTEST_SHARD_INDEX, as for the C++ tests).
 """
@@ -39,41 +40,42 @@ def mia(numero):
     """Whether a single case, numbered after the listed ones, is this shard's."""
     return unittest.skipUnless(numero % PARTI == PARTE, "another shard's case")
 
-# The program's libraries and link lines; Qt stands in as a folder of its
-# own (qt/QtCore, on every library's include path as a system install is)
-# and an interface library.
-LIBRERIE = [
-    "brelto_strato(brelto_model model)",
-    "brelto_strato(brelto_protocollo protocollo brelto_model)",
-    "brelto_strato(brelto_editor_core editor/core brelto_protocollo)",
-    "brelto_strato(brelto_supervision_core supervision/core brelto_protocollo)",
-    "brelto_strato(brelto_console_core console/core brelto_protocollo)",
-    "brelto_strato(brelto_shell main brelto_protocollo Qt6::Core)",
-    "brelto_strato(brelto_editor editor brelto_shell brelto_editor_core)",
-    "brelto_strato(brelto_supervision supervision brelto_shell brelto_supervision_core)",
-    "brelto_strato(brelto_console console brelto_shell brelto_console_core)",
-    "brelto_strato(brelto_avvio avvio brelto_editor brelto_supervision brelto_console PROGRAMMA brelto)",
-]
-CMAKE = f"""cmake_minimum_required(VERSION 3.25)
+# The tree is built with the project's own build files for src/: its
+# CMakeLists.txt (the real library list and link lines, with the real Qt and
+# libraries it finds), cmake/strati.cmake and the check itself, copied in as
+# they are. The top-level file and the tests' folder are the tree's own, so
+# that what the project adds elsewhere does not concern it: a test program and
+# a pictures program, as the project's are.
+COPIATI = ["src/CMakeLists.txt", "cmake/strati.cmake", "scripts/check_layers.py"]
+CMAKE = """cmake_minimum_required(VERSION 3.25)
 project(Prova CXX)
 set(CMAKE_CXX_STANDARD 20)
-include_directories(SYSTEM ${{CMAKE_SOURCE_DIR}}/qt/QtCore)
-add_library(Qt6::Core INTERFACE IMPORTED)
+option(BRELTO_GUI "The Qt layers" ON)
 add_subdirectory(src)
+add_subdirectory(tests)
 """
+PROVE = """add_executable(test_model model/prova.cpp)
+target_link_libraries(test_model PRIVATE brelto_model)
+add_executable(brelto_schermate finestre/schermate.cpp)
+target_link_libraries(brelto_schermate PRIVATE brelto_avvio)
+"""
+VERIFICA = "brelto_verifica_strati()"
 
 
-def cmake_src(librerie):
-    return (f"include({(RADICE / 'cmake' / 'strati.cmake').as_posix()})\n" + "\n".join(librerie)
-            + "\nbrelto_verifica_strati()\n")
+def cmake_src(aggiunte=()):
+    """The project's src/CMakeLists.txt, with lines added before the check is set up."""
+    testo = (RADICE / "src" / "CMakeLists.txt").read_text(encoding="utf-8")
+    if testo.count(VERIFICA) != 1:
+        raise AssertionError(f"src/CMakeLists.txt: {VERIFICA} not found once")
+    return testo.replace(VERIFICA, "".join(r + "\n" for r in aggiunte) + VERIFICA)
 
 
 # One header and one source per library, each calling the layer below, whose
 # includes all point down as the README allows; the breaches are planted
 # mostly in headers that only their own library's source includes (interno.h),
-# so that each case compiles little.
+# so that each case compiles little. The shell's source and the editor's
+# windows' header read a small header of the real Qt.
 PULITO = {
-    "qt/QtCore/QString": ["#pragma once", "struct QString {};"],
     "src/model/record.h": ["#pragma once", "int Record();"],
     "src/model/interno.h": ["#pragma once"],
     "src/model/record.cpp": ['#include "model/record.h"', '#include "model/interno.h"', "int Record() { return 1; }"],
@@ -91,12 +93,12 @@ PULITO = {
     "src/console/core/regole.h": ["#pragma once", '#include "protocollo/motore.h"',
                                   "inline constexpr int LunghezzaCodice = 5;", "int RegoleConsole();"],
     "src/console/core/regole.cpp": ['#include "console/core/regole.h"', "int RegoleConsole() { return Motore(); }"],
-    "src/main/guscio.h": ["#pragma once", "#include <QString>", '#include "protocollo/motore.h"', "int Guscio();"],
+    "src/main/guscio.h": ["#pragma once", '#include "protocollo/motore.h"', "int Guscio();"],
     "src/main/interno.h": ["#pragma once"],
     "src/main/guscio.cpp": ['#include "main/guscio.h"', '#include "main/interno.h"',
-                            "int Guscio() { return Motore(); }"],
-    "src/editor/finestra.h": ["#pragma once", '#include "main/guscio.h"', '#include "editor/core/regole.h"',
-                              '#include "regole_locali.h"', "int FinestraEditor();"],
+                            "#include <QtCore/qtconfigmacros.h>", "int Guscio() { return Motore(); }"],
+    "src/editor/finestra.h": ["#pragma once", "#include <QtCore/qtconfigmacros.h>", '#include "main/guscio.h"',
+                              '#include "editor/core/regole.h"', '#include "regole_locali.h"', "int FinestraEditor();"],
     "src/editor/interno.h": ["#pragma once"],
     "src/editor/finestra.cpp": ['#include "editor/finestra.h"', '#include "editor/interno.h"',
                                 "int FinestraEditor() { return Guscio() + RegoleEditor(); }"],
@@ -116,7 +118,12 @@ PULITO = {
                             '#include "console/core/regole.h"',
                             "int Avvio() { return FinestraEditor() + FinestraSorveglianza() + FinestraConsole(); }"],
     "src/avvio/main.cpp": ['#include "avvio.h"', '#include "main/guscio.h"', "int main() { return Avvio(); }"],
+    "tests/CMakeLists.txt": PROVE.splitlines(),
+    "tests/model/prova.cpp": ['#include "model/record.h"', "int main() { return Record() - 1; }"],
+    "tests/finestre/schermate.cpp": ['#include "avvio/avvio.h"', "int main() { return Avvio(); }"],
 }
+# A Qt header reached without Qt's include folders, as any file may write it.
+QT_DI_SISTEMA = "#include <qt6/QtCore/qconfig.h>"
 
 # (file, lines planted at its end (a new file when it has none), the check's
 # output[, (another file, lines planted in it)])
@@ -129,16 +136,39 @@ INCLUSIONI = [
     # Written relative to the including file's own folder.
     ("src/model/interno.h", ['#include "../protocollo/motore.h"'],
      ['src/model/interno.h:2: #include "../protocollo/motore.h"  (includes a higher layer)']),
-    # Through a macro: no line to point at, the source that read it.
+    # Through a macro: the line of the include, and what it read.
     ("src/model/record.cpp", ['#define MOTORE "protocollo/motore.h"', "#include MOTORE"],
-     ["src/model/record.cpp: reads src/protocollo/motore.h  (includes a higher layer)"]),
+     ["src/model/record.cpp:5: #include MOTORE  (reads src/protocollo/motore.h: includes a higher layer)"]),
     # A file of another type pulled into a model source.
-    ("src/model/tabella.inc", ['#include "editor/finestra.h"'],
-     ['src/model/tabella.inc:1: #include "editor/finestra.h"  (includes a higher layer)'],
+    ("src/model/tabella.inc", ['#include "avvio/avvio.h"'],
+     ['src/model/tabella.inc:1: #include "avvio/avvio.h"  (includes a higher layer)'],
      ("src/model/record.cpp", ['#include "model/tabella.inc"'])),
     # A header that no source of its own layer includes.
     ("src/model/sciolto.h", ["#pragma once", '#include "protocollo/motore.h"'],
      ['src/model/sciolto.h:2: #include "protocollo/motore.h"  (includes a higher layer)']),
+    # Files of a low layer that only a higher one reads are judged by their own
+    # folder's layer: a file of another type, read only by the editor's windows;
+    # a header of a subfolder (that reads Qt: compiled in the record's layer
+    # all the same); a header of another type of a core, read only by start-up.
+    ("src/model/solo_sopra.inc", ['#include "editor/core/regole.h"'],
+     ['src/model/solo_sopra.inc:1: #include "editor/core/regole.h"  (includes a higher layer)'],
+     ("src/editor/finestra.cpp", ['#include "model/solo_sopra.inc"'])),
+    ("src/model/sotto/x.h", ["#pragma once", '#include "editor/finestra.h"'],
+     ['src/model/sotto/x.h:2: #include "editor/finestra.h"  (includes a higher layer)'],
+     ("src/editor/finestra.cpp", ['#include "model/sotto/x.h"'])),
+    ("src/console/core/x.hpp", ["#pragma once", '#include "editor/core/regole.h"'],
+     ['src/console/core/x.hpp:2: #include "editor/core/regole.h"  (includes another subsystem at its own layer)'],
+     ("src/avvio/avvio.cpp", ['#include "console/core/x.hpp"'])),
+    # A source of a subfolder, built by no library, pulled into the editor's
+    # windows: only the judgement by its own folder sees it.
+    ("src/model/sotto/pezzo.cpp", ['#include "editor/core/regole.h"'],
+     ['src/model/sotto/pezzo.cpp:1: #include "editor/core/regole.h"  (includes a higher layer)'],
+     ("src/editor/finestra.cpp", ['#include "model/sotto/pezzo.cpp"'])),
+    # Through a macro, in a file of another type in a subfolder that only the
+    # editor's windows read: seen where it is compiled in its own layer.
+    ("src/model/sotto/macro.inc", ['#define REGOLE "editor/core/regole.h"', "#include REGOLE"],
+     ["src/model/sotto/macro.inc:2: #include REGOLE  (reads src/editor/core/regole.h: includes a higher layer)"],
+     ("src/editor/finestra.cpp", ['#include "model/sotto/macro.inc"'])),
     # A header that higher layers include, which may read what it reads.
     ("src/supervision/core/regole.h", ['#include "supervision/finestra.h"'],
      ['src/supervision/core/regole.h:4: #include "supervision/finestra.h"  (includes a higher layer)']),
@@ -164,33 +194,41 @@ INCLUSIONI = [
     # The shell knows no core.
     ("src/main/interno.h", ['#include "supervision/core/regole.h"'],
      ['src/main/interno.h:2: #include "supervision/core/regole.h"  (includes a core not its own)']),
-    ("src/protocollo/interno.h", ["#include <QString>"],
-     ["src/protocollo/interno.h:2: #include <QString>  (Qt below the shell)"]),
-    ("src/console/core/regole.cpp", ["#include <QString>"],
-     ["src/console/core/regole.cpp:3: #include <QString>  (Qt below the shell)"]),
+    ("src/protocollo/interno.h", [QT_DI_SISTEMA],
+     [f"src/protocollo/interno.h:2: {QT_DI_SISTEMA}  (Qt below the shell)"]),
+    ("src/console/core/regole.cpp", [QT_DI_SISTEMA],
+     [f"src/console/core/regole.cpp:3: {QT_DI_SISTEMA}  (Qt below the shell)"]),
     ("src/altro/sciolto.h", ["#pragma once"],
      ['src/model/interno.h:2: #include "altro/sciolto.h"  (includes a file in no layer of the README\'s list)'],
      ("src/model/interno.h", ['#include "altro/sciolto.h"'])),
 ]
 
-# (library's line replaced, its new line, the check's output)
+# (lines added to the project's src/CMakeLists.txt, the check's output): what
+# a library really gets on a link, however it gets it.
+SHELL_CONSOLE = ["brelto_shell: links brelto_console_core  (links a core not its own)",
+                 "brelto_editor: links brelto_console_core through brelto_shell  (links a core not its own)",
+                 "brelto_supervision: links brelto_console_core through brelto_shell  (links a core not its own)"]
 COLLEGAMENTI = [
-    ("brelto_strato(brelto_shell main brelto_protocollo Qt6::Core)",
-     "brelto_strato(brelto_shell main brelto_protocollo brelto_console_core Qt6::Core)",
-     ["brelto_shell: links brelto_console_core  (links a core not its own)"]),
-    ("brelto_strato(brelto_editor editor brelto_shell brelto_editor_core)",
-     "brelto_strato(brelto_editor editor brelto_shell brelto_editor_core brelto_console_core)",
+    (["target_link_libraries(brelto_shell PUBLIC brelto_console_core)"], SHELL_CONSOLE),
+    # Only passed on: the shell's own link is clean, every window's gets the core.
+    (["target_link_libraries(brelto_shell INTERFACE brelto_console_core)"], SHELL_CONSOLE),
+    (["target_link_libraries(brelto_editor PUBLIC brelto_console_core)"],
      ["brelto_editor: links brelto_console_core  (links a core not its own)"]),
-    ("brelto_strato(brelto_editor_core editor/core brelto_protocollo)",
-     "brelto_strato(brelto_editor_core editor/core brelto_protocollo brelto_shell)",
-     ["brelto_editor_core: links brelto_shell  (links a higher layer)"]),
-    ("brelto_strato(brelto_supervision supervision brelto_shell brelto_supervision_core)",
-     "brelto_strato(brelto_supervision supervision brelto_shell brelto_supervision_core brelto_console)",
-     ["brelto_supervision: links brelto_console  (links another subsystem at its own layer)"]),
-    ("brelto_strato(brelto_protocollo protocollo brelto_model)",
-     "brelto_strato(brelto_protocollo protocollo brelto_model Qt6::Core)",
-     ["brelto_protocollo: links Qt6::Core  (Qt below the shell)"]),
-    ("brelto_strato(brelto_model model)", "brelto_strato(brelto_model model)\nbrelto_strato(brelto_altro altro)",
+    (["target_link_libraries(brelto_editor_core PUBLIC brelto_shell)"],
+     ["brelto_editor_core: links Qt through brelto_shell  (Qt below the shell)",
+      "brelto_editor_core: links brelto_shell  (links a higher layer)"]),
+    (["target_link_libraries(brelto_supervision PUBLIC brelto_console)"],
+     ["brelto_supervision: links brelto_console  (links another subsystem at its own layer)",
+      "brelto_supervision: links brelto_console_core through brelto_console  (links a core not its own)"]),
+    (["target_link_libraries(brelto_protocollo PUBLIC Qt6::Core)"],
+     ["brelto_console_core: links Qt through brelto_protocollo  (Qt below the shell)",
+      "brelto_editor_core: links Qt through brelto_protocollo  (Qt below the shell)",
+      "brelto_protocollo: links Qt  (Qt below the shell)",
+      "brelto_supervision_core: links Qt through brelto_protocollo  (Qt below the shell)"]),
+    # A library named by its file, not by its target.
+    (["target_link_libraries(brelto_model PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/libbrelto_protocollo.a)"],
+     ["brelto_model: links brelto_protocollo  (links a higher layer)"]),
+    (["brelto_strato(brelto_altro altro)"],
      ["brelto_altro: its folder src/altro is in no layer of the README's list"]),
 ]
 
@@ -209,6 +247,9 @@ class CheckLayers(unittest.TestCase):
         cls.cartella = tempfile.TemporaryDirectory()
         cls.radice = pathlib.Path(cls.cartella.name).resolve()
         cls.build = cls.radice / "build"
+        for nome in COPIATI:
+            (cls.radice / nome).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(RADICE / nome, cls.radice / nome)
         cls.rimetti()
         (cls.radice / "README.md").write_text("# Prova\n\n" + lista_livelli() + "\n", encoding="utf-8")
         (cls.radice / "CMakeLists.txt").write_text(CMAKE, encoding="utf-8")
@@ -224,8 +265,8 @@ class CheckLayers(unittest.TestCase):
         """The clean tree: every file as planted first, nothing else. Only what
         differs is written, so that the next build compiles only that."""
         voluti = {cls.radice / nome: "".join(r + "\n" for r in righe) for nome, righe in PULITO.items()}
-        voluti[cls.radice / "src/CMakeLists.txt"] = cmake_src(LIBRERIE)
-        for cartella in ("src", "qt"):
+        voluti[cls.radice / "src/CMakeLists.txt"] = cmake_src()
+        for cartella in ("src", "tests"):
             for percorso in sorted((cls.radice / cartella).rglob("*"), reverse=True):
                 if percorso.is_file() and percorso not in voluti:
                     percorso.unlink()
@@ -258,7 +299,7 @@ class CheckLayers(unittest.TestCase):
     def fallisce_con(self, righe, *bersaglio):
         riuscita, uscita, controllo = self.costruisci(*bersaglio)
         self.assertFalse(riuscita, uscita)
-        self.assertEqual(controllo, righe)
+        self.assertEqual(controllo, sorted(righe))
         for riga in righe:
             self.assertIn(riga, uscita)
 
@@ -284,18 +325,38 @@ class CheckLayers(unittest.TestCase):
                     self.rimetti()
 
     def test_each_link_that_crosses_a_layer_fails_the_build(self):
-        for vecchia, nuova, attese in mie(COLLEGAMENTI, len(INCLUSIONI)):
-            with self.subTest(libreria=nuova):
+        for aggiunte, attese in mie(COLLEGAMENTI, len(INCLUSIONI)):
+            with self.subTest(aggiunte=aggiunte):
                 try:
-                    librerie = [nuova if riga == vecchia else riga for riga in LIBRERIE]
-                    self.scrivi("src/CMakeLists.txt", cmake_src(librerie).splitlines())
-                    if "brelto_altro" in nuova:
+                    self.scrivi("src/CMakeLists.txt", cmake_src(aggiunte).splitlines())
+                    if "brelto_altro" in aggiunte[0]:
                         self.scrivi("src/altro/altro.cpp", ['#include "model/record.h"'])
-                    self.fallisce_con(attese)
+                    self.fallisce_con(attese, "--target", "brelto_strati")
                 finally:
                     self.rimetti()
 
     @mia(DOPO + 1)
+    def test_a_build_of_the_program_of_a_test_or_of_the_pictures_alone_fails_on_a_breach(self):
+        self.pianta("src/model/record.cpp", ['#include "protocollo/motore.h"'])
+        for bersaglio, cartella in (("brelto", "src"), ("test_model", "tests"), ("brelto_schermate", "tests")):
+            with self.subTest(bersaglio=bersaglio):
+                self.fallisce_con(['src/model/record.cpp:4: #include "protocollo/motore.h"  (includes a higher layer)'],
+                                  "--target", bersaglio)
+                self.assertFalse((self.build / cartella / bersaglio).exists())
+
+    @mia(DOPO + 4)
+    def test_a_check_passed_again_relinks_only_the_programs_whose_files_changed(self):
+        self.assertTrue(self.costruisci()[0])
+        prova, programma = self.build / "tests" / "test_model", self.build / "src" / "brelto"
+        prima = prova.stat().st_mtime_ns, programma.stat().st_mtime_ns
+        self.pianta("src/editor/finestra.cpp", ["int Altra() { return 2; }"])
+        riuscita, uscita, _ = self.costruisci()
+        self.assertTrue(riuscita, uscita)
+        self.assertIn("Checking the layers", uscita)
+        self.assertEqual(prova.stat().st_mtime_ns, prima[0])
+        self.assertNotEqual(programma.stat().st_mtime_ns, prima[1])
+
+    @mia(DOPO + 2)
     def test_a_call_into_another_core_with_no_include_fails_the_link(self):
         self.pianta("src/editor/finestra.cpp", ["int RegoleConsole();", "int Usa() { return RegoleConsole(); }"])
         riuscita, uscita, controllo = self.costruisci()
@@ -304,7 +365,7 @@ class CheckLayers(unittest.TestCase):
         self.assertIn("brelto_editor_verifica", uscita)
         self.assertIn("RegoleConsole()", uscita)
 
-    @mia(DOPO + 2)
+    @mia(DOPO + 3)
     def test_what_the_compiler_read_is_read_from_its_dependency_files_too(self):
         # Ninja's log gone, the compiler's depfile beside an object stands in.
         self.assertTrue(self.costruisci()[0])
@@ -313,7 +374,7 @@ class CheckLayers(unittest.TestCase):
         try:
             log.unlink()
             controllo = check_layers.Controllo(self.build)
-            oggetto = next(o for o in controllo.librerie["brelto_model"][2] if o.endswith("record.cpp.o"))
+            oggetto = next(o for o in controllo.librerie["brelto_model"][3] if o.endswith("record.cpp.o"))
             pathlib.Path(oggetto + ".d").write_text(
                 f"{oggetto}: {self.radice}/src/model/record.cpp \\\n {self.radice}/src/protocollo/motore.h\n",
                 encoding="utf-8")

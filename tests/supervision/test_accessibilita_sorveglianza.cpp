@@ -64,7 +64,7 @@ TEST_F(AccessibilitaSorveglianza, EverySupervisionWindowIsAWindowNamedByItsTitle
 }
 
 // The live list and the history alike: named; a row is heard whole (state,
-// date, element, description) when the list takes the keyboard (after the
+// then date, element, description each after its column's title) when the list takes the keyboard (after the
 // list's name) and when Up or Down reach it, never by its first column alone; Left and Right move the
 // current cell along the row (past the hidden colour columns), each cell
 // heard by itself; Up and Down keep its column. The row is selected whole,
@@ -90,8 +90,8 @@ TEST_F(AccessibilitaSorveglianza, EveryRowIsHeardWholeAndEveryCellIsReachedAndHe
     storico->AggiungiRigaStorico(r);
   }
   // The newest row first.
-  const std::string intera[] = {"RIPOSO, 03-04-2024 10:12:00, Sns 7, Porta d'ingresso",
-                                "ALLARM, 03-04-2024 10:11:12, Sns 7, Porta d'ingresso"};
+  const std::string intera[] = {"RIPOSO, Data: 03-04-2024 10:12:00, Elemento: Sns 7, Descrizione: Porta d'ingresso",
+                                "ALLARM, Data: 03-04-2024 10:11:12, Elemento: Sns 7, Descrizione: Porta d'ingresso"};
   for (const auto& c : casi) {
     SCOPED_TRACE(c.nome);
     Attiva(c.finestra);

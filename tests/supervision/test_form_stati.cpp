@@ -236,7 +236,8 @@ TEST_F(FormStatiTest, TheKeyboardReachesTheGridMovesItsCellOpensItsPopupAndTurns
   EXPECT_NE(QApplication::focusWidget(), g);
   EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
 
-  // Ctrl+Tab and Ctrl+Shift+Tab from every control, round the ends.
+  // Ctrl+Tab and Ctrl+Shift+Tab from every control, round the ends; the
+  // keyboard goes to the tabs.
   for (QWidget* w : std::initializer_list<QWidget*>{g, s.TabStati(), Figlio<QCheckBox>(&s, "CB_RichestaStato")}) {
     SCOPED_TRACE(w->objectName().toStdString());
     w->setFocus();
@@ -249,7 +250,7 @@ TEST_F(FormStatiTest, TheKeyboardReachesTheGridMovesItsCellOpensItsPopupAndTurns
     EXPECT_EQ(s.TabStati()->currentIndex(), scheda::Terminali);
     Premi(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(s.TabStati()->currentIndex(), scheda::Registri);
-    EXPECT_EQ(QApplication::focusWidget(), w);
+    EXPECT_EQ(QApplication::focusWidget(), s.TabStati());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include "main/banco_collegamento.h"
+#include "main/eventi_accessibili.h"
 #include "main/menu_vista.h"
 #include "main/tastiera.h"
 #include "supervision/form_stati.h"
@@ -204,8 +206,8 @@ TEST_F(StatiMouseTastiera, APopupByKeyStartsOnItsFirstCommandAndItsCaptionIsNoSt
 // A popup says which element it is for: the caption, never a stop of the
 // keyboard, is the popup's name. Closed by Escape or by a command, a popup
 // opened by a key (or by a right click) gives the keyboard back to the
-// current cell, heard as that cell, not as the whole grid; the arrows go
-// on from it.
+// current cell, heard as that cell (its state and its element), not as the
+// whole grid; the arrows go on from it.
 TEST_F(StatiMouseTastiera, APopupSaysItsElementAndGivesTheKeyboardBackToItsCell) {
   FormStati& s = Apri();
   QTableView* g = s.GrigliaStati();
@@ -216,7 +218,8 @@ TEST_F(StatiMouseTastiera, APopupSaysItsElementAndGivesTheKeyboardBackToItsCell)
   g->setFocus();
   Premi(g, Qt::Key_Right);
   ASSERT_EQ(g->currentIndex(), g->model()->index(0, 1));
-  const std::string cella = g->currentIndex().data().toString().toStdString();
+  // The cell is heard whole: its state and its element's description.
+  const std::string cella = "0002 ???, Sensore 2 - Cucina (Gestione servizi scheda VIZOZAR)";
   RegistroAccessibile registro;
   struct Caso {
     const char* come;
@@ -230,6 +233,14 @@ TEST_F(StatiMouseTastiera, APopupSaysItsElementAndGivesTheKeyboardBackToItsCell)
       {"Maiusc+F10, Invio", [&] { Premi(g, Qt::Key_F10, Qt::ShiftModifier); }, "Comando Sensore 2 - Cucina",
        Qt::Key_Return, 2 * 2},
       {"clic destro, Esc", [&] { ClicDestro(2, 4); }, "Comando Sensore 37 - Garage", Qt::Key_Escape, 0},
+      // A screen reader's "show menu", a platform's keyboard request: no key
+      // the grid sees, a point that is no cell's; the current cell's popup.
+      {"richiesta da tastiera, Invio",
+       [&] {
+         QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(-1, -1), g->mapToGlobal(QPoint(-1, -1)));
+         QApplication::sendEvent(g, &e);
+       },
+       "Comando Sensore 2 - Cucina", Qt::Key_Return, 2 * 2},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.come);
@@ -246,6 +257,123 @@ TEST_F(StatiMouseTastiera, APopupSaysItsElementAndGivesTheKeyboardBackToItsCell)
   }
   Premi(g, Qt::Key_Right);
   EXPECT_EQ(g->currentIndex(), g->model()->index(0, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Each cell the arrows reach is heard whole: its state as drawn and what
+// the mouse's hint says of its element (its description, its concentrator),
+// on every kind of cell: sensors, outputs, concentrators and a
+// concentrator's inputs.
+TEST_F(StatiMouseTastiera, EveryCellTheArrowsReachIsHeardWhole) {
+  FormStati& s = Apri();
+  auto& cfg = G().Configurazione;
+  cfg.Sensori[18].descrizione = "Porta";
+  cfg.Uscite[2].descrizione = "Sirena";
+  cfg.Uscite[2].uscita_fisica = 5;
+  cfg.Concentratori[1].descrizione = "Garage";
+  cfg.Concentratori[2].descrizione = "Cantina";
+  G().Sorveglianza.StatiSensori[18] = 24 * 2 + 1;  // "RAPINA", active
+  struct Caso {
+    int scheda;
+    bool ingressi;  // the concentrator's inputs grid
+    std::vector<Qt::Key> tasti;
+    std::string inizio;     // what is heard begins so
+    std::string contiene;  // and holds this
+  };
+  const Caso casi[] = {
+      {scheda::Sensori, false, {Qt::Key_Down, Qt::Key_Right}, "0018 RAP, Sensore 18 - Porta (Concentratore 1 - Garage - ",
+       ""},
+      {scheda::Uscite, false, {Qt::Key_Right}, "0002 ", ", Uscita 2 - Fisica 5 Sirena"},
+      // Concentrator 1's inputs (sensors 17 on; their states cleared as it
+      // was selected), then concentrator 2.
+      {scheda::Concentratori, true, {Qt::Key_Right}, "0018 ", ", Sensore 18 - Porta"},
+      {scheda::Concentratori, false, {Qt::Key_Right}, "0002 ", ", (33), Concentratore 2 - Cantina Primo sensore: 33"},
+  };
+  RegistroAccessibile registro;
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::to_string(c.scheda) + (c.ingressi ? " ingressi" : ""));
+    s.TabStati()->setCurrentIndex(c.scheda);
+    QTableView* g = c.ingressi ? s.GrigliaIngressiRemoto() : s.GrigliaStati();
+    ASSERT_TRUE(g->isVisible());
+    g->setFocus(Qt::TabFocusReason);
+    g->setCurrentIndex(g->model()->index(0, 0));
+    for (Qt::Key k : c.tasti) {
+      registro.Azzera();
+      Premi(g, k);
+    }
+    const auto fuochi = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u);
+    EXPECT_EQ(fuochi[0].oggetto, g);
+    EXPECT_GE(fuochi[0].figlio, 0);
+    const std::string& udito = fuochi[0].nome;
+    EXPECT_EQ(udito.rfind(c.inizio, 0), 0u) << udito;
+    EXPECT_NE(udito.find(c.contiene), std::string::npos) << udito;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every turn of the tabs is heard once, by the page's name, with the
+// keyboard left on the tabs: Ctrl+Tab and Ctrl+Shift+Tab from the grid,
+// from a check box and from the tabs, the arrows, Home and End on the
+// tabs (wrapping round), a click on a tab. Nothing of the grid refilled for
+// the page is heard on the way.
+TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
+  FormStati& s = Apri();
+  QTabBar* schede = s.TabStati();
+  QTableView* g = s.GrigliaStati();
+  QWidget* casella = s.findChild<QWidget*>(QStringLiteral("CB_RichestaStato"));
+  ASSERT_NE(casella, nullptr);
+  const int n = schede->count();
+  const auto clic = [&](int i) {
+    QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, schede->mapTo(&s, schede->tabRect(i).center()));
+    QApplication::processEvents();
+  };
+  struct Caso {
+    const char* come;
+    QWidget* da;  // the control with the keyboard before
+    std::function<void()> gira;
+    int attesa;  // the tab turned to, from tab 1
+  };
+  const Caso casi[] = {
+      {"Ctrl+Tab dalla griglia", g, [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, 2},
+      {"Ctrl+Maiusc+Tab dalla griglia", g,
+       [] { Premi(nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }, 0},
+      {"Ctrl+Tab dalla casella", casella, [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, 2},
+      {"Ctrl+Tab dalle schede", schede, [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, 2},
+      {"Destra", schede, [] { Premi(nullptr, Qt::Key_Right); }, 2},
+      {"Sinistra", schede, [] { Premi(nullptr, Qt::Key_Left); }, 0},
+      {"Fine", schede, [] { Premi(nullptr, Qt::Key_End); }, n - 1},
+      {"Inizio", schede, [] { Premi(nullptr, Qt::Key_Home); }, 0},
+      {"clic dalla griglia", g, [&] { clic(4); }, 4},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.come);
+    schede->setCurrentIndex(1);
+    c.da->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), c.da);
+    RegistroAccessibile registro;
+    c.gira();
+    EXPECT_EQ(schede->currentIndex(), c.attesa);
+    EXPECT_EQ(G().PaginaStati.Scheda, c.attesa);
+    EXPECT_EQ(QApplication::focusWidget(), schede);
+    const auto fuochi = registro.DiTipo(QAccessible::Focus);
+    ASSERT_EQ(fuochi.size(), 1u);
+    EXPECT_EQ(fuochi[0].nome, schede->tabText(c.attesa).toStdString());
+    // From the tabs, Tab goes on into the page: its grid.
+    Premi(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+  }
+  // From the last tab, Right wraps round to the first.
+  schede->setCurrentIndex(n - 1);
+  schede->setFocus(Qt::TabFocusReason);
+  Premi(nullptr, Qt::Key_Right);
+  EXPECT_EQ(schede->currentIndex(), 0);
 }
 
 }  // namespace

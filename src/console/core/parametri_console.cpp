@@ -432,11 +432,6 @@ EsitoCampoLasciato LasciaMac(Globali& g, const std::string& testo) {
   return EsitoCampoLasciato::Memorizzata;
 }
 
-std::string TestoCampoLasciato(std::string_view campo, std::string_view scritto) {
-  return "Campo \"" + std::string(campo) + "\": valore scritto \"" + std::string(scritto) +
-         "\" non accettato, non memorizzato; il campo mostra di nuovo quello memorizzato";
-}
-
 bool ModificheParametri::IndirizzoIP(CampoIP campo, const std::string& testo) {
   // The net mask and the gateway are not taken while the page is being filled.
   if ((campo == CampoIP::NetMask || campo == CampoIP::Gateway) && g_.Console.AggiornamentoUI) return false;
@@ -502,9 +497,6 @@ void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso) {
   g.Console.ModificheConsole = 0;
 }
 
-void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso, std::function<void()> prima) {
-  g.PrimaDelSalvataggio = [&g, avviso = std::move(avviso), prima = std::move(prima)] {
-    if (prima) prima();
-    ConsegnaModificheConsole(g, avviso);
-  };
+void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso) {
+  g.PrimaDelSalvataggio = [&g, avviso = std::move(avviso)] { ConsegnaModificheConsole(g, avviso); };
 }

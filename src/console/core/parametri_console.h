@@ -163,8 +163,8 @@ enum class EsitoCampoLasciato { Nulla, Memorizzata, Ripristinata };
 EsitoCampoLasciato LasciaChiave(Globali& g, const std::string& testo);
 EsitoCampoLasciato LasciaIndirizzo(Globali& g, CampoIP campo, const std::string& testo);
 EsitoCampoLasciato LasciaMac(Globali& g, const std::string& testo);
-// The line that says an address or MAC typed into `campo` was dropped.
-std::string TestoCampoLasciato(std::string_view campo, std::string_view scritto);
+// The line that says an address or MAC typed into a field was dropped is
+// TestoCampoScartato (model/prompt.h), as for every field of the program.
 
 // The record of the working copy, for the given field.
 U32& CampoIndirizzo(TParametriConsole& p, CampoIP campo);
@@ -185,6 +185,7 @@ bool SalvaParametriSuFile(Globali& g, const AvvisoConsole& avviso = {});
 // Edits of the working copy go into Configurazione, so that a save of the
 // configuration carries them (called before the question to save).
 void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso = {});
-// Registers ConsegnaModificheConsole as the step before every save question,
-// after `prima` (the window's fields that hold what is not yet stored).
-void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso = {}, std::function<void()> prima = {});
+// Registers ConsegnaModificheConsole as the step before every save question
+// (after the fields being typed in every window have decided, so that a
+// text still being typed on the page is in the working copy by then).
+void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso = {});

@@ -78,6 +78,13 @@ int ConcentratoreDiCella(int colonna, int riga) {
   return colonna + (riga - 1) * 32;
 }
 
+std::string HintCellaOccupazione(const TConfigurazione& c, int colonna, int riga) {
+  const int k = ConcentratoreDiCella(colonna, riga);
+  if (k == 0) return "";
+  return "Concentratore " + std::to_string(k) + " " + TestoLineaConcentratore(k) + " - " +
+         TogliSpazi(c.Concentratori[static_cast<std::size_t>(k)].descrizione.str());
+}
+
 std::string CellaOccupazione(const TConfigurazione& c, int colonna, int riga) {
   if (riga == 0) return colonna >= 1 && colonna <= 32 ? std::to_string(colonna) : "";
   if (colonna == 0) return riga >= 1 && riga <= 2 ? std::string("L") + std::to_string(riga) : "";

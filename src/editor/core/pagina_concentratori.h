@@ -54,6 +54,9 @@ VistaConcentratore CalcolaVistaConcentratore(const TConcentratore& r, uint32_t v
 std::string CellaOccupazione(const TConfigurazione& c, int colonna, int riga);
 // Board of a matrix cell (0 for the heading row and column).
 int ConcentratoreDiCella(int colonna, int riga);
+// What the mouse's hint says of a matrix cell: the board it stands for, its
+// line and physical address and its description ("" for the headings).
+std::string HintCellaOccupazione(const TConfigurazione& c, int colonna, int riga);
 
 // True when no board has gate g; otherwise shows "varco già associato".
 bool VarcoLibero(const TConfigurazione& c, int g);

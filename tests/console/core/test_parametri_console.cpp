@@ -413,18 +413,21 @@ TEST_F(ParametriConsoleTest, AnAddressOrMacGivenUpIsStoredOrDroppedWithoutABox) 
   }
   EXPECT_TRUE(prompt->messaggi.empty());
   EXPECT_TRUE(prompt->domande.empty());
-  EXPECT_EQ(TestoCampoLasciato("gateway", "10.0.0.300"),
+  EXPECT_EQ(TestoCampoScartato("gateway", "10.0.0.300"),
             "Campo \"gateway\": valore scritto \"10.0.0.300\" non accettato, non memorizzato; il campo mostra di "
             "nuovo quello memorizzato");
 }
 
-// The save question is decided after the console has given up what its
-// fields hold: a key typed and not yet left may be the only change, and the
-// question comes for it.
+// The save question is decided after the fields being typed have decided
+// (the console's among them) and the console's edits are in the record: a
+// key typed and not yet left may be the only change, and the question comes
+// for it.
 TEST_F(ParametriConsoleTest, TheSaveQuestionIsDecidedAfterTheConsoleGivesUpItsFields) {
   G().NomeFileConfigurazione = Cartella() + "/impianto.fc5";
   std::string campo = "A1B2C3D4E5F60718";  // the key field, typed and not left
-  RegistraConsegnaModificheConsole(G(), {}, [&] { LasciaChiave(G(), campo); });
+  // As the main window and the console window register them.
+  G().DecidiCampiInScrittura = [&] { LasciaChiave(G(), campo); };
+  RegistraConsegnaModificheConsole(G());
   ASSERT_EQ(G().DatiModificati, 0);
   prompt->risposte = {Risposta::Si};
   ASSERT_TRUE(ChiediSalvataggioModifiche());
@@ -436,6 +439,7 @@ TEST_F(ParametriConsoleTest, TheSaveQuestionIsDecidedAfterTheConsoleGivesUpItsFi
   prompt->domande.clear();
   ASSERT_TRUE(ChiediSalvataggioModifiche());
   EXPECT_TRUE(prompt->domande.empty());
+  G().DecidiCampiInScrittura = nullptr;
 }
 
 // A master key of another length than 0 or 16 in the working copy (as read

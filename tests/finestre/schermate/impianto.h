@@ -64,4 +64,10 @@ inline void Impianto(TConfigurazione& c) {
   for (std::size_t k = 0; k < std::size(timer); ++k) c.TimerPLC[k + 1].descrizione = timer[k];
   const char* registri[] = {"Impianto inserito", "Allarme in corso", "Guasto rete"};
   for (std::size_t k = 0; k < std::size(registri); ++k) c.RegistriPLC[k + 1].descrizione = registri[k];
+  // A PLC program of two instructions: the garage door (sensor 32) lights
+  // the garden lights (output 5). LD is operation 1, OT 37.
+  c.IstruzioniPLC[1].operazione = 1;
+  c.IstruzioniPLC[1].operando = 32;
+  c.IstruzioniPLC[2].operazione = 37;
+  c.IstruzioniPLC[2].operando = 5;
 }

@@ -1,0 +1,213 @@
+// Whatever is being typed counts before the closing question, in every
+// window: the editor's checked fields (the addresses, the MAC, the key, the
+// time servers), the PLC editor's operand and the console's fields. A text
+// typed and not left, the focus still in the field and nothing else
+// changed; the main window then closed by a close message without being
+// made active first (a taskbar's "close"). A text the field accepts counts
+// as a change: the question comes, "Sì" saves it, and the file opened again
+// shows it. A refused one is dropped with a red line naming the field: no
+// question, no box, the file as it was.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include "console/core/parametri_console.h"
+#include "console/form_console.h"
+#include "editor/controlli_editor.h"
+#include "editor/form_programmazione_centrali.h"
+#include "editor/form_programmazione_plc.h"
+#include "main/tastiera.h"
+#include "model/colori.h"
+#include "model/utilita.h"
+#include "programma_prova.h"
+
+namespace {
+
+struct CampoScritto {
+  const char* nome;
+  const char* finestra;   // "editor", "plc", "console"
+  int scheda;             // the editor's page (0 elsewhere)
+  const char* campo;      // its control
+  const char* etichetta;  // the name the red line gives it
+  const char* buono;      // a text it accepts
+  const char* cattivo;    // a text it refuses
+  std::function<std::string(const TConfigurazione&)> valore;
+  friend void PrintTo(const CampoScritto& c, std::ostream* os) { *os << c.nome; }
+};
+
+const CampoScritto Campi[] = {
+    {"ip_interno", "editor", 9, "E_indirizzo_IP", "ind. IP interno", "10.1.2.3", "10.0.0.300",
+     [](const TConfigurazione& c) { return IPToStr(c.indirizzo_IP); }},
+    {"mac", "editor", 9, "E_MAC_address", "MAC", "2.0.0.1.2.3", "2.0.0.1.2",
+     [](const TConfigurazione& c) { return MACToStrDec(c.MAC_alto, c.MAC_basso); }},
+    {"chiave", "editor", 9, "E_codice_chiave_crypto", "chiave di criptografia", "FEDCBA9876543210", "FEDCBA98",
+     [](const TConfigurazione& c) { return c.chiave_crypto.str(); }},
+    {"primo_server", "editor", 21, "E_ind_SNTP_1", "primo server", "10.7.7.7", "10.7.7",
+     [](const TConfigurazione& c) { return IPToStr(c.indirizzo_SNTP_1); }},
+    {"secondo_server", "editor", 21, "E_ind_SNTP_2", "secondo server", "10.8.8.8", "10.8.8.256",
+     [](const TConfigurazione& c) { return IPToStr(c.indirizzo_SNTP_2); }},
+    // The operand stores each number as it is typed; what it cannot take is
+    // a field left with no number in it.
+    {"operando_plc", "plc", 0, "SE_operando", "Operando", "40", "",
+     [](const TConfigurazione& c) { return std::to_string(c.IstruzioniPLC[1].operando); }},
+    {"gateway_console", "console", 0, "E_gateway_IP", "gateway", "10.4.4.4", "10.4.4",
+     [](const TConfigurazione& c) { return IPToStr(c.gateway); }},
+    {"chiave_console", "console", 0, "E_codice_chiave_crypto", "chiave di criptografia", "A1B2C3D4E5F60718", "ABC",
+     [](const TConfigurazione& c) { return c.chiave_crypto.str(); }},
+};
+
+class CampiInChiusura : public ProgrammaTest, public ::testing::WithParamInterface<CampoScritto> {
+ protected:
+  // The program on a configuration of firmware 330 (every page shown), the
+  // first PLC instruction LD 7; the main window shown.
+  Programma& Avvia() {
+    Programma& p = Costruisci();
+    auto r = std::make_unique<TConfigurazione>();
+    ConfigurazioneDefault(*r);
+    r->versione_firmware = 330;
+    r->IstruzioniPLC[1].operazione = 1;
+    r->IstruzioniPLC[1].operando = 7;
+    file = Dati("chiusura.fc5");
+    EXPECT_TRUE(SalvaConfigurazione(file, *r));
+    EXPECT_TRUE(finestra->ApriFileCentrale(file));
+    finestra->show();
+    return p;
+  }
+
+  // The field of the case, in its window shown and active, the focus in it.
+  QLineEdit* Campo(Programma& p, const CampoScritto& c) {
+    QWidget* w = nullptr;
+    const std::string dove = c.finestra;
+    if (dove == "editor") {
+      finestra->Azione("Tabelle1")->trigger();
+      p.editor.MostraScheda(c.scheda);
+      w = &p.editor;
+    } else if (dove == "plc") {
+      finestra->Azione("PLC1")->trigger();
+      p.plc.GridPLCSelectCell(1);
+      w = &p.plc;
+    } else {
+      // The page as a console connection prepares it, from the file.
+      p.console.ApriConsole();
+      p.console.show();
+      w = &p.console;
+    }
+    Attiva(w);
+    QWidget* controllo = w->findChild<QWidget*>(QString::fromLatin1(c.campo));
+    EXPECT_NE(controllo, nullptr) << c.campo;
+    if (!controllo) return nullptr;
+    // The MAC is the panel's to write, shown disabled; typed here all the same.
+    controllo->setEnabled(true);
+    controllo->setFocus();
+    auto* riga = qobject_cast<QLineEdit*>(controllo);
+    if (!riga) riga = controllo->findChild<QLineEdit*>();
+    return riga;
+  }
+
+  void Scrivi(QLineEdit* riga, const char* testo) {
+    riga->selectAll();
+    if (*testo)
+      QTest::keyClicks(riga, QString::fromLatin1(testo));
+    else
+      Premi(riga, Qt::Key_Backspace);
+  }
+
+  // The main window closed as a window manager closes it, without being
+  // made active first; true when it closed.
+  bool ChiudiPrincipale() {
+    QCloseEvent e;
+    QCoreApplication::sendEvent(finestra->windowHandle(), &e);
+    return e.isAccepted();
+  }
+
+  std::unique_ptr<TConfigurazione> NelFile() const {
+    auto r = std::make_unique<TConfigurazione>();
+    EXPECT_TRUE(CaricaConfigurazione(file, *r));
+    return r;
+  }
+
+  int RigheRosse(int da, const std::string& testo) const {
+    int n = 0;
+    for (int i = da; i < finestra->NumeroMessaggi(); ++i)
+      n += finestra->ColoreMessaggio(i) == ColoreRosso && finestra->TestoMessaggio(i) == testo;
+    return n;
+  }
+
+  void Rifai() {
+    programma.reset();
+    finestra.reset();
+    NuoviGlobali();
+    prompt->domande.clear();
+    prompt->messaggi.clear();
+    prompt->risposte.clear();
+  }
+
+  std::string file;
+};
+
+TEST_P(CampiInChiusura, IlTestoAccettatoContaPrimaDellaDomandaEVaNelFile) {
+  const CampoScritto& c = GetParam();
+  Programma& p = Avvia();
+  const std::string prima = c.valore(*NelFile());
+  ASSERT_NE(prima, c.buono);
+  QLineEdit* riga = Campo(p, c);
+  ASSERT_NE(riga, nullptr);
+  Scrivi(riga, c.buono);
+  ASSERT_FALSE(finestra->isActiveWindow());
+  prompt->risposte = {Risposta::Si};
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  EXPECT_TRUE(prompt->messaggi.empty());
+  EXPECT_EQ(c.valore(*NelFile()), c.buono);
+
+  // Opened again: the field shows what was typed. Typed over with a text it
+  // refuses and closed again: the file keeps what was saved.
+  Rifai();
+  Programma& q = Costruisci();
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  finestra->show();
+  riga = Campo(q, c);
+  ASSERT_NE(riga, nullptr);
+  EXPECT_EQ(riga->text().toStdString(), c.buono);
+  Scrivi(riga, c.cattivo);
+  prompt->risposte = {Risposta::Si};
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_EQ(c.valore(*NelFile()), c.buono);
+}
+
+TEST_P(CampiInChiusura, IlTestoRifiutatoVaDettoSenzaDomandaNeRiquadro) {
+  const CampoScritto& c = GetParam();
+  Programma& p = Avvia();
+  const std::string prima = c.valore(*NelFile());
+  QLineEdit* riga = Campo(p, c);
+  ASSERT_NE(riga, nullptr);
+  Scrivi(riga, c.cattivo);
+  ASSERT_EQ(riga->text().toStdString(), c.cattivo);
+  const int righe = finestra->NumeroMessaggi();
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_TRUE(prompt->domande.empty()) << "nothing changed";
+  EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
+  const std::string riga1 =
+      std::string(c.finestra) == "console" && std::string(c.campo) == "E_codice_chiave_crypto"
+          ? std::string(TestoChiaveRipristinata)
+          : TestoCampoScartato(c.etichetta, c.cattivo);
+  EXPECT_EQ(RigheRosse(righe, riga1), 1);
+  EXPECT_EQ(c.valore(*NelFile()), prima);
+  EXPECT_EQ(G().DatiModificati, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OgniFinestra, CampiInChiusura, ::testing::ValuesIn(Campi),
+                         [](const ::testing::TestParamInfo<CampoScritto>& info) {
+                           return std::string(info.param.nome);
+                         });
+
+}  // namespace

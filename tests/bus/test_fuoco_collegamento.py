@@ -1,0 +1,95 @@
+"""The panel link coming up and going down leaves the keyboard where the user
+is, as a screen reader hears it on the accessibility bus. The user works in
+the editor, goes to the main window (as a window manager's key takes one
+there), opens the link to the panel with the menu by keys and goes back;
+later, from the states page, closes it the same way, and opens it again with
+the mouse. The line the link writes in the main window's message list is not
+announced as the focus, and the user finds the editor as it was left."""
+
+import unittest
+
+import brelto
+import bus
+
+
+def setUpModule():
+    global session
+    session = bus.Session().start()
+
+
+def tearDownModule():
+    session.stop()
+
+
+class FuocoCollegamento(unittest.TestCase):
+    def status(self, p, ending):
+        """The main window's status label that ends with `ending`, if it shows."""
+        return next((l for l in p.find_all(role="label", within=p.main) if l.name.endswith(ending)), None)
+
+    def assertOnlyMenusHeard(self, heard, what):
+        said = bus.focus_heard(heard)
+        self.assertTrue(all(w.role == "menu item" for w in said),
+                        f"{what}: the focus heard left the menus: {said}; heard:{bus.brief(heard)}")
+        focus = session.focused()
+        self.assertFalse(focus is not None and focus.role in ("list item", "list"),
+                         f"{what}: the focus is on {focus!r}")
+
+    def test_il_collegamento_che_si_apre_o_si_chiude_non_sposta_la_tastiera(self):
+        s = session
+        bench = brelto.Bench(s, panel=True, board=False)
+        p = brelto.start(s, bench)
+        brelto.open_plant(s, p)
+
+        # The user works in the editor, on the sensor's number.
+        brelto.menu_keys(s, p, ("alt+p", "Tabella di configurazione"))
+        s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
+        editor = p.windows()[0].name
+        heard = s.keys("Tab", until="focus")
+        self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
+
+        # To the main window's menu and back: the link comes up.
+        p.activate(p.main.name)
+        brelto.menu_keys(s, p, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
+        heard = s.keys("d", until=lambda: self.status(p, ": Attiva"))
+        self.assertOnlyMenusHeard(heard, "the link coming up")
+        heard = p.activate(editor)
+        self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
+
+        # The states page, opened from the main window's menu once the link is up.
+        p.activate(p.main.name)
+        brelto.menu_keys(s, p, ("alt+u", "Stati"))
+        s.keys("s", until=lambda: p.windows()[0].name not in (p.main.name, editor)
+               and "active" in p.windows()[0].states)
+        stati = p.windows()[0].name
+        where = s.focused()
+        self.assertIsNotNone(where, "the states page opens with no control focused")
+
+        # To the main window's menu: "Chiudi connessione" ends the link, and
+        # with it the states page, which has nothing more to show.
+        p.activate(p.main.name)
+        brelto.menu_keys(s, p, ("alt+c", "Chiudi connessione"))
+        heard = s.keys("c", until=lambda: self.status(p, ": Disattiva"))
+        self.assertOnlyMenusHeard(heard, "the link going down")
+        self.assertNotIn(stati, [w.name for w in p.windows()])
+
+        # Back to the editor, as it was left.
+        heard = p.activate(editor)
+        self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
+
+        # The link chosen with the mouse in the main window's menu: the same.
+        p.activate(p.main.name)
+        heard = p.click_menu("Connessione", "Apri connessione", "TCP/IP", "Primaria", "Diretta",
+                             until=lambda: self.status(p, ": Attiva"))
+        self.assertOnlyMenusHeard(heard, "the link coming up, chosen with the mouse")
+        heard = p.activate(editor)
+        self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
+
+        # The user's task goes on in the editor; the program closes.
+        heard = s.keys("Tab", until="focus")
+        self.assertEqual(len(bus.focus_heard(heard)), 1, bus.brief(heard))
+        p.close()
+        bench.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()

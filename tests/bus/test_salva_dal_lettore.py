@@ -1,0 +1,86 @@
+"""The console's "salva dati su file" pressed by a screen reader's action
+(AT-SPI DoAction), the keyboard staying in the field being typed: an address
+typed into "gateway" and not left is saved as the page shows it; a refused
+one is dropped with a red line in the message list naming the field, the
+file keeping the address saved before. The user goes on typing in the field
+and closes the program."""
+
+import os
+import struct
+import unittest
+
+import brelto
+import bus
+
+GATEWAY = 128  # the gateway's offset in the configuration record
+
+
+def setUpModule():
+    global session
+    session = bus.Session().start()
+
+
+def tearDownModule():
+    session.stop()
+
+
+def gateway_in(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return ".".join(str(b) for b in struct.unpack_from("<I", data, GATEWAY)[0].to_bytes(4, "big"))
+
+
+class SalvaDalLettore(unittest.TestCase):
+    def test_il_campo_in_scrittura_e_deciso_prima_del_salvataggio(self):
+        s = session
+        bench = brelto.Bench(s, panel=False, board=True)
+        p = brelto.start(s, bench)
+        brelto.open_plant(s, p)
+        console = brelto.open_console(s, p)
+        campo = p.find("gateway", role="text", within=console)
+        salva = p.find("salva dati su file", role="push button", within=console)
+
+        def scrivi(testo):
+            if "active" not in console.states:
+                p.activate(console.name)  # back from the message list, as the user picks the window
+            s.click(campo)
+            s.wait_for(lambda: "focused" in campo.states, "the gateway to take the focus")
+            s.keys("ctrl+a")
+            s.type_text(testo)
+            s.wait_for(lambda: campo.value == testo, f"{testo!r} in the gateway")
+
+        def premi():
+            before = os.stat(p.plant).st_mtime_ns
+            bus.Atspi.Action.do_action(salva.acc, 0)
+            s.wait_for(lambda: os.stat(p.plant).st_mtime_ns != before, "the file to be written")
+            s.settle()
+
+        # Accepted: written as the page shows it; the keyboard is still there.
+        scrivi("10.4.4.4")
+        premi()
+        self.assertEqual(gateway_in(p.plant), "10.4.4.4")
+        self.assertIn("focused", campo.states)
+        self.assertEqual(campo.value, "10.4.4.4")
+
+        # Refused: dropped and said; the file keeps what was saved.
+        scrivi("10.4.4.300")
+        premi()
+        self.assertEqual(gateway_in(p.plant), "10.4.4.4")
+        self.assertEqual(campo.value, "10.4.4.4")
+        riga = ('Campo "gateway": valore scritto "10.4.4.300" non accettato, non memorizzato; '
+                "il campo mostra di nuovo quello memorizzato")
+        lista = p.find(role="list", within=p.window(brelto.TITLE + " - Impianto: " + brelto.PLANT_TITLE))
+        s.wait_for(lambda: any(n.name == riga for n in lista.walk(showing=False, into_views=True)),
+                   lambda: f"the line in the message list; it holds {[n.name for n in lista.children]}")
+
+        # Typed on, left with Tab, saved again by the reader, closed.
+        scrivi("10.4.4.5")
+        s.keys("Tab")
+        premi()
+        self.assertEqual(gateway_in(p.plant), "10.4.4.5")
+        p.close()
+        bench.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
