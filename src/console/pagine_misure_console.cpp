@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "console/form_console.h"
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "main/viste_tastiera.h"
 #include "model/cp1252.h"
@@ -84,22 +84,6 @@ constexpr const char* DidascalieContatori[11] = {
     "Intervento interrupt di NMI", "Errore di FAULT", "Interrupt non riconosciuto", "Guasto oscillatore",
     "Intervento HSSR", "Intervento Watchdog 1", "Software reset", "Intervento Watcdog 0", "Brown Out",
     "Power ON", "Tasto di reset"};
-
-// The connections list: its current row is told only while it has the
-// keyboard (the stock tree view tells every move of it as the focus, also
-// one the program makes in a page no one is on).
-class ListaConnessioni : public QTreeView {
- public:
-  using QTreeView::QTreeView;
-
- protected:
-  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
-    if (hasFocus() && !QApplication::activePopupWidget())
-      QTreeView::currentChanged(corrente, precedente);
-    else
-      QAbstractItemView::currentChanged(corrente, precedente);
-  }
-};
 
 }  // namespace
 
@@ -258,7 +242,8 @@ void PagineMisureConsole::MostraIngresso(int i, const QString& testo) {
 
 void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
   auto* v = new QVBoxLayout(pagina);
-  lista_ = new ListaConnessioni(pagina);
+  // Its current row told only while it has the keyboard.
+  lista_ = new CorrenteSoloColFuoco<QTreeView>(pagina);
   lista_->setObjectName(QStringLiteral("ListaConnessioni"));
   // Not the page's own name, which its tab has.
   lista_->setAccessibleName(QStringLiteral("elenco connessioni"));

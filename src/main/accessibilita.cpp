@@ -285,17 +285,6 @@ class Sorveglianza : public QObject {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Tables
-
-void VistaTabella::currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) {
-  // While a popup is open, the keyboard is in the popup.
-  if (hasFocus() && !QApplication::activePopupWidget())
-    QTableView::currentChanged(corrente, precedente);
-  else
-    QAbstractItemView::currentChanged(corrente, precedente);
-}
-
-// ---------------------------------------------------------------------------
 
 void AttivaAccessibilita() {
   static bool attivata = false;

@@ -17,6 +17,8 @@
 //   gone to another window meanwhile); opened from a menu used by keys, to
 //   the control the user was on before the menus, not to the menu bar.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
@@ -49,15 +51,29 @@ class RitornoFuoco {
   bool fatto_ = false;
 };
 
-// A table view that tells assistive technology of its current cell only
-// while it has the keyboard focus (and no popup has it): a stock table view
-// announces every current cell the program sets as the focus, also in a
-// hidden window or while the user types in another control.
-class VistaTabella : public QTableView {
-  Q_OBJECT
+// An item view (a table, a tree, a list) that tells assistive technology
+// of its current item only while it has the keyboard focus (and no popup
+// has it): a stock view announces every current item the program sets as
+// the focus, also in a hidden window or while the user types in another
+// control.
+template <typename Vista>
+class CorrenteSoloColFuoco : public Vista {
  public:
-  using QTableView::QTableView;
+  using Vista::Vista;
 
  protected:
-  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override;
+  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
+    // While a popup is open, the keyboard is in the popup.
+    if (this->hasFocus() && !QApplication::activePopupWidget())
+      Vista::currentChanged(corrente, precedente);
+    else
+      QAbstractItemView::currentChanged(corrente, precedente);
+  }
+};
+
+// The program's table view of that kind.
+class VistaTabella : public CorrenteSoloColFuoco<QTableView> {
+  Q_OBJECT
+ public:
+  using CorrenteSoloColFuoco<QTableView>::CorrenteSoloColFuoco;
 };

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "main/accessibilita.h"
 #include "main/applicazione.h"
 #include "main/campi_in_scrittura.h"
 #include "main/esporta_descrizioni.h"
@@ -94,18 +95,7 @@ class DisegnoRigaMessaggio : public QStyledItemDelegate {
 // would leave the window the user works in for the list (the link coming up
 // or going down writes a line). Only while the list has the keyboard, and no
 // popup has it, is the new line announced as the focus.
-class ListaMessaggi : public QListWidget {
- public:
-  using QListWidget::QListWidget;
-
- protected:
-  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
-    if (hasFocus() && !QApplication::activePopupWidget())
-      QListWidget::currentChanged(corrente, precedente);
-    else
-      QAbstractItemView::currentChanged(corrente, precedente);
-  }
-};
+using ListaMessaggi = CorrenteSoloColFuoco<QListWidget>;
 
 // The caption with the plant's description, or with the given name when the
 // description is empty.
