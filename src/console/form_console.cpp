@@ -228,10 +228,22 @@ FormConsole::FormConsole(FormMain& principale)
     else
       hide();
   });
-  // The program ends: the console's connection ends at once, without the
-  // close countdown, and so does an attempt under way.
+  // The program ends. A board relaying another port of the panel is given
+  // its own channel back first, as closing the console gives it: the same
+  // close, its countdown bounded as there, and the program's end waits for
+  // it, the window hidden meanwhile. Otherwise the console's connection ends
+  // at once, and so does an attempt under way.
   connect(&principale_, &FormMain::ChiusuraProgramma, this, [this] {
     scadenzaConnessione_.stop();
+    if (CollegamentoConsoleAperto() && G().Console.CanaleDataScope != '0') {
+      ChiudiSessioneConsole();
+      if (CollegamentoConsoleAperto() && G().Console.ContatoreChiusuraConsole > 0) {
+        fineTrattenuta_ = true;
+        principale_.TrattieniFine();
+        setVisible(false);
+        return;
+      }
+    }
     if (CollegamentoConsoleAperto()) ChiudiConsole();
     socket_.abort();
   });
@@ -284,7 +296,9 @@ QAction* FormConsole::Azione(const QString& nome) const { return findChild<QActi
 void FormConsole::CreaComponenti() {
   QMenuBar* barra = menuBar();
   barra->setObjectName(QStringLiteral("MainMenu"));
-  menuComandi_ = barra->addMenu(QStringLiteral("Comandi"));
+  // Every caption carries its access key, unique within its menu: the
+  // menus are reached by the keyboard alone.
+  menuComandi_ = barra->addMenu(QStringLiteral("&Comandi"));
   menuComandi_->setObjectName(QStringLiteral("Configurazione1"));
   menuComandi_->menuAction()->setObjectName(QStringLiteral("Configurazione1"));
   auto voce = [this](QMenu* m, const char* nome, const char* testo, std::function<void()> f) {
@@ -292,17 +306,17 @@ void FormConsole::CreaComponenti() {
     a->setObjectName(QString::fromLatin1(nome));
     connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
   };
-  voce(menuComandi_, "Setdataeora1", "Set data e ora", [this] {
+  voce(menuComandi_, "Setdataeora1", "Set &data e ora", [this] {
     protocollo_.SetDataEOra(
         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).toStdString());
   });
-  voce(menuComandi_, "Resetcentrale1", "Reset centrale", [this] { protocollo_.ResetCentrale(); });
-  voce(menuComandi_, "Azzeraconfigurazioni1", "Azzera configurazioni", [this] { protocollo_.AzzeraConfigurazioni(); });
-  voce(menuComandi_, "AzzeraBlackBox1", "Azzera Black Box", [this] { protocollo_.AzzeraBlackBox(); });
-  QMenu* dataScope = barra->addMenu(QStringLiteral("DataScope"));
+  voce(menuComandi_, "Resetcentrale1", "&Reset centrale", [this] { protocollo_.ResetCentrale(); });
+  voce(menuComandi_, "Azzeraconfigurazioni1", "Azzera &configurazioni", [this] { protocollo_.AzzeraConfigurazioni(); });
+  voce(menuComandi_, "AzzeraBlackBox1", "Azzera &Black Box", [this] { protocollo_.AzzeraBlackBox(); });
+  QMenu* dataScope = barra->addMenu(QStringLiteral("&DataScope"));
   dataScope->setObjectName(QStringLiteral("DataScope1"));
   dataScope->menuAction()->setObjectName(QStringLiteral("DataScope1"));
-  voce(dataScope, "PortaConsolle1", "KADO", [this] {
+  voce(dataScope, "PortaConsolle1", "&KADO", [this] {
     if (ganciDataScope.mostra) ganciDataScope.mostra();
   });
 
@@ -367,6 +381,8 @@ QWidget* FormConsole::CreaPaginaConfigurazione() {
   eMac_ = Campo("E_MAC_address", pagina, ottetti, 23);
   lMac_ = Etichetta("L_MAC", "", pagina);
   aggiungi("MAC", eMac_, lMac_);
+  // Its other form, heard with the field.
+  DescriviConEtichetta(eMac_, lMac_);
   eIp_ = Campo("E_indirizzo_IP", pagina, ottetti, 15);
   aggiungi("ind. IP interno", eIp_);
   eIpEst_ = Campo("E_indirizzo_IP_est", pagina, ottetti, 15);
@@ -969,4 +985,6 @@ void FormConsole::ConsoleChiusa() {
     principale_.Abilita(QStringLiteral("CollegamentoaConsoleKADO1"), true);
   }
   hide();
+  // The board has its channel back: the program may end.
+  if (std::exchange(fineTrattenuta_, false)) principale_.RilasciaFine();
 }

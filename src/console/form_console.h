@@ -228,6 +228,7 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   bool accesi_ = true;
   bool tentativoRiuscito_ = false;
   bool consoleSeriale_ = false;  // the connection being closed is on the serial port
+  bool fineTrattenuta_ = false;  // the program's end waits for this connection's close
   int adattatore_ = -1;
 
   QMenu* menuComandi_ = nullptr;

@@ -242,9 +242,11 @@ void PagineMisureConsole::MostraIngresso(int i, const QString& testo) {
 
 void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
   auto* v = new QVBoxLayout(pagina);
-  lista_ = new QTreeView(pagina);
+  // Its current row told only while it has the keyboard.
+  lista_ = new CorrenteSoloColFuoco<QTreeView>(pagina);
   lista_->setObjectName(QStringLiteral("ListaConnessioni"));
-  lista_->setAccessibleName(QStringLiteral("Connessioni LAN"));
+  // Not the page's own name, which its tab has.
+  lista_->setAccessibleName(QStringLiteral("elenco connessioni"));
   lista_->setRootIsDecorated(false);
   lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   righe_ = new QStandardItemModel(0, 4, lista_);
@@ -255,6 +257,11 @@ void PagineMisureConsole::CreaConnessioni(QWidget* pagina) {
   AnnunciaRighe(lista_);
   const int larghezze[4] = {150, 70, 150, 150};
   for (int i = 0; i < 4; ++i) lista_->setColumnWidth(i, larghezze[i]);
+  // Its three rows from the start, kept: a row taken away and made again
+  // while the list has the keyboard would leave the focus told on a row
+  // that is gone.
+  righe_->setRowCount(3);
+  MostraConnessioni();
   v->addWidget(lista_);
 }
 
@@ -294,8 +301,10 @@ void PagineMisureConsole::Prepara() {
 }
 
 void PagineMisureConsole::MostraConnessioni() {
-  righe_->setRowCount(0);
-  for (const char* r : {"Primaria", "Secondaria", "Console"}) righe_->appendRow(new QStandardItem(QString::fromLatin1(r)));
+  // The three rows, emptied in place: the list keeps its current row.
+  const char* const nomi[] = {"Primaria", "Secondaria", "Console"};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 4; ++k) righe_->setData(righe_->index(i, k), k == 0 ? QString::fromLatin1(nomi[i]) : QString());
 }
 
 void PagineMisureConsole::B_CalibrazioneClick() {

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -204,6 +206,22 @@ std::optional<UscitaReport> DialogoOpzioniUscita(QWidget* genitore) {
   return static_cast<UscitaReport>(gruppo->checkedId());
 }
 
+// The preview opens where a page can be read: most of the screen the editor
+// is on, centred there. Shown again, it takes the place and size the user
+// left it at. Either way it fits the screen it opens on.
+void DisponiAnteprima(QDialog& anteprima, const QByteArray& geometria, const QWidget* genitore) {
+  if (geometria.isEmpty() || !anteprima.restoreGeometry(geometria)) {
+    const QScreen* schermo = genitore ? genitore->screen() : QGuiApplication::primaryScreen();
+    if (schermo) {
+      const QRect area = schermo->availableGeometry();
+      QRect posto(QPoint(), area.size() * 9 / 10);
+      posto.moveCenter(area.center());
+      anteprima.setGeometry(posto);
+    }
+  }
+  AdattaFormSchermo(&anteprima);
+}
+
 }  // namespace
 
 StampaReport::StampaReport(QWidget* genitore) : genitore_(genitore) {
@@ -238,7 +256,7 @@ bool StampaReport::Stampa(int32_t tabella) {
 }
 
 bool StampaReport::StampaSu(UscitaReport uscita, const LayoutReport& layout, const SorgenteRighe& sorgente) {
-  const std::string centrale = G().NomeImpianto;
+  const std::string centrale = CentraleReport(G().NomeFileConfigurazione);
   // The progress window opens with the painting, once the file or the
   // printer is chosen: never over their dialogs, never when they are cancelled.
   std::unique_ptr<QProgressDialog> progresso;
@@ -312,8 +330,11 @@ bool StampaReport::StampaSu(UscitaReport uscita, const LayoutReport& layout, con
       barra->addAction(QStringLiteral("Adatta"), vista, [vista] { vista->fitToWidth(); });
       barra->addSeparator();
       barra->addAction(QStringLiteral("Chiudi"), &anteprima, [&anteprima] { anteprima.reject(); });
-      AdattaFormSchermo(&anteprima);
+      DisponiAnteprima(anteprima, geometriaAnteprima_, genitore_);
+      // The page as wide as the window: its text as large as on paper, or larger.
+      vista->fitToWidth();
       anteprima.exec();
+      geometriaAnteprima_ = anteprima.saveGeometry();
       return esito;
     }
     case UscitaReport::Stampante: {

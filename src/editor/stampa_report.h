@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include <QByteArray>
+
 #include "editor/core/report.h"
 
 class QPagedPaintDevice;
@@ -55,6 +57,8 @@ class StampaReport {
   bool StampaSu(UscitaReport uscita, const LayoutReport& layout, const SorgenteRighe& sorgente);
 
   QWidget* genitore_;
+  // Where the user left the preview, to open it there again.
+  QByteArray geometriaAnteprima_;
 };
 
 // Filter of the PDF output in the file dialog.

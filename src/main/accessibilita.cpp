@@ -1,5 +1,7 @@
 #include "main/accessibilita.h"
 
+#include "main/ruolo_finestre.h"
+
 #include <optional>
 
 #include <QAbstractItemView>
@@ -10,7 +12,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 
 // ---------------------------------------------------------------------------
 // Drop-down lists
@@ -131,13 +135,47 @@ InRestituzione& Attesa() {
 
 bool Utilizzabile(const QWidget* finestra) { return finestra && finestra->isVisible(); }
 
+// The control the keyboard left for a menu bar (its menus used by keys),
+// kept on the bar: the keyboard goes back there, not to the bar, once a
+// window opened from a menu closes.
+class LasciatoPerIMenu : public QObject {
+ public:
+  using QObject::QObject;
+  QPointer<QWidget> controllo;
+};
+
+LasciatoPerIMenu* Lasciato(QMenuBar* barra) {
+  for (QObject* figlio : barra->children())
+    if (auto* l = dynamic_cast<LasciatoPerIMenu*>(figlio)) return l;
+  return nullptr;
+}
+
+void SeguiIMenu(QWidget* prima, QWidget* ora) {
+  auto* barra = qobject_cast<QMenuBar*>(ora);
+  if (!barra || !prima || qobject_cast<QMenuBar*>(prima) || prima->window() != barra->window()) return;
+  LasciatoPerIMenu* l = Lasciato(barra);
+  if (!l) l = new LasciatoPerIMenu(barra);
+  l->controllo = prima;
+}
+
+// The control that has the keyboard, as the place to give it back to: the
+// one left for the menu bar rather than the bar.
+QWidget* ControlloAttuale() {
+  QWidget* fuoco = QApplication::focusWidget();
+  if (auto* barra = qobject_cast<QMenuBar*>(fuoco)) {
+    LasciatoPerIMenu* l = Lasciato(barra);
+    return l ? l->controllo.data() : nullptr;
+  }
+  return fuoco;
+}
+
 }  // namespace
 
 RitornoFuoco::RitornoFuoco(QWidget* ripiego) {
   QWidget* attiva = QApplication::activeWindow();
   if (Utilizzabile(attiva)) {
     finestra_ = attiva;
-    fuoco_ = QApplication::focusWidget();
+    fuoco_ = ControlloAttuale();
   } else if (Utilizzabile(Attesa().finestra)) {
     finestra_ = Attesa().finestra;
     fuoco_ = Attesa().fuoco;
@@ -164,8 +202,6 @@ void RitornoFuoco::Restituisci(const QWidget* chiusa) {
 
 namespace {
 
-const char* const ProprietaRitornoFuoco = "brelto_ritorno_fuoco";
-
 // Where a shown dialog came from, kept on it until it is closed.
 class Provenienza : public QObject {
  public:
@@ -190,17 +226,42 @@ class Provenienza : public QObject {
   std::optional<RitornoFuoco> ritorno_;
 };
 
+// Escape on a secondary window that nothing in it has used (an open list
+// or menu, a cell being edited, a row editor of the window take it first),
+// and that the window does not use itself either, closes the window as its
+// title bar's button does: whatever the window does when it is closed runs
+// (a question, a link that must end first, a transfer cancelled). A dialog
+// has its own Escape (its Cancel); while a popup is open the keyboard is
+// the popup's. Held down, the key closes one window, not the one under it
+// too.
+bool ChiudiConEsc(QWidget* finestra, QKeyEvent* tasto) {
+  if (tasto->key() != Qt::Key_Escape || (tasto->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+      tasto->isAutoRepeat() || qobject_cast<QDialog*>(finestra) || !FinestraSecondaria(finestra) ||
+      QApplication::activePopupWidget())
+    return false;
+  // The window's own handling first (QObject::event is public).
+  static_cast<QObject*>(finestra)->event(tasto);
+  if (!tasto->isAccepted()) {
+    finestra->close();
+    tasto->accept();
+  }
+  return true;
+}
+
 class Sorveglianza : public QObject {
  public:
   using QObject::QObject;
 
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
     const QEvent::Type tipo = evento->type();
-    if ((tipo != QEvent::Show && tipo != QEvent::Hide && tipo != QEvent::ActivationChange) ||
+    if ((tipo != QEvent::Show && tipo != QEvent::Hide && tipo != QEvent::ActivationChange &&
+         tipo != QEvent::KeyPress) ||
         !oggetto->isWidgetType())
       return false;
     auto* w = static_cast<QWidget*>(oggetto);
     if (!w->isWindow()) return false;
+    // A key press reaches the window when no control of it has used it.
+    if (tipo == QEvent::KeyPress) return ChiudiConEsc(w, static_cast<QKeyEvent*>(evento));
     if (tipo == QEvent::ActivationChange) {
       // The window asked back is active: the wait is over.
       if (w->isActiveWindow() && Attesa().finestra == w) Attesa() = {};
@@ -211,7 +272,7 @@ class Sorveglianza : public QObject {
     for (QObject* figlio : w->children())
       if ((provenienza = dynamic_cast<Provenienza*>(figlio))) break;
     if (tipo == QEvent::Show) {
-      if (!qobject_cast<QDialog*>(w) && !w->property(ProprietaRitornoFuoco).toBool()) return false;
+      if (!FinestraSecondaria(w)) return false;
       if (!provenienza) provenienza = new Provenienza(w);
       provenienza->Registra(w);
     } else if (provenienza) {
@@ -222,21 +283,6 @@ class Sorveglianza : public QObject {
 };
 
 }  // namespace
-
-void RitornaFuocoAllaChiusura(QWidget* finestra) {
-  if (finestra) finestra->setProperty(ProprietaRitornoFuoco, true);
-}
-
-// ---------------------------------------------------------------------------
-// Tables
-
-void VistaTabella::currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) {
-  // While a popup is open, the keyboard is in the popup.
-  if (hasFocus() && !QApplication::activePopupWidget())
-    QTableView::currentChanged(corrente, precedente);
-  else
-    QAbstractItemView::currentChanged(corrente, precedente);
-}
 
 // ---------------------------------------------------------------------------
 // Names and descriptions
@@ -258,4 +304,5 @@ void AttivaAccessibilita() {
   // Tried before the stock descriptions, which the application installed first.
   QAccessible::installFactory(&FabbricaAccessibili);
   qApp->installEventFilter(new Sorveglianza(qApp));
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, &SeguiIMenu);
 }

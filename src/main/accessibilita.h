@@ -8,11 +8,17 @@
 //   item; in its list of items the chosen one is the selected child. A change
 //   (arrows, typing, a click in the open list, the program) sends the value
 //   change event, and the selection of the item list follows.
-// - Every dialog and message box, once closed, gives the keyboard back to
-//   the window and the control it was opened from (unless the user has gone
-//   to another window meanwhile), as do the windows that ask for it
-//   (RitornaFuocoAllaChiusura).
+// - Every secondary window (main/ruolo_finestre.h: every window but the main
+//   one) closes by Escape, as by its title bar's button, unless something in
+//   it uses the key (an open list, a cell being edited, a dialog's Cancel).
+// - Every secondary window, dialogs and message boxes included, once closed
+//   (by Escape, a button, the title bar, the program) gives the keyboard back
+//   to the window and the control it was opened from (unless the user has
+//   gone to another window meanwhile); opened from a menu used by keys, to
+//   the control the user was on before the menus, not to the menu bar.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
@@ -27,10 +33,6 @@ void AttivaAccessibilita();
 // these, so that only a change is heard.
 void ImpostaNomeAccessibile(QWidget* controllo, const QString& nome);
 void ImpostaDescrizioneAccessibile(QWidget* controllo, const QString& descrizione);
-
-// A window that, like a dialog, gives the keyboard back to where it was
-// opened from when it is closed.
-void RitornaFuocoAllaChiusura(QWidget* finestra);
 
 // The window and the control that have the keyboard when it is made (or,
 // while a closed dialog's window is still getting the keyboard back, that
@@ -57,15 +59,29 @@ class RitornoFuoco {
   bool fatto_ = false;
 };
 
-// A table view that tells assistive technology of its current cell only
-// while it has the keyboard focus (and no popup has it): a stock table view
-// announces every current cell the program sets as the focus, also in a
-// hidden window or while the user types in another control.
-class VistaTabella : public QTableView {
-  Q_OBJECT
+// An item view (a table, a tree, a list) that tells assistive technology
+// of its current item only while it has the keyboard focus (and no popup
+// has it): a stock view announces every current item the program sets as
+// the focus, also in a hidden window or while the user types in another
+// control.
+template <typename Vista>
+class CorrenteSoloColFuoco : public Vista {
  public:
-  using QTableView::QTableView;
+  using Vista::Vista;
 
  protected:
-  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override;
+  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
+    // While a popup is open, the keyboard is in the popup.
+    if (this->hasFocus() && !QApplication::activePopupWidget())
+      Vista::currentChanged(corrente, precedente);
+    else
+      QAbstractItemView::currentChanged(corrente, precedente);
+  }
+};
+
+// The program's table view of that kind.
+class VistaTabella : public CorrenteSoloColFuoco<QTableView> {
+  Q_OBJECT
+ public:
+  using CorrenteSoloColFuoco<QTableView>::CorrenteSoloColFuoco;
 };

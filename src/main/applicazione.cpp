@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "main/accessibilita.h"
+#include "main/etichette_campi.h"
 #include "main/finestre.h"
 #include "main/ruolo_finestre.h"
 #include "main/uscita_campo.h"
@@ -30,8 +31,11 @@ ApplicazioneBrelto::ApplicazioneBrelto(int& argc, char** argv) : QApplication(ar
   // exists: a window gets them all without a call of its own.
   // Every window of the program is a window to a screen reader.
   AttivaRuoloFinestre();
-  // Every window's lists tell their value; dialogs give the keyboard back.
+  // Every window's lists tell their value; every secondary window closes by
+  // Escape and gives the keyboard back.
   AttivaAccessibilita();
+  // Every window's fields are named by the labels beside them.
+  AttivaEtichetteCampi();
   // A button's access key first lets the field being typed in run its
   // leave check, as a click does.
   AttivaUscitaCampoPrimaDeiComandi();

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoopLocker>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "main/accessibilita.h"
 #include "main/applicazione.h"
 #include "main/campi_in_scrittura.h"
 #include "main/esporta_descrizioni.h"
@@ -93,18 +95,7 @@ class DisegnoRigaMessaggio : public QStyledItemDelegate {
 // would leave the window the user works in for the list (the link coming up
 // or going down writes a line). Only while the list has the keyboard, and no
 // popup has it, is the new line announced as the focus.
-class ListaMessaggi : public QListWidget {
- public:
-  using QListWidget::QListWidget;
-
- protected:
-  void currentChanged(const QModelIndex& corrente, const QModelIndex& precedente) override {
-    if (hasFocus() && !QApplication::activePopupWidget())
-      QListWidget::currentChanged(corrente, precedente);
-    else
-      QAbstractItemView::currentChanged(corrente, precedente);
-  }
-};
+using ListaMessaggi = CorrenteSoloColFuoco<QListWidget>;
 
 // The caption with the plant's description, or with the given name when the
 // description is empty.
@@ -242,6 +233,7 @@ void FormMain::CreaComponenti() {
   auto* colonnaMemo = new QVBoxLayout(memo);
   listBox1_ = new ListaMessaggi(memo);
   listBox1_->setObjectName(QStringLiteral("ListBox1"));
+  listBox1_->setAccessibleName(QStringLiteral("elenco messaggi"));
   listBox1_->setItemDelegate(new DisegnoRigaMessaggio(listBox1_));
   listBox1_->setUniformItemSizes(true);
   colonnaMemo->addWidget(listBox1_, 1);
@@ -513,8 +505,19 @@ void FormMain::closeEvent(QCloseEvent* evento) {
   }
   ChiudiProgramma();
   evento->accept();
-  // The event loop ends (outside it, as in tests, this does nothing).
-  QCoreApplication::quit();
+  // The event loop ends, now or once what holds the end is done (outside
+  // it, as in tests, this does nothing).
+  if (fineTrattenuta_ == 0) QCoreApplication::quit();
+}
+
+void FormMain::TrattieniFine() {
+  if (fineTrattenuta_++ == 0) cicloTrattenuto_ = std::make_unique<QEventLoopLocker>();
+}
+
+void FormMain::RilasciaFine() {
+  if (fineTrattenuta_ == 0 || --fineTrattenuta_ > 0) return;
+  cicloTrattenuto_.reset();
+  if (G().ProgrammaInChiusura) QCoreApplication::quit();
 }
 
 void FormMain::ChiudiProgramma() {

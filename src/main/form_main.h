@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "main/orologio_finestre.h"
 
 class QAction;
+class QEventLoopLocker;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -102,6 +104,13 @@ class FormMain : public QMainWindow {
   void DisabilitaMenuCentrale();
   // The program-wide error handler.
   void GestisciEccezione(const std::string& testo);
+  // What must be done before the program ends and takes a moment more (the
+  // console giving the board its own channel back) holds the end from its
+  // ChiusuraProgramma handler on, and lets it go once done: the event loop
+  // ends then, not with the main window's close. The windows are gone
+  // meanwhile.
+  void TrattieniFine();
+  void RilasciaFine();
   void ImpostaTitolo(const std::string& titolo);
 
   const ElencoFileRecenti& FileRecenti() const { return recenti_; }
@@ -134,7 +143,8 @@ class FormMain : public QMainWindow {
   void ConfigurazioneAperta();
   // The program ends (the save question has been answered): the panel link,
   // the console's connection, the serial port and a transfer under way end
-  // here and now, with every timer of theirs, before the windows close.
+  // here and now, with every timer of theirs, before the windows close;
+  // only what holds the end (TrattieniFine) goes on until it is done.
   void ChiusuraProgramma();
 
  protected:
@@ -178,6 +188,9 @@ class FormMain : public QMainWindow {
   Temporizzatore* timerRiconnessione_ = nullptr;
   Temporizzatore* timerChiusuraSeriale_ = nullptr;
   Temporizzatore* timerSpacchettaBB_ = nullptr;
+  int fineTrattenuta_ = 0;
+  // Keeps the event loop from ending with the last window while the end is held.
+  std::unique_ptr<QEventLoopLocker> cicloTrattenuto_;
 };
 
 // The main window of this run (null before it is created and after it is gone).

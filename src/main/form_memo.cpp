@@ -1,6 +1,5 @@
 #include "main/form_memo.h"
 
-#include "main/accessibilita.h"
 #include "main/finestre.h"
 
 #include <QFont>
@@ -22,8 +21,6 @@ FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(memo_);
   resize(520, 600);
-  // Closed, it gives the keyboard back to the window it was opened from.
-  RitornaFuocoAllaChiusura(this);
 }
 
 void FormMemo::MostraTesto(const std::string& titolo, const std::vector<std::string>& righe) {

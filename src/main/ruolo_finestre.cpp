@@ -45,3 +45,20 @@ void AttivaRuoloFinestre() {
   }();
   (void)installata;
 }
+
+bool FinestraDelProgramma(const QWidget* w) {
+  if (!w || !w->isWindow()) return false;
+  switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FinestraSecondaria(const QWidget* w) {
+  return FinestraDelProgramma(w) && (w->parentWidget() || !w->inherits("QMainWindow"));
+}

@@ -7,7 +7,19 @@
 // role by what it is when asked: a window (a dialog when made as one), or
 // the plain widget it is inside a window.
 
+class QWidget;
+
 // Installs the rule on the accessibility of the application (only the first
 // call does anything); the application object calls it at start, before any
 // window exists.
 void AttivaRuoloFinestre();
+
+// A window of the program: a window, a dialog or a tool window; popups,
+// menus and tooltips are none.
+bool FinestraDelProgramma(const QWidget* w);
+
+// A secondary window: a window of the program other than a main window (a
+// QMainWindow that belongs to no other window, whose closing ends the
+// program). The rules of every secondary window (closed by Escape, the
+// keyboard given back when it closes, main/accessibilita.h) go by this.
+bool FinestraSecondaria(const QWidget* w);

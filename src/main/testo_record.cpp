@@ -4,10 +4,17 @@
 #include <limits>
 #include <utility>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QValidator>
 
@@ -251,8 +258,106 @@ class CampoTestoRecord::Validatore : public QValidator {
   CampoTestoRecord* campo_;
 };
 
+namespace {
+
+// A record text field as assistive technology meets it: what a line edit
+// offers (its text, cursor, selections, characters' places), and edits that
+// pass the rule as one step of the field's history each (the line edit's
+// own would set the whole text, which wipes the history).
+class CampoTestoAccessibile : public QAccessibleWidget,
+                              public QAccessibleTextInterface,
+                              public QAccessibleEditableTextInterface {
+ public:
+  explicit CampoTestoAccessibile(CampoTestoRecord* campo) : QAccessibleWidget(campo, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType tipo) override {
+    if (tipo == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (tipo == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(tipo);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString testo = t == QAccessible::Value ? Campo()->text() : QString();
+    if (testo.isEmpty()) testo = QAccessibleWidget::text(t);
+    if (testo.isEmpty() && t == QAccessible::Description) testo = Campo()->placeholderText();
+    return testo;
+  }
+  void setText(QAccessible::Text t, const QString& testo) override {
+    if (t != QAccessible::Value) {
+      QAccessibleWidget::setText(t, testo);
+      return;
+    }
+    Campo()->Metti(0, static_cast<int>(Campo()->text().size()), testo, false);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.editable = true;
+    s.readOnly = Campo()->isReadOnly();
+    s.selectableText = true;
+    return s;
+  }
+
+  // QAccessibleTextInterface
+  void selection(int indice, int* inizio, int* fine) const override {
+    *inizio = *fine = 0;
+    if (indice != 0 || !Campo()->hasSelectedText()) return;
+    *inizio = Campo()->selectionStart();
+    *fine = *inizio + Campo()->selectionLength();
+  }
+  int selectionCount() const override { return Campo()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int inizio, int fine) override { setSelection(0, inizio, fine); }
+  void removeSelection(int indice) override {
+    if (indice == 0) Campo()->deselect();
+  }
+  void setSelection(int indice, int inizio, int fine) override {
+    if (indice == 0) Campo()->setSelection(inizio, fine - inizio);
+  }
+  int cursorPosition() const override { return Campo()->cursorPosition(); }
+  void setCursorPosition(int posizione) override { Campo()->setCursorPosition(posizione); }
+  QString text(int inizio, int fine) const override {
+    const QString t = Campo()->text();
+    if (inizio < 0 || fine > t.size() || inizio > fine) return {};
+    return t.mid(inizio, fine - inizio);
+  }
+  int characterCount() const override { return static_cast<int>(Campo()->text().size()); }
+  QRect characterRect(int indice) const override { return Campo()->RettangoloCarattere(indice); }
+  int offsetAtPoint(const QPoint& punto) const override {
+    return Campo()->cursorPositionAt(Campo()->mapFromGlobal(punto));
+  }
+  void scrollToSubstring(int inizio, int fine) override {
+    Campo()->setCursorPosition(fine);
+    Campo()->setCursorPosition(inizio);
+  }
+  QString attributes(int indice, int* inizio, int* fine) const override {
+    *inizio = *fine = indice;
+    return {};
+  }
+
+  // QAccessibleEditableTextInterface
+  void deleteText(int inizio, int fine) override { Campo()->Metti(inizio, fine, {}, true); }
+  void insertText(int indice, const QString& testo) override { Campo()->Metti(indice, indice, testo, true); }
+  // Measured against the text as it was: a reader sets a whole text this way
+  // too, and what it leaves as it was stays.
+  void replaceText(int inizio, int fine, const QString& testo) override { Campo()->Metti(inizio, fine, testo, false); }
+
+ private:
+  CampoTestoRecord* Campo() const { return static_cast<CampoTestoRecord*>(widget()); }
+};
+
+QAccessibleInterface* FabbricaCampoTesto(const QString&, QObject* oggetto) {
+  if (auto* campo = qobject_cast<CampoTestoRecord*>(oggetto)) return new CampoTestoAccessibile(campo);
+  return nullptr;
+}
+
+}  // namespace
+
 CampoTestoRecord::CampoTestoRecord(std::size_t capacita, QWidget* genitore)
     : QLineEdit(genitore), capacita_(capacita) {
+  static const bool fabbricaInstallata = [] {
+    QAccessible::installFactory(FabbricaCampoTesto);
+    return true;
+  }();
+  (void)fabbricaInstallata;
   regola_.limite = static_cast<int>(capacita);
   QLineEdit::setMaxLength(std::numeric_limits<int>::max());
   setValidator(new Validatore(this));
@@ -328,18 +433,36 @@ void CampoTestoRecord::Ripristina(bool avanti) {
   ripristino_ = false;
 }
 
-void CampoTestoRecord::Inserisci(const std::function<void()>& modifica) {
+void CampoTestoRecord::Inserisci(const std::function<void()>& modifica, bool passoProprio) {
+  if (passoProprio) {
+    // The selection it may replace stays selected.
+    const int inizio = selectionStart(), lunghezza = selectionLength(), cursore = cursorPosition();
+    ChiudiPasso(cursore);
+    if (lunghezza > 0) {
+      if (cursore == inizio)
+        setSelection(inizio + lunghezza, -lunghezza);
+      else
+        setSelection(inizio, lunghezza);
+    }
+  }
   alCursore_ = true;
   correzione_.reset();
   modifica();
   alCursore_ = false;
-  if (!correzione_) return;
+  if (!correzione_) {
+    // Typing on after it starts a step of its own; a selection the edit
+    // left (a text moved within the field) stays.
+    if (passoProprio && !hasSelectedText()) ChiudiPasso(cursorPosition());
+    return;
+  }
   const EsitoModifica esito = *std::exchange(correzione_, std::nullopt);
   inAttesa_.Aggiungi(esito.modifiche);
   // The line edit has taken its edit back: the text is as it was. What
   // differs from the rule's text is replaced by it, as one edit.
-  const QString prima = text();
-  const QString& dopo = esito.testo;
+  SostituisciComePasso(text(), esito.testo, esito.cursore);
+}
+
+void CampoTestoRecord::SostituisciComePasso(const QString& prima, const QString& dopo, int cursore) {
   if (dopo == prima) {
     // All it put in was left out: only said.
     Cambiato();
@@ -350,37 +473,94 @@ void CampoTestoRecord::Inserisci(const std::function<void()>& modifica) {
   while (coda < prima.size() - testa && coda < dopo.size() - testa &&
          prima[prima.size() - 1 - coda] == dopo[dopo.size() - 1 - coda])
     ++coda;
-  // A step of its own in the history, apart from what was typed before and
-  // after it: a move of the cursor ends a step.
-  const auto chiudiPasso = [this, fine = static_cast<int>(prima.size())](int dove) {
-    for (const int altrove : {0, fine})
-      if (altrove != cursorPosition()) {
-        setCursorPosition(altrove);
-        break;
-      }
-    setCursorPosition(dove);
-  };
-  chiudiPasso(static_cast<int>(testa));
+  // A step of its own in the history, apart from what was typed before and after it.
+  ChiudiPasso(static_cast<int>(testa));
   setSelection(static_cast<int>(testa), static_cast<int>(prima.size() - coda - testa));
   correggendo_ = true;
   insert(dopo.mid(testa, dopo.size() - coda - testa));
   correggendo_ = false;
-  chiudiPasso(esito.cursore);
+  ChiudiPasso(cursore);
+}
+
+void CampoTestoRecord::ChiudiPasso(int dove) {
+  // A move of the cursor ends a step.
+  const int fine = static_cast<int>(text().size());
+  for (const int altrove : {0, fine})
+    if (altrove != cursorPosition()) {
+      setCursorPosition(altrove);
+      break;
+    }
+  setCursorPosition(dove);
+}
+
+void CampoTestoRecord::Metti(int inizio, int fine, const QString& testo, bool alCursore) {
+  if (!Modificabile()) return;
+  const QString prima = text();
+  inizio = std::clamp(inizio, 0, static_cast<int>(prima.size()));
+  fine = std::clamp(fine, inizio, static_cast<int>(prima.size()));
+  const QString dopo = QString(prima).replace(inizio, fine - inizio, testo);
+  const EsitoModifica esito =
+      ApplicaRegolaModifica(prima, dopo, inizio + static_cast<int>(testo.size()), regola_, alCursore);
+  inAttesa_.Aggiungi(esito.modifiche);
+  SostituisciComePasso(prima, esito.testo, esito.cursore);
+}
+
+std::optional<QClipboard::Mode>& CampoTestoRecord::AppuntiTastoCentrale() {
+  static std::optional<QClipboard::Mode> modo =
+      QGuiApplication::clipboard()->supportsSelection() ? std::optional(QClipboard::Selection) : std::nullopt;
+  return modo;
+}
+
+QRect CampoTestoRecord::RettangoloCarattere(int indice) const {
+  const QString t = text();
+  if (indice < 0 || indice >= t.size()) return {};
+  // Measured from the cursor, whose place the line edit knows (scrolled or not).
+  const QFontMetrics fm(font());
+  const int cursore = cursorPosition();
+  const QRect c = cursorRect();
+  const int x = c.center().x() + (indice >= cursore ? fm.horizontalAdvance(t.mid(cursore, indice - cursore))
+                                                    : -fm.horizontalAdvance(t.mid(indice, cursore - indice)));
+  const int larghezza = fm.horizontalAdvance(t.mid(indice, 1));
+  if (larghezza == 0) return {};
+  return QRect(mapToGlobal(QPoint(x, c.center().y() - fm.height() / 2)), QSize(larghezza, fm.height()));
+}
+
+bool TastoRipeti(const QKeyEvent& tasto, const QList<QKeySequence>& ripeti) {
+  const Qt::KeyboardModifiers modificatori = tasto.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  const QKeySequence premuto(QKeyCombination(modificatori, static_cast<Qt::Key>(tasto.key())));
+  return ripeti.contains(premuto) || premuto == QKeySequence(Qt::CTRL | Qt::Key_Y);
 }
 
 void CampoTestoRecord::keyPressEvent(QKeyEvent* evento) {
-  // Ctrl+Y redoes on every desktop, also where the platform's redo key is
-  // Ctrl+Shift+Z alone.
-  const bool ripeti = evento->matches(QKeySequence::Redo) ||
-                      (evento->key() == Qt::Key_Y && evento->modifiers() == Qt::ControlModifier);
+  const bool ripeti = TastoRipeti(*evento, QKeySequence::keyBindings(QKeySequence::Redo));
   if (evento->matches(QKeySequence::Undo) || ripeti) {
     if (!isReadOnly()) Ripristina(ripeti);
     evento->accept();
     return;
   }
-  regola_.tasto = !evento->matches(QKeySequence::Paste);
-  Inserisci([&] { QLineEdit::keyPressEvent(evento); });
+  const bool incolla = evento->matches(QKeySequence::Paste);
+  regola_.tasto = !incolla;
+  Inserisci([&] { QLineEdit::keyPressEvent(evento); }, incolla);
   regola_.tasto = false;
+}
+
+void CampoTestoRecord::dropEvent(QDropEvent* evento) {
+  Inserisci([&] { QLineEdit::dropEvent(evento); }, true);
+}
+
+void CampoTestoRecord::mouseReleaseEvent(QMouseEvent* evento) {
+  // The middle button pastes the platform's selection where the press left
+  // the cursor, as a paste of its own.
+  const std::optional<QClipboard::Mode> modo = AppuntiTastoCentrale();
+  if (evento->button() != Qt::MiddleButton || !modo || isReadOnly()) {
+    QLineEdit::mouseReleaseEvent(evento);
+    return;
+  }
+  evento->accept();
+  const QString testo = QGuiApplication::clipboard()->text(*modo);
+  if (testo.isEmpty()) return;
+  deselect();
+  Inserisci([&] { insert(testo); }, true);
 }
 
 void CampoTestoRecord::inputMethodEvent(QInputMethodEvent* evento) {
@@ -408,7 +588,7 @@ void CampoTestoRecord::contextMenuEvent(QContextMenuEvent* evento) {
     disconnect(a, &QAction::triggered, this, nullptr);
     connect(a, &QAction::triggered, this, [this, nome] {
       if (nome == QLatin1String("edit-paste")) {
-        Inserisci([this] { paste(); });
+        Inserisci([this] { paste(); }, true);
       } else {
         Ripristina(nome == QLatin1String("edit-redo"));
       }

@@ -13,8 +13,13 @@
 #include <optional>
 #include <string>
 
+#include <QClipboard>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QList>
 #include <QString>
+
+class QKeyEvent;
 
 // What the rule changed in what the user put in.
 struct ModificheTesto {
@@ -87,11 +92,20 @@ struct EsitoModifica {
 EsitoModifica ApplicaRegolaModifica(const QString& prima, const QString& dopo, int cursore, const RegolaCampo& regola,
                                     bool cursoreDopoMesso = false);
 
+// Whether `tasto` redoes in a record text field where the platform's redo
+// keys are `ripeti`: those, and Ctrl+Y on every desktop (also where the
+// platform's redo is Ctrl+Shift+Z alone).
+bool TastoRipeti(const QKeyEvent& tasto, const QList<QKeySequence>& ripeti);
+
 // A line edit of a record text of `capacita` bytes that follows the rule
-// above on every road in (typed, pasted, dropped, undone, set by assistive
-// technology, set by the program through setText), through its validator.
-// Its own maximum length stands aside (it would cut before the rule could
-// run, and say nothing); maxLength() is the field's.
+// above on every road in (typed, pasted by keys, by its menu or by the
+// middle button, dropped, composed by an input method, undone, set by
+// assistive technology, set by the program through setText), through its
+// validator. What the user puts in by any road is one step of the field's
+// undo history, as the rule made it: undo takes it back whole, redo brings
+// it back as it was shown, and the steps before it stay. Its own maximum
+// length stands aside (it would cut before the rule could run, and say
+// nothing); maxLength() is the field's.
 class CampoTestoRecord : public QLineEdit {
   Q_OBJECT
  public:
@@ -112,7 +126,21 @@ class CampoTestoRecord : public QLineEdit {
   // where the user did not touch it).
   std::string TestoCampo() const;
   // What a user putting `testo` in place of the whole text does (also used by tests).
-  void Digita(const QString& testo) { setText(testo); }
+  void Digita(const QString& testo) { Metti(0, static_cast<int>(text().size()), testo, false); }
+  // The user (through assistive technology) puts `testo` in place of the
+  // characters from `inizio` to `fine`: the rule applies, and the edit is one
+  // step of the history. `alCursore`: what is put in ends where the cursor
+  // is left (an insertion); else the edit is measured against the text as it
+  // was (a whole text set). Nothing in a field the user cannot edit.
+  void Metti(int inizio, int fine, const QString& testo, bool alCursore);
+  bool Modificabile() const { return isEnabled() && !isReadOnly(); }
+  // Where a middle-button click takes the text it pastes: the platform's
+  // selection where it keeps one (X11, Wayland), none elsewhere. A test on a
+  // platform without one names another.
+  static std::optional<QClipboard::Mode>& AppuntiTastoCentrale();
+  // The rectangle of the character at `indice` on the screen (for
+  // assistive technology); empty outside the text.
+  QRect RettangoloCarattere(int indice) const;
   // The rule's changes are said in the message list as they happen; or,
   // after TrattieniModifiche(true), gathered for the owner to say once (the
   // input box, when it is confirmed) and taken with PrendiModifiche().
@@ -129,6 +157,8 @@ class CampoTestoRecord : public QLineEdit {
   void keyPressEvent(QKeyEvent* evento) override;
   void inputMethodEvent(QInputMethodEvent* evento) override;
   void contextMenuEvent(QContextMenuEvent* evento) override;
+  void dropEvent(QDropEvent* evento) override;
+  void mouseReleaseEvent(QMouseEvent* evento) override;
 
  private:
   class Validatore;
@@ -136,11 +166,20 @@ class CampoTestoRecord : public QLineEdit {
   void Cambiato();
   void Ripristina(bool avanti);
   // Runs an edit that leaves the cursor right after what it put in (a key,
-  // a paste, an input method's text). What the rule changes in it is
+  // a paste, a drop, an input method's text). What the rule changes in it is
   // not put in place of the text the edit made, which would wipe the undo
   // history: the edit is refused, and what the rule makes of it is put in
   // as an edit of its own, so that undo and redo go on working.
-  void Inserisci(const std::function<void()>& modifica);
+  // `passoProprio`: the edit is a step of its own even where the rule
+  // changes nothing (a paste, a drop), never one with the keys typed
+  // before or after it.
+  void Inserisci(const std::function<void()>& modifica, bool passoProprio = false);
+  // Puts `dopo` in place of the text, which is `prima`, as one step of the
+  // history (only what differs is replaced), the cursor left at `cursore`.
+  // `dopo` has passed the rule.
+  void SostituisciComePasso(const QString& prima, const QString& dopo, int cursore);
+  // Ends the step of the history under way, the cursor left at `dove`.
+  void ChiudiPasso(int dove);
 
   std::size_t capacita_;
   RegolaCampo regola_;

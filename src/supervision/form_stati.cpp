@@ -481,7 +481,9 @@ bool FormStati::eventFilter(QObject* oggetto, QEvent* evento) {
 
 void FormStati::CorrenteDaSelezione() {
   const auto& p = G().PaginaStati;
-  if (p.Scheda >= 0 && p.Scheda < tab_->count()) ImpostaNomeAccessibile(griglia_, tab_->tabText(p.Scheda));
+  // Named by its page, told from the page's own tab.
+  if (p.Scheda >= 0 && p.Scheda < tab_->count())
+    ImpostaNomeAccessibile(griglia_, QStringLiteral("stati ") + tab_->tabText(p.Scheda));
   // The page has just selected it: it is not selected again.
   static_cast<VistaStati*>(griglia_)->ImpostaCorrente(
       griglia_->model()->index(p.RigaSelezionataStati, p.ColonnaSelezionataStati));

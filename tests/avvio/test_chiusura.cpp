@@ -4,26 +4,32 @@
 // question once; Cancel keeps everything as it was; any other answer closes
 // every window, ends both links and the serial port on the peers' side,
 // leaves no timer running and no write behind the answer, and ends the
-// program's event loop.
+// program's event loop. A board relaying another port for the data scope is
+// given its own channel back first, as closing the console does.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "../console/banco_scheda.h"
+#include "console/core/protocollo_console.h"
 #include "console/form_console.h"
+#include "console/form_data_scope.h"
 #include "editor/form_programmazione_centrali.h"
 #include "main/collegamento_qt.h"
 #include "main/dialogo_porta.h"
 #include "main/porta_seriale.h"
+#include "main/tastiera.h"
 #include "main/trasferimenti_pannello.h"
 #include "model/file_configurazione.h"
 #include "peer/centrale_applicativa.h"
@@ -420,6 +426,156 @@ TEST_F(ChiusuraProgramma, ATransferUnderWayIsCancelledAndItsResultDropped) {
   EXPECT_EQ(Visibili(), std::vector<std::string>{});
   EXPECT_EQ(TimerDelProgramma(), std::vector<std::string>{});
 }
+
+// ---------------------------------------------------------------------------
+// The console's data scope relaying another port
+
+struct CasoScope {
+  const char* nome;
+  bool seriale;  // the console on the serial line (else TCP)
+  bool muta;     // the board answers nothing once the program closes
+};
+
+class ChiusuraConDataScope : public ChiusuraProgramma, public ::testing::WithParamInterface<CasoScope> {};
+
+// With the data scope on "LAN 1", closing the program sends the board the
+// selection of its own channel first, as closing the console does, and ends
+// the connection when the close countdown runs out, answered or not; then
+// the program ends. "Annulla" sends nothing and everything goes on.
+TEST_P(ChiusuraConDataScope, TheBoardGetsItsOwnChannelBackBeforeTheProgramEnds) {
+  const CasoScope& c = GetParam();
+  banco::CoppiaPty pty;
+  if (c.seriale && !pty.Avvia()) GTEST_SKIP() << "no pseudo-terminal pair could be made";
+  banco::ServerScheda serverScheda;
+  banco::ServerCentrale serverCentrale;
+  banco::SchedaSeriale schedaSeriale;
+  ASSERT_TRUE(AscoltaCoppia(serverCentrale, serverScheda));
+  serverCentrale.prepara = [](CentraleSimulata& k) { Prepara(k); };
+  Programma& p = Avvia(serverCentrale.Porta(), c.seriale ? pty.LatoProgramma() : std::string());
+  finestra->Azione("Primaria1")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche(CollegamentoSu, 10000));
+  if (c.seriale) {
+    ASSERT_TRUE(schedaSeriale.Apri(pty.LatoCentrale()));
+    RispondiDialogoPorta(finestra.get(), pty.LatoProgramma());
+    finestra->Azione("Seriale2")->trigger();
+    ASSERT_EQ(G().TipoConnessione, 2);
+  } else {
+    finestra->Azione("ConsoleDiretta3")->trigger();
+  }
+  SchedaConsole& scheda = c.seriale ? schedaSeriale.scheda : serverScheda.scheda;
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.richieste.size() >= 3; }, 10000));
+
+  // "DataScope" > "KADO", then "LAN 1": the board relays the panel's first LAN.
+  scheda.traffico['1'] = std::string("\x02\x10\x83\x05\x03", 5);
+  p.console.Azione(QStringLiteral("PortaConsolle1"))->trigger();
+  auto* scope = qobject_cast<FormDataScope232*>(FinestraDi("G_FormDataScope232"));
+  ASSERT_NE(scope, nullptr);
+  ASSERT_TRUE(scope->isVisible());
+  QRadioButton* lan1 = nullptr;
+  for (QRadioButton* r : scope->findChildren<QRadioButton*>())
+    if (r->text() == QStringLiteral("LAN 1")) lan1 = r;
+  ASSERT_NE(lan1, nullptr);
+  ClicReale(lan1);
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.canale == '1'; }, 3000));
+  ASSERT_EQ(scheda.richieste.back(), "R1");
+  ASSERT_TRUE(banco::AttendiFinche([&] {
+    for (const std::string& r : scope->Righe())
+      if (r.find("03 05 03") != std::string::npos) return true;
+    return false;
+  }, 3000)) << "the relayed frame shown: " << ::testing::PrintToString(scope->Righe());
+  G().DatiModificati = 1;
+
+  // "Annulla": nothing goes to the board, everything goes on.
+  const std::size_t primaDiAnnulla = scheda.richieste.size();
+  prompt->risposte = {Risposta::Annulla};
+  EXPECT_FALSE(ChiudiPrincipale());
+  const int trame = serverCentrale.trameLette;
+  banco::Attendi(3000);
+  EXPECT_EQ(scheda.richieste.size(), primaDiAnnulla);
+  EXPECT_EQ(scheda.canale, '1');
+  EXPECT_EQ(G().Console.CanaleDataScope, '1');
+  EXPECT_TRUE(scope->isVisible());
+  EXPECT_TRUE(p.console.CollegamentoConsoleAperto());
+  EXPECT_GT(serverCentrale.trameLette, trame) << "the panel link polls on";
+  EXPECT_FALSE(G().ProgrammaInChiusura);
+
+  // "No", inside the program's event loop as it runs.
+  scheda.muta = c.muta;
+  prompt->risposte = {Risposta::No};
+  std::optional<NotaFineCiclo> uscita(std::in_place);
+  int64_t chiusaAlle = 0;
+  QObject turno;
+  QMetaObject::invokeMethod(
+      &turno,
+      [&] {
+        EXPECT_TRUE(ChiudiPrincipale());
+        chiusaAlle = orologio.Ora();
+        EXPECT_EQ(Visibili(), std::vector<std::string>{});
+        // The selection of its own channel is out; the connection waits for the countdown.
+        EXPECT_TRUE(banco::AttendiFinche([&] { return scheda.richieste.size() > primaDiAnnulla; }, 0));
+        EXPECT_TRUE(p.console.CollegamentoConsoleAperto());
+        EXPECT_EQ(uscita->richieste, 0) << "the program ended before the board had its channel back";
+        EXPECT_FALSE(serverCentrale.Collegato()) << "the panel link ends at once";
+        // The countdown runs out: the connection ends, then the program.
+        EXPECT_TRUE(banco::AttendiFinche([&] { return uscita->richieste > 0; },
+                                         5 * (TimeOutTcpConsole + IntervalloTimerTx)));
+        EXPECT_FALSE(p.console.CollegamentoConsoleAperto());
+        QCoreApplication::exit(7);
+      },
+      Qt::QueuedConnection);
+  EXPECT_EQ(QCoreApplication::exec(), 7);
+  uscita.reset();
+
+  // The board got the selection of its own channel first, then the four
+  // requests of the countdown, and nothing after.
+  const std::vector<std::string> dopo(scheda.richieste.begin() + static_cast<std::ptrdiff_t>(primaDiAnnulla),
+                                      scheda.richieste.end());
+  ASSERT_EQ(dopo.size(), 5u);
+  EXPECT_EQ(dopo.front(), "R0");
+  EXPECT_EQ(scheda.canale, '0');
+  // Bounded as the console's own close: five time-outs at most when nothing answers.
+  const int timeOut = c.seriale ? TimeOutSerialeConsole : TimeOutTcpConsole;
+  EXPECT_LE(orologio.Ora() - chiusaAlle, 5 * (timeOut + IntervalloTimerTx));
+  if (!c.muta) {
+    EXPECT_LE(orologio.Ora() - chiusaAlle, 5 * IntervalloTimerTx) << "answered, the countdown is five ticks";
+  }
+  // Both ends see the connection closed; nothing more goes anywhere.
+  if (c.seriale) {
+    EXPECT_FALSE(PortaSeriale()->isOpen());
+  } else {
+    EXPECT_TRUE(banco::AttendiFinche([&] { return !serverScheda.Collegato(); }, 0));
+    EXPECT_EQ(p.console.SocketClient().state(), QAbstractSocket::UnconnectedState);
+  }
+  EXPECT_EQ(G().TipoConnessione, 0);
+  EXPECT_EQ(TimerDelProgramma(), std::vector<std::string>{});
+  const std::size_t finali = scheda.richieste.size();
+  banco::Attendi(60000);
+  EXPECT_EQ(scheda.richieste.size(), finali);
+  EXPECT_EQ(Visibili(), std::vector<std::string>{});
+  EXPECT_EQ(prompt->domande.size(), 2u);
+  if (c.seriale) return;
+
+  // Started again (the same windows shown anew, as only a test can): the
+  // console polls the board on its own channel, and closing ends at once.
+  scheda.muta = false;
+  finestra->show();
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(banco::AttendiFinche([&] { return scheda.richieste.size() >= finali + 3; }, 10000));
+  EXPECT_EQ(scheda.canale, '0');
+  prompt->domande.clear();
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_TRUE(prompt->domande.empty());
+  EXPECT_FALSE(p.console.CollegamentoConsoleAperto());
+  EXPECT_TRUE(banco::AttendiFinche([&] { return !serverScheda.Collegato(); }, 0));
+  EXPECT_EQ(TimerDelProgramma(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Linee, ChiusuraConDataScope,
+                         ::testing::Values(CasoScope{"Tcp", false, false}, CasoScope{"Seriale", true, false},
+                                           CasoScope{"TcpSenzaRisposta", false, true},
+                                           CasoScope{"SerialeSenzaRisposta", true, true}),
+                         [](const ::testing::TestParamInfo<CasoScope>& i) { return std::string(i.param.nome); });
 
 // ---------------------------------------------------------------------------
 // The event loop

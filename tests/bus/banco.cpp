@@ -8,8 +8,9 @@
 //     serves the simulated panel and/or the console board on 127.0.0.1,
 //     in real time, on free ports (the board on the panel's port + 2, where
 //     the console looks for it); prints "centrale <port> scheda <port>" once
-//     both listen, and serves until its standard input closes; it writes a
-//     line on its standard error for every request the board answers.
+//     both listen, and serves until its standard input closes. Its standard
+//     error (banco.log) tells each request the board receives, by its
+//     letter and channel, and the console leaving the board.
 //
 // Every connection to the panel meets a freshly started panel, as after a
 // restart; the board keeps its parameters across connections.
@@ -110,17 +111,19 @@ class ServerScheda : public QObject {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         std::fprintf(stderr, "brelto_banco: the console connects to the board\n");
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::disconnected, s, [s] {
+          std::fprintf(stderr, "brelto_banco: the console leaves the board\n");
+          s->deleteLater();
+        });
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
           const QByteArray dati = s->readAll();
           const std::size_t prima = scheda_.richieste.size();
           const std::string r = scheda_.Ricevi(std::string_view(dati.constData(), static_cast<std::size_t>(dati.size())));
-          if (!r.empty()) s->write(r.data(), static_cast<qint64>(r.size()));
-          // One line a request, so that a test can wait for the console's
-          // polls: the console sends the next only once it has handled the
-          // reply before.
+          // Each request by its letter and the channel after it (never the
+          // parameters a write carries).
           for (std::size_t i = prima; i < scheda_.richieste.size(); ++i)
-            std::fprintf(stderr, "brelto_banco: the board answers %c\n", scheda_.richieste[i][0]);
+            std::fprintf(stderr, "brelto_banco: the board receives %s\n", scheda_.richieste[i].substr(0, 2).c_str());
+          if (!r.empty()) s->write(r.data(), static_cast<qint64>(r.size()));
         });
       }
     });

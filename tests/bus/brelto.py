@@ -63,8 +63,8 @@ class Bench:
 
     def requests(self, letter):
         """How many requests of this letter (the console's polls: "T" the
-        inputs, "S" the power, "C" the counters...) the board has answered."""
-        return self.log().count(f"the board answers {letter}\n")
+        inputs, "S" the power, "C" the counters...) the board has received."""
+        return len(re.findall(rf"the board receives {re.escape(letter)}", self.log()))
 
     def await_polls(self, letter, n):
         """Waits until the console has handled `n` more replies to its polls

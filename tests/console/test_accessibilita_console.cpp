@@ -78,7 +78,7 @@ TEST_F(AccessibilitaConsoleTest, EveryFieldIsHeardByItsLabelAndNoTwoFieldsOfAPag
       {"max_corr_CB", "Max corr. c.b. (mA)"},
       {"rev_hw", "Revisione HW"},
       {"GridSensoriRF", "Ricezioni sensori RF"},
-      {"ListaConnessioni", "Connessioni LAN"},
+      {"ListaConnessioni", "elenco connessioni"},
       {"CB_varco", "Varco"},
       {"GridUtentiAccessi", "Ricezioni accessi ai varchi"},
       {"GridDatiLoRa", "Ricezioni Antimalore"},

@@ -618,6 +618,13 @@ TEST_F(ControlliEditor, CampoTestoCambiaSoloCioCheFaLUtente) {
        "a|b\xE8/\tc\r\nd\x81\x8D\x8F\x90\x9D e  ", "descrizione: 1 carattere sostituito: | con /"},
       {"setText accessibile dello stesso testo", 0,
        [&] { a->setText(QAccessible::Value, TestoQt(Cp1252ToUtf8(dalFile))); }, dalFile, ""},
+      // A reader that sets the whole text by replacing it (AT-SPI's SetTextContents).
+      {"replaceText accessibile del testo intero", 0,
+       [&] {
+         a->editableTextInterface()->replaceText(0, static_cast<int>(d.text().size()),
+                                                 QStringLiteral("x") + TestoQt(Cp1252ToUtf8(dalFile)));
+       },
+       "x" + dalFile, ""},
       {"tutto sostituito", -1, [&] { Premi(&d, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); }, "x", ""},
   };
   for (const Caso& c : casi) {

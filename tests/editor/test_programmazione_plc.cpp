@@ -547,6 +547,7 @@ TEST_F(EditorPLCTest, ProgrammaConLaSolaTastieraFinoAlFile) {
   EXPECT_EQ(Cella(3, 2), " 0040    ");
   Premi(nullptr, Qt::Key_Escape);
   EXPECT_EQ(fuoco(), griglia);
+  EXPECT_TRUE(plc->isVisible()) << "Escape in a row editor is the editor's, not the window's";
 
   // Ctrl+Tab and Ctrl+Shift+Tab leave the grid and come back to it.
   Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);

@@ -35,6 +35,7 @@ class ReportTest : public ProvaStrumenti {
   void SetUp() override {
     ProvaStrumenti::SetUp();
     G().NomeImpianto = "Impianto_Prova";
+    G().NomeFileConfigurazione = "/dati/Impianto_Prova.fc5";
     G().NumAree = 16;
     TConfigurazione& c = G().Configurazione;
     c.chiave_crypto = Chiave;
@@ -131,7 +132,7 @@ TEST_F(ReportTest, SensoriUnaRigaPerSensore) {
     EXPECT_EQ(r[3], "incluso");
   }
   EXPECT_NE(testo.find("Sensori"), std::string::npos);
-  EXPECT_NE(testo.find("Centrale: Impianto_Prova"), std::string::npos);
+  EXPECT_NE(testo.find("Centrale: Impianto_Prova.fc5"), std::string::npos);
   EXPECT_NE(testo.find("Pagina 2"), std::string::npos);
   EXPECT_EQ(prompt->domande, std::vector<std::string>{"Output Options"});
 }

@@ -106,4 +106,35 @@ TEST_F(StrumentiFrame, StampaTabellaDallaPagina) {
   EXPECT_EQ(prompt->file.size(), 1u);
 }
 
+// The report's header names the plant as the status bar's first field does:
+// the file's name with its extension. So it does after an edit and a save,
+// and for the next file opened.
+TEST_F(StrumentiFrame, LIntestazioneNominaIlFileComeLaBarraDiStato) {
+  auto& e = Prepara();
+  e.MostraScheda(2);
+  strumenti->Stampa().ScegliUscita = [] { return UscitaReport::Pdf; };
+  const auto intestazione = [&](const std::string& pdf) {
+    prompt->file = {cartella / pdf};
+    Bottone("B_Stampa")->click();
+    for (const auto& riga : Righe(TestoPdf(cartella / pdf)))
+      if (riga.size() >= 2 && riga[0] == "Centrale:") return riga[1];
+    return std::string("(nessuna)");
+  };
+  for (const char* nome : {"impianto.fc5", "Casa.Rossa.fc5"}) {
+    SCOPED_TRACE(nome);
+    auto r = std::make_unique<TConfigurazione>();
+    prova::Popola(*r, 3);
+    r->versione_firmware = 330;
+    ASSERT_TRUE(SalvaConfigurazione(Dati(nome), *r));
+    ASSERT_TRUE(finestra->ApriFileCentrale(Dati(nome)));
+    e.MostraScheda(2);
+    EXPECT_EQ(finestra->SB1_P0()->text().toStdString(), nome);
+    EXPECT_EQ(intestazione("prima.pdf"), nome);
+    G().Configurazione.Uscite[1].descrizione = "Sirena";
+    G().DatiModificati = 1;
+    Bottone("Btn_salva")->click();
+    EXPECT_EQ(intestazione("dopo.pdf"), nome);
+  }
+}
+
 }  // namespace

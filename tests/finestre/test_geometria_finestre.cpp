@@ -8,7 +8,10 @@
 #include <memory>
 
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "console/form_console.h"
 #include "console/pagine_misure_console.h"
@@ -18,6 +21,7 @@
 #include "editor/form_allocazioni.h"
 #include "editor/form_nuove_voci.h"
 #include "editor/form_programmazione_plc.h"
+#include "editor/stampa_report.h"
 #include "editor/strumenti_editor.h"
 #include "finestre/geometria_contenuto.h"
 #include "main/finestre.h"
@@ -168,6 +172,81 @@ INSTANTIATE_TEST_SUITE_P(Finestre, GeometriaFinestre,
                            const DimensioneSchermo d = std::get<1>(i.param);
                            return std::string(std::get<0>(i.param).nome) + "_" + std::to_string(d.larghezza) + "x" +
                                   std::to_string(d.altezza);
+                         });
+
+// "stampa tabella", "Anteprima": the preview opens over most of the screen
+// the editor is on, inside it, its page as wide as the window; the user's
+// place and size stay for the next preview.
+class GeometriaAnteprima : public EditorTest, public ::testing::WithParamInterface<DimensioneSchermo> {
+ protected:
+  // What the preview shows when "stampa tabella" opens it; `dopo` runs on it before it closes.
+  struct Vista {
+    QRect geometria;  // with its frame
+    QRect interna;
+    double larghezzaPagina = 0;  // on screen, in pixels
+    std::vector<std::string> problemi;
+  };
+  Vista Anteprima(const std::function<void(QDialog&)>& dopo = {}) {
+    Vista v;
+    bool aperta = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d || d->objectName() != QLatin1String("ReportPreview")) return;
+      aperta = true;
+      Assesta();
+      v.geometria = d->frameGeometry();
+      v.interna = d->geometry();
+      const auto* pagina = d->findChild<QPrintPreviewWidget*>(QStringLiteral("VistaReport"));
+      const double millimetri = pagina->orientation() == QPageLayout::Landscape ? 297 : 210;
+      v.larghezzaPagina = pagina->zoomFactor() * millimetri / 25.4 * pagina->logicalDpiX();
+      v.problemi = ProblemiGeometria(d);
+      if (dopo) dopo(*d);
+      d->reject();
+    });
+    editor->Pulsante(QStringLiteral("B_Stampa"))->click();
+    EXPECT_TRUE(aperta);
+    return v;
+  }
+};
+
+TEST_P(GeometriaAnteprima, SiApreGrandeNelloSchermoETieneLaMisuraDellUtente) {
+  auto& e = Editor(PagineRegistrate());
+  ApriPopolata(330);
+  StrumentiEditor* strumenti = CollegaStrumentiEditor(e);
+  strumenti->Stampa().ScegliUscita = [] { return UscitaReport::Anteprima; };
+  QScreen* s = SchermoDiProva(GetParam().larghezza, GetParam().altezza);
+  ASSERT_NE(s, nullptr);
+  PortaSuSchermo(&e, s);
+  e.show();
+  Assesta();
+  const QRect area = s->availableGeometry();
+  // The user's own place and size, where the next preview opens.
+  const QRect scelta(area.topLeft() + QPoint(30, 20), QSize(700, 500));
+
+  e.MostraScheda(1);  // a landscape report
+  const Vista prima = Anteprima([&](QDialog& d) { d.setGeometry(scelta); });
+  for (const std::string& p : prima.problemi) ADD_FAILURE() << p;
+  EXPECT_TRUE(area.contains(prima.geometria))
+      << prima.geometria.width() << "x" << prima.geometria.height() << "+" << prima.geometria.x();
+  EXPECT_GE(prima.geometria.width(), area.width() * 4 / 5);
+  EXPECT_GE(prima.geometria.height(), area.height() * 4 / 5);
+  EXPECT_GE(prima.larghezzaPagina, prima.geometria.width() * 4 / 5) << "the page narrower than the window";
+
+  // Again, and on another page (a portrait report): where the user left it.
+  for (const int tabella : {1, 11}) {
+    SCOPED_TRACE(tabella);
+    e.MostraScheda(tabella);
+    const Vista dopo = Anteprima();
+    EXPECT_EQ(dopo.interna, scelta);
+    EXPECT_TRUE(dopo.problemi.empty());
+    EXPECT_GE(dopo.larghezzaPagina, scelta.width() * 4 / 5);
+  }
+  e.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermi, GeometriaAnteprima, ::testing::ValuesIn(SchermiDiProva()),
+                         [](const ::testing::TestParamInfo<DimensioneSchermo>& i) {
+                           return std::to_string(i.param.larghezza) + "x" + std::to_string(i.param.altezza);
                          });
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 
 #include "main/applicazione.h"
 
@@ -58,3 +60,22 @@ inline void ScriviFile(const std::string& nome, const std::string& contenuto) {
   std::ofstream f(nome, std::ios::binary | std::ios::trunc);
   f << contenuto;
 }
+
+// Installed on the application: notes each time the program asks its event
+// loop to end, and keeps the loop running, so that a test run inside the
+// loop looks on at what follows.
+class NotaFineCiclo : public QObject {
+ public:
+  NotaFineCiclo() { QCoreApplication::instance()->installEventFilter(this); }
+  ~NotaFineCiclo() override { QCoreApplication::instance()->removeEventFilter(this); }
+  NotaFineCiclo(const NotaFineCiclo&) = delete;
+  NotaFineCiclo& operator=(const NotaFineCiclo&) = delete;
+  int richieste = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Quit) return false;
+    ++richieste;
+    return true;
+  }
+};

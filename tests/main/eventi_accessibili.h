@@ -36,6 +36,9 @@ struct EventoAccessibile {
   std::string nome;
   std::string valore;  // the new value of a value change
   bool visibile = false;
+  // The interface told, as a screen reader keeps it to ask it later
+  // (QAccessible::accessibleInterface; 0: none).
+  QAccessible::Id id = 0;
 };
 
 class RegistroAccessibile {
@@ -78,7 +81,10 @@ class RegistroAccessibile {
     r.oggetto = e->object();
     r.figlio = e->child();
     QAccessibleInterface* i = e->accessibleInterface();
-    if (i) r.nome = i->text(QAccessible::Name).toStdString();
+    if (i) {
+      r.nome = i->text(QAccessible::Name).toStdString();
+      r.id = QAccessible::uniqueId(i);
+    }
     if (e->type() == QAccessible::ValueChanged)
       r.valore = static_cast<QAccessibleValueChangeEvent*>(e)->value().toString().toStdString();
     if (auto* w = qobject_cast<QWidget*>(e->object())) r.visibile = w->isVisible();

@@ -1,5 +1,5 @@
-// What every window gets from the application: a dialog or a window that
-// asks for it gives the keyboard back, when closed, to the window and the
+// What every window gets from the application: a dialog or any other
+// secondary window gives the keyboard back, when closed, to the window and the
 // control it was opened from (also through a dialog closed and another
 // opened at once), unless the user has gone to another window; a plain
 // drop-down list of any window, editable or not, says its label and its
@@ -17,6 +17,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "app_test.h"
@@ -101,18 +104,44 @@ TEST_F(RitornoDelFuoco, LaTastieraRestaDoveHaLavoratoLUtente) {
   Dopo(b.get(), b->primo);
 }
 
-// A window that asks for it (a text window opened by a button) behaves as a
-// dialog.
-TEST_F(RitornoDelFuoco, UnaFinestraCheLoChiede) {
+// Any secondary window (a text window opened by a button), with no call of
+// its own, behaves as a dialog.
+TEST_F(RitornoDelFuoco, UnaFinestraSecondaria) {
   QWidget finestra(a.get(), Qt::Window);
   finestra.setObjectName(QStringLiteral("finestra"));
-  RitornaFuocoAllaChiusura(&finestra);
   finestra.show();
   finestra.activateWindow();
   QApplication::processEvents();
   ASSERT_EQ(QApplication::activeWindow(), &finestra);
   finestra.close();
   Dopo(a.get(), a->secondo);
+}
+
+// A window opened from a menu used by keys (the menu bar has the keyboard
+// then) gives the keyboard back, when closed, to the control the user was
+// on before the menus, not to the bar.
+TEST(RitornoDelFuocoDaiMenu, TornaAlControlloDaCuiSiEraPassatiAiMenu) {
+  ApplicazioneTest();
+  QMainWindow principale;
+  auto* lista = new QListWidget;
+  lista->addItems({QStringLiteral("uno"), QStringLiteral("due")});
+  principale.setCentralWidget(lista);
+  principale.menuBar()->addMenu(QStringLiteral("&Utility"))->addAction(QStringLiteral("&Stati"));
+  Attiva(&principale);
+  lista->setFocus();
+  // Alt and a menu's letter: the bar takes the keyboard.
+  principale.menuBar()->setFocus(Qt::MenuBarFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), principale.menuBar());
+  // Its item opens a window, which is then closed.
+  QWidget finestra(&principale, Qt::Window);
+  auto* campo = new QLineEdit(&finestra);
+  finestra.show();
+  Attiva(&finestra);
+  campo->setFocus();
+  finestra.close();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &principale);
+  EXPECT_EQ(QApplication::focusWidget(), lista);
 }
 
 // Any list of any window: named by its label, never by what it shows; an

@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "app_test.h"
 #include "eventi_accessibili.h"
@@ -87,6 +92,65 @@ TEST(EtichetteCampi, IlNomeSegueIlTestoDellEtichetta) {
     Premi(m.primo, Qt::Key_Tab);
     EXPECT_EQ(Nome(m.campo), "tempo di disinserimento");
   }
+}
+
+// Two labels of one page that say the same: each field inside a captioned
+// group takes the group's caption into its name, whether the rule binds the
+// label or its form layout did; a field outside any group keeps the label's
+// text. The same text on two pages of a stack is no repeat: each page is
+// seen alone.
+TEST(EtichetteCampi, UnaEtichettaRipetutaNellaPaginaPrendeIlSuoGruppo) {
+  ApplicazioneTest();
+  QWidget finestra;
+  auto* colonna = new QVBoxLayout(&finestra);
+  auto* pagine = new QStackedWidget(&finestra);
+  colonna->addWidget(pagine);
+  QLineEdit* descrizione[2] = {};
+  QSpinBox* entrata = nullptr;
+  QSpinBox* uscita = nullptr;
+  QComboBox* telecomando = nullptr;
+  QComboBox* disinseritore = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    auto* pagina = new QWidget;
+    auto* griglia = new QGridLayout(pagina);
+    auto* elemento = new QGroupBox(QStringLiteral("elemento"));
+    auto* ge = new QGridLayout(elemento);
+    ge->addWidget(new QLabel(QStringLiteral("descrizione")), 0, 0);
+    descrizione[i] = new QLineEdit;
+    ge->addWidget(descrizione[i], 0, 1);
+    griglia->addWidget(elemento, 0, 0, 1, 2);
+    if (i == 0) {
+      // Bound by their form layouts.
+      for (auto [titolo, campo] : {std::pair{"Segnalazioni entrata", &entrata}, std::pair{"Segnalazioni uscita", &uscita}}) {
+        auto* gruppo = new QGroupBox(QString::fromUtf8(titolo));
+        *campo = new QSpinBox;
+        (new QFormLayout(gruppo))->addRow(QStringLiteral("transito concesso"), *campo);
+        griglia->addWidget(gruppo, griglia->rowCount(), 0, 1, 2);
+      }
+      // Bound by the rule: one outside any group, one inside.
+      griglia->addWidget(new QLabel(QStringLiteral("telecomando")), 3, 0);
+      telecomando = new QComboBox;
+      griglia->addWidget(telecomando, 3, 1);
+      auto* gruppo = new QGroupBox(QStringLiteral("disinseritore &temporaneo"));
+      auto* g = new QGridLayout(gruppo);
+      g->addWidget(new QLabel(QStringLiteral("telecomando")), 0, 0);
+      disinseritore = new QComboBox;
+      g->addWidget(disinseritore, 0, 1);
+      griglia->addWidget(gruppo, 4, 0, 1, 2);
+    }
+    pagine->addWidget(pagina);
+  }
+  CollegaEtichetteCampi(&finestra);
+  EXPECT_EQ(Nome(descrizione[0]), "descrizione");
+  EXPECT_EQ(Nome(descrizione[1]), "descrizione");
+  EXPECT_EQ(Nome(entrata), "transito concesso (Segnalazioni entrata)");
+  EXPECT_EQ(Nome(uscita), "transito concesso (Segnalazioni uscita)");
+  EXPECT_EQ(Nome(telecomando), "telecomando");
+  EXPECT_EQ(Nome(disinseritore), "telecomando (disinseritore temporaneo)");
+  // Bound again (the window shown), nothing changes.
+  CollegaEtichetteCampi(&finestra);
+  EXPECT_EQ(Nome(entrata), "transito concesso (Segnalazioni entrata)");
+  EXPECT_EQ(Nome(disinseritore), "telecomando (disinseritore temporaneo)");
 }
 
 }  // namespace

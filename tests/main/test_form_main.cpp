@@ -997,3 +997,46 @@ TEST_F(FinestraTest, AltAndTheLetterOpenTheMenuAndTheItemsLetterChoosesIt) {
   }
   EXPECT_EQ(prompt->messaggi.size(), 1u) << "\"?\" shows the program's version";
 }
+
+namespace {
+
+// What holds the program's end from its ChiusuraProgramma handler keeps the
+// event loop running after the main window's close, the last window gone,
+// and the loop ends once it lets go; with nothing holding it the loop ends
+// with the close. Closed from inside the loop, as the program runs.
+TEST_F(FinestraTest, TheProgramEndsOnceWhatHoldsTheEndLetsGo) {
+  FormMain& f = Finestra();
+  for (const bool trattenuta : {true, false}) {
+    SCOPED_TRACE(trattenuta ? "trattenuta" : "libera");
+    f.show();
+    QPointer<FormMain> finestraPrincipale(&f);
+    const QMetaObject::Connection c = QObject::connect(&f, &FormMain::ChiusuraProgramma, &f, [&] {
+      if (trattenuta) finestraPrincipale->TrattieniFine();
+    });
+    NotaFineCiclo fine;
+    QObject turno;
+    QMetaObject::invokeMethod(
+        &turno,
+        [&] {
+          f.close();
+          EXPECT_FALSE(f.isVisible());
+          // Two turns of the loop: whatever the close posted is handled.
+          QMetaObject::invokeMethod(
+              &turno,
+              [&] {
+                if (trattenuta) {
+                  EXPECT_EQ(fine.richieste, 0);
+                  f.RilasciaFine();
+                }
+                EXPECT_GE(fine.richieste, 1);
+                QCoreApplication::exit(7);
+              },
+              Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    QObject::disconnect(c);
+  }
+}
+
+}  // namespace

@@ -2,7 +2,10 @@
 // widgets, made with no call of its own, is a window to a screen reader, its
 // list says its label and its chosen item, a dialog opened from it gives the
 // keyboard back when closed, and a button's access key first lets the field
-// being typed in run its leave check.
+// being typed in run its leave check. A secondary window, made with no call
+// of its own either, has its fields named by the labels beside them (a label
+// said twice told apart by its group), closes by Escape unless something in
+// it takes the key, and gives the keyboard back; the main window stays.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +14,16 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 
 #include "app_test.h"
@@ -112,6 +120,117 @@ TEST(RegoleDiOgniFinestra, UnaFinestraNuovaLeHaTutteSenzaChiederle) {
   EXPECT_EQ(QApplication::focusWidget(), f->codice);
   Premi(nullptr, Qt::Key_I, Qt::AltModifier, QStringLiteral("i"));
   EXPECT_EQ(f->visto, "xyz!");
+}
+
+// A secondary window as a new one of the program would be made: labels
+// beside their fields, with no binding of their own, one said twice.
+struct Secondaria : QWidget {
+  explicit Secondaria(QWidget* principale) : QWidget(principale, Qt::Window) {
+    setWindowTitle(QStringLiteral("Secondaria"));
+    auto* griglia = new QGridLayout(this);
+    auto riga = [](QGridLayout* g, int r, const char* etichetta, QWidget* campo) {
+      g->addWidget(new QLabel(QString::fromUtf8(etichetta)), r, 0);
+      g->addWidget(campo, r, 1);
+    };
+    porta = new QComboBox(this);
+    porta->addItems({QStringLiteral("ttyS0"), QStringLiteral("ttyS1")});
+    riga(griglia, 0, "porta", porta);
+    telecomando = new QComboBox(this);
+    riga(griglia, 1, "telecomando", telecomando);
+    auto* gruppo = new QGroupBox(QStringLiteral("disinseritore temporaneo"), this);
+    auto* g = new QGridLayout(gruppo);
+    disinseritore = new QComboBox(gruppo);
+    riga(g, 0, "telecomando", disinseritore);
+    nota = new QLineEdit(gruppo);
+    riga(g, 1, "nota", nota);
+    griglia->addWidget(gruppo, 2, 0, 1, 2);
+  }
+  QComboBox* porta;
+  QComboBox* telecomando;
+  QComboBox* disinseritore;
+  QLineEdit* nota;
+};
+
+std::string Nome(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).toStdString(); }
+
+// Escape pressed on `w` (held down: a repeat).
+void Esc(QWidget* w, bool ripetuto = false) {
+  QKeyEvent premuto(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b)), ripetuto);
+  QApplication::sendEvent(w, &premuto);
+  QApplication::processEvents();
+}
+
+// A window that gives Escape a meaning of its own (it clears its field).
+struct ConEscPropria : QWidget {
+  explicit ConEscPropria(QWidget* principale) : QWidget(principale, Qt::Window) {
+    campo = new QLineEdit(this);
+    (new QFormLayout(this))->addRow(campo);
+  }
+  void keyPressEvent(QKeyEvent* tasto) override {
+    if (tasto->key() != Qt::Key_Escape) return QWidget::keyPressEvent(tasto);
+    campo->clear();
+  }
+  QLineEdit* campo;
+};
+
+TEST(RegoleDiOgniFinestra, UnaFinestraSecondariaNuovaSiChiudeConEscERendeLaTastiera) {
+  ApplicazioneTest();
+  QMainWindow principale;
+  auto* campo = new QLineEdit(&principale);
+  principale.setCentralWidget(campo);
+  Attiva(&principale);
+  campo->setFocus();
+
+  // Opened from the main window's field, with no call of its own.
+  auto* f = new Secondaria(&principale);
+  f->show();
+  Attiva(f);
+  ASSERT_EQ(QApplication::activeWindow(), f);
+
+  // Its fields named by their labels, the label said twice told apart by its group.
+  EXPECT_EQ(Nome(f->porta), "porta");
+  EXPECT_EQ(Nome(f->telecomando), "telecomando");
+  EXPECT_EQ(Nome(f->disinseritore), "telecomando (disinseritore temporaneo)");
+  EXPECT_EQ(Nome(f->nota), "nota");
+
+  // Escape in the open list closes the list; held down, it closes nothing.
+  f->porta->setFocus();
+  f->porta->showPopup();
+  ASSERT_TRUE(f->porta->view()->isVisible());
+  Esc(f->porta->view());
+  EXPECT_FALSE(f->porta->view()->isVisible());
+  EXPECT_TRUE(f->isVisible());
+  f->porta->setFocus();
+  Esc(f->porta, true);
+  EXPECT_TRUE(f->isVisible());
+  // While a popup is open, the keys are the popup's.
+  f->porta->showPopup();
+  Esc(f->porta);
+  EXPECT_TRUE(f->isVisible());
+  f->porta->hidePopup();
+  f->porta->setFocus();
+
+  // Then the window closes, and the keyboard is back in the main window's
+  // field, where the user types on.
+  Esc(f->porta);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &principale);
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+  Premi(nullptr, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  EXPECT_EQ(campo->text(), QStringLiteral("a"));
+
+  // The main window never closes by Escape.
+  Esc(campo);
+  EXPECT_TRUE(principale.isVisible());
+
+  // A window whose Escape means something else keeps it.
+  auto* propria = new ConEscPropria(&principale);
+  Attiva(propria);
+  propria->campo->setFocus();
+  propria->campo->setText(QStringLiteral("x"));
+  Esc(propria->campo);
+  EXPECT_TRUE(propria->isVisible());
+  EXPECT_TRUE(propria->campo->text().isEmpty());
 }
 
 }  // namespace

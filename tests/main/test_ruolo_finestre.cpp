@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "main/app_test.h"
+#include "main/ruolo_finestre.h"
 
 namespace {
 
@@ -66,6 +67,42 @@ TEST(RuoloFinestre, APlainWidgetWindowIsAWindowNamedByItsTitle) {
   EXPECT_EQ(Ruolo(staccato), QAccessible::Client);
   dentro.setWindowFlags(Qt::Window);
   EXPECT_EQ(Ruolo(&dentro), QAccessible::Window);
+}
+
+// Every window of the program is a secondary one but the main window (a
+// main window that belongs to no other); a window inside another one, a
+// popup, a widget inside a window are not windows of the program at all.
+TEST(RuoloFinestre, OgniFinestraMaLaPrincipaleESecondaria) {
+  ApplicazioneTest();
+  QMainWindow principale;
+  QMainWindow console(&principale, Qt::Window);
+  QWidget memo;
+  memo.setWindowFlags(Qt::Window);
+  QWidget strumento(&principale, Qt::Tool);
+  QDialog dialogo(&principale);
+  QDialog senzaGenitore;
+  QMenu menu;
+  QWidget dentro(&principale);
+  struct Caso {
+    const char* cosa;
+    QWidget* w;
+    bool delProgramma, secondaria;
+  };
+  const Caso casi[] = {
+      {"main window", &principale, true, false},
+      {"main window of another window", &console, true, true},
+      {"plain window without parent", &memo, true, true},
+      {"tool window", &strumento, true, true},
+      {"dialog", &dialogo, true, true},
+      {"dialog without parent", &senzaGenitore, true, true},
+      {"popup menu", &menu, false, false},
+      {"widget inside a window", &dentro, false, false},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.cosa);
+    EXPECT_EQ(FinestraDelProgramma(c.w), c.delProgramma);
+    EXPECT_EQ(FinestraSecondaria(c.w), c.secondaria);
+  }
 }
 
 }  // namespace

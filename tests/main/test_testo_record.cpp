@@ -17,6 +17,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
 
 #include <QLineEdit>
@@ -117,6 +119,37 @@ TEST(TestoRecord, AnnullaERipetiAttraversoLaRegola) {
     EXPECT_EQ(campo.text(), QString(k.mostrato).remove(cursore - 1, 1));
     EXPECT_EQ(campo.TestoCampo(), campo.text().toStdString());
   }
+}
+
+// Ctrl+Y redoes in a record text field on every desktop: also where the
+// platform's redo is Ctrl+Shift+Z alone (as on KDE and GNOME), which the
+// test platform's keys (Ctrl+Y among them) would hide.
+TEST(TestoRecord, CtrlYRipeteAncheDoveLaPiattaformaUsaSoloCtrlMaiuscZ) {
+  ApplicazioneTest();
+  const QList<QKeySequence> soloCtrlMaiuscZ{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+  struct Caso {
+    Qt::Key tasto;
+    Qt::KeyboardModifiers modificatori;
+    bool ripete;
+  };
+  const Caso casi[] = {
+      {Qt::Key_Y, Qt::ControlModifier, true},
+      {Qt::Key_Y, Qt::ControlModifier | Qt::KeypadModifier, true},
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true},
+      {Qt::Key_Z, Qt::ControlModifier, false},
+      {Qt::Key_Y, Qt::NoModifier, false},
+      {Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier, false},
+      {Qt::Key_Y, Qt::AltModifier, false},
+  };
+  for (const Caso& c : casi) {
+    const QKeyEvent tasto(QEvent::KeyPress, c.tasto, c.modificatori);
+    SCOPED_TRACE(QKeySequence(QKeyCombination(c.modificatori, c.tasto)).toString().toStdString());
+    EXPECT_EQ(TastoRipeti(tasto, soloCtrlMaiuscZ), c.ripete);
+  }
+  // The platform's own redo keys redo too.
+  const QKeyEvent altro(QEvent::KeyPress, Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(TastoRipeti(altro, {QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Backspace)}));
+  EXPECT_FALSE(TastoRipeti(altro, soloCtrlMaiuscZ));
 }
 
 // "Salva con nome", "Copia" and "Modifica Descrizione" store the plant

@@ -194,11 +194,11 @@ TEST_F(FormStatiTest, TheKeyboardReachesTheGridMovesItsCellOpensItsPopupAndTurns
   Premi(nullptr, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), g);
 
-  // What a screen reader reads: the grid named by its tab, each cell its text.
+  // What a screen reader reads: the grid named by its page, each cell its text.
   QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(g);
   ASSERT_NE(tabella, nullptr);
   EXPECT_EQ(tabella->role(), QAccessible::Table);
-  EXPECT_EQ(tabella->text(QAccessible::Name), "sensori");
+  EXPECT_EQ(tabella->text(QAccessible::Name), "stati sensori");
   ASSERT_NE(tabella->tableInterface(), nullptr);
   QAccessibleInterface* cella = tabella->tableInterface()->cellAt(0, 2);
   ASSERT_NE(cella, nullptr);
@@ -223,7 +223,7 @@ TEST_F(FormStatiTest, TheKeyboardReachesTheGridMovesItsCellOpensItsPopupAndTurns
   s.TabStati()->setCurrentIndex(scheda::Concentratori);
   ASSERT_EQ(QApplication::focusWidget(), g);
   EXPECT_EQ(g->currentIndex(), g->model()->index(0, 0));
-  EXPECT_EQ(tabella->text(QAccessible::Name), "concentratori");
+  EXPECT_EQ(tabella->text(QAccessible::Name), "stati concentratori");
   Premi(nullptr, Qt::Key_Right);
   EXPECT_EQ(G().Celle.ConcentratoreSelezionato, 2);
   EXPECT_EQ(G().Celle.RichiestaBloccoStati1, 0xA021);

@@ -66,8 +66,8 @@ class StatiMouseTastiera : public CollegamentoTest {
   FormStati* stati = nullptr;
 };
 
-// Concentrator 1 selected; a right click on concentrator 3, then Escape,
-// keeps concentrator 1's data and asks the panel nothing; the menu key and
+// Concentrator 1 selected; a right click on concentrator 3, which opens no
+// popup, keeps concentrator 1's data and asks the panel nothing; the menu key and
 // Shift+F10 do the same on the current cell, and the arrows go on from
 // concentrator 1. A left click selects its concentrator on the press, and
 // the release selects nothing again.
@@ -98,8 +98,8 @@ TEST_F(StatiMouseTastiera, ARightClickSelectsNothingALeftClickSelectsOnce) {
   ClicDestro(0, 2);
   EXPECT_EQ(QApplication::focusWidget(), g);
   NullaCambiato();
-  Premi(nullptr, Qt::Key_Escape);
-  NullaCambiato();
+  // No popup to dismiss: a concentrator has none (Escape would close the page).
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   for (auto [tasto, modificatori] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
                                      std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
     SCOPED_TRACE(tasto);

@@ -1,6 +1,7 @@
 #include "editor/core/report.h"
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -215,6 +216,10 @@ void RegistraRigaReport(int32_t tabella, RigaReportFn riga) { Registro()[Tabella
 RigaReportFn RigaReportRegistrata(int32_t tabella) {
   auto it = Registro().find(TabellaRegistro(tabella));
   return it == Registro().end() ? RigaReportFn{} : it->second;
+}
+
+std::string CentraleReport(const std::string& nomeFileConfigurazione) {
+  return std::filesystem::path(nomeFileConfigurazione).filename().string();
 }
 
 int32_t RigheTabella(int32_t tabella) { return ElementiTabella(tabella == 21 ? 9 : tabella); }

@@ -16,6 +16,11 @@
 // report); empty for any other number.
 std::string NomeReport(int32_t tabella);
 
+// The plant a report's header names ("Centrale: ..."): the open
+// configuration's file name with its extension, the text the status bar's
+// first field shows ("impianto.fc5"); empty while no file is open.
+std::string CentraleReport(const std::string& nomeFileConfigurazione);
+
 // The named text parameters of one report row (UTF-8 texts, as the pages
 // give them).
 class ParametriReport {

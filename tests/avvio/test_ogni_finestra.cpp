@@ -1,0 +1,284 @@
+// Every window the program can show, built by start-up as the program builds
+// it, met with the keyboard alone: Tab visits every control of the window
+// (of every page of a window with pages) and finds each one named, by a name
+// no other control of that page has; Escape then closes the window (the
+// main window stays), and the keyboard is back on the window and the
+// control the window was opened from.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include "programma_prova.h"
+#include "console/form_console.h"
+#include "console/pagine_misure_console.h"
+#include "editor/form_allocazioni.h"
+#include "editor/form_programmazione_plc.h"
+#include "editor/form_programmazione_centrali.h"
+#include "editor/strumenti_editor.h"
+#include "main/form_memo.h"
+#include "main/porta_seriale.h"
+#include "main/prompt_qt.h"
+#include "main/schede_multiriga.h"
+#include "main/tastiera.h"
+#include "main/trasferimenti_qt.h"
+#include "supervision/form_stati.h"
+#include "model/prompt.h"
+#include "console/form_data_scope.h"
+#include "supervision/form_black_box.h"
+#include "supervision/form_data_scope.h"
+#include "supervision/form_log_allarmi.h"
+#include "supervision/form_storico_allarmi.h"
+
+namespace {
+
+using OgniFinestra = ProgrammaTest;
+
+std::string Nome(QWidget* w) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  return a ? a->text(QAccessible::Name).simplified().toStdString() : std::string();
+}
+
+std::string Chi(const QWidget* w) {
+  return std::string(w->metaObject()->className()) + " " + w->objectName().toStdString();
+}
+
+// Escape as the keyboard sends it (with its character).
+void Esc() { Premi(nullptr, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b))); }
+
+// Tab from the control that has the keyboard, once round the window: every
+// control reached is named, and by a name of its own.
+void GiroConTab(QWidget* finestra, const std::string& dove) {
+  SCOPED_TRACE(dove);
+  QWidget* primo = QApplication::focusWidget();
+  ASSERT_TRUE(primo && primo->window() == finestra) << "the keyboard is not in the window";
+  std::map<std::string, std::vector<std::string>> perNome;
+  std::set<QWidget*> visti;
+  for (QWidget* w = primo; w && !visti.count(w);) {
+    visti.insert(w);
+    perNome[Nome(w)].push_back(Chi(w));
+    Premi(nullptr, Qt::Key_Tab);
+    w = QApplication::focusWidget();
+    ASSERT_TRUE(w && w->window() == finestra) << "Tab left the window from " << Chi(*std::prev(visti.end()));
+    ASSERT_LT(visti.size(), 200u);
+  }
+  for (const auto& [nome, controlli] : perNome) {
+    std::string elenco;
+    for (const auto& c : controlli) elenco += " [" + c + "]";
+    EXPECT_FALSE(nome.empty()) << "no name:" << elenco;
+    EXPECT_EQ(controlli.size(), 1u) << "\"" << nome << "\" names" << elenco;
+  }
+}
+
+// Every page of the window in turn (its tabs), or the window as it is.
+void OgniPagina(QWidget* finestra) {
+  for (auto* schede : finestra->findChildren<SchedeMultiriga*>()) {
+    if (schede->window() != finestra || !schede->isVisible()) continue;
+    for (int i = 0; i < schede->count(); ++i) {
+      if (!schede->isTabVisible(i)) continue;
+      schede->setCurrentIndex(i);
+      schede->Pulsante(i)->setFocus(Qt::TabFocusReason);
+      GiroConTab(finestra, "page " + schede->tabText(i).toStdString());
+    }
+    return;
+  }
+  for (auto* schede : finestra->findChildren<QTabBar*>()) {
+    if (schede->window() != finestra || !schede->isVisible() || !(schede->focusPolicy() & Qt::TabFocus)) continue;
+    for (int i = 0; i < schede->count(); ++i) {
+      schede->setCurrentIndex(i);
+      schede->setFocus(Qt::TabFocusReason);
+      GiroConTab(finestra, "page " + schede->tabText(i).toStdString());
+    }
+    return;
+  }
+  if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != finestra) Premi(finestra, Qt::Key_Tab);
+  GiroConTab(finestra, "window");
+}
+
+// What Escape does to the window: closes it, or cancels what it shows.
+enum class Esito { Chiude, Annulla };
+
+using Passo = std::function<void(Programma&)>;
+
+struct Caso {
+  const char* nome;
+  // What the user does first, in the main window's message list: goes to
+  // the window the window is opened from, or nothing.
+  Passo prima;
+  // Opens the window the program's way (a modal one runs until it is closed).
+  Passo apri;
+  // The window opened; null: the modal dialog that apri runs.
+  std::function<QWidget*(Programma&)> finestra;
+  Esito esc = Esito::Chiude;
+};
+
+QWidget* Modale(Programma&) { return nullptr; }
+
+// The one window of its kind.
+template <typename T>
+std::function<QWidget*(Programma&)> Unica() {
+  return [](Programma&) -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<T*>(w)) return f;
+    return nullptr;
+  };
+}
+
+// A menu item of the main window (enabled as a panel link would have it).
+Passo Voce(const char* nome) {
+  return [nome](Programma& p) {
+    QAction* a = p.principale.Azione(QString::fromLatin1(nome));
+    a->setEnabled(true);
+    a->trigger();
+  };
+}
+
+Passo Mostra(std::function<QWidget*(Programma&)> finestra) {
+  return [finestra](Programma& p) { finestra(p)->show(); };
+}
+
+// The editor on a page, the keyboard on its button `pulsante`.
+Passo SulPulsante(int tabella, const char* pulsante) {
+  return [tabella, pulsante](Programma& p) {
+    p.editor.MostraScheda(tabella);
+    Attiva(&p.editor);
+    auto* b = p.editor.findChild<QPushButton*>(QString::fromLatin1(pulsante));
+    ASSERT_NE(b, nullptr);
+    b->setFocus(Qt::TabFocusReason);
+  };
+}
+
+void Spazio(Programma&) { Premi(nullptr, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }
+
+// The console prepared for a connection, the keyboard on its first page's tab.
+void Console(Programma& p) {
+  p.console.ApriConsole();
+  Attiva(&p.console);
+  p.console.Pagine()->Pulsante(0)->setFocus(Qt::TabFocusReason);
+}
+
+Passo Prompt(std::function<void(ServizioPromptQt&)> chiedi) {
+  return [chiedi](Programma&) {
+    ServizioPromptQt servizio;
+    chiedi(servizio);
+  };
+}
+
+QWidget* Memo(Programma& p) { return &p.strumentiEditor.Memo(); }
+QWidget* Allocazioni(Programma& p) { return &p.strumentiEditor.Allocazioni(); }
+
+const Caso Casi[] = {
+    {"configuration editor", nullptr, Voce("Tabelle1"), [](Programma& p) -> QWidget* { return &p.editor; }},
+    {"usage of a sensor", SulPulsante(1, "B_utilizzo_sensori"), Spazio, Memo},
+    {"usage of an output", SulPulsante(2, "B_utilizzo_uscite"), Spazio, Memo},
+    {"usage of an area", SulPulsante(4, "B_utilizzo_aree"), Spazio, Memo},
+    {"sensor allocation", SulPulsante(1, "B_utilizzo_sensori"), Mostra(Allocazioni), Allocazioni},
+    {"new password", SulPulsante(10, "B_nuova_psw"), Spazio, Modale},
+    {"PLC editor", nullptr, Voce("PLC1"), [](Programma& p) -> QWidget* { return &p.plc; }},
+    {"new configuration", nullptr, Voce("Nuova1"), Modale},
+    {"states page", nullptr, Voce("Stati1"), [](Programma& p) -> QWidget* { return &p.stati; }},
+    {"alarm list", nullptr, Voce("Allarmi1"), Unica<FormLogAllarmi>()},
+    {"alarm history",
+     [](Programma&) {
+       // The plant's alarm log, which it shows.
+       ScriviFile(G().CartellaConfigurazioni + "/" + G().FileStoricoAllarmi, "");
+     },
+     Voce("StoricoAllarmi1"), Unica<FormStoricoAllarmi>()},
+    {"black box", nullptr, Voce("BlackBox1"), Unica<FormBlackBox>()},
+    {"frame trace", nullptr, Voce("DataScope1"), Unica<FormDataScope>()},
+    {"console", nullptr, [](Programma& p) {
+       p.console.ApriConsole();
+       p.console.show();
+     },
+     [](Programma& p) -> QWidget* { return &p.console; }},
+    {"console data scope", Console,
+     [](Programma& p) { p.console.findChild<QAction*>(QStringLiteral("PortaConsolle1"))->trigger(); },
+     Unica<FormDataScope232>()},
+    {"calibration", Console, [](Programma& p) { p.misureConsole.Calibrazione()->show(); },
+     [](Programma& p) -> QWidget* { return p.misureConsole.Calibrazione(); }},
+    {"serial port", nullptr, [](Programma&) { FormSelezionePorta()->Mostra(); }, Modale},
+    {"file transfer", nullptr, Mostra(Unica<FormTrasferimento>()), Unica<FormTrasferimento>(), Esito::Annulla},
+    {"question", nullptr, Prompt([](ServizioPromptQt& s) { s.Domanda("Confermi?", true); }), Modale},
+    {"message", nullptr, Prompt([](ServizioPromptQt& s) { s.Messaggio("Fatto"); }), Modale},
+    {"input", nullptr, Prompt([](ServizioPromptQt& s) {
+       std::string v = "abc";
+       s.Input("Titolo", "valore", v);
+     }),
+     Modale},
+    {"open file", nullptr, Prompt([](ServizioPromptQt& s) { s.ApriFile("Apri", "", "File configurazione V5 (*.fc5)"); }),
+     Modale},
+    {"save file", nullptr, Prompt([](ServizioPromptQt& s) { s.SalvaFile("Salva", "", "File PDF (*.pdf)"); }), Modale},
+};
+
+TEST_F(OgniFinestra, OgniControlloHaUnNomeSuoEOgniFinestraSecondariaSiChiudeConEsc) {
+  Programma& p = Costruisci();
+  ApriCentrale(5000, 340);
+
+  FormMain& principale = p.principale;
+  Attiva(&principale);
+  principale.MostraMessaggi();
+  {
+    SCOPED_TRACE("main window");
+    principale.ListBox1()->setFocus(Qt::TabFocusReason);
+    OgniPagina(&principale);
+    principale.ListBox1()->setFocus(Qt::TabFocusReason);
+    Esc();
+    EXPECT_TRUE(principale.isVisible()) << "never closed by Escape";
+  }
+
+  for (const Caso& caso : Casi) {
+    SCOPED_TRACE(caso.nome);
+    Attiva(&principale);
+    principale.ListBox1()->setFocus(Qt::TabFocusReason);
+    if (caso.prima) caso.prima(p);
+    // The window and the control the window is opened from.
+    const QPointer<QWidget> da = QApplication::activeWindow(), controllo = QApplication::focusWidget();
+    ASSERT_TRUE(da && controllo);
+    // Once it is open (a modal one, from inside its own run).
+    bool visitata = false;
+    QTimer::singleShot(0, [&] {
+      visitata = true;
+      QPointer<QWidget> aperta = caso.finestra(p);
+      if (!aperta) aperta = QApplication::activeModalWidget();
+      ASSERT_TRUE(aperta && aperta->isVisible());
+      Attiva(aperta);
+      OgniPagina(aperta);
+      if (!aperta) return;
+      if (caso.esc == Esito::Annulla) {
+        auto* annulla = aperta->findChild<QPushButton*>(QStringLiteral("BAnnulla"));
+        annulla->setFocus(Qt::TabFocusReason);
+        Esc();
+        // The window goes once the transfer has ended.
+        EXPECT_FALSE(annulla->isEnabled()) << "Escape cancels the transfer";
+        static_cast<FormTrasferimento*>(aperta.data())->Nascondi();
+      } else {
+        Esc();
+        EXPECT_FALSE(aperta && aperta->isVisible()) << "Escape leaves it open";
+      }
+      if (aperta && aperta->isVisible()) aperta->close();
+    });
+    caso.apri(p);
+    QApplication::processEvents();
+    ASSERT_TRUE(visitata);
+    // The window system's part.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), da.data()) << "the keyboard is not back in the window";
+    EXPECT_EQ(QApplication::focusWidget(), controllo.data()) << "the keyboard is not back on its control";
+    // The user goes on where the keyboard is back.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != &principale && w->isVisible()) w->hide();
+  }
+}
+
+}  // namespace

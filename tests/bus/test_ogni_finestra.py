@@ -1,0 +1,282 @@
+"""Every window the program can show, met on the accessibility bus with the
+keys alone, as a screen reader user meets it: opened by its keys, Tab goes
+once round it (round every page of a window with pages) and each control it
+reaches is named, by a name no other control of that page has; then Escape
+closes it (a dialog as by its Cancel) and the keyboard is back in the window
+it was opened from, on the control it was on. The main window stays.
+
+Two windows need what the bench does not give, the panel's enables (the
+black box) and a file transfer (its progress window): the in-process test of
+every window (tests/avvio/test_ogni_finestra.cpp) opens them."""
+
+import os
+import pty
+import re
+import unittest
+
+import brelto
+import bus
+
+# Roles of the rows and cells of a view: the control Tab reaches is the view.
+ITEMS = ("table cell", "list item", "tree item", "table row", "table column header")
+
+
+def setUpModule():
+    global session
+    session = bus.Session().start()
+
+
+def tearDownModule():
+    session.stop()
+
+
+class OgniFinestra(unittest.TestCase):
+    # -- what the keyboard has
+
+    def focused(self):
+        """The control that has the keyboard: a view, not its row."""
+        node = session.focused()
+        while node is not None and node.role in ITEMS:
+            node = node.parent
+        return node
+
+    def heard_focus(self, heard):
+        """The control a key left the keyboard on: the last one heard taking
+        it (a view for its row), else the one that has it."""
+        said = bus.focus_heard(heard)
+        node = said[-1].node if said else None
+        while node is not None and node.role in ITEMS:
+            node = node.parent
+        return node if node is not None and "focused" in node.states else self.focused()
+
+    @staticmethod
+    def stop(node):
+        """One stop of the Tab order: a tab bar is one, whether the focus is
+        told on it or on its current tab."""
+        if node.role == "page tab" and node.parent is not None and node.parent.role == "page tab list":
+            return node.parent.key
+        return node.key
+
+    def active(self):
+        return next((w for w in self.p.windows() if "active" in w.states), None)
+
+    def tour(self, where):
+        """Tab from the control that has the keyboard once round its window:
+        every control reached is named, and by a name no other has."""
+        s = session
+        node = self.focused()
+        self.assertIsNotNone(node, f"{where}: nothing has the keyboard")
+        first = self.stop(node)
+        stops = []  # (role, name) of each control, in order
+        seen = set()
+        while True:
+            seen.add(self.stop(node))
+            stops.append((node.role, node.name))
+            heard = s.keys("Tab")
+            node = self.heard_focus(heard)
+            self.assertIsNotNone(node, f"{where}: Tab from {stops[-1]} left nothing with the keyboard;"
+                                       f"{bus.brief(heard)}")
+            if self.stop(node) == first:
+                break
+            self.assertNotIn(self.stop(node), seen, f"{where}: Tab goes round {stops} without coming back to {stops[0]}, "
+                                             f"now on [{node.role}] {node.name!r}")
+            self.assertLess(len(stops), 120, f"{where}: no end to the Tab order")
+        names = [name for _, name in stops]
+        for role, name in stops:
+            with self.subTest(where=where, control=f"[{role}] {name!r}"):
+                self.assertTrue(name.strip(), f"{where}: a [{role}] without a name among {stops}")
+        for name in sorted(set(names)):
+            with self.subTest(where=where, name=name):
+                self.assertEqual(names.count(name), 1, f"{where}: {name!r} names two controls: {stops}")
+
+    def tab_to(self, name, role="push button"):
+        """Tab on until the control named `name` has the keyboard."""
+        for _ in range(120):
+            node = self.focused()
+            if node is not None and node.name == name and node.role == role:
+                return node
+            session.keys("Tab")
+        self.fail(f"Tab never reached [{role}] {name!r}")
+
+    def tabs(self, window):
+        return [t.name for t in self.p.find(role="page tab list", within=window).children if t.showing]
+
+    def current_tab(self, window):
+        """The page shown: its selected tab (a stock tab bar marks none: its
+        name is then the current tab's)."""
+        return brelto.current_tab(self.p, window) or self.p.find(role="page tab list", within=window).name
+
+    def turn_to(self, window, page):
+        """Ctrl+Tab until `page` is shown."""
+        for _ in self.tabs(window):
+            if self.current_tab(window) == page:
+                return
+            session.keys("ctrl+Tab")
+        self.assertEqual(self.current_tab(window), page)
+
+    def pages(self, window, where):
+        """Tours every page of a window with pages, turned by Ctrl+Tab from
+        inside each page; back on the first one at the end."""
+        tabs = self.tabs(window)
+        for i, page in enumerate(tabs):
+            self.assertEqual(self.current_tab(window), page)
+            self.tour(f"{where}, page {page!r}")
+            following = tabs[(i + 1) % len(tabs)]
+            session.keys("ctrl+Tab", until=lambda f=following: self.current_tab(window) == f)
+
+    def menu(self, key):
+        """A key that opens a menu (Alt and its letter, or an item's letter
+        that opens a submenu); the menu's items laid out before the next key."""
+        session.keys(key)
+        if self.focused() is not None and self.focused().role == "menu item":
+            session.wait_for(lambda: all(i.extents[2] > 0 for i in self.focused().parent.children if i.showing),
+                             f"the menu opened by {key}")
+
+    # -- a window opened and closed
+
+    def opened(self, keys, title):
+        """Presses `keys`, the last of which opens a window (titled `title`,
+        a text or a regex, when given); returns the new window, once it is
+        active, and where the keyboard was before."""
+        s = session
+        came_from = (self.active(), self.focused())
+        before = set(self.p.windows())
+        for k in keys[:-1]:
+            self.menu(k)
+
+        def new_window():
+            return next((w for w in self.p.windows() if w not in before and "active" in w.states), None)
+        if callable(keys[-1]):  # what a window manager does, not a key
+            s.mark()
+            keys[-1]()
+            s.wait_for(new_window, "a window to open")
+        else:
+            s.keys(keys[-1], until=new_window)
+        window = new_window()
+        # The keyboard in it.
+        s.wait_for(lambda: self.focused() not in (None, came_from[1]), f"the keyboard in {window!r}")
+        if title is not None:
+            matches = title.search(window.name) if isinstance(title, re.Pattern) else window.name == title
+            self.assertTrue(matches, f"{window!r} opened, not {title!r}")
+        return window, came_from
+
+    def closed_by_escape(self, window, came_from, where):
+        """Escape closes the window; the keyboard is back where it was."""
+        s = session
+        heard = s.keys("Escape", until=lambda: window not in self.p.windows())
+        back_window, back_control = came_from
+        self.assertEqual(self.active(), back_window, f"{where}: the keyboard is not back in its window;"
+                                                     f"{bus.brief(heard)}")
+        if back_control is not None:
+            self.assertEqual(self.focused(), back_control, f"{where}: the keyboard is not back on its control;"
+                                                           f"{bus.brief(heard)}")
+
+    def window_tour(self, keys, title, where, paged=False, inside=None):
+        """Opens a window by its keys, tours it (every page), runs `inside`
+        (the windows opened from it), closes it by Escape."""
+        window, came_from = self.opened(keys, title)
+        if paged:
+            self.pages(window, where)
+        else:
+            self.tour(where)
+        if inside is not None:
+            inside(window)
+        self.closed_by_escape(window, came_from, where)
+
+    # -- the test
+
+    def test_ogni_finestra_ha_ogni_controllo_nominato_e_si_chiude_con_esc(self):
+        s = session
+        bench = brelto.Bench(s, panel=True, board=True)
+        self.p = p = brelto.start(s, bench)
+        brelto.open_plant(s, p)
+        main = p.main
+        # The panel link up: the windows of the live panel can be opened.
+        for k in ("alt+c", "a", "t", "p"):
+            s.keys(k)
+        s.keys("d", until=lambda: p.find_all(re.compile("^Periferica UP"), "label", within=main))
+        # The keyboard in the main window's message list, the windows opened from there.
+        s.keys("Tab", until=lambda: (self.focused() or main).role == "list")
+        self.tour("main window")
+
+        # The configuration editor, every page; from its pages the usage
+        # list, the sensor allocation, the new password and the print choice.
+        def editor(window):
+            for page, button, title, where in (
+                    ("sensori", "utilizzo", re.compile("^Utilizzo del sensore"), "usage of a sensor"),
+                    ("uscite", "utilizzo", re.compile("^Utilizzo dell'uscita"), "usage of an output"),
+                    ("concentratori", "Verifica allocazione sensori", re.compile("Allocazione sensori$"),
+                     "sensor allocation"),
+                    ("aree", "utilizzo", re.compile("^Utilizzo dell'area"), "usage of an area"),
+                    ("utenti KADO", "Genera nuova password", None, "new password")):
+                self.turn_to(window, page)
+                self.tab_to(button)
+                self.window_tour(["space"], title, where)
+            # The print button, out of the Tab order, by its access key.
+            self.window_tour(["alt+p"], "Output Options", "print choice")
+        self.window_tour(["alt+p", "t"], re.compile(" - Impianto: "), "editor", paged=True, inside=editor)
+        self.window_tour(["alt+p", "p"], re.compile("Programmazione PLC$"), "PLC editor")
+
+        # The live panel's windows.
+        with open(os.path.join(brelto.data_folder(s), "villa_bianchi_Allarmi.txt"), "a", encoding="utf-8"):
+            pass
+        self.window_tour(["alt+u", "s"], re.compile("Pagina stati$"), "states page", paged=True)
+        self.window_tour(["alt+u", "a"], re.compile("Lista allarmi$"), "alarm list")
+        self.window_tour(["alt+u", "t"], re.compile("Storico Allarmi$"), "alarm history")
+        self.window_tour(["alt+u", "d"], None, "frame trace")
+        self.window_tour(["alt+h", "question"], None, "about box")
+
+        # The console, every page; from it the calibration, its data scope
+        # and the date and time box.
+        def console(window):
+            self.turn_to(window, "Controllo alimentazione")
+            self.tab_to("calibrazione")
+            self.window_tour(["space"], "Calibrazione", "calibration")
+            # A question: Escape answers No.
+            self.turn_to(window, "Statistiche")
+            self.tab_to("azzera contatori")
+            self.window_tour(["space"], None, "question")
+            # From its menus: the data scope of the panel's ports, the date and time box.
+            self.window_tour(["alt+d", "k"], None, "console data scope")
+            self.window_tour(["alt+c", "d"], "Impostazione data e ora per CA", "date and time box")
+        self.window_tour(["alt+u", "c", "t", "d"], re.compile(" - Console$"), "console", paged=True, inside=console)
+
+        # The panel link closed, the serial port dialog, with a port to
+        # choose (a pseudo-terminal).
+        self.menu("alt+c")
+        s.keys("c", until=lambda: not p.find_all(re.compile("^Periferica UP"), "label", within=main))
+        leader, follower = pty.openpty()
+        ini = os.path.join(s.env["XDG_CONFIG_HOME"], "brelto", "brelto.ini")
+        with open(ini, "a", encoding="utf-8") as f:
+            f.write(f"\n[Impostazioni]\nPorteSeriali={os.ttyname(follower)}\n")
+        self.window_tour(["alt+c", "a", "s"], "Selazione porta seriale", "serial port")
+        os.close(leader)
+        os.close(follower)
+
+        # The file dialogs last: a new or another configuration ends the panel link.
+        self.window_tour(["alt+f", "n"], None, "new configuration")
+        self.window_tour(["alt+f", "a"], None, "open file")
+
+        # The main window never closes by Escape.
+        s.keys("Escape")
+        self.assertTrue(main.showing)
+        # Closing the main window asks whether to save what the panel's link
+        # changed: a window too, whose Escape (Annulla) keeps the program open.
+        self.window_tour([lambda: p.close_window(main.name)], None, "save question")
+        self.assertTrue(main.showing)
+        # Then "No", and the program ends, well.
+        before = set(p.windows())
+        p.close_window(main.name)
+        s.wait_for(lambda: any(w not in before for w in p.windows()), "the save question")
+        self.tab_to("No")
+        s.keys("space")
+        code = p.proc.wait(s.timeout)
+        out = p.output()
+        for report in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
+            self.assertNotIn(report, out, out[-6000:])
+        self.assertEqual(code, 0, out[-3000:])
+        bench.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
