@@ -25,9 +25,13 @@ BENCH = os.environ.get("BRELTO_BANCO") or os.path.join(BUILD, "tests", "brelto_b
 PLANT = "villa_bianchi.fc5"
 PLANT_TITLE = "Villa Bianchi - Via dei Mille 12, Treviso"  # its description, in the main window's title
 TITLE = "Configuratore KADO Vers. 5.40"
-# The console's pages for the bench's board, of a firmware that has them all.
+# The console's pages for the bench's board, of a firmware that has them all,
+# and the request the console polls the board with while each shows.
 CONSOLE_PAGES = ["Configurazione centrale", "Controllo alimentazione", "Sensori base KADO", "Conf. sensori RF",
                  "Connessioni LAN", "Conf. utenti accessi", "Dati Antimalore", "Statistiche"]
+CONSOLE_POLLS = {"Configurazione centrale": "R", "Controllo alimentazione": "S", "Sensori base KADO": "T",
+                 "Conf. sensori RF": "U", "Connessioni LAN": "L", "Conf. utenti accessi": "A",
+                 "Dati Antimalore": "F", "Statistiche": "C"}
 
 
 def _sanitizers(session):

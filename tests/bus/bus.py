@@ -533,8 +533,11 @@ class Session:
             "GSETTINGS_BACKEND": "memory",
         }
         r, w = os.pipe()
+        # No auto-repeat: a key is down only as long as the harness holds it
+        # (a modifier while the program takes it, a key while a loaded machine
+        # keeps xdotool from releasing it), never pressed again by the server.
         self._servers.append(self._spawn("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen,
-                                                  "-nolisten", "tcp", "-noreset"], pass_fds=(w,)))
+                                                  "-nolisten", "tcp", "-noreset", "-r"], pass_fds=(w,)))
         os.close(w)
         self.env["DISPLAY"] = ":" + self._read_line(r, "Xvfb's display number")
         r, w = os.pipe()
@@ -798,10 +801,15 @@ class Session:
         "focus" (a move of the focus is heard), waited for first; give it
         where there is one, since the program reads the keys from the X server
         and the harness's calls from the bus, and on a loaded machine the keys
-        may come later than the calls. A chord is pressed as a person
+        may come later than the calls. Where a key has no effect to wait for
+        (Tab on a window's only control), "taken": each key's press reported
+        by the program and answered (see _watch_keys), for keys the program
+        handles itself: a shortcut (Alt+C, a window's own key), acted upon
+        before any report, is never reported. A chord is pressed as a person
         presses it: each modifier down and taken by the program (see
         _watch_keys) before the next key, then the key, then the modifiers up."""
         self.mark()
+        seen = self._reports()
         for chord in keys:
             *modifiers, key = chord.split("+")
             for modifier in modifiers:
@@ -809,6 +817,9 @@ class Session:
             self._xdotool("key", "--delay", "40", key)
             if modifiers:
                 self._xdotool("keyup", *reversed(modifiers))
+        if until == "taken":
+            self._await_presses(seen, len(keys), " ".join(keys))
+            until = None
         if until == "focus":
             mark = self._mark
             until = lambda: any(e.is_focus for e in self._events[mark:])  # noqa: E731
@@ -817,13 +828,29 @@ class Session:
                           f"{self._events[self._mark:][-20:]}")
         return self.heard()
 
+    def _reports(self):
+        with self._key_lock:
+            return len(self._key_reports)
+
+    def _await_presses(self, seen, count, what):
+        """Waits until the programs have reported `count` presses of keys
+        other than modifiers since the report `seen` and had them answered
+        (a program holds each key it gets until then, in order): what the
+        keys did is then handled once settle() has gone round, which heard()
+        does."""
+        def taken():
+            with self._key_lock:
+                return sum(1 for r in self._key_reports[seen:]
+                           if r[2] == 0 and r[3] not in MODIFIER_KEYSYMS and r[4]) >= count
+        self.wait_for(taken, f"a program to take {what} (the reports of the presses to the accessibility "
+                      "registry, answered)")
+
     def _press_modifier(self, modifier):
         """Holds a modifier key down and waits until the program has taken
         it: its report of the press to the registry answered, then settle(),
         whose calls the program answers after the answer's work (the press
         handled), which came to it first."""
-        with self._key_lock:
-            seen = len(self._key_reports)
+        seen = self._reports()
         self._xdotool("keydown", modifier)
 
         def taken():

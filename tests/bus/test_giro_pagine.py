@@ -89,7 +89,13 @@ class GiroPagine(unittest.TestCase):
         console = brelto.open_console(s, p)
         pages = brelto.page_names(p, console)
         self.assertEqual(len(pages), 8)
-        self.round_trip(pages, "console", self.into_page, self.into_page)
+
+        def into_console_page(why):
+            # The page's first poll answered first: a reception the board
+            # has waiting is listed before the keyboard reaches its list.
+            bench.await_polls(brelto.CONSOLE_POLLS[brelto.current_tab(p, console)], 1)
+            return self.into_page(why)
+        self.round_trip(pages, "console", into_console_page, into_console_page)
 
         # The states page, once the link to the panel is up: every page
         # forwards and back from its grid; End and Home on the tabs.

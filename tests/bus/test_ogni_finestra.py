@@ -72,7 +72,7 @@ class OgniFinestra(unittest.TestCase):
         while True:
             seen.add(self.stop(node))
             stops.append((node.role, node.name))
-            heard = s.keys("Tab")
+            heard = s.keys("Tab", until="taken")
             node = self.heard_focus(heard)
             self.assertIsNotNone(node, f"{where}: Tab from {stops[-1]} left nothing with the keyboard;"
                                        f"{bus.brief(heard)}")
@@ -95,7 +95,7 @@ class OgniFinestra(unittest.TestCase):
             node = self.focused()
             if node is not None and node.name == name and node.role == role:
                 return node
-            session.keys("Tab")
+            session.keys("Tab", until="taken")
         self.fail(f"Tab never reached [{role}] {name!r}")
 
     def tabs(self, window):
@@ -109,9 +109,10 @@ class OgniFinestra(unittest.TestCase):
     def turn_to(self, window, page):
         """Ctrl+Tab until `page` is shown."""
         for _ in self.tabs(window):
-            if self.current_tab(window) == page:
+            shown = self.current_tab(window)
+            if shown == page:
                 return
-            session.keys("ctrl+Tab")
+            session.keys("ctrl+Tab", until=lambda shown=shown: self.current_tab(window) != shown)
         self.assertEqual(self.current_tab(window), page)
 
     def pages(self, window, where):
@@ -126,8 +127,9 @@ class OgniFinestra(unittest.TestCase):
 
     def menu(self, key):
         """A key that opens a menu (Alt and its letter, or an item's letter
-        that opens a submenu); the menu's items laid out before the next key."""
-        session.keys(key)
+        that opens a submenu): the focus on its item heard, the menu's items
+        laid out before the next key."""
+        session.keys(key, until="focus")
         if self.focused() is not None and self.focused().role == "menu item":
             session.wait_for(lambda: all(i.extents[2] > 0 for i in self.focused().parent.children if i.showing),
                              f"the menu opened by {key}")
@@ -192,8 +194,7 @@ class OgniFinestra(unittest.TestCase):
         brelto.open_plant(s, p)
         main = p.main
         # The panel link up: the windows of the live panel can be opened.
-        for k in ("alt+c", "a", "t", "p"):
-            s.keys(k)
+        brelto.menu_keys(s, p, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
         s.keys("d", until=lambda: p.find_all(re.compile("^Periferica UP"), "label", within=main))
         # The keyboard in the main window's message list, the windows opened from there.
         s.keys("Tab", until=lambda: (self.focused() or main).role == "list")
@@ -258,7 +259,7 @@ class OgniFinestra(unittest.TestCase):
         self.window_tour(["alt+f", "a"], None, "open file")
 
         # The main window never closes by Escape.
-        s.keys("Escape")
+        s.keys("Escape", until="taken")
         self.assertTrue(main.showing)
         # Closing the main window asks whether to save what the panel's link
         # changed: a window too, whose Escape (Annulla) keeps the program open.

@@ -11,11 +11,6 @@ import unittest
 import brelto
 import bus
 
-# The request the console polls the board with while each page shows.
-POLLS = {"Configurazione centrale": "R", "Controllo alimentazione": "S", "Sensori base KADO": "T",
-         "Conf. sensori RF": "U", "Connessioni LAN": "L", "Conf. utenti accessi": "A", "Dati Antimalore": "F",
-         "Statistiche": "C"}
-
 CHANGES = ("object:property-change:accessible-name", "object:property-change:accessible-description")
 
 
@@ -35,7 +30,6 @@ class ValoriConsole(unittest.TestCase):
         p = brelto.start(s, bench)
         brelto.open_plant(s, p)
         console = brelto.open_console(s, p)
-        self.assertEqual(sorted(POLLS), sorted(brelto.CONSOLE_PAGES))
         for page in brelto.CONSOLE_PAGES:
             with self.subTest(page=page):
                 while brelto.current_tab(p, console) != page:
@@ -46,9 +40,9 @@ class ValoriConsole(unittest.TestCase):
                 # listed then).
                 focus = s.focused() if page == "Configurazione centrale" else \
                     bus.focus_heard(s.keys("Tab", until="focus"))[-1]
-                bench.await_polls(POLLS[page], 1)
+                bench.await_polls(brelto.CONSOLE_POLLS[page], 1)
                 s.mark()
-                bench.await_polls(POLLS[page], 4)
+                bench.await_polls(brelto.CONSOLE_POLLS[page], 4)
                 heard = s.heard()
                 changes = [e for e in heard if e.kind in CHANGES]
                 self.assertEqual([(e.kind, e.source) for e in changes][:12], [],
