@@ -3,10 +3,12 @@
 #include "main/accessibilita.h"
 #include "main/ruolo_finestre.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
@@ -26,7 +28,31 @@ namespace {
 QString SuUnaRiga(QString testo) {
   return testo.remove(QLatin1Char('&')).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
-QString NomeDa(const QLabel* etichetta) { return SuUnaRiga(etichetta->text()); }
+
+// A text a screen reader would read as more than one line.
+bool SuPiuRighe(const QString& testo) {
+  return std::any_of(testo.begin(), testo.end(), [](QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+  });
+}
+
+// The text a control shows as its own name: a label's text, a button's or a
+// check box's caption, a group's title; none for the others.
+QString Didascalia(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+  return {};
+}
+
+QString NomeDa(const QWidget* fonte) { return SuUnaRiga(Didascalia(fonte)); }
+
+// The name a screen reader reads for `w` as Qt makes it.
+QString NomeAccessibile(QWidget* w) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  return a ? a->text(QAccessible::Name) : QString();
+}
 
 // The control a label beside `voce` names: the item's own control, or the
 // first control of its row of controls; none for a button or a box of controls.
@@ -49,8 +75,9 @@ QLabel* EtichettaSenzaCampo(QLayoutItem* voce) {
   return l && !l->buddy() && !l->text().trimmed().isEmpty() ? l : nullptr;
 }
 
-// A text of a field taken from a label, which follows the label's text: the
-// page may change the text afterwards (a unit by firmware, a new
+// A text of a field taken from a label (or from the control's own caption,
+// `fonte` the control itself), which follows that text: the page may change
+// the text afterwards (a unit by firmware, a new
 // configuration, a value shown beside the field). A label says nothing when
 // its text is set, so the field's text is brought up to date whenever the
 // label is drawn or shown and whenever its field takes the focus, before the
@@ -64,7 +91,7 @@ class TestoDaEtichetta : public QObject {
  public:
   enum class Tipo { Nome, Descrizione };
 
-  TestoDaEtichetta(QLabel* etichetta, QWidget* campo, Tipo tipo, QGroupBox* gruppo = nullptr)
+  TestoDaEtichetta(QWidget* etichetta, QWidget* campo, Tipo tipo, QGroupBox* gruppo = nullptr)
       : QObject(etichetta), etichetta_(etichetta), campo_(campo), gruppo_(gruppo), tipo_(tipo) {
     Aggiorna();
     etichetta->installEventFilter(this);
@@ -96,7 +123,7 @@ class TestoDaEtichetta : public QObject {
       ImpostaDescrizioneAccessibile(campo_, testo);
   }
 
-  QPointer<QLabel> etichetta_;
+  QPointer<QWidget> etichetta_;
   QPointer<QWidget> campo_;
   QPointer<QGroupBox> gruppo_;
   Tipo tipo_;
@@ -203,10 +230,19 @@ void CollegaEtichetteCampi(QWidget* pagina) {
     if (c.etichetta->buddy()) continue;  // two fields beside one label: the first
     Collega(c.etichetta, c.campo, gruppo(c));
   }
-  // A field named by a label of its own binding takes the group's caption too.
-  for (const Coppia& c : legate)
-    if (QGroupBox* g = gruppo(c); g && c.campo->accessibleName().isEmpty())
+  // A field named by a label of its own binding takes the group's caption
+  // too, and a label on two lines on one.
+  for (const Coppia& c : legate) {
+    QGroupBox* g = gruppo(c);
+    if ((g || SuPiuRighe(c.etichetta->text())) && c.campo->accessibleName().isEmpty())
       new TestoDaEtichetta(c.etichetta, c.campo, TestoDaEtichetta::Tipo::Nome, g);
+  }
+  // Every name is one line: a control named by a caption of its own that
+  // runs on more lines (a label, a check box, a group) is named by it on one,
+  // its caption shown as it is.
+  for (QWidget* w : contenitori)
+    if (w->accessibleName().isEmpty() && SuPiuRighe(Didascalia(w)) && SuPiuRighe(NomeAccessibile(w)))
+      new TestoDaEtichetta(w, w, TestoDaEtichetta::Tipo::Nome);
 }
 
 void DescriviConEtichetta(QWidget* campo, QLabel* etichetta) {

@@ -20,6 +20,11 @@
 // text when the text changes (a unit that depends on the firmware, a new
 // configuration): by the time the label is seen, or its field takes the
 // focus, the name says what the label says.
+//
+// Every name is one line, as a screen reader reads a name: a control whose
+// own caption runs on more lines (a label, a check box, a group's title;
+// "invio guasto sens" over "su guasto conc") is named by that caption on
+// one line, following it as a field follows its label, and shows it as it is.
 
 class QLabel;
 class QWidget;

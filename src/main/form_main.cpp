@@ -248,7 +248,16 @@ void FormMain::CreaComponenti() {
   pulsanti->addWidget(cancella);
   pulsanti->addWidget(chiudi);
   colonnaMemo->addLayout(pulsanti);
+  // Tab in reading order: the list, then the buttons left to right.
+  QWidget::setTabOrder(listBox1_, cancella);
+  QWidget::setTabOrder(cancella, chiudi);
   panelMemo_ = memo;
+  // The message list holds the window's only controls; without it the
+  // window itself takes the keyboard (as the window opens, as the list
+  // hides with the keyboard in it, as the menus used by keys give it back),
+  // and a screen reader hears it by its title rather than nothing.
+  memo->installEventFilter(this);
+  setFocusPolicy(memo->isVisibleTo(this) ? Qt::NoFocus : Qt::StrongFocus);
   colonna->addWidget(memo, 1);
   colonna->addStretch(0);
   setCentralWidget(centro);
@@ -305,6 +314,8 @@ QMenu* FormMain::Sottomenu(QMenu* menu, const char* nome, const char* testo) {
 void FormMain::CreaMenu() {
   QMenuBar* barra = menuBar();
   barra->setObjectName(QStringLiteral("MainMenu"));
+  // No label stands beside the bar: heard by a name of its own when it has the keyboard.
+  barra->setAccessibleName(QStringLiteral("menu principale"));
   auto principale = [&](const char* nome, const char* testo) {
     QMenu* m = barra->addMenu(QString::fromUtf8(testo));
     m->setObjectName(QString::fromLatin1(nome));
@@ -496,6 +507,15 @@ void FormMain::showEvent(QShowEvent* evento) {
   }
   // Settings that could not be used are reported where the user sees them.
   if (!erroriAvvio_.empty()) MostraMessaggi();
+}
+
+bool FormMain::eventFilter(QObject* oggetto, QEvent* evento) {
+  const QEvent::Type tipo = evento->type();
+  // Before the keyboard leaves the list being hidden: the window takes it then.
+  if (oggetto == panelMemo_ && (tipo == QEvent::Show || tipo == QEvent::Hide || tipo == QEvent::ShowToParent ||
+                                tipo == QEvent::HideToParent))
+    setFocusPolicy(panelMemo_->isVisibleTo(this) ? Qt::NoFocus : Qt::StrongFocus);
+  return QMainWindow::eventFilter(oggetto, evento);
 }
 
 void FormMain::closeEvent(QCloseEvent* evento) {

@@ -150,6 +150,8 @@ class FormMain : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
+  // The message list shown or hidden: whether the window itself takes the keyboard.
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
  private:
   void CreaMenu();

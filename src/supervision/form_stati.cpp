@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,6 +24,7 @@
 #include <functional>
 
 #include "main/accessibilita.h"
+#include "main/barra_schede.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
@@ -270,7 +270,11 @@ FormStati::FormStati(FormMain* principale)
   colonnaTab_ = new QVBoxLayout(pannello_);
   colonnaTab_->setContentsMargins(0, 0, 0, 0);
   colonnaTab_->setSpacing(4);
-  tab_ = new QTabBar(pannello_);
+  auto* schede = new BarraSchede(pannello_);
+  // Every turn the user makes on the tabs (a click, the keys on them, a
+  // screen reader's press) turns to the tab as Ctrl+Tab does.
+  schede->ImpostaGiroDellUtente([this](int i) { GiraScheda(i); });
+  tab_ = schede;
   tab_->setObjectName(QStringLiteral("TabStatiSchede"));
   tab_->setExpanding(false);
   tab_->setUsesScrollButtons(true);
@@ -278,9 +282,6 @@ FormStati::FormStati(FormMain* principale)
   connect(tab_, &QTabBar::currentChanged, this, [this](int i) {
     if (!inAggiornamento_) TabStatiChange(i);
   });
-  // A click on a tab turns to it as Ctrl+Tab does; the keys on the tabs
-  // move along them, and wrap round, as on every window's tabs.
-  tab_->installEventFilter(this);
   colonnaTab_->addWidget(tab_);
 
   modello_ = new ModelloStati(false, this);
@@ -457,26 +458,6 @@ void FormStati::GiraScheda(int scheda) {
       [this, scheda] {
         if (G().PaginaStati.Scheda != scheda) TabStatiChange(scheda);
       });
-}
-
-bool FormStati::eventFilter(QObject* oggetto, QEvent* evento) {
-  if (oggetto == tab_ && evento->type() == QEvent::MouseButtonPress) {
-    // The bar then makes the tab current again: a change of nothing.
-    const auto* clic = static_cast<QMouseEvent*>(evento);
-    if (clic->button() == Qt::LeftButton) GiraScheda(tab_->tabAt(clic->position().toPoint()));
-  }
-  if (oggetto == tab_ && evento->type() == QEvent::KeyPress) {
-    const auto* tasto = static_cast<QKeyEvent*>(evento);
-    if ((tasto->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      const int n = SchedaDelTasto(tasto->key(), tab_->currentIndex(), tab_->count(), nullptr);
-      if (n >= 0) {
-        // The tabs have the keyboard: they tell their new current tab.
-        tab_->setCurrentIndex(n);
-        return true;
-      }
-    }
-  }
-  return QWidget::eventFilter(oggetto, evento);
 }
 
 void FormStati::CorrenteDaSelezione() {

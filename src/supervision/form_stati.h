@@ -75,8 +75,6 @@ class FormStati : public QWidget, public EffettiPaginaStati {
   void showEvent(QShowEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
   void resizeEvent(QResizeEvent* evento) override;
-  // The keys on the tabs.
-  bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
  private:
   FormMain* principale_;
@@ -110,7 +108,8 @@ class FormStati : public QWidget, public EffettiPaginaStati {
   void Rifletti();
   // The grid's current cell and name follow the page's selected cell and tab.
   void CorrenteDaSelezione();
-  // The user turns to tab `scheda` (Ctrl+Tab, a click): the keyboard on the
-  // tabs, then the tab shown (GiraPaginaDellUtente).
+  // The user turns to tab `scheda` (Ctrl+Tab, a click, a key or a screen
+  // reader's press on the tabs): the keyboard on the tabs, then the tab
+  // shown (GiraPaginaDellUtente).
   void GiraScheda(int scheda);
 };

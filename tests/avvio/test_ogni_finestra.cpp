@@ -81,6 +81,20 @@ void GiroConTab(QWidget* finestra, const std::string& dove) {
   }
 }
 
+// Every name a screen reader reads in the window as it shows, a control's,
+// a label's, a group's, is one line, whatever its caption looks like.
+void NomiSuUnaRiga(QWidget* finestra, const std::string& dove) {
+  SCOPED_TRACE(dove);
+  for (QWidget* w : finestra->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != finestra) continue;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    const QString nome = a ? a->text(QAccessible::Name) : QString();
+    EXPECT_FALSE(nome.contains(QLatin1Char('\n')) || nome.contains(QLatin1Char('\r')) ||
+                 nome.contains(QChar::LineSeparator) || nome.contains(QChar::ParagraphSeparator))
+        << Chi(w) << " is named on more lines: " << nome.toStdString();
+  }
+}
+
 // Every page of the window in turn (its tabs), or the window as it is.
 void OgniPagina(QWidget* finestra) {
   for (auto* schede : finestra->findChildren<SchedeMultiriga*>()) {
@@ -89,6 +103,7 @@ void OgniPagina(QWidget* finestra) {
       if (!schede->isTabVisible(i)) continue;
       schede->setCurrentIndex(i);
       schede->Pulsante(i)->setFocus(Qt::TabFocusReason);
+      NomiSuUnaRiga(finestra, "page " + schede->tabText(i).toStdString());
       GiroConTab(finestra, "page " + schede->tabText(i).toStdString());
     }
     return;
@@ -98,11 +113,13 @@ void OgniPagina(QWidget* finestra) {
     for (int i = 0; i < schede->count(); ++i) {
       schede->setCurrentIndex(i);
       schede->setFocus(Qt::TabFocusReason);
+      NomiSuUnaRiga(finestra, "page " + schede->tabText(i).toStdString());
       GiroConTab(finestra, "page " + schede->tabText(i).toStdString());
     }
     return;
   }
   if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != finestra) Premi(finestra, Qt::Key_Tab);
+  NomiSuUnaRiga(finestra, "window");
   GiroConTab(finestra, "window");
 }
 
@@ -214,6 +231,12 @@ const Caso Casi[] = {
     {"input", nullptr, Prompt([](ServizioPromptQt& s) {
        std::string v = "abc";
        s.Input("Titolo", "valore", v);
+     }),
+     Modale},
+    // Its question on two lines, as the description export asks it.
+    {"input on two lines", nullptr, Prompt([](ServizioPromptQt& s) {
+       std::string v = "ABCDE";
+       s.Input("Esportazione", "Acronimo della centrale\n(il codice deve essere di 5 caratteri)", v);
      }),
      Modale},
     {"open file", nullptr, Prompt([](ServizioPromptQt& s) { s.ApriFile("Apri", "", "File configurazione V5 (*.fc5)"); }),

@@ -27,7 +27,11 @@ class FuocoCollegamento(unittest.TestCase):
         return next((l for l in p.find_all(role="label", within=p.main) if l.name.endswith(ending)), None)
 
     def assertOnlyMenusHeard(self, heard, what):
+        """The menus heard, then the keyboard back where it was before them
+        (the main window, which has no control while its list is hidden)."""
         said = bus.focus_heard(heard)
+        if said and said[-1].role == "frame":
+            said = said[:-1]
         self.assertTrue(all(w.role == "menu item" for w in said),
                         f"{what}: the focus heard left the menus: {said}; heard:{bus.brief(heard)}")
         focus = session.focused()

@@ -1,9 +1,10 @@
 """Every window the program can show, met on the accessibility bus with the
 keys alone, as a screen reader user meets it: opened by its keys, Tab goes
 once round it (round every page of a window with pages) and each control it
-reaches is named, by a name no other control of that page has; then Escape
-closes it (a dialog as by its Cancel) and the keyboard is back in the window
-it was opened from, on the control it was on. The main window stays.
+reaches is named, on one line, by a name no other control of that page has;
+then Escape closes it (a dialog as by its Cancel) and the keyboard is back in
+the window it was opened from, on the control it was on. The main window
+stays.
 
 Two windows need what the bench does not give, the panel's enables (the
 black box) and a file transfer (its progress window): the in-process test of
@@ -85,6 +86,7 @@ class OgniFinestra(unittest.TestCase):
         for role, name in stops:
             with self.subTest(where=where, control=f"[{role}] {name!r}"):
                 self.assertTrue(name.strip(), f"{where}: a [{role}] without a name among {stops}")
+                self.assertIsNone(re.search("[\n\r\u2028\u2029]", name), f"{where}: a name on more lines")
         for name in sorted(set(names)):
             with self.subTest(where=where, name=name):
                 self.assertEqual(names.count(name), 1, f"{where}: {name!r} names two controls: {stops}")

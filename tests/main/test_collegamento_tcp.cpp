@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "banco_collegamento.h"
@@ -432,6 +433,67 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownLeavesTheKeyboardWhereTheUserI
   RegistroAccessibile registro;
   f.ScriviMessaggio("Riga nuova", ColoreNormale);
   EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"Riga nuova"});
+}
+
+// The same with the main window itself active: its message list hidden
+// before the line (before its first message, or closed by the user), the
+// keyboard on the window or on its menu bar. The list shows with the line
+// (but for the close the user asked for), and nothing moves the keyboard or
+// is heard as a move of it; from the menu bar, Escape gives the keyboard
+// back to the window.
+TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownInTheMainWindowLeavesTheKeyboardWhereItIs) {
+  ServerCentrale server;
+  ASSERT_TRUE(server.Ascolta());
+  PreparaCentrale(server);
+  FormMain& f = FinestraConCollegamento(server.Porta(), 310);
+  const std::string testo = TestoTcp(server);
+  Attiva(&f);
+  ASSERT_EQ(QApplication::activeWindow(), &f);
+  ASSERT_FALSE(f.PanelMemo()->isVisible()) << "hidden before its first message";
+
+  struct Caso {
+    const char* come;
+    std::function<void()> fai;
+    std::string riga;
+    bool mostra;  // the line shows the list
+  };
+  const Caso casi[] = {
+      {"the link chosen", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva", true},
+      {"the link closed by the user", [&] { f.Azione("Chiudiconnessione1")->trigger(); }, testo + ": Disattiva",
+       false},
+      {"the link chosen again", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva", true},
+      {"the link dropped by the panel", [&] { server.ChiudiCliente(); }, testo + ": Disattiva", true},
+  };
+  for (const bool sullaBarra : {false, true}) {
+    for (const Caso& c : casi) {
+      SCOPED_TRACE(std::string(c.come) + (sullaBarra ? ", the keyboard on the menu bar" : ", on the window"));
+      f.B_chiudiClick();
+      ASSERT_EQ(QApplication::focusWidget(), &f);
+      if (sullaBarra) {
+        Premi(nullptr, Qt::Key_Alt);
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(f.menuBar()));
+      }
+      QWidget* fuoco = QApplication::focusWidget();
+      const int righe = f.NumeroMessaggi();
+      RegistroAccessibile registro;
+      c.fai();
+      ASSERT_TRUE(banco::AttendiFinche(
+          [&] {
+            for (int i = righe; i < f.NumeroMessaggi(); ++i)
+              if (f.TestoMessaggio(i) == c.riga) return true;
+            return false;
+          },
+          5000));
+      QApplication::processEvents();
+      EXPECT_EQ(f.PanelMemo()->isVisible(), c.mostra);
+      EXPECT_EQ(QApplication::focusWidget(), fuoco);
+      EXPECT_EQ(Fuochi(registro), std::vector<std::string>{});
+      if (sullaBarra) {
+        Premi(nullptr, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), &f);
+      }
+    }
+  }
 }
 
 }  // namespace

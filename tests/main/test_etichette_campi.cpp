@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -151,6 +154,62 @@ TEST(EtichetteCampi, UnaEtichettaRipetutaNellaPaginaPrendeIlSuoGruppo) {
   CollegaEtichetteCampi(&finestra);
   EXPECT_EQ(Nome(entrata), "transito concesso (Segnalazioni entrata)");
   EXPECT_EQ(Nome(disinseritore), "telecomando (disinseritore temporaneo)");
+}
+
+// Every name is one line, as a screen reader reads a name: a caption or a
+// label on two lines (a check box's, a radio button's, a group's title, a
+// label's own, the label of a field bound by its form layout) names its
+// control on one, shows as it is, and the name follows the caption when it
+// changes. Named by hand, a control keeps its name.
+TEST(EtichetteCampi, OgniNomeStaSuUnaRiga) {
+  ApplicazioneTest();
+  QWidget finestra;
+  auto* colonna = new QVBoxLayout(&finestra);
+  auto* casella = new QCheckBox(QStringLiteral("invio guasto sens\nsu guasto conc"));
+  auto* scelta = new QRadioButton(QStringLiteral("uscita preall.\r\nmalore"));
+  auto* gruppo = new QGroupBox(QStringLiteral("Max segnalazioni\nBlack Box"));
+  auto* etichetta = new QLabel(QStringLiteral("LA BATTERIA DEVE ESSERE SCOLLEGATA\nL'INTERRUTTORE DI BATTERIA DEVE ESSERE ON"));
+  auto* modulo = new QFormLayout(gruppo);
+  auto* numero = new QSpinBox;
+  modulo->addRow(QStringLiteral("Frequenza RTC\n(Hz * 10)"), numero);
+  auto* aMano = new QCheckBox(QStringLiteral("a\nmano"));
+  aMano->setAccessibleName(QStringLiteral("fatto a mano"));
+  for (QWidget* w : std::initializer_list<QWidget*>{casella, scelta, gruppo, etichetta, aMano}) colonna->addWidget(w);
+  Attiva(&finestra);
+  CollegaEtichetteCampi(&finestra);
+
+  struct Caso {
+    QWidget* controllo;
+    const char* nome;
+    std::function<QString()> didascalia;
+    std::function<void(const QString&)> cambia;
+  };
+  const Caso casi[] = {
+      {casella, "invio guasto sens su guasto conc", [&] { return casella->text(); },
+       [&](const QString& t) { casella->setText(t); }},
+      {scelta, "uscita preall. malore", [&] { return scelta->text(); }, [&](const QString& t) { scelta->setText(t); }},
+      {gruppo, "Max segnalazioni Black Box", [&] { return gruppo->title(); },
+       [&](const QString& t) { gruppo->setTitle(t); }},
+      {etichetta, "LA BATTERIA DEVE ESSERE SCOLLEGATA L'INTERRUTTORE DI BATTERIA DEVE ESSERE ON",
+       [&] { return etichetta->text(); }, [&](const QString& t) { etichetta->setText(t); }},
+      {numero, "Frequenza RTC (Hz * 10)", nullptr, nullptr},
+      {aMano, "fatto a mano", [&] { return aMano->text(); }, nullptr},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(Nome(c.controllo), c.nome);
+    if (c.didascalia) {
+      EXPECT_TRUE(c.didascalia().contains(QLatin1Char('\n'))) << "the caption shows as it is";
+    }
+    if (!c.cambia) continue;
+    c.cambia(QStringLiteral("nuova\ndidascalia"));
+    QApplication::processEvents();
+    EXPECT_EQ(Nome(c.controllo), "nuova didascalia");
+  }
+  // Bound again (the window shown), nothing changes.
+  CollegaEtichetteCampi(&finestra);
+  EXPECT_EQ(Nome(numero), "Frequenza RTC (Hz * 10)");
+  EXPECT_EQ(Nome(casella), "nuova didascalia");
 }
 
 }  // namespace

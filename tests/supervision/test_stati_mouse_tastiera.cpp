@@ -321,7 +321,7 @@ namespace {
 // Every turn of the tabs is heard once, by the page's name, with the
 // keyboard left on the tabs: Ctrl+Tab and Ctrl+Shift+Tab from the grid,
 // from a check box and from the tabs, the arrows, Home and End on the
-// tabs (wrapping round), a click on a tab. Nothing of the grid refilled for
+// tabs (wrapping round), a click on a tab, a screen reader's press of one. Nothing of the grid refilled for
 // the page is heard on the way.
 TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
   FormStati& s = Apri();
@@ -333,6 +333,15 @@ TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
   const auto clic = [&](int i) {
     QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, schede->mapTo(&s, schede->tabRect(i).center()));
     QApplication::processEvents();
+  };
+  // A screen reader's press of a tab: its action, through the tabs' list.
+  const auto premuta = [&](int i) {
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(schede);
+    ASSERT_EQ(lista->role(), QAccessible::PageTabList);
+    QAccessibleInterface* scheda = lista->child(i);
+    ASSERT_EQ(scheda->role(), QAccessible::PageTab);
+    ASSERT_EQ(scheda->text(QAccessible::Name), schede->tabText(i));
+    scheda->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   };
   struct Caso {
     const char* come;
@@ -351,6 +360,9 @@ TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
       {"Fine", schede, [] { Premi(nullptr, Qt::Key_End); }, n - 1},
       {"Inizio", schede, [] { Premi(nullptr, Qt::Key_Home); }, 0},
       {"clic dalla griglia", g, [&] { clic(4); }, 4},
+      {"pressione di un lettore dalla griglia", g, [&] { premuta(3); }, 3},
+      {"pressione di un lettore dalla casella", casella, [&] { premuta(0); }, 0},
+      {"pressione di un lettore dalle schede", schede, [&] { premuta(n - 1); }, n - 1},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.come);
