@@ -76,6 +76,36 @@ class CollegamentoTcp : public CollegamentoTest {
     EXPECT_FALSE(finestra->TimeOutProtocollo()->isActive());
   }
 
+  // The four ways the link comes up or goes down while the user works, and
+  // the message list's line each writes; `mostra`: the line shows a hidden
+  // list (not the close the user asked for).
+  struct Giro {
+    const char* come;
+    std::function<void()> fai;
+    std::string riga;
+    bool mostra;
+  };
+  std::vector<Giro> GiriDelCollegamento(FormMain& f, ServerCentrale& server) const {
+    const std::string testo = TestoTcp(server);
+    return {
+        {"the link chosen", [&f] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva", true},
+        {"the link closed by the user", [&f] { f.Azione("Chiudiconnessione1")->trigger(); }, testo + ": Disattiva",
+         false},
+        {"the link chosen again", [&f] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva", true},
+        {"the link dropped by the panel", [&server] { server.ChiudiCliente(); }, testo + ": Disattiva", true},
+    };
+  }
+  // Until the message list has `riga` among the lines after its first `righe`.
+  static bool AttendiRiga(FormMain& f, int righe, const std::string& riga) {
+    return banco::AttendiFinche(
+        [&] {
+          for (int i = righe; i < f.NumeroMessaggi(); ++i)
+            if (f.TestoMessaggio(i) == riga) return true;
+          return false;
+        },
+        5000);
+  }
+
   int rispostePerse = 0;
 };
 
@@ -387,7 +417,6 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownLeavesTheKeyboardWhereTheUserI
   ASSERT_TRUE(server.Ascolta());
   PreparaCentrale(server);
   FormMain& f = FinestraConCollegamento(server.Porta(), 310);
-  const std::string testo = TestoTcp(server);
   f.show();
   QWidget altra;
   auto* campo = new QLineEdit(&altra);
@@ -396,29 +425,12 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownLeavesTheKeyboardWhereTheUserI
   campo->setFocus(Qt::OtherFocusReason);
   ASSERT_EQ(QApplication::focusWidget(), campo);
 
-  struct Caso {
-    const char* come;
-    std::function<void()> fai;
-    std::string riga;  // the message list's line it writes
-  };
-  const Caso casi[] = {
-      {"the link chosen", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva"},
-      {"the link closed by the user", [&] { f.Azione("Chiudiconnessione1")->trigger(); }, testo + ": Disattiva"},
-      {"the link chosen again", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva"},
-      {"the link dropped by the panel", [&] { server.ChiudiCliente(); }, testo + ": Disattiva"},
-  };
-  for (const Caso& c : casi) {
+  for (const Giro& c : GiriDelCollegamento(f, server)) {
     SCOPED_TRACE(c.come);
     const int righe = f.NumeroMessaggi();
     RegistroAccessibile registro;
     c.fai();
-    ASSERT_TRUE(banco::AttendiFinche(
-        [&] {
-          for (int i = righe; i < f.NumeroMessaggi(); ++i)
-            if (f.TestoMessaggio(i) == c.riga) return true;
-          return false;
-        },
-        5000));
+    ASSERT_TRUE(AttendiRiga(f, righe, c.riga));
     EXPECT_EQ(QApplication::focusWidget(), campo);
     EXPECT_EQ(Fuochi(registro), std::vector<std::string>{});
     // The line written is the list's current one, for the user who goes there.
@@ -446,26 +458,12 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownInTheMainWindowLeavesTheKeyboa
   ASSERT_TRUE(server.Ascolta());
   PreparaCentrale(server);
   FormMain& f = FinestraConCollegamento(server.Porta(), 310);
-  const std::string testo = TestoTcp(server);
   Attiva(&f);
   ASSERT_EQ(QApplication::activeWindow(), &f);
   ASSERT_FALSE(f.PanelMemo()->isVisible()) << "hidden before its first message";
 
-  struct Caso {
-    const char* come;
-    std::function<void()> fai;
-    std::string riga;
-    bool mostra;  // the line shows the list
-  };
-  const Caso casi[] = {
-      {"the link chosen", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva", true},
-      {"the link closed by the user", [&] { f.Azione("Chiudiconnessione1")->trigger(); }, testo + ": Disattiva",
-       false},
-      {"the link chosen again", [&] { f.Azione("Primaria1")->trigger(); }, testo + ": Attiva", true},
-      {"the link dropped by the panel", [&] { server.ChiudiCliente(); }, testo + ": Disattiva", true},
-  };
   for (const bool sullaBarra : {false, true}) {
-    for (const Caso& c : casi) {
+    for (const Giro& c : GiriDelCollegamento(f, server)) {
       SCOPED_TRACE(std::string(c.come) + (sullaBarra ? ", the keyboard on the menu bar" : ", on the window"));
       f.B_chiudiClick();
       ASSERT_EQ(QApplication::focusWidget(), &f);
@@ -477,13 +475,7 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownInTheMainWindowLeavesTheKeyboa
       const int righe = f.NumeroMessaggi();
       RegistroAccessibile registro;
       c.fai();
-      ASSERT_TRUE(banco::AttendiFinche(
-          [&] {
-            for (int i = righe; i < f.NumeroMessaggi(); ++i)
-              if (f.TestoMessaggio(i) == c.riga) return true;
-            return false;
-          },
-          5000));
+      ASSERT_TRUE(AttendiRiga(f, righe, c.riga));
       QApplication::processEvents();
       EXPECT_EQ(f.PanelMemo()->isVisible(), c.mostra);
       EXPECT_EQ(QApplication::focusWidget(), fuoco);
