@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAccessible>
@@ -43,25 +44,31 @@ QWidget* Attivata(QWidget* w) {
   return w;
 }
 
+// A window whose pages are multi-row tabs, reached by `schede`: each tab
+// takes the keyboard itself.
+ConPagine ConSchede(const char* nome, std::function<QWidget*(Programma&)> apri,
+                    std::function<SchedeMultiriga*(Programma&)> schede) {
+  return {nome, std::move(apri), [schede](Programma& p) -> QWidget* { return schede(p)->Barra(); },
+          [schede](Programma& p) { return schede(p)->currentIndex(); },
+          [schede](Programma& p, int i) -> QWidget* { return schede(p)->Pulsante(i); },
+          [schede](Programma& p) { return schede(p)->currentWidget(); }};
+}
+
 const ConPagine Finestre[] = {
-    {"editor",
-     [](Programma& p) {
-       p.editor.MostraScheda(1);
-       return Attivata(&p.editor);
-     },
-     [](Programma& p) -> QWidget* { return p.editor.PageProgrammazione()->Barra(); },
-     [](Programma& p) { return p.editor.PageProgrammazione()->currentIndex(); },
-     [](Programma& p, int i) -> QWidget* { return p.editor.PageProgrammazione()->Pulsante(i); },
-     [](Programma& p) { return p.editor.PageProgrammazione()->currentWidget(); }},
-    {"console",
-     [](Programma& p) {
-       p.console.ApriConsole();
-       return Attivata(&p.console);
-     },
-     [](Programma& p) -> QWidget* { return p.console.Pagine()->Barra(); },
-     [](Programma& p) { return p.console.Pagine()->currentIndex(); },
-     [](Programma& p, int i) -> QWidget* { return p.console.Pagine()->Pulsante(i); },
-     [](Programma& p) { return p.console.Pagine()->currentWidget(); }},
+    ConSchede(
+        "editor",
+        [](Programma& p) {
+          p.editor.MostraScheda(1);
+          return Attivata(&p.editor);
+        },
+        [](Programma& p) { return p.editor.PageProgrammazione(); }),
+    ConSchede(
+        "console",
+        [](Programma& p) {
+          p.console.ApriConsole();
+          return Attivata(&p.console);
+        },
+        [](Programma& p) { return p.console.Pagine(); }),
     {"states page",
      [](Programma& p) {
        QAction* a = p.principale.Azione(QStringLiteral("Stati1"));
@@ -101,15 +108,10 @@ TEST_F(SchedeDalLettore, LaPressioneDiUnaSchedaGiraLaPaginaComeLUtente) {
     QWidget* campo = QApplication::focusWidget();
     ASSERT_TRUE(campo && (f.pagina(p)->isAncestorOf(campo) || campo == f.pagina(p)));
     const int altra = prima + 2;
-    {
-      RegistroAccessibile registro;
-      premi(altra);
-      EXPECT_EQ(f.corrente(p), altra);
-      EXPECT_EQ(QApplication::focusWidget(), f.scheda(p, altra)) << "the keyboard on the new page's tab";
-      std::vector<std::string> uditi;
-      for (const auto& e : registro.DiTipo(QAccessible::Focus)) uditi.push_back(e.nome);
-      EXPECT_EQ(uditi, std::vector<std::string>{nome(altra)});
-    }
+    const std::vector<std::string> uditiDopo = FuochiDurante([&] { premi(altra); });
+    EXPECT_EQ(f.corrente(p), altra);
+    EXPECT_EQ(QApplication::focusWidget(), f.scheda(p, altra)) << "the keyboard on the new page's tab";
+    EXPECT_EQ(uditiDopo, std::vector<std::string>{nome(altra)});
     // Tab goes on into the page shown.
     Premi(nullptr, Qt::Key_Tab);
     QWidget* dentro = QApplication::focusWidget();
@@ -117,15 +119,10 @@ TEST_F(SchedeDalLettore, LaPressioneDiUnaSchedaGiraLaPaginaComeLUtente) {
 
     // From the tabs: back to the first page, heard once.
     f.scheda(p, altra)->setFocus(Qt::TabFocusReason);
-    {
-      RegistroAccessibile registro;
-      premi(prima);
-      EXPECT_EQ(f.corrente(p), prima);
-      EXPECT_EQ(QApplication::focusWidget(), f.scheda(p, prima));
-      std::vector<std::string> uditi;
-      for (const auto& e : registro.DiTipo(QAccessible::Focus)) uditi.push_back(e.nome);
-      EXPECT_EQ(uditi, std::vector<std::string>{nome(prima)});
-    }
+    const std::vector<std::string> uditiIndietro = FuochiDurante([&] { premi(prima); });
+    EXPECT_EQ(f.corrente(p), prima);
+    EXPECT_EQ(QApplication::focusWidget(), f.scheda(p, prima));
+    EXPECT_EQ(uditiIndietro, std::vector<std::string>{nome(prima)});
     finestra->close();
   }
 }

@@ -29,13 +29,6 @@ int Conta(const std::vector<std::string>& messaggi, const std::string& m) {
   return static_cast<int>(std::count(messaggi.begin(), messaggi.end(), m));
 }
 
-// What a screen reader was told of the focus: the name of each focus event's object.
-std::vector<std::string> Fuochi(const RegistroAccessibile& registro) {
-  std::vector<std::string> nomi;
-  for (const auto& e : registro.DiTipo(QAccessible::Focus)) nomi.push_back(e.nome);
-  return nomi;
-}
-
 class CollegamentoTcp : public CollegamentoTest {
  protected:
   // The panel answers the version request with its version report.
@@ -428,11 +421,14 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownLeavesTheKeyboardWhereTheUserI
   for (const Giro& c : GiriDelCollegamento(f, server)) {
     SCOPED_TRACE(c.come);
     const int righe = f.NumeroMessaggi();
-    RegistroAccessibile registro;
-    c.fai();
-    ASSERT_TRUE(AttendiRiga(f, righe, c.riga));
+    bool scritta = false;
+    const std::vector<std::string> uditi = FuochiDurante([&] {
+      c.fai();
+      scritta = AttendiRiga(f, righe, c.riga);
+    });
+    ASSERT_TRUE(scritta);
     EXPECT_EQ(QApplication::focusWidget(), campo);
-    EXPECT_EQ(Fuochi(registro), std::vector<std::string>{});
+    EXPECT_EQ(uditi, std::vector<std::string>{});
     // The line written is the list's current one, for the user who goes there.
     ASSERT_NE(f.ListBox1()->currentItem(), nullptr);
     EXPECT_EQ(f.ListBox1()->currentItem()->text().toStdString(), c.riga);
@@ -442,9 +438,8 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownLeavesTheKeyboardWhereTheUserI
   Attiva(&f);
   f.ListBox1()->setFocus(Qt::OtherFocusReason);
   ASSERT_EQ(QApplication::focusWidget(), f.ListBox1());
-  RegistroAccessibile registro;
-  f.ScriviMessaggio("Riga nuova", ColoreNormale);
-  EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"Riga nuova"});
+  EXPECT_EQ(FuochiDurante([&] { f.ScriviMessaggio("Riga nuova", ColoreNormale); }),
+            std::vector<std::string>{"Riga nuova"});
 }
 
 // The same with the main window itself active: its message list hidden
@@ -473,13 +468,16 @@ TEST_F(CollegamentoTcp, TheLinkComingUpOrGoingDownInTheMainWindowLeavesTheKeyboa
       }
       QWidget* fuoco = QApplication::focusWidget();
       const int righe = f.NumeroMessaggi();
-      RegistroAccessibile registro;
-      c.fai();
-      ASSERT_TRUE(AttendiRiga(f, righe, c.riga));
-      QApplication::processEvents();
+      bool scritta = false;
+      const std::vector<std::string> uditi = FuochiDurante([&] {
+        c.fai();
+        scritta = AttendiRiga(f, righe, c.riga);
+        QApplication::processEvents();
+      });
+      ASSERT_TRUE(scritta);
       EXPECT_EQ(f.PanelMemo()->isVisible(), c.mostra);
       EXPECT_EQ(QApplication::focusWidget(), fuoco);
-      EXPECT_EQ(Fuochi(registro), std::vector<std::string>{});
+      EXPECT_EQ(uditi, std::vector<std::string>{});
       if (sullaBarra) {
         Premi(nullptr, Qt::Key_Escape);
         EXPECT_EQ(QApplication::focusWidget(), &f);

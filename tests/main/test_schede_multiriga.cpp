@@ -326,12 +326,9 @@ TEST_F(FinestraConSchede, OgniGiroDellUtenteSiSenteUnaVoltaSullaScheda) {
       // The keys are on the tabs: the keyboard is there first.
       const bool tasto = std::string(c.come) != "clic" && std::string(c.come) != "pressione di un lettore";
       (tasto ? schede->Pulsante(c.da) : da)->setFocus(Qt::TabFocusReason);
-      RegistroAccessibile registro;
-      c.gira();
+      const std::vector<std::string> uditi = FuochiDurante(c.gira);
       EXPECT_EQ(schede->currentIndex(), c.attesa);
       EXPECT_EQ(QApplication::focusWidget(), schede->Pulsante(c.attesa));
-      std::vector<std::string> uditi;
-      for (const auto& e : registro.DiTipo(QAccessible::Focus)) uditi.push_back(e.nome);
       EXPECT_EQ(uditi, std::vector<std::string>{schede->tabText(c.attesa).toStdString()});
     }
   }

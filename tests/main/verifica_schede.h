@@ -103,14 +103,11 @@ inline void VerificaCtrlTab(SchedeMultiriga& schede, QWidget* campo) {
     // The field itself or its inner part (the text of a spin box) has it.
     QWidget* dentro = QApplication::focusWidget();
     ASSERT_TRUE(dentro && (dentro == campo || campo->isAncestorOf(dentro)));
-    RegistroAccessibile registro;
-    Premi(dentro, c.tasto, c.modificatori);
+    const std::vector<std::string> uditi = FuochiDurante([&] { Premi(dentro, c.tasto, c.modificatori); });
     EXPECT_EQ(schede.currentIndex(), attesa);
     QWidget* fuoco = QApplication::focusWidget();
     EXPECT_TRUE(fuoco && finestra->isAncestorOf(fuoco));
     EXPECT_EQ(fuoco, schede.Pulsante(attesa));
-    std::vector<std::string> uditi;
-    for (const auto& e : registro.DiTipo(QAccessible::Focus)) uditi.push_back(e.nome);
     EXPECT_EQ(uditi, std::vector<std::string>{schede.tabText(attesa).remove(QLatin1Char('&')).toStdString()});
     schede.setCurrentIndex(prima);
   }
