@@ -8,8 +8,11 @@
 #include <optional>
 #include <string>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "../main/fixture_finestra.h"
 #include "avvio/avvio.h"
@@ -45,6 +48,14 @@ class ProgrammaTest : public FinestraTest {
     const std::string file = Dati("prova.fc5");
     ASSERT_TRUE(SalvaConfigurazione(file, *r));
     ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  }
+
+  // The main window closed as a window manager's close button closes it,
+  // without making it active first; true when it closed.
+  bool ChiudiPrincipale() {
+    QCloseEvent e;
+    QCoreApplication::sendEvent(finestra->windowHandle(), &e);
+    return e.isAccepted();
   }
 
   // The control named `nome` in `finestra`.

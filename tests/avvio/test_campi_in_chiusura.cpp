@@ -13,11 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLineEdit>
-#include <QWindow>
 #include <QtTest/QTest>
 
 #include "console/core/parametri_console.h"
@@ -26,7 +25,6 @@
 #include "editor/form_programmazione_centrali.h"
 #include "editor/form_programmazione_plc.h"
 #include "main/tastiera.h"
-#include "model/colori.h"
 #include "model/utilita.h"
 #include "programma_prova.h"
 
@@ -121,27 +119,6 @@ class CampiInChiusura : public ProgrammaTest, public ::testing::WithParamInterfa
       Premi(riga, Qt::Key_Backspace);
   }
 
-  // The main window closed as a window manager closes it, without being
-  // made active first; true when it closed.
-  bool ChiudiPrincipale() {
-    QCloseEvent e;
-    QCoreApplication::sendEvent(finestra->windowHandle(), &e);
-    return e.isAccepted();
-  }
-
-  std::unique_ptr<TConfigurazione> NelFile() const {
-    auto r = std::make_unique<TConfigurazione>();
-    EXPECT_TRUE(CaricaConfigurazione(file, *r));
-    return r;
-  }
-
-  int RigheRosse(int da, const std::string& testo) const {
-    int n = 0;
-    for (int i = da; i < finestra->NumeroMessaggi(); ++i)
-      n += finestra->ColoreMessaggio(i) == ColoreRosso && finestra->TestoMessaggio(i) == testo;
-    return n;
-  }
-
   void Rifai() {
     programma.reset();
     finestra.reset();
@@ -157,7 +134,7 @@ class CampiInChiusura : public ProgrammaTest, public ::testing::WithParamInterfa
 TEST_P(CampiInChiusura, IlTestoAccettatoContaPrimaDellaDomandaEVaNelFile) {
   const CampoScritto& c = GetParam();
   Programma& p = Avvia();
-  const std::string prima = c.valore(*NelFile());
+  const std::string prima = c.valore(*Letto(file));
   ASSERT_NE(prima, c.buono);
   QLineEdit* riga = Campo(p, c);
   ASSERT_NE(riga, nullptr);
@@ -167,7 +144,7 @@ TEST_P(CampiInChiusura, IlTestoAccettatoContaPrimaDellaDomandaEVaNelFile) {
   EXPECT_TRUE(ChiudiPrincipale());
   EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
   EXPECT_TRUE(prompt->messaggi.empty());
-  EXPECT_EQ(c.valore(*NelFile()), c.buono);
+  EXPECT_EQ(c.valore(*Letto(file)), c.buono);
 
   // Opened again: the field shows what was typed. Typed over with a text it
   // refuses and closed again: the file keeps what was saved.
@@ -181,13 +158,13 @@ TEST_P(CampiInChiusura, IlTestoAccettatoContaPrimaDellaDomandaEVaNelFile) {
   Scrivi(riga, c.cattivo);
   prompt->risposte = {Risposta::Si};
   EXPECT_TRUE(ChiudiPrincipale());
-  EXPECT_EQ(c.valore(*NelFile()), c.buono);
+  EXPECT_EQ(c.valore(*Letto(file)), c.buono);
 }
 
 TEST_P(CampiInChiusura, IlTestoRifiutatoVaDettoSenzaDomandaNeRiquadro) {
   const CampoScritto& c = GetParam();
   Programma& p = Avvia();
-  const std::string prima = c.valore(*NelFile());
+  const std::string prima = c.valore(*Letto(file));
   QLineEdit* riga = Campo(p, c);
   ASSERT_NE(riga, nullptr);
   Scrivi(riga, c.cattivo);
@@ -200,8 +177,8 @@ TEST_P(CampiInChiusura, IlTestoRifiutatoVaDettoSenzaDomandaNeRiquadro) {
       std::string(c.finestra) == "console" && std::string(c.campo) == "E_codice_chiave_crypto"
           ? std::string(TestoChiaveRipristinata)
           : TestoCampoScartato(c.etichetta, c.cattivo);
-  EXPECT_EQ(RigheRosse(righe, riga1), 1);
-  EXPECT_EQ(c.valore(*NelFile()), prima);
+  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{riga1});
+  EXPECT_EQ(c.valore(*Letto(file)), prima);
   EXPECT_EQ(G().DatiModificati, 0);
 }
 

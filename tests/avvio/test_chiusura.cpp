@@ -10,12 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
-#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -161,13 +159,6 @@ class ChiusuraProgramma : public ProgrammaTest {
     ElaboraDatiConcentratore(std::string("\x08\x04\x04\x09", 4) + dati);
     ASSERT_NE(G().DatiModificati, 0);
     ASSERT_EQ(G().Configurazione.Concentratori[2].revisione_HW, 'C');
-  }
-
-  // The main window closed as a window manager's close button closes it; true when it closed.
-  bool ChiudiPrincipale() {
-    QCloseEvent e;
-    QCoreApplication::sendEvent(finestra->windowHandle(), &e);
-    return e.isAccepted();
   }
 
   // The timers of the program armed now (the test peers' own left out).

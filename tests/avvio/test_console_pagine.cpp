@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,10 +71,7 @@ TEST_F(ConsolePagine, TurningThePageGivesUpAWrongTextWithALineAndNoBox) {
         Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier);
       EXPECT_EQ(pagine.currentIndex(), 1);
       EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
-      std::vector<std::string> rosse;
-      for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-        if (finestra->ColoreMessaggio(i) == ColoreRosso) rosse.push_back(finestra->TestoMessaggio(i));
-      EXPECT_EQ(rosse, std::vector<std::string>{caso.riga});
+      EXPECT_EQ(RosseDa(righe), std::vector<std::string>{caso.riga});
 
       // Back on the page: the stored value; a right one typed, left, sent.
       pagine.setCurrentIndex(0);

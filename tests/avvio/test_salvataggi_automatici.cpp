@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include "programma_prova.h"
 #include "editor/controlli_editor.h"
 #include "editor/form_programmazione_centrali.h"
-#include "model/colori.h"
 #include "model/utilita.h"
 #include "peer/centrale_applicativa.h"
 
@@ -61,12 +61,6 @@ class SalvataggiAutomatici : public ProgrammaTest {
     EXPECT_EQ(byte.size(), sizeof(TConfigurazione));
     std::memcpy(static_cast<void*>(r.get()), byte.data(), std::min(byte.size(), sizeof(TConfigurazione)));
     return r;
-  }
-
-  int RigheRosse(int da) const {
-    int n = 0;
-    for (int i = da; i < finestra->NumeroMessaggi(); ++i) n += finestra->ColoreMessaggio(i) == ColoreRosso;
-    return n;
   }
 
   std::string file;
@@ -124,7 +118,7 @@ TEST_F(SalvataggiAutomatici, IlCampoInScritturaRestaEIlFileHaIlValoreMemorizzato
     EXPECT_EQ(IPToStr(NelFile()->indirizzo_IP), ipNelFile);
     EXPECT_EQ(ip->text(), QString::fromLatin1(c.digitato));
     EXPECT_EQ(QApplication::focusWidget(), ip);
-    EXPECT_EQ(RigheRosse(righe), 0);
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{});
 
     // The user goes on: typed on, left, saved.
     ip->end(false);

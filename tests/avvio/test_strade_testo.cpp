@@ -24,7 +24,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 #include <QtTest/QTest>
 
 #include "editor/controlli_editor.h"
@@ -167,13 +166,6 @@ class StradeTesto : public ProgrammaTest {
     Scrivi(&c, QStringLiteral("z"));
     EXPECT_EQ(c.text(), mostrato + QStringLiteral("z"));
   }
-
-  // The open configuration's file, read again.
-  std::unique_ptr<TConfigurazione> Letto(const std::string& file) {
-    auto r = std::make_unique<TConfigurazione>();
-    EXPECT_TRUE(CaricaConfigurazione(file, *r));
-    return r;
-  }
 };
 
 TEST_F(StradeTesto, OgniStradaEUnPassoDellaStoriaInOgniFinestra) {
@@ -260,9 +252,7 @@ TEST_F(StradeTesto, OgniStradaEUnPassoDellaStoriaInOgniFinestra) {
   // The program closes: nothing was left unsaved, nothing asked, the file stays.
   const std::string ultimo = LeggiFile(G().NomeFileConfigurazione);
   prompt->domande.clear();
-  QCloseEvent chiusura;
-  QCoreApplication::sendEvent(finestra->windowHandle(), &chiusura);
-  EXPECT_TRUE(chiusura.isAccepted());
+  EXPECT_TRUE(ChiudiPrincipale());
   EXPECT_TRUE(prompt->domande.empty());
   EXPECT_EQ(LeggiFile(G().NomeFileConfigurazione), ultimo);
 }

@@ -92,17 +92,7 @@ class CampiConsoleTest : public ConsoleTest {
     else
       Digita(e, QString::fromStdString(testo));
   }
-  std::unique_ptr<TConfigurazione> File() const {
-    auto r = std::make_unique<TConfigurazione>();
-    EXPECT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *r));
-    return r;
-  }
-  std::vector<std::string> RosseDa(int riga) const {
-    std::vector<std::string> r;
-    for (int i = riga; i < finestra->NumeroMessaggi(); ++i)
-      if (finestra->ColoreMessaggio(i) == ColoreRosso) r.push_back(finestra->TestoMessaggio(i));
-    return r;
-  }
+  std::unique_ptr<TConfigurazione> File() const { return Letto(G().NomeFileConfigurazione); }
   banco::ServerScheda server;
 };
 

@@ -274,10 +274,7 @@ TEST_F(ConsoleTest, KeyFieldKeepsTheFocusUntilItsLengthIsRightAndTheRecordNeverG
   auto letto = std::make_unique<TConfigurazione>();
   ASSERT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
   EXPECT_EQ(letto->chiave_crypto.str(), chiaveFile);
-  int rosse = 0;
-  for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-    if (finestra->TestoMessaggio(i) == TestoChiaveNonCopiata && finestra->ColoreMessaggio(i) == ColoreRosso) ++rosse;
-  EXPECT_EQ(rosse, 2);
+  EXPECT_EQ(RosseDa(righe), std::vector<std::string>(2, std::string(TestoChiaveNonCopiata)));
   c.hide();
 }
 
@@ -332,9 +329,7 @@ TEST_F(ConsoleTest, EveryNumericFieldShowsTheValueThatIsStored) {
     EXPECT_EQ(e->text().toStdString(), caso.mostrato);
     EXPECT_EQ(std::to_string(caso.memorizzato()), caso.mostrato);
     // One red line for a clamp, naming the field, what was typed and what it became.
-    std::vector<std::string> rosse;
-    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-      if (finestra->ColoreMessaggio(i) == ColoreRosso) rosse.push_back(finestra->TestoMessaggio(i));
+    const std::vector<std::string> rosse = RosseDa(righe);
     const bool limitato = std::string(caso.digitato) != caso.mostrato && *caso.digitato;
     ASSERT_EQ(rosse.size(), limitato ? 1u : 0u);
     if (limitato) {
@@ -362,9 +357,7 @@ TEST_F(ConsoleTest, PanelPortsThatLeaveNoConsolePortAreRefusedWithARedLine) {
     EXPECT_EQ(c.SocketClient().state(), QAbstractSocket::UnconnectedState);
     EXPECT_FALSE(c.isVisible());
     EXPECT_TRUE(Abilitata("CollegamentoaConsoleKADO1"));
-    std::vector<std::string> rosse;
-    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-      if (finestra->ColoreMessaggio(i) == ColoreRosso) rosse.push_back(finestra->TestoMessaggio(i));
+    const std::vector<std::string> rosse = RosseDa(righe);
     ASSERT_EQ(rosse.size(), 1u);
     EXPECT_EQ(rosse[0], TestoPortaConsoleNonValida(porta));
     EXPECT_NE(rosse[0].find(std::to_string(porta + 2)), std::string::npos) << rosse[0];

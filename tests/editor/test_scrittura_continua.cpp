@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -54,12 +55,6 @@ const Caso Casi[] = {
 
 // Typed key by key into the control that has the focus.
 void Scrivi(const char* testo) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(testo)); }
-
-std::unique_ptr<TConfigurazione> Letto(const std::string& file) {
-  auto r = std::make_unique<TConfigurazione>();
-  EXPECT_TRUE(CaricaConfigurazione(file, *r));
-  return r;
-}
 
 class ScritturaContinuaTest : public PaginaTest, public ::testing::WithParamInterface<Caso> {};
 
@@ -170,10 +165,7 @@ TEST_F(OperandoPLC, OperandoDelPLCSenzaNumeroAlSalvataggio) {
     EXPECT_TRUE(prompt->messaggi.empty());
     EXPECT_EQ(plc.SE_operando()->text(), QString::number(atteso));
     EXPECT_EQ(Letto(file)->IstruzioniPLC[1].operando, atteso);
-    int dette = 0;
-    for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-      dette += finestra->TestoMessaggio(i) == TestoCampoScartato("Operando", "");
-    EXPECT_EQ(dette, 1);
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{TestoCampoScartato("Operando", "")});
     // Typed on, saved.
     plc.SE_operando()->setFocus();
     plc.SE_operando()->selectAll();

@@ -398,11 +398,7 @@ class CollegamentoTest : public FinestraTest {
       if (finestra->TestoMessaggio(i) == testo && finestra->ColoreMessaggio(i) == colore) return true;
     return false;
   }
-  int RigheRosse() const {
-    int n = 0;
-    for (int i = 0; i < finestra->NumeroMessaggi(); ++i) n += finestra->ColoreMessaggio(i) == ColoreRosso;
-    return n;
-  }
+  int RigheRosse() const { return static_cast<int>(RosseDa(0).size()); }
 
   banco::DestinatariProva destinatari;
   // The receivers the link is created with; null: the stand-in above.

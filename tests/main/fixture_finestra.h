@@ -16,6 +16,7 @@
 #include "app_test.h"
 #include "main/file_recenti.h"
 #include "main/form_main.h"
+#include "model/colori.h"
 #include "model/default.h"
 #include "model/file_configurazione.h"
 #include "model/globali.h"
@@ -78,6 +79,21 @@ class FinestraTest : public ::testing::Test {
     for (std::size_t i = 0; i < voci.size(); ++i) ini.setValue(QString::number(i + 1), QString::fromStdString(voci[i]));
     ini.endGroup();
     ini.sync();
+  }
+
+  // The configuration file `file` read again, as the program would open it.
+  static std::unique_ptr<TConfigurazione> Letto(const std::string& file) {
+    auto r = std::make_unique<TConfigurazione>();
+    EXPECT_TRUE(CaricaConfigurazione(file, *r));
+    return r;
+  }
+
+  // The red lines of the message list from line `riga` on, in order.
+  std::vector<std::string> RosseDa(int riga) const {
+    std::vector<std::string> r;
+    for (int i = riga; i < finestra->NumeroMessaggi(); ++i)
+      if (finestra->ColoreMessaggio(i) == ColoreRosso) r.push_back(finestra->TestoMessaggio(i));
+    return r;
   }
 
   std::string Testo(QLabel* l) const { return l->text().toStdString(); }

@@ -386,9 +386,7 @@ TEST_F(CollegamentoTcp, TheSecondaryPortIsThePanelsPlusOneAnd65535LeavesNone) {
       for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
       EXPECT_EQ(collegamento->SocketClient().state(), QAbstractSocket::UnconnectedState);
       EXPECT_EQ(server.connessioni, connessioni);
-      std::vector<std::string> rosse;
-      for (int i = 0; i < f.NumeroMessaggi(); ++i)
-        if (f.ColoreMessaggio(i) == ColoreRosso) rosse.push_back(f.TestoMessaggio(i));
+      const std::vector<std::string> rosse = RosseDa(0);
       EXPECT_EQ(rosse, std::vector<std::string>{TestoPortaSecondariaNonValida(65535)});
       EXPECT_NE(rosse.front().find("65536"), std::string::npos);
       EXPECT_FALSE(f.PanelMemo()->isHidden());

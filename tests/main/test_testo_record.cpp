@@ -163,11 +163,7 @@ TEST_F(FinestraTest, LaDescrizioneTieneIBianchiFinaliComeICampiDellEditor) {
   const std::string aperto = ScriviCentrale(Dati("Aperto.fc5"), 310, 2, dalFile);
   const std::string sorgente = ScriviCentrale(Dati("Sorgente.fc5"), 310, 2, dalFile);
   ASSERT_TRUE(f.ApriFileCentrale(aperto));
-  const auto scritta = [](const std::string& file) {
-    auto r = std::make_unique<TConfigurazione>();
-    EXPECT_TRUE(CaricaConfigurazione(file, *r));
-    return r->descrizione.str();
-  };
+  const auto scritta = [](const std::string& file) { return Letto(file)->descrizione.str(); };
   struct Comando {
     const char* nome;
     std::function<void()> esegui;
