@@ -341,10 +341,7 @@ TEST_P(CampiVerificati, SalvaScriveIlRecordEScartaIlTestoRifiutato) {
       EXPECT_EQ(campo->text().toStdString(), prima);
       EXPECT_FALSE(campo->InSospeso());
       EXPECT_FALSE(errore->isVisible());
-      int dette = 0;
-      for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-        dette += finestra->TestoMessaggio(i) == TestoCampoScartato(c.etichetta, c.rifiutato);
-      EXPECT_EQ(dette, 1);
+      EXPECT_EQ(RosseDa(righe), std::vector<std::string>{TestoCampoScartato(c.etichetta, c.rifiutato)});
       // Written as stored.
       EXPECT_EQ(NelFile(c), prima);
       EXPECT_EQ(Record()->Sensori[1].descrizione.str(), "cambiata");
@@ -391,10 +388,7 @@ TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
   EXPECT_EQ(campo->text().toStdString(), prima);
   EXPECT_FALSE(Trova<QLabel>("L_ErrChiave")->isVisible());
   EXPECT_TRUE(prompt->messaggi.empty());
-  int dette = 0;
-  for (int i = righe; i < finestra->NumeroMessaggi(); ++i)
-    dette += finestra->TestoMessaggio(i) == TestoCampoScartato(c.etichetta, c.rifiutato);
-  EXPECT_EQ(dette, 1);
+  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{TestoCampoScartato(c.etichetta, c.rifiutato)});
   // Typed again, left, saved: the file has it.
   campo->setFocus();
   campo->selectAll();
