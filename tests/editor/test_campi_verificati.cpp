@@ -371,7 +371,7 @@ TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
     QAccessible::queryAccessibleInterface(Bottone("Btn_salva"))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(cliccato.wait(5000));
+    ASSERT_TRUE(cliccato.wait(banco::LimiteAssestamentoMs));
   };
   CampoVerificato* campo = Digita(c, c.valido);
   premiSalva();

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include "orologio_prova.h"
+
 // Qt's own step of a key press that offers it to the shortcuts (what its test
 // library's key clicks call).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -53,11 +55,13 @@ inline void ClicReale(QWidget* w, Qt::MouseButton tasto = Qt::LeftButton) {
 // A screen reader's press on a button (its accessible press action): the
 // button's animated click, which comes on a timer of the button's own while
 // the focus stays where it was. Returns once the button is up again (the
-// click done, or held back), false when that never comes.
+// click done, or held back), false when that never comes (within the limit
+// the tests give the program to settle: a busy machine may be slow to fire
+// the timer).
 inline bool PremiDalLettore(QAbstractButton* b) {
   QSignalSpy su(b, &QAbstractButton::released);
   QAccessibleInterface* i = QAccessible::queryAccessibleInterface(b);
   if (!i || !i->actionInterface()) return false;
   i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  return su.count() > 0 || su.wait(5000);
+  return su.count() > 0 || su.wait(banco::LimiteAssestamentoMs);
 }
