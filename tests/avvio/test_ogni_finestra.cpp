@@ -3,7 +3,7 @@
 // (of every page of a window with pages) and finds each one named, by a name
 // no other control of that page has; Escape then closes the window (the
 // main window stays), and the keyboard is back on the window and the
-// control the window was opened from.
+// control the window was opened from, and goes on from there by Tab.
 
 #include <gtest/gtest.h>
 
@@ -298,7 +298,14 @@ TEST_F(OgniFinestra, OgniControlloHaUnNomeSuoEOgniFinestraSecondariaSiChiudeConE
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), da.data()) << "the keyboard is not back in the window";
     EXPECT_EQ(QApplication::focusWidget(), controllo.data()) << "the keyboard is not back on its control";
-    // The user goes on where the keyboard is back.
+    // The user goes on where the keyboard is back: Tab moves on to another
+    // control of that window, Shift+Tab comes back to the control.
+    Premi(nullptr, Qt::Key_Tab);
+    QWidget* dopo = QApplication::focusWidget();
+    EXPECT_TRUE(dopo && dopo != controllo && dopo->window() == da) << "Tab goes nowhere from the control";
+    Premi(nullptr, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), controllo.data()) << "Shift+Tab does not come back to the control";
+    // The windows opened on the way put away before the next one.
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w != &principale && w->isVisible()) w->hide();
   }
