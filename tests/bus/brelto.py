@@ -124,11 +124,26 @@ def menu_keys(session, program, *steps):
         if item is None:
             session.keys(key)
         else:
-            session.keys(key, until=lambda item=item: _item_showing(program, item))
+            session.keys(key, until=lambda item=item: item_showing(program, item))
 
 
-def _item_showing(program, name):
+def item_showing(program, name):
+    """Whether a menu item named `name` shows (its menu is open)."""
     return any(n.showing for n in program.root.find_all(name, "menu item", showing=True))
+
+
+def status(program, ending):
+    """The main window's status label that ends with `ending`, if it shows."""
+    return next((l for l in program.find_all(role="label", within=program.main) if l.name.endswith(ending)), None)
+
+
+def open_link(session, program, until=None):
+    """Opens the link to the bench's panel with the keys alone (Connessione >
+    Apri connessione > TCP/IP > Primaria > Diretta) and waits until the
+    status bar says it is up (or for `until`). Returns the events heard
+    since the last key."""
+    menu_keys(session, program, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
+    return session.keys("d", until=until or (lambda: status(program, ": Attiva")))
 
 
 def open_plant(session, program):
@@ -164,9 +179,7 @@ def open_states(session, program):
     """From the main window, with the keys alone: the link to the bench's
     panel (Connessione > Apri connessione > TCP/IP > Primaria > Diretta), then
     the states page (Utility > Stati), active. Returns its window."""
-    menu_keys(session, program, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
-    session.keys("d", until=lambda: any(l.name.endswith(": Attiva")
-                                         for l in program.find_all(role="label", within=program.main)))
+    open_link(session, program)
     menu_keys(session, program, ("alt+u", "Stati"))
     session.keys("s", until=lambda: program.windows()[0].name.endswith(" - Pagina stati")
                  and "active" in program.windows()[0].states)

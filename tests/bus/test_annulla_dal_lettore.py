@@ -25,9 +25,7 @@ class AnnullaDalLettore(unittest.TestCase):
         s = session
         p = brelto.start(s)
         brelto.open_plant(s, p)
-        brelto.menu_keys(s, p, ("alt+p", "Tabella di configurazione"))
-        s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
-        editor = p.windows()[0]
+        editor = brelto.open_editor(s, p)
         campo = p.find("descrizione", role="text", within=editor)
         s.click(campo)
         s.wait_for(lambda: "focused" in campo.states, "the description to take the focus")

@@ -22,10 +22,6 @@ def tearDownModule():
 
 
 class FuocoCollegamento(unittest.TestCase):
-    def status(self, p, ending):
-        """The main window's status label that ends with `ending`, if it shows."""
-        return next((l for l in p.find_all(role="label", within=p.main) if l.name.endswith(ending)), None)
-
     def assertOnlyMenusHeard(self, heard, what):
         """The menus heard, then the keyboard back where it was before them
         (the main window, which has no control while its list is hidden)."""
@@ -45,16 +41,13 @@ class FuocoCollegamento(unittest.TestCase):
         brelto.open_plant(s, p)
 
         # The user works in the editor, on the sensor's number.
-        brelto.menu_keys(s, p, ("alt+p", "Tabella di configurazione"))
-        s.keys("t", until=lambda: p.windows()[0] != p.main and "active" in p.windows()[0].states)
-        editor = p.windows()[0].name
+        editor = brelto.open_editor(s, p).name
         heard = s.keys("Tab", until="focus")
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
 
         # To the main window's menu and back: the link comes up.
         p.activate(p.main.name)
-        brelto.menu_keys(s, p, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
-        heard = s.keys("d", until=lambda: self.status(p, ": Attiva"))
+        heard = brelto.open_link(s, p)
         self.assertOnlyMenusHeard(heard, "the link coming up")
         heard = p.activate(editor)
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])
@@ -72,7 +65,7 @@ class FuocoCollegamento(unittest.TestCase):
         # with it the states page, which has nothing more to show.
         p.activate(p.main.name)
         brelto.menu_keys(s, p, ("alt+c", "Chiudi connessione"))
-        heard = s.keys("c", until=lambda: self.status(p, ": Disattiva"))
+        heard = s.keys("c", until=lambda: brelto.status(p, ": Disattiva"))
         self.assertOnlyMenusHeard(heard, "the link going down")
         self.assertNotIn(stati, [w.name for w in p.windows()])
 
@@ -83,7 +76,7 @@ class FuocoCollegamento(unittest.TestCase):
         # The link chosen with the mouse in the main window's menu: the same.
         p.activate(p.main.name)
         heard = p.click_menu("Connessione", "Apri connessione", "TCP/IP", "Primaria", "Diretta",
-                             until=lambda: self.status(p, ": Attiva"))
+                             until=lambda: brelto.status(p, ": Attiva"))
         self.assertOnlyMenusHeard(heard, "the link coming up, chosen with the mouse")
         heard = p.activate(editor)
         self.assertEqual([w.name for w in bus.focus_heard(heard)], ["Numero sensore"])

@@ -100,9 +100,6 @@ class OgniFinestra(unittest.TestCase):
             session.keys("Tab", until="taken")
         self.fail(f"Tab never reached [{role}] {name!r}")
 
-    def tabs(self, window):
-        return [t.name for t in self.p.find(role="page tab list", within=window).children if t.showing]
-
     def current_tab(self, window):
         """The page shown: its selected tab (a stock tab bar marks none: its
         name is then the current tab's)."""
@@ -110,7 +107,7 @@ class OgniFinestra(unittest.TestCase):
 
     def turn_to(self, window, page):
         """Ctrl+Tab until `page` is shown."""
-        for _ in self.tabs(window):
+        for _ in brelto.page_names(self.p, window):
             shown = self.current_tab(window)
             if shown == page:
                 return
@@ -120,7 +117,7 @@ class OgniFinestra(unittest.TestCase):
     def pages(self, window, where):
         """Tours every page of a window with pages, turned by Ctrl+Tab from
         inside each page; back on the first one at the end."""
-        tabs = self.tabs(window)
+        tabs = brelto.page_names(self.p, window)
         for i, page in enumerate(tabs):
             self.assertEqual(self.current_tab(window), page)
             self.tour(f"{where}, page {page!r}")
@@ -196,8 +193,7 @@ class OgniFinestra(unittest.TestCase):
         brelto.open_plant(s, p)
         main = p.main
         # The panel link up: the windows of the live panel can be opened.
-        brelto.menu_keys(s, p, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
-        s.keys("d", until=lambda: p.find_all(re.compile("^Periferica UP"), "label", within=main))
+        brelto.open_link(s, p, until=lambda: p.find_all(re.compile("^Periferica UP"), "label", within=main))
         # The keyboard in the main window's message list, the windows opened from there.
         s.keys("Tab", until=lambda: (self.focused() or main).role == "list")
         self.tour("main window")

@@ -28,11 +28,9 @@ class PagineConsole(unittest.TestCase):
         p = brelto.start(s, bench)
         brelto.open_plant(s, p)
         console = brelto.open_console(s, p)
-        def tabs():
-            return [t.name for t in p.find(role="page tab list", within=console).children if t.showing]
         # A board of a recent firmware: every page of the console, once its
         # first reply has told the console the board's firmware.
-        s.wait_for(lambda: tabs() == PAGES, lambda: f"every page of the console; its tabs are {tabs()}")
+        self.assertEqual(brelto.page_names(p, console), PAGES)
         # The console opens on its first page, the keyboard on its tab.
         self.assertEqual(brelto.current_tab(p, console), PAGES[0])
         focus = s.focused()

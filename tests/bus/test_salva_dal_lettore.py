@@ -75,7 +75,7 @@ class SalvaDalLettore(unittest.TestCase):
 
         # Typed on, left with Tab, saved again by the reader, closed.
         scrivi("10.4.4.5")
-        s.keys("Tab")
+        s.keys("Tab", until="focus")
         premi()
         self.assertEqual(gateway_in(p.plant), "10.4.4.5")
         p.close()

@@ -30,7 +30,7 @@ class SchedeDalLettore(unittest.TestCase):
         self.assertGreater(bus.Atspi.Action.get_n_actions(tab.acc), 0, f"{why}: {page!r} has no action")
         s.mark()
         bus.Atspi.Action.do_action(tab.acc, 0)
-        s.wait_for(lambda: any(e.is_focus for e in s._events[s._mark:]),
+        s.wait_for(lambda: any(e.is_focus for e in s.heard(settle=False)),
                    lambda: f"{why}: a move of the focus after the press of {page!r};{bus.brief(s.heard(False))}")
         heard = s.heard()
         said = [(w.role, w.name) for w in bus.focus_heard(heard)]
@@ -55,24 +55,19 @@ class SchedeDalLettore(unittest.TestCase):
         p = brelto.start(s, bench)
         brelto.open_plant(s, p)
 
-        # The editor: from its sensors page's element selector.
-        editor = brelto.open_editor(s, p)
-        s.keys("Tab", until="focus")
-        pages = brelto.page_names(p, editor)
-        self.press(p, editor, pages[2], "editor, from a field")
-        self.into_page("editor")
-        s.keys("shift+Tab", until="focus")
-        self.press(p, editor, pages[0], "editor, from the tabs")
-
-        # The console.
-        p.activate(p.main.name)
-        console = brelto.open_console(s, p)
-        s.keys("Tab", until="focus")
-        pages = brelto.page_names(p, console)
-        self.press(p, console, pages[2], "console, from a control")
-        self.into_page("console")
-        s.keys("shift+Tab", until="focus")
-        self.press(p, console, pages[0], "console, from the tabs")
+        # The editor, from its sensors page's element selector, then the
+        # console, from its first page's first control; each opened from the
+        # main window.
+        for name, open_window, where in (("editor", brelto.open_editor, "a field"),
+                                         ("console", brelto.open_console, "a control")):
+            p.activate(p.main.name)
+            window = open_window(s, p)
+            s.keys("Tab", until="focus")
+            pages = brelto.page_names(p, window)
+            self.press(p, window, pages[2], f"{name}, from {where}")
+            self.into_page(name)
+            s.keys("shift+Tab", until="focus")
+            self.press(p, window, pages[0], f"{name}, from the tabs")
 
         # The states page, opened on its grid.
         p.activate(p.main.name)

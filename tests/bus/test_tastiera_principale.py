@@ -27,10 +27,6 @@ def tearDownModule():
 
 
 class TastieraPrincipale(unittest.TestCase):
-    def status(self, ending):
-        p = self.p
-        return next((l for l in p.find_all(role="label", within=p.main) if l.name.endswith(ending)), None)
-
     @staticmethod
     def control(node):
         """The control an object is part of: the list for its row."""
@@ -57,8 +53,8 @@ class TastieraPrincipale(unittest.TestCase):
         s, p = session, self.p
         bar = p.find(role="menu bar", within=p.main)
         self.assertEqual(bar.name, "menu principale", why)
-        s.keys("alt+f", until=lambda: brelto._item_showing(p, "Apri"))
-        s.keys("Escape", until=lambda: not brelto._item_showing(p, "Apri"))
+        s.keys("alt+f", until=lambda: brelto.item_showing(p, "Apri"))
+        s.keys("Escape", until=lambda: not brelto.item_showing(p, "Apri"))
         self.assertBackOn(s.keys("Escape", until="focus"), role, name, f"{why}: Alt+F, Escape, Escape")
         s.keys("alt", until="focus")
         self.assertBackOn(s.keys("Escape", until="focus"), role, name, f"{why}: Alt, Escape")
@@ -73,12 +69,12 @@ class TastieraPrincipale(unittest.TestCase):
         s.wait_for(lambda: s.focused() is not None, "the keyboard in the main window")
         self.assertEqual((s.focused().role, s.focused().name), ("frame", title))
         self.menus_and_back("frame", title, "at start")
-        s.keys("Tab")
+        s.keys("Tab", until="taken")
         self.assertEqual(s.focused().role, "frame", "nothing else to go to")
 
         # An item that opens no window: the plant opened from "Apri recenti".
-        heard = s.keys("alt+f", until=lambda: brelto._item_showing(p, "Apri recenti"))
-        heard += s.keys("r", until=lambda: brelto._item_showing(p, "1 " + p.plant))
+        heard = s.keys("alt+f", until=lambda: brelto.item_showing(p, "Apri recenti"))
+        heard += s.keys("r", until=lambda: brelto.item_showing(p, "1 " + p.plant))
         heard += s.keys("1", until=lambda: s.focused() is not None and s.focused().name.endswith(brelto.PLANT_TITLE))
         title = s.focused().name
         self.assertBackOn(heard, "frame", title, "the plant opened")
@@ -86,8 +82,7 @@ class TastieraPrincipale(unittest.TestCase):
 
         # The link chosen by keys, the list hidden before its first message:
         # the menus, then back on the window; the list shows, unheard.
-        brelto.menu_keys(s, p, ("alt+c", "Apri connessione"), ("a", "TCP/IP"), ("t", "Primaria"), ("p", "Diretta"))
-        heard = s.keys("d", until=lambda: self.status(": Attiva"))
+        heard = brelto.open_link(s, p)
         s.wait_for(lambda: p.find_all(role="list", within=p.main), "the message list to show")
         heard += s.heard()
         self.assertNoListHeard(heard, "the link coming up")
@@ -103,8 +98,8 @@ class TastieraPrincipale(unittest.TestCase):
 
         # Closed from the list: back in the list, its new line heard there.
         brelto.menu_keys(s, p, ("alt+c", "Chiudi connessione"))
-        heard = s.keys("c", until=lambda: self.status(": Disattiva"))
-        s.wait_for(lambda: any(w.name.endswith(": Disattiva") for w in bus.focus_heard(s._events[s._mark:])),
+        heard = s.keys("c", until=lambda: brelto.status(p, ": Disattiva"))
+        s.wait_for(lambda: any(w.name.endswith(": Disattiva") for w in bus.focus_heard(s.heard(settle=False))),
                    "the new line heard in the list")
         self.assertEqual(self.control(s.focused()).role, "list")
 
@@ -121,7 +116,7 @@ class TastieraPrincipale(unittest.TestCase):
         # while it comes up: the list shows again, unheard.
         heard = p.click_menu("Connessione", "Apri connessione", "TCP/IP", "Primaria", "Diretta")
         heard += s.keys("alt", until="focus")
-        s.wait_for(lambda: self.status(": Attiva") and p.find_all(role="list", within=p.main),
+        s.wait_for(lambda: brelto.status(p, ": Attiva") and p.find_all(role="list", within=p.main),
                    "the link up and the list shown")
         heard += s.heard()
         self.assertNoListHeard(heard, "the link coming up, the keyboard on the menu bar")
