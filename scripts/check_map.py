@@ -22,11 +22,16 @@ import re
 import sys
 
 RADICE = pathlib.Path(__file__).resolve().parent.parent
+# The page whose section "Map" the check reads, from the project's root.
+PAGINA = "README.md"
 ESTENSIONI = {".h", ".hpp", ".cpp", ".inc"}
 NOME = r"[A-Za-z_]\w*"
 QUALIFICATO = re.compile(rf"{NOME}(?:::~?{NOME})+(?:\(\))?")
 CATENA = re.compile(rf"{NOME}(?:\(\))?(?:\.{NOME}(?:\(\))?)*")
 FILE = re.compile(r"[\w.-]*/[\w./-]+|[\w-]+\.(?:h|hpp|cpp|inc|txt|supp|json|py|sh|md)")
+# Notation, not code: words in lower case joined by spaces, colons, commas or
+# arrows (`file: function`). Any other text with a space is a piece of code.
+NOTAZIONE = re.compile(r"[a-z]+(?:[:,]?\s+(?:→\s+)?[a-z]+)+")
 # Comments, raw strings, strings and character literals of C++.
 LESSICO = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\((.*?)\)\1"|"((?:\\.|[^"\\\n])*)"|\'(?:\\.|[^\'\\\n])*\'',
                      re.S)
@@ -75,6 +80,9 @@ class Sorgenti:
                 if file and percorso != file:
                     continue
                 for m in apertura.finditer(codice):
+                    # A template's parameter (template <class T> struct S {...}) is no class of that name.
+                    if codice[:m.start()].rstrip().endswith(("<", ",")):
+                        continue
                     profondita, fine = 1, m.end()
                     while profondita and fine < len(codice):
                         profondita += {"{": 1, "}": -1}.get(codice[fine], 0)
@@ -131,7 +139,9 @@ def controlla(readme, radice, sorgenti=None):
     corrente = None
     for nome, dopo in passi:
         if FILE.fullmatch(nome):
-            corrente = nome if re.match(r":\s", dopo) else None
+            # A step is the file, a colon and its function at once; a file named in
+            # the prose ("in `x.cpp`: the window ... `Name`") starts none.
+            corrente = nome if re.fullmatch(r":\s*", dopo) else None
             continue
         if corrente and (QUALIFICATO.fullmatch(nome) or re.fullmatch(NOME, nome)):
             funzione = nome.removesuffix("()")
@@ -162,7 +172,7 @@ def risolvi(nome, radice, sorgenti):
             return None
         mancanti = [n for n in re.findall(NOME, nome) if n not in sorgenti.nomi]
         return f"no {', '.join(mancanti)} in the code" if mancanti else None
-    if " " in nome and not re.search(r'[()"]', nome):
+    if NOTAZIONE.fullmatch(nome):
         return None  # notation
     # A piece of code: its names and its strings.
     mancanti = [n for n in re.findall(NOME, re.sub(r'"[^"]*"', "", nome)) if n not in sorgenti.nomi]
@@ -170,7 +180,7 @@ def risolvi(nome, radice, sorgenti):
     return f"no {', '.join(mancanti)} in the code" if mancanti else None
 
 
-def main(readme=RADICE / "README.md"):
+def main(readme=RADICE / PAGINA):
     return controlla(pathlib.Path(readme), RADICE)
 
 

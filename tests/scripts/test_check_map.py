@@ -86,8 +86,11 @@ class CheckMap(unittest.TestCase):
                 'const char* t = "Ombra";\n'
                 "class Finta {\n  void Vera();\n  // void Nascosta();\n};\n"
                 "namespace spazio { struct Dentro {}; }\n"
-                "int Libera() { return 1; }\n",
+                "int Libera() { return 1; }\n"
+                "class Vuota {};\n"
+                "template <class Modello> struct Contenitore { int Vecchia; };\n",
                 encoding="utf-8")
+            (radice / "src" / "b.cpp").write_text("int Altrove() { return 2; }\n", encoding="utf-8")
             casi = [("`Libera`", []), ("`Finta::Vera`", []), ("`spazio::Dentro`", []),
                     ('`"Ombra"`', []), ("`src/a.cpp`: `Libera`", []),
                     ("`Fantasma`", ["`Fantasma`: no Fantasma in the code"]),
@@ -97,7 +100,16 @@ class CheckMap(unittest.TestCase):
                     ("`src/a.cpp`: `Finta::Vera`", []),
                     ("`src/a.cpp`: `Fantasma`", ["`Fantasma`: no Fantasma in the code",
                                                  "`Fantasma`: not in src/a.cpp"]),
-                    ("`file: function`", [])]
+                    ("`file: function`", []),
+                    # A file named in the prose, a colon after it, starts no step.
+                    ("`src/a.cpp`: the window asks the other file's `Altrove`", []),
+                    ("`src/a.cpp`: `Altrove`", ["`Altrove`: not in src/a.cpp"]),
+                    # A class with an empty body, and a template's parameter, declare no member.
+                    ("`Vuota::Vecchia`", ["`Vuota::Vecchia`: no such member"]),
+                    ("`Modello::Vecchia`", ["`Modello::Vecchia`: no such member"]),
+                    # A piece of code without parentheses or quotes is code all the same.
+                    ("`Libera + Fantasma`", ["`Libera + Fantasma`: no Fantasma in the code"]),
+                    ("`int Vecchio = Libera;`", ["`int Vecchio = Libera;`: no Vecchio in the code"])]
             for testo, attese in casi:
                 with self.subTest(testo=testo):
                     codice, righe = self.controlla(f"# Prova\n\n## Map\n\n{testo}\n", radice)
