@@ -5,18 +5,23 @@
 #    link (its own links and what they pass on), into an empty program
 #    (<library>_verifica), so a call up the layers, into a peer or into a core
 #    not on its link has no definition;
-#  - what the compiler read: once every library is compiled,
+#  - what the compiler read and made: once every library is compiled,
 #    scripts/check_layers.py reads the compiler's dependency output of every
 #    object and judges each file under src/ it read by the layer of the folder
 #    the file lives in (however an include was spelled, whatever file it
-#    pulled in, whoever included it), and the link of each <library>_verifica
-#    program against the README's layer list. Every header-like file of a
-#    layer's folders is compiled once in that layer (<library>_intestazioni,
-#    one source including them all), so that what it includes is checked
-#    there even when only higher layers include it.
+#    pulled in, whoever included it); the symbols each object needs and the
+#    libraries that define them (nm), so a call with no include is judged as
+#    an include is; and the link line of each <library>_verifica program
+#    (whatever brings a library: a target, a file, -l, the link options),
+#    against the README's layer list. Every header of a layer's folders is
+#    compiled once in that layer (<library>_intestazioni, one source including
+#    them all), so that what it includes is checked there even when only
+#    higher layers include it.
 # Every program of the build (the program, each test, the pictures, the
 # benchmarks and fuzz targets) is linked only once the check has passed, so
-# a build of any one of them fails on a breach as the whole build does.
+# a build of any one of them fails on a breach, an include, a call or a link,
+# as the whole build does; the <library>_verifica programs are the whole
+# build's second word on the calls.
 # src/CMakeLists.txt calls brelto_strato for each library and then
 # brelto_verifica_strati; the check's tests build the same files on a small
 # planted tree.
@@ -25,11 +30,12 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/strati/verifica_strato.cpp
   CONTENT "int main() { return 0; }\n")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# The files of a layer's folders that are not compiled in the headers' source:
-# the sources, compiled on their own, and files that are not C++. Every other
-# file, whatever its extension (.h, .hpp, .inc, none...), is header-like.
-set(BRELTO_NON_INTESTAZIONI
-  "(^|/)CMakeLists\\.txt$|\\.(c|cc|cpp|cxx|c\\+\\+|C|txt|md|cmake|json|ui|qrc|ts|png|svg|ico|py|sh)$")
+# The files of a layer's folders compiled in the headers' source: headers and
+# the pieces sources include (.inc, .ipp...), by their extension. Nothing else
+# is C++ to judge there: a patch's leftovers (.rej, .orig), an editor's backup
+# (x.h~), data files. A file of any type that a source includes is judged all
+# the same, from what the compiler read.
+set(BRELTO_INTESTAZIONI "\\.(h|hh|hpp|hxx|h\\+\\+|H|inc|inl|ipp|tpp|txx|tcc)$")
 
 # brelto_strato(<library> <folder> [libraries below it...] [PROGRAMMA <program>])
 # The library of the sources directly in <folder>, a path below the calling
@@ -76,7 +82,7 @@ function(_brelto_intestazioni nome cartelle librerie)
   file(RELATIVE_PATH propria ${radice} ${PROJECT_SOURCE_DIR}/${cartella})
   set(intestazioni)
   foreach(file IN LISTS tutti)
-    if(file MATCHES "${BRELTO_NON_INTESTAZIONI}")
+    if(NOT file MATCHES "${BRELTO_INTESTAZIONI}")
       continue()
     endif()
     # A file of a subfolder that is another library's folder is that one's.
@@ -109,10 +115,11 @@ function(_brelto_intestazioni nome cartelle librerie)
 endfunction()
 
 # After every brelto_strato: compiles each layer's headers, writes what the
-# check reads (strati.txt: the source tree, and per library its folder, its
-# file, its link check program and its objects) and runs the check once every
-# library is compiled. The check runs again whenever a library, the build's
-# files (a link line), the README or the script changes, until it passes.
+# check reads (strati.txt: the source tree, the nm that reads the objects, and
+# per library its folder, its file, its link check program and its objects)
+# and runs the check once every library is compiled. The check runs again
+# whenever a library, the build's files (a link line), the README or the
+# script changes, until it passes.
 function(brelto_verifica_strati)
   get_property(librerie GLOBAL PROPERTY BRELTO_STRATI)
   set(cartelle)
@@ -120,7 +127,7 @@ function(brelto_verifica_strati)
     get_property(cartella TARGET ${nome} PROPERTY BRELTO_CARTELLA)
     list(APPEND cartelle ${cartella})
   endforeach()
-  set(righe "radice\t${PROJECT_SOURCE_DIR}\n")
+  set(righe "radice\t${PROJECT_SOURCE_DIR}\nnm\t${CMAKE_NM}\n")
   set(dipende)
   foreach(nome IN LISTS librerie)
     _brelto_intestazioni(${nome} "${cartelle}" "${librerie}")

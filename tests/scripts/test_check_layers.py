@@ -6,8 +6,9 @@ The tree has the project's own layer list (copied from README.md) and its
 own build files (below): the real libraries and link lines, over a few small
 files per library whose includes all point down. A case plants one breach (an
 include written some way, a file of another type or in a subfolder pulled
-in, a link line, a call with no include) and expects the build to fail on it:
-the check names the line of the breach and its reason. The tree is put back
+in, one moc writes, a link however it is brought, a call with no include)
+and expects the build to fail on it: the check names the line of the breach
+(or the source of the call) and its reason. The tree is put back
 after each case. CTest runs the cases as a few shards
 side by side, each on a tree of its own (GTEST_TOTAL_SHARDS and
 GTEST_SHARD_INDEX, as for the C++ tests).
@@ -201,6 +202,15 @@ INCLUSIONI = [
     ("src/altro/sciolto.h", ["#pragma once"],
      ['src/model/interno.h:2: #include "altro/sciolto.h"  (includes a file in no layer of the README\'s list)'],
      ("src/model/interno.h", ['#include "altro/sciolto.h"'])),
+    # A folder whose name only begins with a layer's is in no layer.
+    ("src/model_vecchio/x.h", ["#pragma once"],
+     ['src/model/interno.h:2: #include "model_vecchio/x.h"  (includes a file in no layer of the README\'s list)'],
+     ("src/model/interno.h", ['#include "model_vecchio/x.h"'])),
+    # Through a file the build makes: moc writes the include a window's header
+    # asks for; it is printed at the line that asked.
+    ("src/editor/finestra.h", ["#include <QtCore/qobject.h>", "class Oggetto : public QObject {",
+                               "  Q_OBJECT", '  Q_MOC_INCLUDE("console/core/regole.h")', "};"],
+     ['src/editor/finestra.h:10: Q_MOC_INCLUDE("console/core/regole.h")  (includes a core not its own)']),
 ]
 
 # (lines added to the project's src/CMakeLists.txt, the check's output): what
@@ -230,10 +240,37 @@ COLLEGAMENTI = [
      ["brelto_model: links brelto_protocollo  (links a higher layer)"]),
     (["brelto_strato(brelto_altro altro)"],
      ["brelto_altro: its folder src/altro is in no layer of the README's list"]),
+    # By -l<name> and a link folder, and through the link options: a library's
+    # file, or -l passed to the linker itself.
+    (["target_link_directories(brelto_model PUBLIC ${CMAKE_CURRENT_BINARY_DIR})",
+      "target_link_libraries(brelto_model PUBLIC -lbrelto_protocollo)"],
+     ["brelto_model: links brelto_protocollo  (links a higher layer)"]),
+    (["target_link_options(brelto_model PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/libbrelto_protocollo.a)"],
+     ["brelto_model: links brelto_protocollo  (links a higher layer)"]),
+    (["target_link_options(brelto_editor_core PUBLIC -L${CMAKE_CURRENT_BINARY_DIR} LINKER:-lbrelto_console_core)"],
+     ["brelto_editor: links brelto_console_core through brelto_editor_core  (links a core not its own)",
+      "brelto_editor_core: links brelto_console_core  (links another subsystem at its own layer)"]),
 ]
 
+# (file, lines planted at its end, the check's output): a call needs no
+# include; a declaration of its own is enough.
+CHIAMATE = [
+    ("src/editor/finestra.cpp", ["int RegoleConsole();", "int Usa() { return RegoleConsole(); }"],
+     ["src/editor/finestra.cpp: calls RegoleConsole(), defined in src/console/core/regole.cpp  "
+      "(calls a core not its own)"]),
+    ("src/model/record.cpp", ["int Motore();", "int Su() { return Motore(); }"],
+     ["src/model/record.cpp: calls Motore(), defined in src/protocollo/motore.cpp  (calls a higher layer)"]),
+    ("src/supervision/finestra.cpp", ["int FinestraConsole();", "int Pari() { return FinestraConsole(); }"],
+     ["src/supervision/finestra.cpp: calls FinestraConsole(), defined in src/console/finestra.cpp  "
+      "(calls another subsystem at its own layer)"]),
+]
+
+# Files a layer's folder may hold that are no C++ to judge: the build passes.
+NON_CPP = {"src/model/record.h.orig": ["<<<<<<< nothing C++ here"], "src/model/record.cpp.rej": ["@@ -1 +1 @@"],
+           "src/editor/core/regole.h~": ["int RegoleEditor("], "src/console/core/codici.csv": ["codice;valore", "1;2"]}
+
 # The cases that are tests of their own are numbered after the listed ones.
-DOPO = len(INCLUSIONI) + len(COLLEGAMENTI)
+DOPO = len(INCLUSIONI) + len(COLLEGAMENTI) + len(CHIAMATE)
 
 
 def lista_livelli():
@@ -307,7 +344,9 @@ class CheckLayers(unittest.TestCase):
         self.rimetti()
 
     @mia(DOPO)
-    def test_the_clean_tree_builds(self):
+    def test_the_clean_tree_builds_with_files_of_other_types_beside_its_sources(self):
+        for nome, righe in NON_CPP.items():
+            self.scrivi(nome, righe)
         riuscita, uscita, controllo = self.costruisci()
         self.assertTrue(riuscita, uscita)
         self.assertEqual(controllo, [])
@@ -356,14 +395,36 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(prova.stat().st_mtime_ns, prima[0])
         self.assertNotEqual(programma.stat().st_mtime_ns, prima[1])
 
+    def test_each_call_that_crosses_a_layer_fails_a_build_of_the_program_alone(self):
+        programma = self.build / "src" / "brelto"
+        for nome, righe, attese in mie(CHIAMATE, len(INCLUSIONI) + len(COLLEGAMENTI)):
+            with self.subTest(file=nome, righe=righe):
+                try:
+                    prima = programma.stat().st_mtime_ns if programma.exists() else None
+                    self.pianta(nome, righe)
+                    self.fallisce_con(attese, "--target", "brelto")
+                    self.assertEqual(programma.stat().st_mtime_ns if programma.exists() else None, prima)
+                finally:
+                    self.rimetti()
+
     @mia(DOPO + 2)
-    def test_a_call_into_another_core_with_no_include_fails_the_link(self):
+    def test_a_call_into_another_core_with_no_include_fails_the_link_of_the_whole_build_too(self):
         self.pianta("src/editor/finestra.cpp", ["int RegoleConsole();", "int Usa() { return RegoleConsole(); }"])
         riuscita, uscita, controllo = self.costruisci()
         self.assertFalse(riuscita)
-        self.assertEqual(controllo, [])
+        self.assertEqual(controllo, ["src/editor/finestra.cpp: calls RegoleConsole(), defined in "
+                                     "src/console/core/regole.cpp  (calls a core not its own)"])
         self.assertIn("brelto_editor_verifica", uscita)
         self.assertIn("RegoleConsole()", uscita)
+
+    @mia(DOPO + 5)
+    def test_a_new_link_after_a_build_that_passed_runs_the_check_again(self):
+        riuscita, uscita, _ = self.costruisci("--target", "brelto")
+        self.assertTrue(riuscita, uscita)
+        self.scrivi("src/CMakeLists.txt",
+                    cmake_src(["target_link_libraries(brelto_editor PUBLIC brelto_console_core)"]).splitlines())
+        self.fallisce_con(["brelto_editor: links brelto_console_core  (links a core not its own)"],
+                          "--target", "brelto")
 
     @mia(DOPO + 3)
     def test_what_the_compiler_read_is_read_from_its_dependency_files_too(self):
