@@ -11,10 +11,11 @@ C++ sources of src/ and tests/ (their code: comments do not count):
   - a name (`InviaTabella`), or each name of `G().Console.RichiestaLetturaParametri`
     or of a piece of code, is a name of the code; a text in quotes
     (`"B_tx_tutti"`) is a string of the code;
-  - in a trace step "`file`: `Function` → `Function` ...", every function of
-    the chain, up to the next file, is in that file.
-A text in backticks with spaces and no code in it (`file: function`) is
-notation, not a name. Each name that does not resolve is printed with why,
+  - in a trace step "`file`: `Function` → `Function` ...", the file, a colon
+    and at once its function, every function of the chain, up to the next
+    file, is in that file (a file named in the prose starts no step).
+A text in backticks of lower-case words only (`file: function`) is notation,
+not a name; any other text with spaces is a piece of code. Each name that does not resolve is printed with why,
 and the script exits non-zero.
 """
 import pathlib
