@@ -291,6 +291,8 @@ def leggi_simboli(nm, oggetti):
     each a text of one symbol a line (quick to keep and to read again)."""
     uscita = subprocess.run([nm, "-P", "-g", "-A", *oggetti], capture_output=True, text=True,
                             errors="surrogateescape")
+    if uscita.returncode != 0:
+        sys.exit(f"{nm} could not read the objects' symbols: {uscita.stderr.strip()}")
     simboli = {o: ([], []) for o in oggetti}
     for riga in uscita.stdout.splitlines():
         # "object: symbol type [value size]"; a weak symbol not defined (w, v) needs nothing.
@@ -574,6 +576,8 @@ class Controllo:
             firme[oggetto] = (stato.st_mtime_ns, stato.st_size)
             if noti.get(oggetto, (None,))[0] != firme[oggetto]:
                 nuovi.append(oggetto)
+        if nuovi and not shutil.which(self.nm):
+            sys.exit(f"{self.nm} not found: the calls are read from the objects' symbols by nm")
         if nuovi:
             # Several nm side by side: the first run after a clean build reads every object.
             parti = [nuovi[i::4] for i in range(min(4, len(nuovi)))]
@@ -583,7 +587,8 @@ class Controllo:
                         noti[oggetto] = (firme[oggetto], simboli)
             archivio.parent.mkdir(parents=True, exist_ok=True)
             temporaneo = archivio.with_suffix(".tmp")
-            temporaneo.write_bytes(pickle.dumps((FORMATO_SIMBOLI, {o: noti[o] for o in firme}), pickle.HIGHEST_PROTOCOL))
+            tenuti = (FORMATO_SIMBOLI, {o: noti[o] for o in firme})
+            temporaneo.write_bytes(pickle.dumps(tenuti, pickle.HIGHEST_PROTOCOL))
             temporaneo.replace(archivio)
         return {o: noti[o][1] for o in firme}
 
