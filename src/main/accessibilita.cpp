@@ -226,18 +226,18 @@ class Provenienza : public QObject {
   std::optional<RitornoFuoco> ritorno_;
 };
 
-// Escape on a secondary window that nothing in it has used (an open list
-// or menu, a cell being edited, a row editor of the window take it first),
-// and that the window does not use itself either, closes the window as its
-// title bar's button does: whatever the window does when it is closed runs
-// (a question, a link that must end first, a transfer cancelled). A dialog
-// has its own Escape (its Cancel); while a popup is open the keyboard is
-// the popup's. Held down, the key closes one window, not the one under it
-// too.
+const char* const ProprietaChiusaDaEsc = "brelto_chiusa_da_esc";
+
+// Escape on a secondary window that has said it closes by it (ChiusaDaEsc)
+// and that nothing in it has used (an open list or menu, a cell being
+// edited, a row editor of the window take it first), nor the window itself,
+// closes the window as its title bar's button does. In every other window
+// the key goes on as it came: to the controls, a dialog's to its Cancel.
+// While a popup is open the keyboard is the popup's. Held down, the key
+// closes one window, not the one under it too.
 bool ChiudiConEsc(QWidget* finestra, QKeyEvent* tasto) {
   if (tasto->key() != Qt::Key_Escape || (tasto->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
-      tasto->isAutoRepeat() || qobject_cast<QDialog*>(finestra) || !FinestraSecondaria(finestra) ||
-      QApplication::activePopupWidget())
+      tasto->isAutoRepeat() || !SiChiudeDaEsc(finestra) || QApplication::activePopupWidget())
     return false;
   // The window's own handling first (QObject::event is public).
   static_cast<QObject*>(finestra)->event(tasto);
@@ -296,6 +296,15 @@ void ImpostaDescrizioneAccessibile(QWidget* controllo, const QString& descrizion
 }
 
 // ---------------------------------------------------------------------------
+
+void ChiusaDaEsc(QWidget* finestra) {
+  if (finestra) finestra->setProperty(ProprietaChiusaDaEsc, true);
+}
+
+bool SiChiudeDaEsc(const QWidget* finestra) {
+  return finestra && FinestraSecondaria(finestra) && !qobject_cast<const QDialog*>(finestra) &&
+         finestra->property(ProprietaChiusaDaEsc).toBool();
+}
 
 void AttivaAccessibilita() {
   static bool attivata = false;

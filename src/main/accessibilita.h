@@ -8,9 +8,12 @@
 //   item; in its list of items the chosen one is the selected child. A change
 //   (arrows, typing, a click in the open list, the program) sends the value
 //   change event, and the selection of the item list follows.
-// - Every secondary window (main/ruolo_finestre.h: every window but the main
-//   one) closes by Escape, as by its title bar's button, unless something in
-//   it uses the key (an open list, a cell being edited, a dialog's Cancel).
+// - A secondary window (main/ruolo_finestre.h: every window but the main
+//   one) that has nothing to lose when it closes, and says so
+//   (ChiusaDaEsc), closes by Escape, as by its title bar's button, unless
+//   something in it uses the key (an open list, a cell being edited). In
+//   every other window Escape goes to the control that takes it (a dialog's
+//   Cancel, an open list, a cell being edited), or does nothing.
 // - Every secondary window, dialogs and message boxes included, once closed
 //   (by Escape, a button, the title bar, the program) gives the keyboard back
 //   to the window and the control it was opened from (unless the user has
@@ -25,6 +28,16 @@
 
 // Installs the above for the running application; a second call does nothing.
 void AttivaAccessibilita();
+
+// Escape closes `finestra`, a secondary window that is not a dialog, as its
+// title bar's button does. Called, in its constructor, only by a window
+// whose closing ends, cancels, writes and drops nothing (a window that
+// only shows something): Escape is a key pressed in passing, and no session,
+// transfer, file or typed text may go with it. A window that does not call
+// it keeps Escape for its controls.
+void ChiusaDaEsc(QWidget* finestra);
+// Whether Escape closes `finestra` (it called ChiusaDaEsc).
+bool SiChiudeDaEsc(const QWidget* finestra);
 
 // A control's accessible name and description, set only when they change:
 // Qt tells assistive technology of every setting, the same text included,

@@ -5,10 +5,10 @@
 // error; it also keeps tooltips on screen for 20 s and loads the Italian
 // translations of Qt's own dialogs and buttons. Made first, it switches on
 // the rules that hold in every window (their roles for screen readers, the
-// lists' descriptions, fields named by their labels, a secondary window
-// closed by Escape and the keyboard given back when it closes, a field's
-// leave check before a button's access key acts), so that no window has to
-// ask for them.
+// lists' descriptions, fields named by their labels, Escape closing a
+// secondary window that only shows, the keyboard given back when a secondary
+// window closes, a field's leave check before a button's access key acts),
+// so that no window has to ask for them.
 
 #include <cstdint>
 #include <functional>

@@ -4,11 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
-
-#include "main/finestre.h"
 
 namespace {
 
@@ -152,23 +148,4 @@ void BarraSchede::GiraDellUtente(int indice) {
     gira_(indice);
   else
     setCurrentIndex(indice);
-}
-
-void BarraSchede::mousePressEvent(QMouseEvent* evento) {
-  // The turn first: the stock bar then makes the tab current again, a change of nothing.
-  if (evento->button() == Qt::LeftButton) GiraDellUtente(tabAt(evento->position().toPoint()));
-  QTabBar::mousePressEvent(evento);
-}
-
-void BarraSchede::keyPressEvent(QKeyEvent* evento) {
-  if ((evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    const int nuova =
-        SchedaDelTasto(evento->key(), currentIndex(), count(), [this](int i) { return isTabVisible(i) && isTabEnabled(i); });
-    if (nuova >= 0) {
-      GiraDellUtente(nuova);
-      evento->accept();
-      return;
-    }
-  }
-  QTabBar::keyPressEvent(evento);
 }

@@ -42,12 +42,14 @@ void PortaInPrimoPiano(QWidget* finestra, QWidget* fuoco = nullptr);
 // control, which may take the key for itself (a drop-down list, a grid).
 void ScorciatoieCambioPagina(QWidget* proprietario, std::function<void(bool indietro)> passa);
 
-// The one rule of a page turn the user makes, in every window with pages
-// (Ctrl+Tab and Ctrl+Shift+Tab from any control, the keys on the tabs, a
-// click or a screen reader's press on a tab): the keyboard goes to the new
-// page's tab, which a screen reader hears once, by the page's name; only
+// The one rule of a page turn the user makes by the keyboard, in every
+// window with pages (Ctrl+Tab and Ctrl+Shift+Tab from any control, the keys
+// on the tabs, a screen reader's press on a tab): the keyboard goes to the
+// new page's tab, which a screen reader hears once, by the page's name; only
 // then is the page shown, so that nothing the page fills (a grid's new
-// current row, a control of the page left) is heard on the way. `scegli`
+// current row, a control of the page left) is heard on the way. A click on
+// a tab is no such turn: the mouse leaves the keyboard where the window
+// puts it. `scegli`
 // makes the new page's tab the current one, its page not yet shown;
 // `scheda` is what takes the keyboard then (the tab, or the tab bar whose
 // current tab it is); `mostra` shows the page. From the tab, Tab goes on

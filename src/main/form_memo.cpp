@@ -1,5 +1,6 @@
 #include "main/form_memo.h"
 
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 
 #include <QFont>
@@ -8,6 +9,8 @@
 
 FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
   setObjectName(QStringLiteral("FormMemo"));
+  // Read-only text: closing it loses nothing.
+  ChiusaDaEsc(this);
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("Memo1"));
   memo_->setReadOnly(true);

@@ -2,9 +2,9 @@
 // The text window of the program (FormMemo): a caption and a read-only text,
 // used for the list of differences of a fast configuration compare and the
 // usage lists of the editor. The text is named by the caption; a window that
-// belongs to another opens the first time over the middle of it. Like every
-// secondary window it closes by Escape and gives the keyboard back to the
-// window it was opened from (main/accessibilita.h).
+// belongs to another opens the first time over the middle of it. It only
+// shows: it closes by Escape, and gives the keyboard back to the window it
+// was opened from (main/accessibilita.h).
 
 #include <string>
 #include <vector>

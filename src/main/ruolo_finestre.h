@@ -20,6 +20,7 @@ bool FinestraDelProgramma(const QWidget* w);
 
 // A secondary window: a window of the program other than a main window (a
 // QMainWindow that belongs to no other window, whose closing ends the
-// program). The rules of every secondary window (closed by Escape, the
-// keyboard given back when it closes, main/accessibilita.h) go by this.
+// program). The rules of every secondary window (closed by Escape when it
+// has nothing to lose, the keyboard given back when it closes,
+// main/accessibilita.h) go by this.
 bool FinestraSecondaria(const QWidget* w);

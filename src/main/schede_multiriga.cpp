@@ -116,10 +116,9 @@ void OpzioneScheda(const QAbstractButton* b, QStyleOptionTab* o) {
 PulsanteScheda::PulsanteScheda(const QString& testo, QWidget* padre) : QAbstractButton(padre) {
   setText(testo);
   setCheckable(true);
-  // A click gives it the keyboard (the field left runs its check then, and
-  // the turn is heard once, on the tab); only the current tab is a stop of
-  // the Tab key (Seleziona).
-  setFocusPolicy(Qt::ClickFocus);
+  // A click leaves the keyboard where it is (Seleziona puts it); only the
+  // current tab is a stop of the Tab key.
+  setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -182,7 +181,10 @@ class SchedaAccessibile : public QAccessibleWidget {
 
   void doAction(const QString& azione) override {
     if (azione == pressAction()) {
-      if (Premibile()) Pulsante()->click();
+      // A turn of the user with the keyboard on the tabs, not a click.
+      QWidget* barra = Pulsante()->parentWidget();
+      auto* schede = barra ? qobject_cast<SchedeMultiriga*>(barra->parentWidget()) : nullptr;
+      if (Premibile() && schede) schede->GiraDaTastiera(schede->IndiceDi(Pulsante()));
       return;
     }
     QAccessibleWidget::doAction(azione);
@@ -269,14 +271,11 @@ int SchedeMultiriga::addTab(QWidget* pagina, const QString& testo) {
   const int indice = pila_->addWidget(pagina);
   auto* b = new PulsanteScheda(testo, barra_);
   b->installEventFilter(this);
-  connect(b, &QAbstractButton::clicked, this, [this, b] {
-    const auto it = std::find(pulsanti_.begin(), pulsanti_.end(), b);
-    if (it != pulsanti_.end()) Seleziona(static_cast<int>(it - pulsanti_.begin()), true);
-  });
+  connect(b, &QAbstractButton::clicked, this, [this, b] { Seleziona(IndiceDi(b), Giro::Clic); });
   pulsanti_.push_back(b);
   flusso_->addWidget(b);
   SchedePrimaNelFuoco();
-  if (pulsanti_.size() == 1) Seleziona(0, false);
+  if (pulsanti_.size() == 1) Seleziona(0, Giro::Programma);
   updateGeometry();
   return indice;
 }
@@ -309,12 +308,17 @@ int SchedeMultiriga::currentIndex() const { return corrente_; }
 
 QWidget* SchedeMultiriga::currentWidget() const { return pila_->currentWidget(); }
 
-void SchedeMultiriga::setCurrentIndex(int indice) { Seleziona(indice, false); }
+void SchedeMultiriga::setCurrentIndex(int indice) { Seleziona(indice, Giro::Programma); }
 
-void SchedeMultiriga::setCurrentWidget(QWidget* pagina) { Seleziona(indexOf(pagina), false); }
+void SchedeMultiriga::setCurrentWidget(QWidget* pagina) { Seleziona(indexOf(pagina), Giro::Programma); }
 
 PulsanteScheda* SchedeMultiriga::Pulsante(int indice) const {
   return indice >= 0 && indice < count() ? pulsanti_[static_cast<std::size_t>(indice)] : nullptr;
+}
+
+int SchedeMultiriga::IndiceDi(const PulsanteScheda* pulsante) const {
+  const auto it = std::find(pulsanti_.begin(), pulsanti_.end(), pulsante);
+  return it == pulsanti_.end() ? -1 : static_cast<int>(it - pulsanti_.begin());
 }
 
 QString SchedeMultiriga::tabText(int indice) const {
@@ -339,7 +343,7 @@ void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
   updateGeometry();
   if (!visibile && indice == currentIndex()) {
     const int altra = Vicina(indice, 1);
-    if (altra != indice) Seleziona(altra, false);
+    if (altra != indice) Seleziona(altra, Giro::Programma);
   }
 }
 
@@ -368,9 +372,10 @@ QWidget* SchedeMultiriga::PrimoControllo(QWidget* pagina) const {
   return nullptr;
 }
 
-void SchedeMultiriga::Seleziona(int indice, bool utente) {
+void SchedeMultiriga::Seleziona(int indice, Giro giro) {
   if (indice < 0 || indice >= count()) return;
   const bool cambia = indice != corrente_;
+  const bool utente = giro != Giro::Programma;
   if (cambia && corrente_ >= 0 && primaDelCambio_ && !primaDelCambio_(utente) && utente) {
     // The page stays: so does its tab, which a click has just ticked.
     for (int i = 0; i < count(); ++i) pulsanti_[static_cast<std::size_t>(i)]->setChecked(i == corrente_);
@@ -380,12 +385,12 @@ void SchedeMultiriga::Seleziona(int indice, bool utente) {
     for (int i = 0; i < count(); ++i) {
       PulsanteScheda* b = pulsanti_[static_cast<std::size_t>(i)];
       b->setChecked(i == indice);
-      // One stop of the focus chain: the current tab.
-      b->setFocusPolicy(i == indice ? Qt::StrongFocus : Qt::ClickFocus);
+      // One stop of the focus chain: the current tab; no click takes the keyboard.
+      b->setFocusPolicy(i == indice ? Qt::TabFocus : Qt::NoFocus);
     }
   };
   PulsanteScheda* scheda = pulsanti_[static_cast<std::size_t>(indice)];
-  if (utente) {
+  if (giro == Giro::Tastiera) {
     // The keyboard on the new page's tab, heard by its name; then the page.
     GiraPaginaDellUtente(scheda, segna, [this, indice, cambia] {
       if (!cambia) return;
@@ -394,9 +399,10 @@ void SchedeMultiriga::Seleziona(int indice, bool utente) {
     });
     return;
   }
-  // The program turns the page. The keyboard on the tabs follows the current
-  // one; the keyboard in the page left goes to the first control of the
-  // page shown, which would otherwise take it from the hidden page.
+  // The program turns the page, or a click does. The keyboard on the tabs
+  // follows the current one; the keyboard in the page left goes to the
+  // first control of the page shown, which would otherwise take it from the
+  // hidden page; elsewhere (a grid beside the pages) it stays.
   const bool fuocoSulleSchede = std::any_of(pulsanti_.begin(), pulsanti_.end(), [](auto* b) { return b->hasFocus(); });
   QWidget* fuoco = window()->focusWidget();
   QWidget* lasciata = pila_->currentWidget();
@@ -426,7 +432,7 @@ void SchedeMultiriga::Mostra(int indice, QWidget* primo) {
   emit currentChanged(indice);
 }
 
-void SchedeMultiriga::PassaPagina(bool indietro) { Seleziona(Vicina(currentIndex(), indietro ? -1 : 1), true); }
+void SchedeMultiriga::PassaPagina(bool indietro) { GiraDaTastiera(Vicina(currentIndex(), indietro ? -1 : 1)); }
 
 int SchedeMultiriga::AltezzaNecessaria(int larghezza) const {
   const int pagina = pila_->sizeHint().height();
@@ -456,7 +462,7 @@ bool SchedeMultiriga::eventFilter(QObject* oggetto, QEvent* evento) {
       const int nuova =
           SchedaDelTasto(tasto->key(), currentIndex(), count(), [this](int i) { return isTabVisible(i); });
       if (nuova >= 0) {
-        Seleziona(nuova, true);
+        GiraDaTastiera(nuova);
         return true;
       }
     }

@@ -14,13 +14,15 @@
 // stop: the current tab); Left/Right (and Up/Down, wrapping round, and
 // Home/End) move to the neighbouring visible tab and select it; Ctrl+Tab /
 // Ctrl+Shift+Tab switch pages from every control of the window, also from
-// those that would keep the key. Every turn the user makes (those keys, a
-// click, a screen reader's press) follows the one rule of every window with
-// pages (GiraPaginaDellUtente, main/finestre.h): the keyboard goes to the
-// new page's tab, heard once by the page's name, and Tab goes on into the
-// page. When the program turns the page with the keyboard in it, the
-// keyboard goes to the first control of the page shown (on the editor's
-// pages, the element selector), in one move.
+// those that would keep the key. Every turn the user makes by the keyboard
+// (those keys) or by a screen reader's press follows the one rule of every
+// window with pages (GiraPaginaDellUtente, main/finestre.h): the keyboard
+// goes to the new page's tab, heard once by the page's name, and Tab goes on
+// into the page. A click on a tab takes no keyboard to the tabs: as when
+// the program turns the page, the keyboard in the page left goes to the
+// first control of the page shown (on the editor's pages, the element
+// selector), in one move, on the tabs it follows the current one, and
+// elsewhere (a grid beside the pages) it stays.
 //
 // Screen readers and the tools that drive the program by its accessible tree
 // see what a standard tab control shows them: the tabs' area is a page tab
@@ -102,16 +104,24 @@ class SchedeMultiriga : public QWidget {
   // clicked or pressed, the arrows on the tabs, Ctrl+Tab), and false keeps
   // the page shown; otherwise the program turns it (setCurrentIndex, a tab
   // hidden), which goes on whatever the answer: the owner gets the page
-  // ready to go.
+  // ready to go. On a click the keyboard is still where the user left it.
   void ImpostaPrimaDelCambio(std::function<bool(bool utente)> prima) { primaDelCambio_ = std::move(prima); }
 
-  // While a page the user turns to is being shown (in currentChanged): its
-  // tab has the keyboard, which the page leaves there.
+  // While a page the user turns to by the keyboard or a screen reader's
+  // press is being shown (in currentChanged): its tab has the keyboard,
+  // which the page leaves there. False for a click, which lands the
+  // keyboard where the page puts it.
   bool GiroDellUtente() const { return giroDellUtente_; }
+
+  // The user turns to page `indice` by the keyboard or a screen reader's
+  // press (what Ctrl+Tab, the keys on the tabs and a tab's press action do).
+  void GiraDaTastiera(int indice) { Seleziona(indice, Giro::Tastiera); }
 
   // The tabs' area and one tab (null when there is none).
   QWidget* Barra() const { return barra_; }
   PulsanteScheda* Pulsante(int indice) const;
+  // The index of a tab (-1 when it is none of these).
+  int IndiceDi(const PulsanteScheda* pulsante) const;
   QStackedWidget* Pila() const { return pila_; }
 
   // Height the control needs at `larghezza` to show its rows of tabs and its
@@ -138,8 +148,10 @@ class SchedeMultiriga : public QWidget {
   QWidget* PrimoControllo(QWidget* pagina) const;
   // Puts the tabs first in the focus chain, before the pages' controls.
   void SchedePrimaNelFuoco();
-  // `utente`: turned by the user (a tab, a key, assistive technology).
-  void Seleziona(int indice, bool utente);
+  // Who turns the page: the program, the mouse, or the keyboard (a screen
+  // reader's press with it).
+  enum class Giro { Programma, Clic, Tastiera };
+  void Seleziona(int indice, Giro giro);
   // Shows page `indice`, whose tab is current already; `primo`, when given,
   // takes the keyboard from the page left.
   void Mostra(int indice, QWidget* primo);

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "main/accessibilita.h"
 #include "main/etichette_campi.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
@@ -44,6 +45,9 @@ constexpr int MassimoDigitabile = 99999;
 
 FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Window), principale_(principale) {
   setObjectName(QStringLiteral("FormBlackBox"));
+  // Closed, it only goes out of sight: a list being received goes on
+  // arriving, what it shows and its number stay.
+  ChiusaDaEsc(this);
   resize(800, 600);
 
   logDati_ = new QPlainTextEdit(this);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 
+#include "main/accessibilita.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/form_main.h"
@@ -20,6 +21,8 @@
 
 FormDataScope::FormDataScope(FormMain& principale) : QWidget(&principale, Qt::Window), principale_(principale) {
   setObjectName(QStringLiteral("FormDataScope"));
+  // Closed, it only stops showing the frames: tracing and a recording go on.
+  ChiusaDaEsc(this);
   resize(900, 600);
 
   logDati_ = CreaLogDati(this);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "protocollo/comandi_menu.h"
 #include "model/globali.h"
@@ -17,6 +18,8 @@ FormLogAllarmi::FormLogAllarmi(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("FormLogAllarmi"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  // Closed, it only goes out of sight: its rows go on coming.
+  ChiusaDaEsc(this);
   modello_ = new ModelloAllarmi(MassimoRigheAllarmi, this);
   auto* colonna = new QVBoxLayout(this);
   lista_ = CreaListaAllarmi(this, modello_, QStringLiteral("lista allarmi"));

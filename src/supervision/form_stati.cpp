@@ -271,8 +271,8 @@ FormStati::FormStati(FormMain* principale)
   colonnaTab_->setContentsMargins(0, 0, 0, 0);
   colonnaTab_->setSpacing(4);
   auto* schede = new BarraSchede(pannello_);
-  // Every turn the user makes on the tabs (a click, the keys on them, a
-  // screen reader's press) turns to the tab as Ctrl+Tab does.
+  // A screen reader's press on a tab turns to it as Ctrl+Tab does; a click
+  // and the keys on the tabs are the stock bar's.
   schede->ImpostaGiroDellUtente([this](int i) { GiraScheda(i); });
   tab_ = schede;
   tab_->setObjectName(QStringLiteral("TabStatiSchede"));

@@ -108,8 +108,8 @@ class FormStati : public QWidget, public EffettiPaginaStati {
   void Rifletti();
   // The grid's current cell and name follow the page's selected cell and tab.
   void CorrenteDaSelezione();
-  // The user turns to tab `scheda` (Ctrl+Tab, a click, a key or a screen
-  // reader's press on the tabs): the keyboard on the tabs, then the tab
-  // shown (GiraPaginaDellUtente).
+  // The user turns to tab `scheda` by Ctrl+Tab or a screen reader's press
+  // on a tab: the keyboard on the tabs, then the tab shown
+  // (GiraPaginaDellUtente).
   void GiraScheda(int scheda);
 };

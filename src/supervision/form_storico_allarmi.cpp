@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "main/accessibilita.h"
 #include "main/finestre.h"
 #include "model/globali.h"
 #include "model/prompt.h"
@@ -18,6 +19,9 @@ FormStoricoAllarmi::FormStoricoAllarmi(QWidget* parent) : QWidget(parent, Qt::Wi
   setObjectName(QStringLiteral("FormStoricoAllarmi"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  // It shows the log file, read again each time it opens: closing stops at
+  // most that reading, and writes nothing.
+  ChiusaDaEsc(this);
   modello_ = new ModelloAllarmi(0, this);
   auto* colonna = new QVBoxLayout(this);
   colonna->setContentsMargins(0, 0, 0, 0);

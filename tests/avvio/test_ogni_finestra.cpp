@@ -1,9 +1,13 @@
 // Every window the program can show, built by start-up as the program builds
 // it, met with the keyboard alone: Tab visits every control of the window
 // (of every page of a window with pages) and finds each one named, by a name
-// no other control of that page has; Escape then closes the window (the
-// main window stays), and the keyboard is back on the window and the
-// control the window was opened from, and goes on from there by Tab.
+// no other control of that page has. Each window is of one kind to Escape
+// (listed with it): a window that only shows something closes by it; a
+// window whose closing ends, cancels, writes or drops something keeps it
+// for its controls and stays open, closed then by its title bar; a dialog
+// takes it as its Cancel; the main window stays. Once the window is closed
+// the keyboard is back on the window and the control the window was opened
+// from, and goes on from there by Tab.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +19,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 #include "programma_prova.h"
 #include "console/form_console.h"
@@ -27,6 +34,7 @@
 #include "editor/form_programmazione_plc.h"
 #include "editor/form_programmazione_centrali.h"
 #include "editor/strumenti_editor.h"
+#include "main/accessibilita.h"
 #include "main/form_memo.h"
 #include "main/porta_seriale.h"
 #include "main/prompt_qt.h"
@@ -123,8 +131,12 @@ void OgniPagina(QWidget* finestra) {
   GiroConTab(finestra, "window");
 }
 
-// What Escape does to the window: closes it, or cancels what it shows.
-enum class Esito { Chiude, Annulla };
+// The window's kind to Escape.
+enum class Tipo {
+  SoloVista,    // only shows something: Escape closes it
+  DaPerdere,    // its closing ends, cancels, writes or drops something: Escape leaves it open
+  Dialogo,      // Escape is its Cancel
+};
 
 using Passo = std::function<void(Programma&)>;
 
@@ -137,7 +149,7 @@ struct Caso {
   Passo apri;
   // The window opened; null: the modal dialog that apri runs.
   std::function<QWidget*(Programma&)> finestra;
-  Esito esc = Esito::Chiude;
+  Tipo tipo;
 };
 
 QWidget* Modale(Programma&) { return nullptr; }
@@ -196,55 +208,64 @@ QWidget* Memo(Programma& p) { return &p.strumentiEditor.Memo(); }
 QWidget* Allocazioni(Programma& p) { return &p.strumentiEditor.Allocazioni(); }
 
 const Caso Casi[] = {
-    {"configuration editor", nullptr, Voce("Tabelle1"), [](Programma& p) -> QWidget* { return &p.editor; }},
-    {"usage of a sensor", SulPulsante(1, "B_utilizzo_sensori"), Spazio, Memo},
-    {"usage of an output", SulPulsante(2, "B_utilizzo_uscite"), Spazio, Memo},
-    {"usage of an area", SulPulsante(4, "B_utilizzo_aree"), Spazio, Memo},
-    {"sensor allocation", SulPulsante(1, "B_utilizzo_sensori"), Mostra(Allocazioni), Allocazioni},
-    {"new password", SulPulsante(10, "B_nuova_psw"), Spazio, Modale},
-    {"PLC editor", nullptr, Voce("PLC1"), [](Programma& p) -> QWidget* { return &p.plc; }},
-    {"new configuration", nullptr, Voce("Nuova1"), Modale},
-    {"states page", nullptr, Voce("Stati1"), [](Programma& p) -> QWidget* { return &p.stati; }},
-    {"alarm list", nullptr, Voce("Allarmi1"), Unica<FormLogAllarmi>()},
+    // Closing it decides or drops what its fields hold (an address typed,
+    // refused or not).
+    {"configuration editor", nullptr, Voce("Tabelle1"), [](Programma& p) -> QWidget* { return &p.editor; },
+     Tipo::DaPerdere},
+    {"usage of a sensor", SulPulsante(1, "B_utilizzo_sensori"), Spazio, Memo, Tipo::SoloVista},
+    {"usage of an output", SulPulsante(2, "B_utilizzo_uscite"), Spazio, Memo, Tipo::SoloVista},
+    {"usage of an area", SulPulsante(4, "B_utilizzo_aree"), Spazio, Memo, Tipo::SoloVista},
+    {"sensor allocation", SulPulsante(1, "B_utilizzo_sensori"), Mostra(Allocazioni), Allocazioni, Tipo::Dialogo},
+    {"new password", SulPulsante(10, "B_nuova_psw"), Spazio, Modale, Tipo::Dialogo},
+    // An editor of the record, with its own transfers.
+    {"PLC editor", nullptr, Voce("PLC1"), [](Programma& p) -> QWidget* { return &p.plc; }, Tipo::DaPerdere},
+    {"new configuration", nullptr, Voce("Nuova1"), Modale, Tipo::Dialogo},
+    // Closing it saves the device data it has stored.
+    {"states page", nullptr, Voce("Stati1"), [](Programma& p) -> QWidget* { return &p.stati; }, Tipo::DaPerdere},
+    {"alarm list", nullptr, Voce("Allarmi1"), Unica<FormLogAllarmi>(), Tipo::SoloVista},
     {"alarm history",
      [](Programma&) {
        // The plant's alarm log, which it shows.
        ScriviFile(G().CartellaConfigurazioni + "/" + G().FileStoricoAllarmi, "");
      },
-     Voce("StoricoAllarmi1"), Unica<FormStoricoAllarmi>()},
-    {"black box", nullptr, Voce("BlackBox1"), Unica<FormBlackBox>()},
-    {"frame trace", nullptr, Voce("DataScope1"), Unica<FormDataScope>()},
+     Voce("StoricoAllarmi1"), Unica<FormStoricoAllarmi>(), Tipo::SoloVista},
+    {"black box", nullptr, Voce("BlackBox1"), Unica<FormBlackBox>(), Tipo::SoloVista},
+    {"frame trace", nullptr, Voce("DataScope1"), Unica<FormDataScope>(), Tipo::SoloVista},
+    // Closing it ends the board's session.
     {"console", nullptr, [](Programma& p) {
        p.console.ApriConsole();
        p.console.show();
      },
-     [](Programma& p) -> QWidget* { return &p.console; }},
+     [](Programma& p) -> QWidget* { return &p.console; }, Tipo::DaPerdere},
+    // Closing it gives the board its own channel back.
     {"console data scope", Console,
      [](Programma& p) { p.console.findChild<QAction*>(QStringLiteral("PortaConsolle1"))->trigger(); },
-     Unica<FormDataScope232>()},
+     Unica<FormDataScope232>(), Tipo::DaPerdere},
     {"calibration", Console, [](Programma& p) { p.misureConsole.Calibrazione()->show(); },
-     [](Programma& p) -> QWidget* { return p.misureConsole.Calibrazione(); }},
-    {"serial port", nullptr, [](Programma&) { FormSelezionePorta()->Mostra(); }, Modale},
-    {"file transfer", nullptr, Mostra(Unica<FormTrasferimento>()), Unica<FormTrasferimento>(), Esito::Annulla},
-    {"question", nullptr, Prompt([](ServizioPromptQt& s) { s.Domanda("Confermi?", true); }), Modale},
-    {"message", nullptr, Prompt([](ServizioPromptQt& s) { s.Messaggio("Fatto"); }), Modale},
+     [](Programma& p) -> QWidget* { return p.misureConsole.Calibrazione(); }, Tipo::Dialogo},
+    {"serial port", nullptr, [](Programma&) { FormSelezionePorta()->Mostra(); }, Modale, Tipo::Dialogo},
+    // Closing it cancels the transfer.
+    {"file transfer", nullptr, Mostra(Unica<FormTrasferimento>()), Unica<FormTrasferimento>(), Tipo::DaPerdere},
+    {"question", nullptr, Prompt([](ServizioPromptQt& s) { s.Domanda("Confermi?", true); }), Modale, Tipo::Dialogo},
+    {"message", nullptr, Prompt([](ServizioPromptQt& s) { s.Messaggio("Fatto"); }), Modale, Tipo::Dialogo},
     {"input", nullptr, Prompt([](ServizioPromptQt& s) {
        std::string v = "abc";
        s.Input("Titolo", "valore", v);
      }),
-     Modale},
+     Modale, Tipo::Dialogo},
     // Its question on two lines, as the description export asks it.
     {"input on two lines", nullptr, Prompt([](ServizioPromptQt& s) {
        std::string v = "ABCDE";
        s.Input("Esportazione", "Acronimo della centrale\n(il codice deve essere di 5 caratteri)", v);
      }),
-     Modale},
+     Modale, Tipo::Dialogo},
     {"open file", nullptr, Prompt([](ServizioPromptQt& s) { s.ApriFile("Apri", "", "File configurazione V5 (*.fc5)"); }),
-     Modale},
-    {"save file", nullptr, Prompt([](ServizioPromptQt& s) { s.SalvaFile("Salva", "", "File PDF (*.pdf)"); }), Modale},
+     Modale, Tipo::Dialogo},
+    {"save file", nullptr, Prompt([](ServizioPromptQt& s) { s.SalvaFile("Salva", "", "File PDF (*.pdf)"); }), Modale,
+     Tipo::Dialogo},
 };
 
-TEST_F(OgniFinestra, OgniControlloHaUnNomeSuoEOgniFinestraSecondariaSiChiudeConEsc) {
+TEST_F(OgniFinestra, OgniControlloHaUnNomeSuoEscChiudeSoloLeFinestreCheMostrano) {
   Programma& p = Costruisci();
   ApriCentrale(5000, 340);
 
@@ -278,16 +299,33 @@ TEST_F(OgniFinestra, OgniControlloHaUnNomeSuoEOgniFinestraSecondariaSiChiudeConE
       Attiva(aperta);
       OgniPagina(aperta);
       if (!aperta) return;
-      if (caso.esc == Esito::Annulla) {
-        auto* annulla = aperta->findChild<QPushButton*>(QStringLiteral("BAnnulla"));
-        annulla->setFocus(Qt::TabFocusReason);
-        Esc();
-        // The window goes once the transfer has ended.
-        EXPECT_FALSE(annulla->isEnabled()) << "Escape cancels the transfer";
-        static_cast<FormTrasferimento*>(aperta.data())->Nascondi();
-      } else {
-        Esc();
+      // Its kind, as the window itself says it.
+      const bool dialogo = qobject_cast<QDialog*>(aperta.data()) != nullptr;
+      EXPECT_EQ(dialogo, caso.tipo == Tipo::Dialogo);
+      EXPECT_EQ(SiChiudeDaEsc(aperta), caso.tipo == Tipo::SoloVista);
+      QPointer<QWidget> fuoco = QApplication::focusWidget();
+      auto* annulla = aperta->findChild<QPushButton*>(QStringLiteral("BAnnulla"));
+      if (annulla) annulla->setFocus(Qt::TabFocusReason);
+      Esc();
+      if (caso.tipo != Tipo::DaPerdere) {
         EXPECT_FALSE(aperta && aperta->isVisible()) << "Escape leaves it open";
+      } else {
+        // Nothing goes: the window, the keyboard where it was, a transfer.
+        ASSERT_TRUE(aperta && aperta->isVisible()) << "Escape closes it";
+        EXPECT_EQ(QApplication::focusWidget(), annulla ? annulla : fuoco.data());
+        if (annulla) {
+          EXPECT_TRUE(annulla->isEnabled()) << "Escape cancels the transfer";
+        }
+        // The user closes it by its title bar.
+        QCloseEvent chiusura;
+        QApplication::sendEvent(aperta->windowHandle(), &chiusura);
+        QApplication::processEvents();
+        if (annulla) {
+          // The window goes once the transfer has ended.
+          EXPECT_FALSE(annulla->isEnabled()) << "the title bar cancels the transfer";
+          static_cast<FormTrasferimento*>(aperta.data())->Nascondi();
+        }
+        EXPECT_FALSE(aperta && aperta->isVisible()) << "its title bar leaves it open";
       }
       if (aperta && aperta->isVisible()) aperta->close();
     });

@@ -2,7 +2,7 @@
 on the accessibility bus: the configuration editor, the service console and
 the states page, each turned through all its pages forwards and back by
 Ctrl+Tab and Ctrl+Shift+Tab, from a field, a list and a grid (and, on the
-tabs, by End and Home). Each turn is heard once, as the focus on the new
+states page's tabs, by Right and Left). Each turn is heard once, as the focus on the new
 page's tab (on the states page, on the tabs named by it): by the page's name.
 From the tab, Tab goes on into the page, where the next turn starts; the
 user goes on and closes the program."""
@@ -98,7 +98,7 @@ class GiroPagine(unittest.TestCase):
         self.round_trip(pages, "console", into_console_page, into_console_page)
 
         # The states page, once the link to the panel is up: every page
-        # forwards and back from its grid; End and Home on the tabs.
+        # forwards and back from its grid; Right and Left on the tabs.
         p.activate(p.main.name)
         stati = brelto.open_states(s, p)
         pages = brelto.page_names(p, stati)
@@ -111,8 +111,8 @@ class GiroPagine(unittest.TestCase):
         to_grid("states page")
         self.turn("ctrl+shift+Tab", pages[0], "states page, from the grid")
         self.round_trip(pages, "states page", to_grid, to_grid)
-        self.turn("End", pages[-1], "states page, on the tabs")
-        self.turn("Home", pages[0], "states page, on the tabs")
+        self.turn("Right", pages[1], "states page, on the tabs")
+        self.turn("Left", pages[0], "states page, on the tabs")
 
         p.close()
         bench.stop()

@@ -162,9 +162,22 @@ class OgniFinestra(unittest.TestCase):
         return window, came_from
 
     def closed_by_escape(self, window, came_from, where):
-        """Escape closes the window; the keyboard is back where it was."""
+        """Escape closes the window; the keyboard is back where it was. A
+        window whose closing ends, cancels, writes or drops something keeps
+        Escape for its controls: Escape leaves it open, and the user closes
+        it as a window manager's close button does."""
         s = session
-        heard = s.keys("Escape", until=lambda: window not in self.p.windows())
+        if where in ("editor", "PLC editor", "states page", "console", "console data scope"):
+            kept = self.focused()
+            s.keys("Escape", until="taken")
+            self.assertIn(window, self.p.windows(), f"{where}: Escape closes it")
+            self.assertEqual(self.focused(), kept, f"{where}: Escape moves the keyboard")
+            s.mark()
+            self.p.close_window(window.name)
+            s.wait_for(lambda: window not in self.p.windows(), f"{where} to close by its title bar")
+            heard = s.heard()
+        else:
+            heard = s.keys("Escape", until=lambda: window not in self.p.windows())
         back_window, back_control = came_from
         self.assertEqual(self.active(), back_window, f"{where}: the keyboard is not back in its window;"
                                                      f"{bus.brief(heard)}")

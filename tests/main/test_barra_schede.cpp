@@ -1,9 +1,10 @@
 // The stock tab bar whose user's turns go through the window: to assistive
 // technology what the stock bar is (a page tab list named by its current
 // tab, its tabs then its scroll buttons, each tab named, the current one
-// selected, focused while the bar has the keyboard), and every way in of the
-// user (a click, the keys on the tabs, a screen reader's press) a turn the
-// window makes; the program's setCurrentIndex only makes the tab current.
+// selected, focused while the bar has the keyboard); a screen reader's press
+// a turn the window makes, a click and the keys on the tabs the stock bar's
+// (the keyboard left where it is, Left and Right not round the ends); the
+// program's setCurrentIndex only makes the tab current.
 
 #include <gtest/gtest.h>
 
@@ -85,34 +86,44 @@ TEST_F(Barra, PerLeTecnologieAssistiveEUnaListaDiSchede) {
   EXPECT_EQ(lista->focusChild(), lista->child(2));
 }
 
-// Each way the user turns goes to the window's turn; the program's does not.
-TEST_F(Barra, OgniGiroDellUtentePassaPerLaFinestra) {
+// A screen reader's press goes to the window's turn; a click and the keys on
+// the tabs make the tab current as the stock bar does, leaving the keyboard
+// where it is; the program's turn only makes the tab current.
+TEST_F(Barra, LaPressioneDelLettorePassaPerLaFinestraIlMouseEITastiSonoQuelliDelleSchede) {
   const auto premuta = [this](int i) {
     Lista()->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   };
+  const auto clic = [this](int i) { QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center()); };
   struct Caso {
     const char* come;
-    bool sulleSchede;  // the keyboard on the tabs first
+    int da;             // the tab current before
+    bool sulleSchede;   // the keyboard on the tabs first, else in the field
     std::function<void()> gira;
     int attesa;
+    bool dallaFinestra;  // the window's turn
   };
   const Caso casi[] = {
-      {"pressione di un lettore", false, [&] { premuta(2); }, 2},
-      {"clic", false, [this] { QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(1).center()); }, 1},
-      {"Destra", true, [] { Premi(nullptr, Qt::Key_Right); }, 1},
-      {"Sinistra, in giro", true, [] { Premi(nullptr, Qt::Key_Left); }, 2},
-      {"Fine, non sulla scheda disabilitata", true, [] { Premi(nullptr, Qt::Key_End); }, 2},
-      {"Inizio", true, [] { Premi(nullptr, Qt::Key_Home); }, 0},
+      {"pressione di un lettore", 0, false, [&] { premuta(2); }, 2, true},
+      {"clic", 0, false, [&] { clic(1); }, 1, false},
+      {"clic sulla scheda attuale", 1, false, [&] { clic(1); }, 1, false},
+      {"Destra", 0, true, [] { Premi(nullptr, Qt::Key_Right); }, 1, false},
+      {"Sinistra, non in giro", 0, true, [] { Premi(nullptr, Qt::Key_Left); }, 0, false},
+      {"Destra, non sulla scheda disabilitata", 2, true, [] { Premi(nullptr, Qt::Key_Right); }, 2, false},
+      {"Giù", 1, true, [] { Premi(nullptr, Qt::Key_Down); }, 1, false},
+      {"Su", 1, true, [] { Premi(nullptr, Qt::Key_Up); }, 1, false},
+      {"Fine", 1, true, [] { Premi(nullptr, Qt::Key_End); }, 1, false},
+      {"Inizio", 1, true, [] { Premi(nullptr, Qt::Key_Home); }, 1, false},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.come);
-    barra->setCurrentIndex(0);
-    (c.sulleSchede ? static_cast<QWidget*>(barra) : campo)->setFocus(Qt::TabFocusReason);
+    barra->setCurrentIndex(c.da);
+    QWidget* prima = c.sulleSchede ? static_cast<QWidget*>(barra) : campo;
+    prima->setFocus(Qt::TabFocusReason);
     giri.clear();
     c.gira();
-    EXPECT_EQ(giri, std::vector<int>{c.attesa});
+    EXPECT_EQ(giri, c.dallaFinestra ? std::vector<int>{c.attesa} : std::vector<int>{});
     EXPECT_EQ(barra->currentIndex(), c.attesa);
-    EXPECT_EQ(QApplication::focusWidget(), barra);
+    EXPECT_EQ(QApplication::focusWidget(), c.dallaFinestra ? barra : prima);
   }
   giri.clear();
   campo->setFocus(Qt::TabFocusReason);

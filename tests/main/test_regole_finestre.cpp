@@ -4,8 +4,10 @@
 // keyboard back when closed, and a button's access key first lets the field
 // being typed in run its leave check. A secondary window, made with no call
 // of its own either, has its fields named by the labels beside them (a label
-// said twice told apart by its group), closes by Escape unless something in
-// it takes the key, and gives the keyboard back; the main window stays.
+// said twice told apart by its group), keeps Escape for its controls (what
+// it holds is not lost by a key pressed in passing), and gives the keyboard
+// back when closed; a window that only shows something and says so closes
+// by Escape, unless something in it takes the key; the main window stays.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
@@ -25,8 +28,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QWindow>
 
 #include "app_test.h"
+#include "main/accessibilita.h"
 #include "tastiera.h"
 
 namespace {
@@ -160,9 +165,21 @@ void Esc(QWidget* w, bool ripetuto = false) {
   QApplication::processEvents();
 }
 
-// A window that gives Escape a meaning of its own (it clears its field).
+// A window that only shows something (a list), and says so: Escape closes it.
+struct SoloVista : QWidget {
+  explicit SoloVista(QWidget* principale) : QWidget(principale, Qt::Window) {
+    ChiusaDaEsc(this);
+    scelta = new QComboBox(this);
+    scelta->addItems({QStringLiteral("tutti"), QStringLiteral("oggi")});
+    (new QFormLayout(this))->addRow(QStringLiteral("mostra"), scelta);
+  }
+  QComboBox* scelta;
+};
+
+// A window that only shows, and gives Escape a meaning of its own (it clears its field).
 struct ConEscPropria : QWidget {
   explicit ConEscPropria(QWidget* principale) : QWidget(principale, Qt::Window) {
+    ChiusaDaEsc(this);
     campo = new QLineEdit(this);
     (new QFormLayout(this))->addRow(campo);
   }
@@ -173,13 +190,28 @@ struct ConEscPropria : QWidget {
   QLineEdit* campo;
 };
 
-TEST(RegoleDiOgniFinestra, UnaFinestraSecondariaNuovaSiChiudeConEscERendeLaTastiera) {
-  ApplicazioneTest();
+// The window closed as a window manager's close button closes it.
+void ChiudiDalTitolo(QWidget* f) {
+  QCloseEvent chiusura;
+  QApplication::sendEvent(f->windowHandle(), &chiusura);
+  QApplication::processEvents();
+}
+
+// The main window the secondary windows are opened from, the keyboard in its field.
+struct DaUnaPrincipale : ::testing::Test {
+  void SetUp() override {
+    campo = new QLineEdit(&principale);
+    principale.setCentralWidget(campo);
+    Attiva(&principale);
+    campo->setFocus();
+  }
+  // The application first, then its window.
+  const bool applicazione = ApplicazioneTest() != nullptr;
   QMainWindow principale;
-  auto* campo = new QLineEdit(&principale);
-  principale.setCentralWidget(campo);
-  Attiva(&principale);
-  campo->setFocus();
+  QLineEdit* campo = nullptr;
+};
+
+TEST_F(DaUnaPrincipale, UnaFinestraSecondariaNuovaTieneEscPerISuoiCampiERendeLaTastiera) {
 
   // Opened from the main window's field, with no call of its own.
   auto* f = new Secondaria(&principale);
@@ -193,33 +225,74 @@ TEST(RegoleDiOgniFinestra, UnaFinestraSecondariaNuovaSiChiudeConEscERendeLaTasti
   EXPECT_EQ(Nome(f->disinseritore), "telecomando (disinseritore temporaneo)");
   EXPECT_EQ(Nome(f->nota), "nota");
 
-  // Escape in the open list closes the list; held down, it closes nothing.
+  // Escape in its field or on its list closes nothing and drops nothing:
+  // the user types on where the keyboard was.
+  f->nota->setFocus();
+  Premi(nullptr, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  Esc(f->nota);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), f->nota);
+  Premi(nullptr, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+  EXPECT_EQ(f->nota->text(), QStringLiteral("ab"));
   f->porta->setFocus();
+  Esc(f->porta);
+  EXPECT_TRUE(f->isVisible());
+  // Escape in the open list closes the list only.
   f->porta->showPopup();
   ASSERT_TRUE(f->porta->view()->isVisible());
   Esc(f->porta->view());
   EXPECT_FALSE(f->porta->view()->isVisible());
   EXPECT_TRUE(f->isVisible());
-  f->porta->setFocus();
-  Esc(f->porta, true);
+
+  // Closed by its title bar, it gives the keyboard back to the main
+  // window's field, where the user types on.
+  ChiudiDalTitolo(f);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &principale);
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+  Premi(nullptr, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  EXPECT_EQ(campo->text(), QStringLiteral("a"));
+  EXPECT_FALSE(SiChiudeDaEsc(f));
+}
+
+TEST_F(DaUnaPrincipale, UnaFinestraCheMostraSoltantoSiChiudeConEscERendeLaTastiera) {
+  EXPECT_FALSE(SiChiudeDaEsc(&principale));
+
+  auto* f = new SoloVista(&principale);
+  f->show();
+  Attiva(f);
+  ASSERT_EQ(QApplication::activeWindow(), f);
+  EXPECT_TRUE(SiChiudeDaEsc(f));
+
+  // Escape in the open list closes the list; held down, it closes nothing.
+  f->scelta->setFocus();
+  f->scelta->showPopup();
+  ASSERT_TRUE(f->scelta->view()->isVisible());
+  Esc(f->scelta->view());
+  EXPECT_FALSE(f->scelta->view()->isVisible());
+  EXPECT_TRUE(f->isVisible());
+  f->scelta->setFocus();
+  Esc(f->scelta, true);
   EXPECT_TRUE(f->isVisible());
   // While a popup is open, the keys are the popup's.
-  f->porta->showPopup();
-  Esc(f->porta);
+  f->scelta->showPopup();
+  Esc(f->scelta);
   EXPECT_TRUE(f->isVisible());
-  f->porta->hidePopup();
-  f->porta->setFocus();
+  f->scelta->hidePopup();
+  f->scelta->setFocus();
 
   // Then the window closes, and the keyboard is back in the main window's
   // field, where the user types on.
-  Esc(f->porta);
+  Esc(f->scelta);
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(QApplication::activeWindow(), &principale);
   EXPECT_EQ(QApplication::focusWidget(), campo);
   Premi(nullptr, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   EXPECT_EQ(campo->text(), QStringLiteral("a"));
 
-  // The main window never closes by Escape.
+  // The main window never closes by Escape, even when asked to.
+  ChiusaDaEsc(&principale);
+  EXPECT_FALSE(SiChiudeDaEsc(&principale));
   Esc(campo);
   EXPECT_TRUE(principale.isVisible());
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -291,9 +292,9 @@ TEST_F(FinestraConSchede, TabVaAllaSchedaPoiAiCampiDellaPagina) {
 
 namespace {
 
-// Every turn the user makes, from the page's field or the grid below the
-// pages, is heard once by the page's name and leaves the keyboard on the
-// page's tab: a click on a tab, a screen reader's press of it, the arrows,
+// Every turn the user makes by the keyboard, from the page's field or the
+// grid below the pages, is heard once by the page's name and leaves the
+// keyboard on the page's tab: a screen reader's press of a tab, the arrows,
 // Home and End on the tabs (Ctrl+Tab: CtrlTabCambiaPaginaDaOgniControllo).
 // A turn the program makes moves the keyboard in the page left to the first
 // control of the page shown, once.
@@ -309,7 +310,6 @@ TEST_F(FinestraConSchede, OgniGiroDellUtenteSiSenteUnaVoltaSullaScheda) {
     scheda->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   };
   const Caso casi[] = {
-      {"clic", 0, [this] { ClicReale(schede->Pulsante(3)); }, 3},
       {"pressione di un lettore", 3, [&] { premuta(1); }, 1},
       {"Destra", 1, [] { Premi(nullptr, Qt::Key_Right); }, 3},
       {"Giù", 3, [] { Premi(nullptr, Qt::Key_Down); }, 0},
@@ -324,7 +324,7 @@ TEST_F(FinestraConSchede, OgniGiroDellUtenteSiSenteUnaVoltaSullaScheda) {
                         static_cast<QWidget*>(griglia)}) {
       schede->setCurrentIndex(c.da);
       // The keys are on the tabs: the keyboard is there first.
-      const bool tasto = std::string(c.come) != "clic" && std::string(c.come) != "pressione di un lettore";
+      const bool tasto = std::string(c.come) != "pressione di un lettore";
       (tasto ? schede->Pulsante(c.da) : da)->setFocus(Qt::TabFocusReason);
       const std::vector<std::string> uditi = FuochiDurante(c.gira);
       EXPECT_EQ(schede->currentIndex(), c.attesa);
@@ -342,6 +342,53 @@ TEST_F(FinestraConSchede, OgniGiroDellUtenteSiSenteUnaVoltaSullaScheda) {
   EXPECT_EQ(QApplication::focusWidget(), primo);
   ASSERT_EQ(registro.DiTipo(QAccessible::Focus).size(), 1u);
   EXPECT_EQ(registro.DiTipo(QAccessible::Focus)[0].oggetto, primo);
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a tab takes no keyboard to the tabs: from a field of the page
+// left it goes to the first control of the page shown; from the grid below
+// the pages it stays there, heard of nothing; on the tabs it follows the
+// current one, heard once; a click on the current tab moves it nowhere.
+TEST_F(FinestraConSchede, IlClicSuUnaSchedaLasciaLaTastieraDoveLaPortava) {
+  struct Caso {
+    const char* come;
+    int clic;  // the tab clicked, from page 0
+    std::function<QWidget*()> da;
+    std::function<QWidget*()> poi;
+    std::optional<std::vector<std::string>> uditi;  // none: the field's leave check is heard on the way
+  };
+  const auto testo = [this](int pagina) {
+    return [this, pagina]() -> QWidget* { return schede->widget(pagina)->findChild<QLineEdit*>(); };
+  };
+  const auto laGriglia = [this]() -> QWidget* { return griglia; };
+  const auto scheda = [this](int i) { return [this, i]() -> QWidget* { return schede->Pulsante(i); }; };
+  const Caso casi[] = {
+      {"da un campo", 3, testo(0), testo(3), std::nullopt},
+      {"dalla griglia", 3, laGriglia, laGriglia, std::vector<std::string>{}},
+      {"dalla scheda", 3, scheda(0), scheda(3), std::vector<std::string>{"pagina 3"}},
+      {"sulla scheda attuale da un campo", 0, testo(0), testo(0), std::nullopt},
+      {"sulla scheda attuale dalla griglia", 0, laGriglia, laGriglia, std::vector<std::string>{}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.come);
+    schede->setCurrentIndex(0);
+    c.da()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), c.da());
+    const std::vector<std::string> uditi = FuochiDurante([&] { ClicReale(schede->Pulsante(c.clic)); });
+    EXPECT_EQ(schede->currentIndex(), c.clic);
+    EXPECT_TRUE(schede->Pulsante(c.clic)->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), c.poi());
+    if (c.uditi) {
+      EXPECT_EQ(uditi, *c.uditi);
+    }
+    // Only the current tab is a stop of the Tab key; no tab takes a click's focus.
+    for (int i = 0; i < schede->count(); ++i) {
+      EXPECT_EQ(schede->Pulsante(i)->focusPolicy(), i == c.clic ? Qt::TabFocus : Qt::NoFocus) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -318,11 +318,12 @@ TEST_F(StatiMouseTastiera, EveryCellTheArrowsReachIsHeardWhole) {
 
 namespace {
 
-// Every turn of the tabs is heard once, by the page's name, with the
-// keyboard left on the tabs: Ctrl+Tab and Ctrl+Shift+Tab from the grid,
-// from a check box and from the tabs, the arrows, Home and End on the
-// tabs (wrapping round), a click on a tab, a screen reader's press of one. Nothing of the grid refilled for
-// the page is heard on the way.
+// Every turn of the tabs by the keyboard is heard once, by the page's name,
+// with the keyboard left on the tabs: Ctrl+Tab and Ctrl+Shift+Tab from the
+// grid, from a check box and from the tabs, Left and Right on the tabs (not
+// round the ends, as on every stock tab bar), a screen reader's press of
+// one. Nothing of the grid refilled for the page is heard on the way. (A
+// click leaves the keyboard where it is: tests/avvio/test_clic_schede.cpp.)
 TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
   FormStati& s = Apri();
   QTabBar* schede = s.TabStati();
@@ -330,10 +331,6 @@ TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
   QWidget* casella = s.findChild<QWidget*>(QStringLiteral("CB_RichestaStato"));
   ASSERT_NE(casella, nullptr);
   const int n = schede->count();
-  const auto clic = [&](int i) {
-    QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, schede->mapTo(&s, schede->tabRect(i).center()));
-    QApplication::processEvents();
-  };
   // A screen reader's press of a tab: its action, through the tabs' list.
   const auto premuta = [&](int i) {
     QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(schede);
@@ -357,9 +354,6 @@ TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
       {"Ctrl+Tab dalle schede", schede, [] { Premi(nullptr, Qt::Key_Tab, Qt::ControlModifier); }, 2},
       {"Destra", schede, [] { Premi(nullptr, Qt::Key_Right); }, 2},
       {"Sinistra", schede, [] { Premi(nullptr, Qt::Key_Left); }, 0},
-      {"Fine", schede, [] { Premi(nullptr, Qt::Key_End); }, n - 1},
-      {"Inizio", schede, [] { Premi(nullptr, Qt::Key_Home); }, 0},
-      {"clic dalla griglia", g, [&] { clic(4); }, 4},
       {"pressione di un lettore dalla griglia", g, [&] { premuta(3); }, 3},
       {"pressione di un lettore dalla casella", casella, [&] { premuta(0); }, 0},
       {"pressione di un lettore dalle schede", schede, [&] { premuta(n - 1); }, n - 1},
@@ -381,11 +375,11 @@ TEST_F(StatiMouseTastiera, EveryTurnOfTheTabsIsHeardOnceByThePagesName) {
     Premi(nullptr, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), g);
   }
-  // From the last tab, Right wraps round to the first.
+  // From the last tab, Right goes nowhere.
   schede->setCurrentIndex(n - 1);
   schede->setFocus(Qt::TabFocusReason);
   Premi(nullptr, Qt::Key_Right);
-  EXPECT_EQ(schede->currentIndex(), 0);
+  EXPECT_EQ(schede->currentIndex(), n - 1);
 }
 
 }  // namespace
