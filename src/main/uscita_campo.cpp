@@ -298,6 +298,7 @@ class PulsanteAccessibile : public QAccessibleWidget {
         case QAccessible::ButtonMenu:
           nomi << showMenuAction();
           break;
+        case QAccessible::CheckBox:
         case QAccessible::RadioButton:
           nomi << toggleAction();
           break;

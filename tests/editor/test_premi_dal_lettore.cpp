@@ -85,8 +85,8 @@ class PremiDalLettoreEditor : public EditorTest {
   std::string file;
 };
 
-// The check box by its press and by its toggle, and the "Data-Ora" tab by
-// its press.
+// The check box by its toggle (what a reader offers for it), and the
+// "Data-Ora" tab by its press.
 TEST_F(PremiDalLettoreEditor, IlControlloFaCioCheFaUnClicOppureRestaComEra) {
   struct Caso {
     const char* nome;
@@ -95,10 +95,7 @@ TEST_F(PremiDalLettoreEditor, IlControlloFaCioCheFaUnClicOppureRestaComEra) {
     bool pagina;  // a page tab: the page turns (else the check box changes)
   };
   const Caso casi[] = {
-      {"casella, premuta", [&](SchedeMultiriga*) { return Casella(); }, QAccessibleActionInterface::pressAction(),
-       false},
-      {"casella, commutata", [&](SchedeMultiriga*) { return Casella(); },
-       QAccessibleActionInterface::toggleAction(), false},
+      {"casella", [&](SchedeMultiriga*) { return Casella(); }, QAccessibleActionInterface::toggleAction(), false},
       {"scheda Data-Ora",
        [&](SchedeMultiriga* schede) -> QAbstractButton* {
          return schede->Pulsante(schede->indexOf(editor->Scheda(21)));

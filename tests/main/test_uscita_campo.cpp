@@ -229,11 +229,11 @@ TEST(UscitaCampo, LaPressioneDelLettoreFaCioCheFaUnClicOLasciaTuttoComEra) {
         ASSERT_NE(i, nullptr);
         ASSERT_NE(i->actionInterface(), nullptr);
         if (!i->actionInterface()->actionNames().contains(azione)) {
-          // Offered as the stock button offers it: a push button that does
-          // not stay down is only pressed, a radio button only toggled.
-          EXPECT_TRUE(azione == QAccessibleActionInterface::toggleAction() ? !b->isCheckable()
-                                                                           : qobject_cast<QRadioButton*>(b) != nullptr);
-          continue;
+          // Offered as the stock button offers it: a button that does not
+          // stay down is only pressed, one that does (a check box, a radio
+          // button) only toggled; its press still does what its toggle does.
+          EXPECT_EQ(azione == QAccessibleActionInterface::toggleAction(), !b->isCheckable());
+          if (!b->isCheckable()) continue;
         }
         // The window stores what each click of the button tells.
         std::vector<bool> memorizzati;
