@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -303,7 +304,6 @@ class PulsanteAccessibile : public QAccessibleWidget {
           nomi << toggleAction();
           break;
         default:
-          if (Pulsante()->isCheckable()) nomi << toggleAction();
           nomi << pressAction();
           break;
       }

@@ -18,7 +18,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -28,20 +27,9 @@
 #include "main/schede_multiriga.h"
 #include "main/tastiera.h"
 #include "model/utilita.h"
+#include "prompt_ritorno_fuoco.h"
 
 namespace {
-
-// The message box as the program shows it: while it is open the window's
-// control loses the focus, which goes back to it when the box closes.
-class PromptConRitornoFuoco : public PromptScriptato {
- public:
-  void Messaggio(const std::string& testo) override {
-    QPointer<QWidget> fuoco = QApplication::focusWidget();
-    if (fuoco) fuoco->clearFocus();
-    PromptScriptato::Messaggio(testo);
-    if (fuoco) fuoco->setFocus(Qt::ActiveWindowFocusReason);
-  }
-};
 
 constexpr uint32_t RipristinoAutomatico = 1u;  // its bit in the system flags
 

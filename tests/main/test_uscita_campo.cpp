@@ -165,6 +165,16 @@ struct Controllo {
   std::function<QAbstractButton*(QWidget*)> crea;
 };
 
+// One of two radio buttons of a group, the first chosen: that one, or the other.
+QAbstractButton* Radio(QWidget* w, bool scelto) {
+  auto* gruppo = new QButtonGroup(w);
+  QRadioButton* r[] = {new QRadioButton(QStringLiteral("stato ins"), w), new QRadioButton(QStringLiteral("stato dis"), w)};
+  for (QRadioButton* b : r) gruppo->addButton(b);
+  r[0]->setChecked(true);
+  w->layout()->addWidget(r[scelto ? 1 : 0]);  // the caller lays out the one it is given
+  return r[scelto ? 0 : 1];
+}
+
 const Controllo Controlli[] = {
     {"pulsante", [](QWidget* w) -> QAbstractButton* { return new QPushButton(QStringLiteral("&Invia"), w); }},
     {"casella spuntata",
@@ -174,28 +184,8 @@ const Controllo Controlli[] = {
        return c;
      }},
     {"casella vuota", [](QWidget* w) -> QAbstractButton* { return new QCheckBox(QStringLiteral("bilanciamento"), w); }},
-    {"radio non scelto",
-     [](QWidget* w) -> QAbstractButton* {
-       auto* gruppo = new QButtonGroup(w);
-       auto* scelto = new QRadioButton(QStringLiteral("stato ins"), w);
-       auto* altro = new QRadioButton(QStringLiteral("stato dis"), w);
-       w->layout()->addWidget(scelto);
-       gruppo->addButton(scelto);
-       gruppo->addButton(altro);
-       scelto->setChecked(true);
-       return altro;
-     }},
-    {"radio scelto",
-     [](QWidget* w) -> QAbstractButton* {
-       auto* gruppo = new QButtonGroup(w);
-       auto* scelto = new QRadioButton(QStringLiteral("stato ins"), w);
-       auto* altro = new QRadioButton(QStringLiteral("stato dis"), w);
-       w->layout()->addWidget(altro);
-       gruppo->addButton(scelto);
-       gruppo->addButton(altro);
-       scelto->setChecked(true);
-       return scelto;
-     }},
+    {"radio non scelto", [](QWidget* w) { return Radio(w, false); }},
+    {"radio scelto", [](QWidget* w) { return Radio(w, true); }},
     {"pulsante che resta premuto",
      [](QWidget* w) -> QAbstractButton* {
        auto* p = new QPushButton(QStringLiteral("&Blocca"), w);
