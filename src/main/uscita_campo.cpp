@@ -4,16 +4,23 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 
 #include "main/campi_in_scrittura.h"
@@ -160,13 +167,12 @@ class UscitaCampo : public QObject {
     return true;
   }
 
-  // A button pressed neither by a key nor by the mouse: a screen reader's
-  // press action, which is the button's animated click. The button shows
-  // itself down, and its click comes on a timer of its own, the focus
-  // staying where it was. When that timer fires, the field being typed in
-  // is left first, as for an access key; a field that refuses keeps the
-  // focus, and the click comes to nothing (the timer ends with it, its
-  // signals held back).
+  // A button pressed neither by a key nor by the mouse: its animated click
+  // (a screen reader's press, see PremutoDalLettore), whose click comes on a
+  // timer of the button's own, the focus staying where it was. When that
+  // timer fires, the field being typed in is left first, as for an access
+  // key; a field that refuses keeps the focus, and the click comes to
+  // nothing: the button stays as it was.
   static bool PressioneAnimata(QObject* oggetto, QEvent* evento) {
     auto* pulsante = qobject_cast<QAbstractButton*>(oggetto);
     if (!pulsante || !pulsante->isDown() || pulsante->autoRepeat() || !pulsante->isEnabled()) return false;
@@ -175,11 +181,179 @@ class UscitaCampo : public QObject {
     if (!campo) return false;
     QPointer<QAbstractButton> p = pulsante;
     if (Lascia(campo, pulsante, Qt::OtherFocusReason) || !p) return false;
-    const QSignalBlocker muto(p.data());
-    static_cast<QObject*>(p.data())->event(evento);
+    ClicTrattenuto(p, evento);
     return true;
   }
+
+  // The timer ends with the click (it is the button's own), so the click is
+  // let run with nothing left for it to do: no signal, and a button that
+  // can be checked is not. It comes up, told by its release alone.
+  static void ClicTrattenuto(QAbstractButton* pulsante, QEvent* evento) {
+    const bool giu = pulsante->isDown();
+    const bool spuntabile = pulsante->isCheckable();
+    auto* casella = qobject_cast<QCheckBox*>(pulsante);
+    const Qt::CheckState stato = casella                 ? casella->checkState()
+                                 : pulsante->isChecked() ? Qt::Checked
+                                                         : Qt::Unchecked;
+    {
+      const QSignalBlocker muto(pulsante);
+      pulsante->setCheckable(false);  // what it shows is put back below
+      static_cast<QObject*>(pulsante)->event(evento);
+      pulsante->setCheckable(spuntabile);
+      if (casella)
+        casella->setCheckState(stato);
+      else if (stato == Qt::Checked)
+        pulsante->setChecked(true);
+    }
+    if (giu) emit pulsante->released();
+  }
 };
+
+// A screen reader's press or toggle of a button: its animated click, which
+// comes on the button's timer, after the reader has had its answer (a box
+// the press brings must not hold the reader up). A field being typed in
+// keeps the keyboard meanwhile (the stock press gives it to a button that
+// can be checked, which would leave the field at once and again when the
+// click comes): the click leaves the field once (PressioneAnimata). The
+// toggle of a check box or a radio button is that click too, so that the
+// window stores what the button then shows; the stock toggle sets the
+// state without the click the windows store from.
+void PremutoDalLettore(QAbstractButton* pulsante) {
+  if (!pulsante->isEnabled()) return;
+  if (!CampoDa(pulsante)) {
+    pulsante->animateClick();
+    return;
+  }
+  const Qt::FocusPolicy politica = pulsante->focusPolicy();
+  pulsante->setFocusPolicy(static_cast<Qt::FocusPolicy>(politica & ~Qt::ClickFocus));
+  pulsante->animateClick();
+  pulsante->setFocusPolicy(politica);
+}
+
+// The stock description of a push button, check box and radio button (its
+// role, name, access key, states and place), with the press and toggle
+// above.
+class PulsanteAccessibile : public QAccessibleWidget {
+ public:
+  explicit PulsanteAccessibile(QAbstractButton* pulsante) : QAccessibleWidget(pulsante) {
+    addControllingSignal(pulsante->isCheckable() ? QStringLiteral("toggled(bool)") : QStringLiteral("clicked()"));
+  }
+
+  QAccessible::Role role() const override {
+    if (Menu()) return QAccessible::ButtonMenu;
+    if (Pulsante()->isCheckable())
+      return Pulsante()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    return QAccessible::Button;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString testo;
+    if (t == QAccessible::Accelerator) {
+      if (const auto* b = qobject_cast<const QPushButton*>(Pulsante()); b && b->isDefault())
+        testo = QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
+      if (testo.isEmpty()) testo = QKeySequence::mnemonic(Pulsante()->text()).toString(QKeySequence::NativeText);
+    } else if (t == QAccessible::Name) {
+      testo = widget()->accessibleName();
+      if (testo.isEmpty()) testo = SenzaTastoAccesso(Pulsante()->text());
+    }
+    return testo.isEmpty() ? QAccessibleWidget::text(t) : testo;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    const QAbstractButton* b = Pulsante();
+    s.checkable = b->isCheckable();
+    const auto* casella = qobject_cast<const QCheckBox*>(b);
+    if (b->isChecked())
+      s.checked = true;
+    else if (casella && casella->checkState() == Qt::PartiallyChecked)
+      s.checkStateMixed = true;
+    if (b->isDown()) s.pressed = true;
+    if (const auto* pb = qobject_cast<const QPushButton*>(b)) {
+      if (pb->isDefault()) s.defaultButton = true;
+      if (pb->menu()) s.hasPopup = true;
+    }
+    return s;
+  }
+
+  // A check box or a radio button is where its box and text are.
+  QRect rect() const override {
+    const QAbstractButton* b = Pulsante();
+    if (!b->isVisible()) return {};
+    const bool casella = qobject_cast<const QCheckBox*>(b);
+    if (!casella && !qobject_cast<const QRadioButton*>(b)) return QAccessibleWidget::rect();
+    QStyleOptionButton opzioni;
+    opzioni.initFrom(b);
+    opzioni.text = b->text();
+    opzioni.icon = b->icon();
+    opzioni.iconSize = b->iconSize();
+    return b->style()
+        ->subElementRect(casella ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &opzioni, b)
+        .translated(b->mapToGlobal(QPoint(0, 0)));
+  }
+
+  QStringList actionNames() const override {
+    QStringList nomi;
+    if (widget()->isEnabled()) {
+      switch (role()) {
+        case QAccessible::ButtonMenu:
+          nomi << showMenuAction();
+          break;
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+          nomi << toggleAction();
+          break;
+        default:
+          nomi << pressAction();
+          break;
+      }
+    }
+    return nomi + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& azione) override {
+    if (!widget()->isEnabled()) return;
+    if (azione == pressAction() || azione == showMenuAction()) {
+      if (QPushButton* b = Menu())
+        b->showMenu();
+      else
+        PremutoDalLettore(Pulsante());
+    } else if (azione == toggleAction()) {
+      if (Pulsante()->isCheckable()) PremutoDalLettore(Pulsante());
+    } else {
+      QAccessibleWidget::doAction(azione);
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString& azione) const override {
+    if (azione == pressAction()) return {Pulsante()->shortcut().toString()};
+    return {};
+  }
+
+ private:
+  QAbstractButton* Pulsante() const { return static_cast<QAbstractButton*>(widget()); }
+  QPushButton* Menu() const {
+    auto* b = qobject_cast<QPushButton*>(Pulsante());
+    return b && b->menu() ? b : nullptr;
+  }
+  // The text without the mark of its access key ("&&" is a "&").
+  static QString SenzaTastoAccesso(QString testo) {
+    for (qsizetype i = 0; (i = testo.indexOf(QLatin1Char('&'), i)) != -1 && i + 1 < testo.size(); ++i)
+      testo.remove(i, 1);
+    return testo;
+  }
+};
+
+// The stock buttons (and the program's own kinds of them that describe
+// themselves no other way): asked by class, so that a kind with its own
+// description (a page tab) keeps it.
+QAccessibleInterface* FabbricaPulsanti(const QString& classe, QObject* oggetto) {
+  if (classe != QLatin1String("QPushButton") && classe != QLatin1String("QCheckBox") &&
+      classe != QLatin1String("QRadioButton"))
+    return nullptr;
+  auto* pulsante = qobject_cast<QAbstractButton*>(oggetto);
+  return pulsante ? new PulsanteAccessibile(pulsante) : nullptr;
+}
 
 }  // namespace
 
@@ -188,4 +362,5 @@ void AttivaUscitaCampoPrimaDeiComandi() {
   if (filtro || !qApp) return;
   filtro = new UscitaCampo(qApp);
   qApp->installEventFilter(filtro);
+  QAccessible::installFactory(&FabbricaPulsanti);
 }

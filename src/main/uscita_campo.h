@@ -9,7 +9,12 @@
 // field as the click does: the focus passes to the button and, when the
 // field lets it go, comes back to the field, so the keyboard stays where the
 // user was typing. A field that refuses its text keeps (or takes back) the
-// focus: the button then does nothing.
+// focus: the button then does nothing, and its check has run once.
+// A screen reader's press (or toggle) of a check box or a radio button does
+// what its click does, told as a click tells it, so that the window stores
+// what the box shows; when the field refuses, the box stays as it was. The
+// press is the button's animated click, which comes after the reader has
+// had its answer, so a box it brings never holds the reader up.
 // A command that decides the field being typed itself (every save, see
 // main/campi_in_scrittura.h) is pressed without the field being left: the
 // save stores what the field accepts and drops what it refuses, with a line

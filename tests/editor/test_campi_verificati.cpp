@@ -33,22 +33,9 @@
 #include "model/colori.h"
 #include "model/utilita.h"
 #include "pannello_in_linea.h"
+#include "prompt_ritorno_fuoco.h"
 
 namespace {
-
-// The message box as the program shows it: while it is open the window's
-// control loses the focus, and when it closes the focus goes back to the
-// control that had it when it opened (by then, the button the field was
-// being left for).
-class PromptConRitornoFuoco : public PromptScriptato {
- public:
-  void Messaggio(const std::string& testo) override {
-    QPointer<QWidget> fuoco = QApplication::focusWidget();
-    if (fuoco) fuoco->clearFocus();
-    PromptScriptato::Messaggio(testo);
-    if (fuoco) fuoco->setFocus(Qt::ActiveWindowFocusReason);
-  }
-};
 
 std::string Indirizzo(uint32_t v) { return IPToStr(v); }
 

@@ -52,16 +52,19 @@ inline void ClicReale(QWidget* w, Qt::MouseButton tasto = Qt::LeftButton) {
   QTest::mouseClick(w, tasto, Qt::NoModifier, w->rect().center());
 }
 
-// A screen reader's press on a button (its accessible press action): the
-// button's animated click, which comes on a timer of the button's own while
-// the focus stays where it was. Returns once the button is up again (the
-// click done, or held back), false when that never comes (within the limit
-// the tests give the program to settle: a busy machine may be slow to fire
-// the timer).
-inline bool PremiDalLettore(QAbstractButton* b) {
+// A screen reader's press on a button (its accessible press action, or the
+// one named): with a field being typed, the field left and the click at
+// once (or nothing, when the field refuses); else the button's animated
+// click, which comes on a timer of the button's own while the focus stays
+// where it was. Returns once the button is up again (the click done, or
+// held back), false when that never comes (within the limit the tests give
+// the program to settle: a busy machine may be slow to fire the timer).
+inline bool PremiDalLettore(QAbstractButton* b,
+                            const QString& azione = QAccessibleActionInterface::pressAction()) {
   QSignalSpy su(b, &QAbstractButton::released);
   QAccessibleInterface* i = QAccessible::queryAccessibleInterface(b);
-  if (!i || !i->actionInterface()) return false;
-  i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  return su.count() > 0 || su.wait(banco::LimiteAssestamentoMs);
+  if (!i || !i->actionInterface() || !i->actionInterface()->actionNames().contains(azione)) return false;
+  const QPointer<QAbstractButton> pulsante = b;  // its click may close its window
+  i->actionInterface()->doAction(azione);
+  return !pulsante || !pulsante->isDown() || su.count() > 0 || su.wait(banco::LimiteAssestamentoMs);
 }

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -22,7 +24,10 @@
 #include <QWidget>
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "app_test.h"
 #include "fixture_finestra.h"
@@ -118,6 +123,85 @@ TEST(TestoRecord, AnnullaERipetiAttraversoLaRegola) {
     Premi(&campo, Qt::Key_Backspace);
     EXPECT_EQ(campo.text(), QString(k.mostrato).remove(cursore - 1, 1));
     EXPECT_EQ(campo.TestoCampo(), campo.text().toStdString());
+  }
+}
+
+// Typing right after a paste is a step of its own, as the paste is: one
+// Ctrl+Z takes back the keys typed after it, the next the paste, the next
+// the keys typed before; whether the rule changed what was pasted or not,
+// and whichever way it came (Ctrl+V, the field's menu, a drop from another
+// window, the middle button: the last two the line edit would join to the
+// keys that follow).
+TEST(TestoRecord, LaScritturaDopoUnIncollaEUnPassoASe) {
+  ApplicazioneTest();
+  // Where the text ends: a drop or a middle click there puts in at the end.
+  const auto inFondo = [](const QWidget& c) { return QPoint(c.width() - 3, c.height() / 2); };
+  struct Strada {
+    const char* nome;
+    std::function<void(CampoTestoRecord&, const QString&)> incolla;
+  };
+  const Strada strade[] = {
+      {"Ctrl+V",
+       [](CampoTestoRecord& c, const QString& t) {
+         QGuiApplication::clipboard()->setText(t);
+         Premi(&c, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+       }},
+      {"menu del campo",
+       [](CampoTestoRecord& c, const QString& t) {
+         QGuiApplication::clipboard()->setText(t);
+         const QPoint punto = c.rect().center();
+         QContextMenuEvent e(QContextMenuEvent::Keyboard, punto, c.mapToGlobal(punto));
+         QApplication::sendEvent(&c, &e);
+         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+         ASSERT_NE(menu, nullptr);
+         QAction* incolla = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+         ASSERT_NE(incolla, nullptr);
+         incolla->trigger();
+         menu->close();
+       }},
+      {"trascinato",
+       [&](CampoTestoRecord& c, const QString& t) {
+         QMimeData dati;
+         dati.setText(t);
+         QDragEnterEvent entra(inFondo(c), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&c, &entra);
+         QDragMoveEvent sopra(inFondo(c), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&c, &sopra);
+         QDropEvent rilascio(inFondo(c), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&c, &rilascio);
+       }},
+      {"tasto centrale",
+       [&](CampoTestoRecord& c, const QString& t) {
+         // The test platform keeps no selection: the middle button pastes
+         // from the clipboard here, by the same road.
+         auto& modo = CampoTestoRecord::AppuntiTastoCentrale();
+         const auto prima = modo;
+         modo = QClipboard::Clipboard;
+         QGuiApplication::clipboard()->setText(t);
+         QTest::mouseClick(&c, Qt::MiddleButton, Qt::NoModifier, inFondo(c));
+         modo = prima;
+       }},
+  };
+  // Pasted, and shown.
+  const std::pair<QString, QString> incollati[] = {{QStringLiteral("cd"), QStringLiteral("cd")},
+                                                   {QStringLiteral("c|d"), QStringLiteral("c/d")}};
+  for (const Strada& strada : strade) {
+    for (const auto& [appunti, incollato] : incollati) {
+      SCOPED_TRACE(std::string(strada.nome) + ", \"" + appunti.toStdString() + "\"");
+      QWidget finestra;
+      CampoTestoRecord campo(10, &finestra);
+      Attiva(&finestra);
+      campo.setFocus();
+      Scrivi(campo, QStringLiteral("ab"));
+      strada.incolla(campo, appunti);
+      const QString mostrato = QStringLiteral("ab") + incollato;
+      ASSERT_EQ(campo.text(), mostrato);
+      Scrivi(campo, QStringLiteral("ef"));
+      ASSERT_EQ(campo.text(), mostrato + QStringLiteral("ef"));
+      EXPECT_EQ(Storia(campo, Qt::Key_Z, 6), (std::vector<QString>{mostrato, QStringLiteral("ab"), QString()}));
+      EXPECT_EQ(Storia(campo, Qt::Key_Y, 6),
+                (std::vector<QString>{QStringLiteral("ab"), mostrato, mostrato + QStringLiteral("ef")}));
+    }
   }
 }
 

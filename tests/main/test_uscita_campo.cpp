@@ -10,18 +10,24 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QToolButton>
 
 #include "app_test.h"
+#include "main/campi_in_scrittura.h"
 #include "main/testo_record.h"
 #include "tastiera.h"
 
@@ -146,6 +152,160 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"LettoreSuPulsanteSenzaFuoco", Via::Lettore, 1},
                       Caso{"LettoreSuPulsanteConTab", Via::Lettore, 2}),
     [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+// A screen reader's press or toggle on every kind of button a window stores
+// from (a push button, a check box, a radio button of a group, either
+// checked or not, a button that stays down), with a field being typed whose
+// check accepts the text, one whose check refuses it, or none: the button
+// does what its click does, told by the click the windows store from, so
+// that what it shows is what is stored; or, when the field refuses, it stays
+// as it was and tells nothing. The field's check runs once either way.
+struct Controllo {
+  const char* nome;
+  std::function<QAbstractButton*(QWidget*)> crea;
+};
+
+// One of two radio buttons of a group, the first chosen: that one, or the other.
+QAbstractButton* Radio(QWidget* w, bool scelto) {
+  auto* gruppo = new QButtonGroup(w);
+  QRadioButton* r[] = {new QRadioButton(QStringLiteral("stato ins"), w), new QRadioButton(QStringLiteral("stato dis"), w)};
+  for (QRadioButton* b : r) gruppo->addButton(b);
+  r[0]->setChecked(true);
+  w->layout()->addWidget(r[scelto ? 1 : 0]);  // the caller lays out the one it is given
+  return r[scelto ? 0 : 1];
+}
+
+const Controllo Controlli[] = {
+    {"pulsante", [](QWidget* w) -> QAbstractButton* { return new QPushButton(QStringLiteral("&Invia"), w); }},
+    {"casella spuntata",
+     [](QWidget* w) -> QAbstractButton* {
+       auto* c = new QCheckBox(QStringLiteral("ripristino automatico"), w);
+       c->setChecked(true);
+       return c;
+     }},
+    {"casella vuota", [](QWidget* w) -> QAbstractButton* { return new QCheckBox(QStringLiteral("bilanciamento"), w); }},
+    {"radio non scelto", [](QWidget* w) { return Radio(w, false); }},
+    {"radio scelto", [](QWidget* w) { return Radio(w, true); }},
+    {"pulsante che resta premuto",
+     [](QWidget* w) -> QAbstractButton* {
+       auto* p = new QPushButton(QStringLiteral("&Blocca"), w);
+       p->setCheckable(true);
+       return p;
+     }},
+};
+
+enum class Campo { Nessuno, Accetta, Rifiuta };
+
+// What a button shows: checked or not, for each button of its window.
+std::vector<bool> Spunte(const QWidget* finestra) {
+  std::vector<bool> s;
+  for (const QAbstractButton* b : finestra->findChildren<QAbstractButton*>()) s.push_back(b->isChecked());
+  return s;
+}
+
+TEST(UscitaCampo, LaPressioneDelLettoreFaCioCheFaUnClicOLasciaTuttoComEra) {
+  ApplicazioneTest();
+  for (const Controllo& c : Controlli) {
+    for (const QString& azione : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+      for (const Campo campo : {Campo::Nessuno, Campo::Accetta, Campo::Rifiuta}) {
+        SCOPED_TRACE(std::string(c.nome) + ", " + azione.toStdString() +
+                     (campo == Campo::Nessuno   ? ", nessun campo in scrittura"
+                      : campo == Campo::Accetta ? ", il campo accetta"
+                                                : ", il campo rifiuta"));
+        Finestra f;
+        QAbstractButton* b = c.crea(&f);
+        f.layout()->addWidget(b);
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(i, nullptr);
+        ASSERT_NE(i->actionInterface(), nullptr);
+        if (!i->actionInterface()->actionNames().contains(azione)) {
+          // Offered as the stock button offers it: a button that does not
+          // stay down is only pressed, one that does (a check box, a radio
+          // button) only toggled; its press still does what its toggle does.
+          EXPECT_EQ(azione == QAccessibleActionInterface::toggleAction(), !b->isCheckable());
+          if (!b->isCheckable()) continue;
+        }
+        // The window stores what each click of the button tells.
+        std::vector<bool> memorizzati;
+        QObject::connect(b, &QAbstractButton::clicked, &f, [&](bool spuntato) { memorizzati.push_back(spuntato); });
+        Attiva(&f);
+        if (campo == Campo::Nessuno) {
+          f.richiedi->setFocus();
+        } else {
+          f.campo->setFocus();
+          f.campo->setText(campo == Campo::Accetta ? QStringLiteral("xyz") : QStringLiteral("xy"));
+        }
+        const std::vector<bool> prima = Spunte(&f);
+        // What a click does: a check box changes, a radio button is chosen.
+        bool dopoUnClic = b->isChecked();
+        if (b->isCheckable() && !(b->isChecked() && qobject_cast<QRadioButton*>(b))) dopoUnClic = !dopoUnClic;
+        // The reader has its answer before the field is left (a box then
+        // comes after it), and the keyboard stays in the field meanwhile.
+        const auto premi = [&] {
+          const int verifiche = f.campo->verifiche;
+          QSignalSpy su(b, &QAbstractButton::released);
+          i->actionInterface()->doAction(azione);
+          EXPECT_EQ(f.campo->verifiche, verifiche);
+          if (campo != Campo::Nessuno) {
+            EXPECT_EQ(QApplication::focusWidget(), f.campo);
+          }
+          ASSERT_TRUE(su.count() > 0 || su.wait(banco::LimiteAssestamentoMs)) << "the button up again";
+        };
+
+        ASSERT_NO_FATAL_FAILURE(premi());
+        if (campo == Campo::Rifiuta) {
+          EXPECT_EQ(Spunte(&f), prima) << "nothing changes";
+          EXPECT_TRUE(memorizzati.empty());
+          EXPECT_EQ(f.campo->verifiche, 1) << "the field's check (and its box) once";
+          EXPECT_EQ(f.campo->registrato, "abc");
+          EXPECT_EQ(QApplication::focusWidget(), f.campo);
+          // Corrected, the same press does what a click does.
+          f.campo->setText(QStringLiteral("xyz"));
+          ASSERT_NO_FATAL_FAILURE(premi());
+        }
+        EXPECT_EQ(b->isChecked(), dopoUnClic);
+        EXPECT_EQ(memorizzati, std::vector<bool>{dopoUnClic}) << "told once, as a click tells it";
+        if (campo != Campo::Nessuno) {
+          EXPECT_EQ(f.campo->registrato, "xyz") << "stored before the button's click";
+          EXPECT_EQ(f.campo->verifiche, campo == Campo::Rifiuta ? 2 : 1);
+          EXPECT_EQ(QApplication::focusWidget(), f.campo) << "the keyboard stays where the user was typing";
+        }
+      }
+    }
+  }
+}
+
+// A command that decides the field being typed itself (a save), pressed by
+// its access key or by a screen reader: the field is not left for it, so
+// its check (and the check's box) does not come before the command, and
+// the keyboard never moves; the command runs with the text as typed, which
+// it decides. A click on it takes the focus as any click does.
+TEST(UscitaCampo, UnComandoCheDecideIlCampoNonLoFaLasciare) {
+  ApplicazioneTest();
+  for (const Via via : {Via::TastoAccesso, Via::Lettore}) {
+    for (const char* testo : {"xy", "xyz"}) {
+      SCOPED_TRACE(std::string(via == Via::Lettore ? "lettore di schermo" : "tasto d'accesso") + ", \"" + testo +
+                   "\"");
+      Finestra f;
+      SegnaComandoCheDecide(f.salva);
+      std::string visto;
+      QObject::connect(f.salva, &QPushButton::clicked, &f, [&] { visto = f.campo->text().toStdString(); });
+      Attiva(&f);
+      f.campo->setFocus();
+      f.campo->setText(QString::fromLatin1(testo));
+      QSignalSpy fuoco(qApp, &QApplication::focusChanged);
+      if (via == Via::Lettore)
+        ASSERT_TRUE(PremiDalLettore(f.salva));
+      else
+        Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+      EXPECT_EQ(f.premuto, f.salva);
+      EXPECT_EQ(visto, testo);
+      EXPECT_EQ(f.campo->verifiche, 0) << "no check, no box before the command";
+      EXPECT_EQ(fuoco.count(), 0) << "the keyboard never left the field";
+      EXPECT_EQ(QApplication::focusWidget(), f.campo);
+    }
+  }
+}
 
 // After the key or the click the user types on where he was: the field keeps
 // its text, its cursor and its selection (either way round), whatever kind
