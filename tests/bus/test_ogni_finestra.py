@@ -243,8 +243,8 @@ class OgniFinestra(unittest.TestCase):
         self.assertTrue(main.showing)
         self.end()
 
-    # The configuration editor: its twenty pages in seven parts, then the
-    # windows opened from its pages in two.
+    # The configuration editor: its twenty pages two a test, then the
+    # windows opened from its pages.
     EDITOR = (["alt+p", "t"], re.compile(" - Impianto: "))
 
     def editor_pages(self, first, last):
@@ -253,23 +253,32 @@ class OgniFinestra(unittest.TestCase):
         self.window_tour(*self.EDITOR, "editor", pages=range(first - 1, last))
         self.end()
 
-    def test_editor_pagine_1_3(self):
-        self.editor_pages(1, 3)
+    def test_editor_pagine_1_2(self):
+        self.editor_pages(1, 2)
 
-    def test_editor_pagine_4_6(self):
-        self.editor_pages(4, 6)
+    def test_editor_pagine_3_4(self):
+        self.editor_pages(3, 4)
 
-    def test_editor_pagine_7_9(self):
-        self.editor_pages(7, 9)
+    def test_editor_pagine_5_6(self):
+        self.editor_pages(5, 6)
 
-    def test_editor_pagine_10_12(self):
-        self.editor_pages(10, 12)
+    def test_editor_pagine_7_8(self):
+        self.editor_pages(7, 8)
 
-    def test_editor_pagine_13_15(self):
-        self.editor_pages(13, 15)
+    def test_editor_pagine_9_10(self):
+        self.editor_pages(9, 10)
 
-    def test_editor_pagine_16_18(self):
-        self.editor_pages(16, 18)
+    def test_editor_pagine_11_12(self):
+        self.editor_pages(11, 12)
+
+    def test_editor_pagine_13_14(self):
+        self.editor_pages(13, 14)
+
+    def test_editor_pagine_15_16(self):
+        self.editor_pages(15, 16)
+
+    def test_editor_pagine_17_18(self):
+        self.editor_pages(17, 18)
 
     def test_editor_pagine_19_20(self):
         self.editor_pages(19, 20)
@@ -298,11 +307,14 @@ class OgniFinestra(unittest.TestCase):
             ("aree", "utilizzo", re.compile("^Utilizzo dell'area"), "usage of an area")))
 
     def test_finestre_dell_editor_2(self):
-        # The sensor allocation, the new password, the print choice.
+        # The sensor allocation.
         self.editor_windows((
             ("concentratori", "Verifica allocazione sensori", re.compile("Allocazione sensori$"),
-             "sensor allocation"),
-            ("utenti KADO", "Genera nuova password", None, "new password")), print_choice=True)
+             "sensor allocation"),))
+
+    def test_finestre_dell_editor_3(self):
+        # The new password, the print choice.
+        self.editor_windows((("utenti KADO", "Genera nuova password", None, "new password"),), print_choice=True)
 
     def test_editor_plc(self):
         self.begin()
@@ -311,10 +323,20 @@ class OgniFinestra(unittest.TestCase):
 
     # The live panel's windows.
 
-    def test_pagina_stati(self):
+    # The states page, its nine pages three a test.
+    def states_pages(self, first, last):
         self.begin(link=True)
-        self.window_tour(["alt+u", "s"], re.compile("Pagina stati$"), "states page", pages=True)
+        self.window_tour(["alt+u", "s"], re.compile("Pagina stati$"), "states page", pages=range(first - 1, last))
         self.end()
+
+    def test_pagina_stati_1_3(self):
+        self.states_pages(1, 3)
+
+    def test_pagina_stati_4_6(self):
+        self.states_pages(4, 6)
+
+    def test_pagina_stati_7_9(self):
+        self.states_pages(7, 9)
 
     def test_finestre_della_centrale(self):
         self.begin(link=True)
@@ -325,13 +347,13 @@ class OgniFinestra(unittest.TestCase):
         self.window_tour(["alt+u", "d"], None, "frame trace")
         self.end()
 
-    # The console, its eight pages in two parts; then from it the
+    # The console, its eight pages in three parts; then from it the
     # calibration, its data scope and the date and time box.
     CONSOLE = (["alt+u", "c", "t", "d"], re.compile(" - Console$"))
 
-    def test_console_pagine_1_4(self):
+    def test_console_pagine_1_3(self):
         p = self.begin()
-        self.window_tour(*self.CONSOLE, "console", pages=range(0, 4))
+        self.window_tour(*self.CONSOLE, "console", pages=range(0, 3))
         # The tour has left each field of the board's parameters, which
         # stores it as it is left: closing the main window asks whether to
         # save, a window too, whose Escape (Annulla) keeps the program open.
@@ -340,9 +362,14 @@ class OgniFinestra(unittest.TestCase):
         # Then "No", and the program ends, well.
         self.end()
 
-    def test_console_pagine_5_8(self):
+    def test_console_pagine_4_6(self):
         self.begin()
-        self.window_tour(*self.CONSOLE, "console", pages=range(4, 8))
+        self.window_tour(*self.CONSOLE, "console", pages=range(3, 6))
+        self.end()
+
+    def test_console_pagine_7_8(self):
+        self.begin()
+        self.window_tour(*self.CONSOLE, "console", pages=range(6, 8))
         self.end()
 
     def test_finestre_della_console(self):
