@@ -10,11 +10,21 @@
 //     the console looks for it); prints "centrale <port> scheda <port>" once
 //     both listen, and serves until its standard input closes. Its standard
 //     error (banco.log) tells each request the board receives, by its
-//     letter and channel, and the console leaving the board.
+//     letter and channel, and the console leaving the board. A line
+//     "<letter> <data>" on its standard input gives the board's replies to
+//     the measuring request of that letter ("T": the inputs) new data from
+//     the next reply on; the bench answers "ok" on its standard output;
+//   brelto_banco perdi [nostra] [dbus]
+//     ends leaving leaks for LeakSanitizer to report, to test how the bus
+//     tests judge its reports: one of its own code, one made wholly inside
+//     the system's D-Bus library (a message made on a thread that starts
+//     there, as the accessibility bridge's connection makes them).
 //
 // Every connection to the panel meets a freshly started panel, as after a
 // restart; the board keeps its parameters across connections.
 
+#include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,7 +51,8 @@ namespace {
 int Uso() {
   std::fprintf(stderr,
                "usage: brelto_banco impianto <file .fc5> [<panel's TCP port>]\n"
-               "       brelto_banco servi [centrale] [scheda]\n");
+               "       brelto_banco servi [centrale] [scheda]\n"
+               "       brelto_banco perdi [nostra] [dbus]\n");
   return 2;
 }
 
@@ -130,6 +141,16 @@ class ServerScheda : public QObject {
   }
   QTcpServer server_;
 
+  // New data of the replies to the measuring request `lettera`; false for a
+  // letter that has none.
+  bool Dati(char lettera, const std::string& dati) {
+    std::string* campo = lettera == 'S' ? &scheda_.datiS : lettera == 'T' ? &scheda_.datiT : lettera == 'L' ? &scheda_.datiL : nullptr;
+    if (!campo) return false;
+    *campo = dati;
+    std::fprintf(stderr, "brelto_banco: the board's %c data now %s\n", lettera, dati.c_str());
+    return true;
+  }
+
  private:
   SchedaConsole scheda_;
 };
@@ -175,16 +196,57 @@ int Servi(const std::vector<std::string>& cosa) {
   }
   std::printf("centrale %u scheda %u\n", porta, porta + 2u);
   std::fflush(stdout);
-  // Whoever started the bench ends it by closing its standard input.
+  // Whoever started the bench ends it by closing its standard input; each
+  // line before gives the board new data.
   QSocketNotifier ingresso(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&ingresso, &QSocketNotifier::activated, [&ingresso] {
+  std::string righe;
+  QObject::connect(&ingresso, &QSocketNotifier::activated, [&ingresso, &righe, &scheda] {
     char b[256];
-    if (::read(STDIN_FILENO, b, sizeof b) <= 0) {
+    const ssize_t n = ::read(STDIN_FILENO, b, sizeof b);
+    if (n <= 0) {
       ingresso.setEnabled(false);
       QCoreApplication::quit();
+      return;
+    }
+    righe.append(b, static_cast<std::size_t>(n));
+    std::size_t fine;
+    while ((fine = righe.find('\n')) != std::string::npos) {
+      const std::string riga = righe.substr(0, fine);
+      righe.erase(0, fine + 1);
+      const bool fatto = scheda && riga.size() > 2 && riga[1] == ' ' && scheda->Dati(riga[0], riga.substr(2));
+      std::printf("%s\n", fatto ? "ok" : "no");
+      std::fflush(stdout);
     }
   });
   return QCoreApplication::exec();
+}
+
+// The leaks of "perdi": a block of ours, and a D-Bus message made by
+// libdbus-1 on a thread that starts in it (dbus_message_new(1), a method
+// call), which nobody frees; the thread's result is dropped with it.
+int Perdi(const std::vector<std::string>& cosa) {
+  for (const std::string& c : cosa) {
+    if (c == "nostra") {
+      static volatile char* perso;
+      perso = new char[77];
+      perso[0] = 1;
+      perso = nullptr;
+    } else if (c == "dbus") {
+      void* libreria = ::dlopen("libdbus-1.so.3", RTLD_NOW);
+      void* nuovo = libreria ? ::dlsym(libreria, "dbus_message_new") : nullptr;
+      if (!nuovo) {
+        std::fprintf(stderr, "brelto_banco: no libdbus-1.so.3 to leak in\n");
+        return 1;
+      }
+      pthread_t filo;
+      if (::pthread_create(&filo, nullptr, reinterpret_cast<void* (*)(void*)>(nuovo), reinterpret_cast<void*>(1)) != 0 ||
+          ::pthread_join(filo, nullptr) != 0)
+        return 1;
+    } else {
+      return Uso();
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -195,5 +257,6 @@ int main(int argc, char* argv[]) {
   const std::string comando = argv[1];
   if (comando == "impianto" && (argc == 3 || argc == 4)) return ScriviImpianto(argv[2], argc == 4 ? argv[3] : nullptr);
   if (comando == "servi") return Servi(std::vector<std::string>(argv + 2, argv + argc));
+  if (comando == "perdi") return Perdi(std::vector<std::string>(argv + 2, argv + argc));
   return Uso();
 }

@@ -36,15 +36,11 @@ CONSOLE_POLLS = {"Configurazione centrale": "R", "Controllo alimentazione": "S",
 
 def _sanitizers(session):
     """The sanitizers' options for a program of the build: the leaks the tests
-    accept (tests/lsan.supp) and those inside the accessibility stack's system
-    libraries (tests/bus/lsan.supp), in one file, LeakSanitizer reading one."""
-    path = os.path.join(session.dir, "lsan.supp")
-    if not os.path.exists(path):
-        with open(path, "w", encoding="utf-8") as out:
-            for part in (os.path.join(SOURCE, "tests", "lsan.supp"), os.path.join(SOURCE, "tests", "bus", "lsan.supp")):
-                with open(part, encoding="utf-8") as f:
-                    out.write(f.read() + "\n")
-    return {"LSAN_OPTIONS": f"suppressions={path}:print_suppressions=0"}
+    accept (tests/lsan.supp), suppressed by LeakSanitizer, and the exit code
+    of a leak report; the leaks inside the accessibility stack's system
+    libraries (tests/bus/lsan.supp) the harness judges itself
+    (bus.sanitizer_failure)."""
+    return {"LSAN_OPTIONS": f"suppressions={os.path.join(SOURCE, 'tests', 'lsan.supp')}:{bus.LEAK_OPTIONS}"}
 
 
 class Bench:
@@ -80,13 +76,23 @@ class Bench:
                               f"{self.requests(letter) - start}")
         self.session.settle()
 
+    def set_data(self, letter, data):
+        """Gives the board's replies to the measuring request `letter` ("T":
+        the inputs, "S": the power) new data from the next one on."""
+        self.proc.stdin.write(f"{letter} {data}\n".encode())
+        self.proc.stdin.flush()
+        answer = self.session.read_line(self.proc, f"the bench to take the board's new {letter} data").strip()
+        if answer != "ok":
+            raise bus.BusError(f"the bench refused the board's {letter} data {data!r}: {answer!r}")
+
     def stop(self):
         """Ends the bench as its starter does, by closing its input; it must
         end well, with no report of the sanitizers."""
         self.proc.stdin.close()
         code = self.proc.wait(self.session.timeout)
-        if code != 0:
-            raise bus.BusError(f"the bench ended with {code}:\n{self.log()[-3000:]}")
+        failure = bus.sanitizer_failure(self.log(), code)
+        if failure:
+            raise bus.BusError(f"the bench: {failure}")
 
 
 def data_folder(session):

@@ -1030,19 +1030,124 @@ class Program:
         if not self.main.showing:
             raise BusError(f"{self.name} shows no main window to close")
         self.close_window(self.main.name)
+        self.ended(timeout)
+
+    def ended(self, timeout=None):
+        """Waits for the program to end, as it does once its main window is
+        closed: it must end well, with 0 and no report of the sanitizers (a
+        leak inside the accessibility stack's system libraries apart, see
+        sanitizer_failure)."""
         try:
             code = self.proc.wait(self.session.timeout if timeout is None else timeout)
         except subprocess.TimeoutExpired:
             raise Timeout(f"{self.name} did not end after its main window was closed") from None
-        out = self.output()
-        for report in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
-            if report in out:
-                raise BusError(f"{self.name}: {report}\n{out[-6000:]}")
-        if code != 0:
-            raise BusError(f"{self.name} ended with {code}:\n{out[-3000:]}")
+        failure = sanitizer_failure(self.output(), code)
+        if failure:
+            raise BusError(f"{self.name}: {failure}")
 
     def kill(self):
         _stop_family({self.proc.pid: self.session._roots.get(self.proc.pid, 0)}, reap=[self.proc])
+
+
+# ---------------------------------------------------------------- sanitizer reports
+
+# What the sanitizers write when they find a fault.
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+# The exit code of a program whose leaks LeakSanitizer reports at its end
+# (LEAK_OPTIONS), told apart from a program's own failure.
+LEAK_EXIT = 23
+
+# The sanitizers' options of the programs run on the bus: the leaks tests/lsan.supp
+# names suppressed by LeakSanitizer, the exit code of a leak report; the
+# accessibility stack's leaks are judged by sanitizer_failure, from lsan.supp here.
+LEAK_OPTIONS = f"exitcode={LEAK_EXIT}:print_suppressions=0"
+
+# The accessibility stack's system libraries (the "leak:" lines of tests/bus/lsan.supp).
+SYSTEM_LEAKS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+
+
+def system_leak_libraries(path=SYSTEM_LEAKS_FILE):
+    """The libraries of the "leak:" lines of `path` (comments and blanks left out)."""
+    libraries = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line and not line.startswith("#"):
+                kind, _, library = line.partition(":")
+                if kind != "leak" or not library:
+                    raise BusError(f"{path}: not a leak's library: {line!r}")
+                libraries.append(library)
+    return libraries
+
+
+def _frame_library(frame):
+    """The file of the library a stack frame of a sanitizer's report lies in
+    ("(/lib/x86_64-linux-gnu/libdbus-1.so.3+0x211bf)"), or None when the frame
+    names a source file instead (the program's own code, a library with its
+    debugging information)."""
+    m = re.search(r"\(([^()\s]+)\+0x[0-9a-fA-F]+\)\s*$", frame)
+    return os.path.basename(m.group(1)) if m else None
+
+
+def _allocator(frame):
+    """A frame of the sanitizer's own allocator (malloc, calloc, new...), on top of every leak's stack."""
+    library = _frame_library(frame) or ""
+    return "/libsanitizer/" in frame or "/compiler-rt/" in frame or library.startswith(("libasan.", "libclang_rt.asan"))
+
+
+def leaks(output):
+    """The leaks of LeakSanitizer's report in `output`: (header, [frames]) each."""
+    found = []
+    for line in output.splitlines():
+        if re.match(r"^(Direct|Indirect) leak of ", line):
+            found.append((line.strip(), []))
+        elif found and re.match(r"^\s+#\d+ ", line):
+            found[-1][1].append(line.strip())
+    return found
+
+
+def system_leak(frames, libraries):
+    """Whether a leak lies wholly inside the accessibility stack's system
+    libraries: every frame under the allocator's in one of `libraries`. A
+    frame of the program (a source file of ours) or of any other library
+    makes it the program's. LeakSanitizer records a stack only down to the
+    first frame it cannot unwind, which is where a library built without frame
+    pointers (libdbus-1) calls the allocator, so such a leak shows only that
+    library's frames; a leak of our code shows ours."""
+    below = list(frames)
+    while below and _allocator(below[0]):
+        below.pop(0)
+    return bool(below) and all(any(_matches_library(_frame_library(f), lib) for lib in libraries) for f in below)
+
+
+def _matches_library(found, library):
+    """A library's file ("libdbus-1.so.3") named by a line of lsan.supp ("libdbus-1.so")."""
+    return found is not None and found.startswith(library)
+
+
+def sanitizer_failure(output, code, libraries=None):
+    """Why a program that ended with `code` and wrote `output` failed, or
+    None: a report of AddressSanitizer or UndefinedBehaviorSanitizer, a leak
+    of the program, an exit code other than 0. A report whose every leak lies
+    wholly inside the accessibility stack's system libraries (tests/bus/lsan.supp,
+    see system_leak) is theirs, not the program's: with it, the leak report's
+    exit code is an end as good as 0."""
+    for report in ("ERROR: AddressSanitizer", "runtime error:"):
+        if report in output:
+            return f"{report}\n{output[-6000:]}"
+    if "ERROR: LeakSanitizer" in output:
+        found = leaks(output)
+        libraries = system_leak_libraries() if libraries is None else libraries
+        ours = [(header, frames) for header, frames in found if not system_leak(frames, libraries)]
+        if ours or not found:
+            shown = "\n\n".join("\n".join([header] + frames) for header, frames in ours)
+            return f"ERROR: LeakSanitizer: {len(ours)} leaks of the program\n{shown or output[-6000:]}"
+        if code == LEAK_EXIT:
+            return None
+    if code != 0:
+        return f"ended with {code}:\n{output[-3000:]}"
+    return None
 
 
 def _send_delete(display, window):

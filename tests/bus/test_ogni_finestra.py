@@ -2,9 +2,13 @@
 keys alone, as a screen reader user meets it: opened by its keys, Tab goes
 once round it (round every page of a window with pages) and each control it
 reaches is named, on one line, by a name no other control of that page has;
-then Escape closes it (a dialog as by its Cancel) and the keyboard is back in
-the window it was opened from, on the control it was on. The main window
-stays.
+then it is closed (chiudi: Escape, a dialog as by its Cancel) and the
+keyboard is back in the window it was opened from, on the control it was on.
+The main window stays.
+
+Each test method tours a part (a window and those opened from it, or a share
+of the editor's pages) in a program of its own, and CTest runs each as a test
+of its own (bus.ogni_finestra.<part>), side by side.
 
 Two windows need what the bench does not give, the panel's enables (the
 black box) and a file transfer (its progress window): the in-process test of
@@ -106,23 +110,26 @@ class OgniFinestra(unittest.TestCase):
         return brelto.current_tab(self.p, window) or self.p.find(role="page tab list", within=window).name
 
     def turn_to(self, window, page):
-        """Ctrl+Tab until `page` is shown."""
-        for _ in brelto.page_names(self.p, window):
+        """Ctrl+Tab until `page` is shown, or Ctrl+Shift+Tab when it is
+        fewer pages back."""
+        tabs = brelto.page_names(self.p, window)
+        forwards = (tabs.index(page) - tabs.index(self.current_tab(window))) % len(tabs)
+        key = "ctrl+Tab" if forwards <= len(tabs) - forwards else "ctrl+shift+Tab"
+        for _ in tabs:
             shown = self.current_tab(window)
             if shown == page:
                 return
-            session.keys("ctrl+Tab", until=lambda shown=shown: self.current_tab(window) != shown)
+            session.keys(key, until=lambda shown=shown: self.current_tab(window) != shown)
         self.assertEqual(self.current_tab(window), page)
 
-    def pages(self, window, where):
-        """Tours every page of a window with pages, turned by Ctrl+Tab from
-        inside each page; back on the first one at the end."""
+    def pages(self, window, where, which=None):
+        """Tours the pages `which` (their indexes; every one when None) of a
+        window with pages, each turned to by Ctrl+Tab from inside the page
+        before."""
         tabs = brelto.page_names(self.p, window)
-        for i, page in enumerate(tabs):
-            self.assertEqual(self.current_tab(window), page)
-            self.tour(f"{where}, page {page!r}")
-            following = tabs[(i + 1) % len(tabs)]
-            session.keys("ctrl+Tab", until=lambda f=following: self.current_tab(window) == f)
+        for i in range(len(tabs)) if which is None else which:
+            self.turn_to(window, tabs[i])
+            self.tour(f"{where}, page {tabs[i]!r}")
 
     def menu(self, key):
         """A key that opens a menu (Alt and its letter, or an item's letter
@@ -161,11 +168,12 @@ class OgniFinestra(unittest.TestCase):
             self.assertTrue(matches, f"{window!r} opened, not {title!r}")
         return window, came_from
 
-    def closed_by_escape(self, window, came_from, where):
-        """Escape closes the window; the keyboard is back where it was. A
-        window whose closing ends, cancels, writes or drops something keeps
-        Escape for its controls: Escape leaves it open, and the user closes
-        it as a window manager's close button does."""
+    def chiudi(self, window, came_from, where):
+        """Closes the window as its user does: Escape, where closing it ends,
+        cancels, writes and drops nothing (a dialog as by its Cancel); the
+        keyboard is back where it was. A window whose closing ends, cancels,
+        writes or drops something keeps Escape for its controls: Escape leaves
+        it open, and the user closes it as a window manager's close button does."""
         s = session
         if where in ("editor", "PLC editor", "states page", "console", "console data scope"):
             kept = self.focused()
@@ -185,61 +193,199 @@ class OgniFinestra(unittest.TestCase):
             self.assertEqual(self.focused(), back_control, f"{where}: the keyboard is not back on its control;"
                                                            f"{bus.brief(heard)}")
 
-    def window_tour(self, keys, title, where, paged=False, inside=None):
-        """Opens a window by its keys, tours it (every page), runs `inside`
-        (the windows opened from it), closes it by Escape."""
+    def window_tour(self, keys, title, where, pages=False, inside=None):
+        """Opens a window by its keys, tours it (`pages`: True, every page;
+        a range of their indexes, those; None, none: the windows opened from
+        it are what is toured), runs `inside` (the windows opened from it),
+        closes it."""
         window, came_from = self.opened(keys, title)
-        if paged:
-            self.pages(window, where)
-        else:
+        if pages is False:
             self.tour(where)
+        elif pages is not None:
+            self.pages(window, where, None if pages is True else pages)
         if inside is not None:
             inside(window)
-        self.closed_by_escape(window, came_from, where)
+        self.chiudi(window, came_from, where)
 
-    # -- the test
+    # -- the program, started and ended
 
-    def test_ogni_finestra_ha_ogni_controllo_nominato_e_si_chiude_con_esc(self):
+    def begin(self, link=False):
+        """The program with the sample plant open, beside the bench's panel
+        and board; with `link`, the panel link up (the windows of the live
+        panel can be opened)."""
         s = session
-        bench = brelto.Bench(s, panel=True, board=True)
-        self.p = p = brelto.start(s, bench)
+        self.bench = brelto.Bench(s, panel=True, board=True)
+        self.p = p = brelto.start(s, self.bench)
         brelto.open_plant(s, p)
+        if link:
+            self.link_up()
+        return p
+
+    def link_up(self):
+        p = self.p
+        brelto.open_link(session, p, until=lambda: p.find_all(re.compile("^Periferica UP"), "label", within=p.main))
+
+    def end(self):
+        """Closes the main window as the user does, "No" to the question
+        whether to save what the panel's link changed when it asks: the
+        program ends well, and the bench."""
+        s, p = session, self.p
+        before = set(p.windows())
+        p.close_window(p.main.name)
+        question = s.wait_for(lambda: not p.running() or next(
+            (w for w in p.windows() if w not in before and "active" in w.states), None),
+            "the program to end or ask whether to save")
+        if question is not True:
+            self.tab_to("No")
+            s.keys("space")
+        p.ended()
+        self.bench.stop()
+
+    # -- the tests, a part each
+
+    def test_finestra_principale(self):
+        s = session
+        p = self.begin(link=True)
         main = p.main
-        # The panel link up: the windows of the live panel can be opened.
-        brelto.open_link(s, p, until=lambda: p.find_all(re.compile("^Periferica UP"), "label", within=main))
         # The keyboard in the main window's message list, the windows opened from there.
         s.keys("Tab", until=lambda: (self.focused() or main).role == "list")
         self.tour("main window")
+        self.window_tour(["alt+h", "question"], None, "about box")
+        # The main window never closes by Escape.
+        s.keys("Escape", until="taken")
+        self.assertTrue(main.showing)
+        self.end()
 
-        # The configuration editor, every page; from its pages the usage
-        # list, the sensor allocation, the new password and the print choice.
+    # The configuration editor: its twenty pages two a test, then the
+    # windows opened from its pages.
+    EDITOR = (["alt+p", "t"], re.compile(" - Impianto: "))
+
+    def editor_pages(self, first, last):
+        """The editor's pages `first` to `last` (from 1) toured."""
+        self.begin()
+        self.window_tour(*self.EDITOR, "editor", pages=range(first - 1, last))
+        self.end()
+
+    def test_editor_pagine_1_2(self):
+        self.editor_pages(1, 2)
+
+    def test_editor_pagine_3_4(self):
+        self.editor_pages(3, 4)
+
+    def test_editor_pagine_5_6(self):
+        self.editor_pages(5, 6)
+
+    def test_editor_pagine_7_8(self):
+        self.editor_pages(7, 8)
+
+    def test_editor_pagine_9_10(self):
+        self.editor_pages(9, 10)
+
+    def test_editor_pagine_11_12(self):
+        self.editor_pages(11, 12)
+
+    def test_editor_pagine_13_14(self):
+        self.editor_pages(13, 14)
+
+    def test_editor_pagine_15_16(self):
+        self.editor_pages(15, 16)
+
+    def test_editor_pagine_17_18(self):
+        self.editor_pages(17, 18)
+
+    def test_editor_pagine_19_20(self):
+        self.editor_pages(19, 20)
+
+    def editor_windows(self, windows, print_choice=False):
+        """The editor opened, and from its pages the windows of `windows`
+        ((page, button, title, where) each), opened by their buttons; with
+        `print_choice`, the print button's, out of the Tab order, by its
+        access key."""
         def editor(window):
-            for page, button, title, where in (
-                    ("sensori", "utilizzo", re.compile("^Utilizzo del sensore"), "usage of a sensor"),
-                    ("uscite", "utilizzo", re.compile("^Utilizzo dell'uscita"), "usage of an output"),
-                    ("concentratori", "Verifica allocazione sensori", re.compile("Allocazione sensori$"),
-                     "sensor allocation"),
-                    ("aree", "utilizzo", re.compile("^Utilizzo dell'area"), "usage of an area"),
-                    ("utenti KADO", "Genera nuova password", None, "new password")):
+            for page, button, title, where in windows:
                 self.turn_to(window, page)
                 self.tab_to(button)
                 self.window_tour(["space"], title, where)
-            # The print button, out of the Tab order, by its access key.
-            self.window_tour(["alt+p"], "Output Options", "print choice")
-        self.window_tour(["alt+p", "t"], re.compile(" - Impianto: "), "editor", paged=True, inside=editor)
-        self.window_tour(["alt+p", "p"], re.compile("Programmazione PLC$"), "PLC editor")
+            if print_choice:
+                self.window_tour(["alt+p"], "Output Options", "print choice")
+        self.begin()
+        self.window_tour(*self.EDITOR, "editor", pages=None, inside=editor)
+        self.end()
 
-        # The live panel's windows.
-        with open(os.path.join(brelto.data_folder(s), "villa_bianchi_Allarmi.txt"), "a", encoding="utf-8"):
+    def test_finestre_dell_editor_1(self):
+        # The usage lists of a sensor, an output and an area.
+        self.editor_windows((
+            ("sensori", "utilizzo", re.compile("^Utilizzo del sensore"), "usage of a sensor"),
+            ("uscite", "utilizzo", re.compile("^Utilizzo dell'uscita"), "usage of an output"),
+            ("aree", "utilizzo", re.compile("^Utilizzo dell'area"), "usage of an area")))
+
+    def test_finestre_dell_editor_2(self):
+        # The sensor allocation.
+        self.editor_windows((
+            ("concentratori", "Verifica allocazione sensori", re.compile("Allocazione sensori$"),
+             "sensor allocation"),))
+
+    def test_finestre_dell_editor_3(self):
+        # The new password, the print choice.
+        self.editor_windows((("utenti KADO", "Genera nuova password", None, "new password"),), print_choice=True)
+
+    def test_editor_plc(self):
+        self.begin()
+        self.window_tour(["alt+p", "p"], re.compile("Programmazione PLC$"), "PLC editor")
+        self.end()
+
+    # The live panel's windows.
+
+    # The states page, its nine pages three a test.
+    def states_pages(self, first, last):
+        self.begin(link=True)
+        self.window_tour(["alt+u", "s"], re.compile("Pagina stati$"), "states page", pages=range(first - 1, last))
+        self.end()
+
+    def test_pagina_stati_1_3(self):
+        self.states_pages(1, 3)
+
+    def test_pagina_stati_4_6(self):
+        self.states_pages(4, 6)
+
+    def test_pagina_stati_7_9(self):
+        self.states_pages(7, 9)
+
+    def test_finestre_della_centrale(self):
+        self.begin(link=True)
+        with open(os.path.join(brelto.data_folder(session), "villa_bianchi_Allarmi.txt"), "a", encoding="utf-8"):
             pass
-        self.window_tour(["alt+u", "s"], re.compile("Pagina stati$"), "states page", paged=True)
         self.window_tour(["alt+u", "a"], re.compile("Lista allarmi$"), "alarm list")
         self.window_tour(["alt+u", "t"], re.compile("Storico Allarmi$"), "alarm history")
         self.window_tour(["alt+u", "d"], None, "frame trace")
-        self.window_tour(["alt+h", "question"], None, "about box")
+        self.end()
 
-        # The console, every page; from it the calibration, its data scope
-        # and the date and time box.
+    # The console, its eight pages in three parts; then from it the
+    # calibration, its data scope and the date and time box.
+    CONSOLE = (["alt+u", "c", "t", "d"], re.compile(" - Console$"))
+
+    def test_console_pagine_1_3(self):
+        p = self.begin()
+        self.window_tour(*self.CONSOLE, "console", pages=range(0, 3))
+        # The tour has left each field of the board's parameters, which
+        # stores it as it is left: closing the main window asks whether to
+        # save, a window too, whose Escape (Annulla) keeps the program open.
+        self.window_tour([lambda: p.close_window(p.main.name)], None, "save question")
+        self.assertTrue(p.main.showing)
+        # Then "No", and the program ends, well.
+        self.end()
+
+    def test_console_pagine_4_6(self):
+        self.begin()
+        self.window_tour(*self.CONSOLE, "console", pages=range(3, 6))
+        self.end()
+
+    def test_console_pagine_7_8(self):
+        self.begin()
+        self.window_tour(*self.CONSOLE, "console", pages=range(6, 8))
+        self.end()
+
+    def test_finestre_della_console(self):
         def console(window):
             self.turn_to(window, "Controllo alimentazione")
             self.tab_to("calibrazione")
@@ -251,12 +397,14 @@ class OgniFinestra(unittest.TestCase):
             # From its menus: the data scope of the panel's ports, the date and time box.
             self.window_tour(["alt+d", "k"], None, "console data scope")
             self.window_tour(["alt+c", "d"], "Impostazione data e ora per CA", "date and time box")
-        self.window_tour(["alt+u", "c", "t", "d"], re.compile(" - Console$"), "console", paged=True, inside=console)
+        self.begin()
+        self.window_tour(*self.CONSOLE, "console", pages=None, inside=console)
+        self.end()
 
-        # The panel link closed, the serial port dialog, with a port to
-        # choose (a pseudo-terminal).
-        self.menu("alt+c")
-        s.keys("c", until=lambda: not p.find_all(re.compile("^Periferica UP"), "label", within=main))
+    def test_porta_seriale_e_file(self):
+        s = session
+        self.begin()
+        # The serial port dialog, with a port to choose (a pseudo-terminal).
         leader, follower = pty.openpty()
         ini = os.path.join(s.env["XDG_CONFIG_HOME"], "brelto", "brelto.ini")
         with open(ini, "a", encoding="utf-8") as f:
@@ -264,30 +412,10 @@ class OgniFinestra(unittest.TestCase):
         self.window_tour(["alt+c", "a", "s"], "Selazione porta seriale", "serial port")
         os.close(leader)
         os.close(follower)
-
-        # The file dialogs last: a new or another configuration ends the panel link.
+        # The file dialogs.
         self.window_tour(["alt+f", "n"], None, "new configuration")
         self.window_tour(["alt+f", "a"], None, "open file")
-
-        # The main window never closes by Escape.
-        s.keys("Escape", until="taken")
-        self.assertTrue(main.showing)
-        # Closing the main window asks whether to save what the panel's link
-        # changed: a window too, whose Escape (Annulla) keeps the program open.
-        self.window_tour([lambda: p.close_window(main.name)], None, "save question")
-        self.assertTrue(main.showing)
-        # Then "No", and the program ends, well.
-        before = set(p.windows())
-        p.close_window(main.name)
-        s.wait_for(lambda: any(w not in before for w in p.windows()), "the save question")
-        self.tab_to("No")
-        s.keys("space")
-        code = p.proc.wait(s.timeout)
-        out = p.output()
-        for report in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
-            self.assertNotIn(report, out, out[-6000:])
-        self.assertEqual(code, 0, out[-3000:])
-        bench.stop()
+        self.end()
 
 
 if __name__ == "__main__":

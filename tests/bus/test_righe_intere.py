@@ -3,8 +3,10 @@ screen reader hears it on the accessibility bus: the row the keyboard
 reaches is said with its number (or its first column) and then each value
 after its column's title; a cell that stands for an element (the states of
 the sensors, the allocation map) with what the mouse's hint says of it.
-The overview grid of every editor page (Down on it), the PLC program, the
-allocation page, the console's reception lists, the states page's cells."""
+The overview grid of every editor page (Down on it) and the allocation page;
+the PLC program, the console's reception lists, the states page's cells.
+Two test methods, a program each, which CTest runs side by side
+(bus.righe_intere.<part>)."""
 
 import re
 import unittest
@@ -44,11 +46,21 @@ class RigheIntere(unittest.TestCase):
         self.assertEqual(said[-1].role, "table cell", f"{why}: {said}")
         return said[-1].name
 
-    def test_ogni_griglia_si_sente_una_riga_intera(self):
+    def begin(self):
+        """The program with the sample plant open, beside the bench's panel and board."""
+        self.bench = brelto.Bench(session, panel=True, board=True)
+        self.p = brelto.start(session, self.bench)
+        brelto.open_plant(session, self.p)
+        return self.p
+
+    def end(self):
+        """The user closes the program: it ends well, and the bench."""
+        self.p.close()
+        self.bench.stop()
+
+    def test_editor(self):
         s = session
-        bench = brelto.Bench(s, panel=True, board=True)
-        p = brelto.start(s, bench)
-        brelto.open_plant(s, p)
+        p = self.begin()
 
         # The editor: on every page, Shift+Tab from the tab reaches the
         # overview grid, heard with its current row whole; Down the next row.
@@ -88,10 +100,13 @@ class RigheIntere(unittest.TestCase):
         cell = self.heard_row("Right", "allocation page")
         self.assertRegex(cell, r"^2\b.*, Sensore 2 - ", "allocation page")
         s.keys("Escape", until=lambda: "Allocazione" not in p.windows()[0].name)
+        self.end()
 
+    def test_altre_griglie(self):
+        s = session
+        p = self.begin()
         # The PLC program: the first instruction, then Down: each row whole,
         # its operation, operand and what the operand names.
-        p.activate(p.main.name)
         brelto.menu_keys(s, p, ("alt+p", "PLC"))
         s.keys("p", until=lambda: p.windows()[0].name.endswith("Programmazione PLC") and "active" in p.windows()[0].states)
         row = self.heard_row("Down", "PLC")
@@ -134,9 +149,7 @@ class RigheIntere(unittest.TestCase):
         self.assertRegex(cell, r"^0002 .*, Sensore 2 - ", "states page")
         cell = self.heard_row("Down", "states page")
         self.assertRegex(cell, r"^0018 .*, Sensore 18 - Finestra cucina", "states page")
-
-        p.close()
-        bench.stop()
+        self.end()
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@ the page as the user does, on every window with pages: the configuration
 editor, the service console and the states page. From a control of the page
 the keyboard goes to the new page's tab, heard once by the page's name, and
 Tab goes on into the page shown; a press from the tabs turns back, heard
-once. The user goes on and closes the program."""
+once. The user goes on and closes the program. Two test methods, a program
+each, which CTest runs side by side (bus.schede_dal_lettore.<part>)."""
 
 import unittest
 
@@ -49,11 +50,16 @@ class SchedeDalLettore(unittest.TestCase):
         self.assertNotIn(said[0].role, ("page tab", "page tab list"), f"{why}: {said}")
         return said[0]
 
-    def test_la_pressione_di_una_scheda_gira_la_pagina_come_l_utente(self):
+    def begin(self):
+        """The program with the sample plant open, beside the bench's panel and board."""
+        self.bench = brelto.Bench(session, panel=True, board=True)
+        self.p = brelto.start(session, self.bench)
+        brelto.open_plant(session, self.p)
+        return self.p
+
+    def test_editor_e_console(self):
         s = session
-        bench = brelto.Bench(s, panel=True, board=True)
-        p = brelto.start(s, bench)
-        brelto.open_plant(s, p)
+        p = self.begin()
 
         # The editor, from its sensors page's element selector, then the
         # console, from its first page's first control; each opened from the
@@ -68,9 +74,13 @@ class SchedeDalLettore(unittest.TestCase):
             self.into_page(name)
             s.keys("shift+Tab", until="focus")
             self.press(p, window, pages[0], f"{name}, from the tabs")
+        p.close()
+        self.bench.stop()
 
+    def test_pagina_stati(self):
         # The states page, opened on its grid.
-        p.activate(p.main.name)
+        s = session
+        p = self.begin()
         stati = brelto.open_states(s, p)
         pages = brelto.page_names(p, stati)
         self.assertIn(s.focused().role, ("table", "table cell"))
@@ -82,7 +92,7 @@ class SchedeDalLettore(unittest.TestCase):
         # The user goes on: into the grid, and closes the program.
         self.assertEqual(self.into_page("states page").role, "table")
         p.close()
-        bench.stop()
+        self.bench.stop()
 
 
 if __name__ == "__main__":

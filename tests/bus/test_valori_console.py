@@ -3,8 +3,10 @@ hears them on the accessibility bus: a value is heard again only when the
 board's value changes. On every page, with the keyboard on the page's first
 value (a screen reader says the focused control again at every change of
 its name or description; on the parameters' page, its tab), several polls of a board whose values stay the
-same change no name and no description and move no focus. The user goes on
-through the pages and closes the program."""
+same change no name and no description and move no focus. On the inputs'
+page the value that has the keyboard then changes on the board: its new
+state and reading are heard, once, and then no more while they stay. The
+user goes on through the pages and closes the program."""
 
 import unittest
 
@@ -12,6 +14,10 @@ import brelto
 import bus
 
 CHANGES = ("object:property-change:accessible-name", "object:property-change:accessible-description")
+
+# The board's inputs (six characters each: the reading, four digits, and the
+# state): the first one in alarm ("ALL", 2), read 1234; the others at rest.
+INPUTS_CHANGED = "1234" "2" "0" + "0" * 42
 
 
 def setUpModule():
@@ -49,12 +55,42 @@ class ValoriConsole(unittest.TestCase):
                                  f"{page}: {len(changes)} changes of names and descriptions in 4 polls "
                                  f"with the keyboard on {focus!r}")
                 self.assertEqual(bus.focus_heard(heard), [], f"{page}:{bus.brief(heard)}")
+                if page == "Sensori base KADO":
+                    self.changed_input_heard(bench, focus)
                 # Back to the tabs, to turn on.
                 if page != "Configurazione centrale":
                     s.keys("shift+Tab", until=lambda: s.focused() is not None and s.focused().role == "page tab")
 
         p.close()
         bench.stop()
+
+    def changed_input_heard(self, bench, focus):
+        """The first input, which has the keyboard, changes on the board: its
+        new name (the sensor and its state) and description (the reading)
+        are heard from it, and from nothing else; then, the value steady,
+        nothing more."""
+        s = session
+        node = focus.node
+        before = node.name
+        self.assertTrue(before.endswith(": RIP"), f"the first input at rest, with the keyboard: {before!r}")
+        s.mark()
+        bench.set_data("T", INPUTS_CHANGED)
+        bench.await_polls("T", 1)
+        heard = s.heard()
+        changes = [e for e in heard if e.kind in CHANGES]
+        self.assertEqual({e.source.node for e in changes}, {node},
+                         f"the changed input heard from it alone: {[(e.kind, e.source) for e in changes]}")
+        names = [e.source.name for e in changes if e.kind == CHANGES[0]]
+        descriptions = [e.source.description for e in changes if e.kind == CHANGES[1]]
+        self.assertTrue(names and names[-1].startswith(before[:-len("RIP")]) and names[-1].endswith(": ALL"),
+                        f"its new state heard in its name: {names}")
+        self.assertTrue(descriptions and "Mis: 1234" in descriptions[-1],
+                        f"its new reading heard in its description: {descriptions}")
+        s.mark()
+        bench.await_polls("T", 4)
+        heard = s.heard()
+        self.assertEqual([(e.kind, e.source) for e in heard if e.kind in CHANGES], [],
+                         "the changed value heard again though it stays")
 
 
 if __name__ == "__main__":
