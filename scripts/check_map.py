@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Fails when the README's Map names a file or a function the sources do not have.
+"""Fails when the Map (docs/map.md) names a file or a function the sources do not have.
 
-    check_map.py [README (default: the project's)]
+    check_map.py [page (default: the project's docs/map.md)]
 
-Every name in backticks in the README's section "Map" is looked up in the
+Every name in backticks in the page's section "Map" is looked up in the
 C++ sources of src/ and tests/ (their code: comments do not count):
   - a path (`src/main/form_main.cpp`) is a file of the project;
   - `Class::Member` (or `namespace::Name`) is declared in the body of that
@@ -170,7 +170,7 @@ def risolvi(nome, radice, sorgenti):
     return f"no {', '.join(mancanti)} in the code" if mancanti else None
 
 
-def main(readme=RADICE / "README.md"):
+def main(readme=RADICE / "docs" / "map.md"):
     return controlla(pathlib.Path(readme), RADICE)
 
 
