@@ -53,20 +53,23 @@ n=${#STEPS[@]}
 
 segni="$(mktemp -d)"
 trap 'rm -rf "$segni"' EXIT
-# A build with nothing to do (the tests run again) has every step built at once.
-secco="$(cmake --build --preset debug -- -n 2>&1 || true)"
-if grep -q '^ninja: no work to do' <<<"$secco"; then
-  for ((i = 0; i < n; i++)); do touch "$segni/$i.costruito"; done
-fi
-
 # Runs the tests of every step built and not yet tested, in one CTest run,
 # until every step is tested; a failed build ends it.
 runner() {
-  local fatti=0 esito=0 j modelli passo
+  local fatti=0 esito=0 j modelli passo ultimo conta
   while [ $fatti -lt $n ]; do
     until [ -e "$segni/$fatti.costruito" ]; do
       if [ -e "$segni/fallito" ]; then return 1; fi
       sleep 1
+    done
+    # While steps are still being marked built every few seconds (a tree
+    # already built), wait for them: one CTest run for them all.
+    ultimo=-1
+    until [ -e "$segni/finito" ]; do
+      conta="$(find "$segni" -name '*.costruito' | wc -l)"
+      if [ "$conta" = "$ultimo" ]; then break; fi
+      ultimo="$conta"
+      sleep 5
     done
     modelli=()
     for ((j = fatti; j < n; j++)); do
@@ -95,7 +98,6 @@ costruzione=0
 i=0
 for passo in "${STEPS[@]}"; do
   read -r bersagli _ <<<"$passo"
-  if [ -e "$segni/$i.costruito" ]; then break; fi
   if [ "$bersagli" != "-" ]; then
     if ! cmake --build --preset debug --target "$bersagli"; then
       costruzione=1
@@ -106,6 +108,7 @@ for passo in "${STEPS[@]}"; do
   touch "$segni/$i.costruito"
   i=$((i + 1))
 done
+touch "$segni/finito"
 
 comando=0
 if [ $costruzione -eq 0 ] && [ $# -gt 0 ]; then
