@@ -30,24 +30,19 @@ cmake --preset debug "${werror[@]}" >/dev/null
 # when unset).
 prove_j="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
-# Each step: the targets to build ("-": none), then the tests (a name
-# pattern) that need only them and what came before. Smallest programs first,
-# so that tests start early; every program's link waits for the layer check,
-# which waits for every library.
+# Each step: the tests (a name pattern) that need only what it builds and
+# what came before, then the targets it builds (none: they need no build).
+# Small programs first, so that tests start early; every program's link waits
+# for the layer check, which waits for every library. Few steps: a build, even
+# with nothing to do, checks the source folders first.
 STEPS=(
-  "-                     check_map$|check_layers\\."
-  "test_model            test_model\\.|timer_finestre$"
-  "test_protocollo       test_protocollo\\."
-  "test_editor_core      test_editor_core\\."
-  "test_supervision_core test_supervision_core\\."
-  "test_console_core     test_console_core\\."
-  "test_main             test_main\\."
-  "test_supervision      test_supervision\\."
-  "test_console          test_console\\."
-  "test_avvio            test_avvio\\."
-  "test_finestre         test_finestre\\."
-  "test_editor           test_editor\\."
-  "all                   bus\\."
+  "check_map$|check_layers\\."
+  "test_model\\.|timer_finestre$|test_protocollo\\.|test_(editor|supervision|console)_core\\.  test_model
+     test_protocollo test_editor_core test_supervision_core test_console_core"
+  "test_main\\.|test_supervision\\.|test_console\\.  test_main test_supervision test_console"
+  "test_avvio\\.|test_finestre\\.  test_avvio test_finestre"
+  "test_editor\\.  test_editor"
+  "bus\\.  all"
 )
 n=${#STEPS[@]}
 
@@ -74,7 +69,7 @@ runner() {
     modelli=()
     for ((j = fatti; j < n; j++)); do
       [ -e "$segni/$j.costruito" ] || break
-      read -r _ passo <<<"${STEPS[j]}"
+      read -r passo _ <<<"${STEPS[j]}"
       modelli+=("$passo")
     done
     passo="^($(IFS='|'; echo "${modelli[*]}"))"
@@ -97,9 +92,10 @@ runner_pid=$!
 costruzione=0
 i=0
 for passo in "${STEPS[@]}"; do
-  read -r bersagli _ <<<"$passo"
-  if [ "$bersagli" != "-" ]; then
-    if ! cmake --build --preset debug --target "$bersagli"; then
+  read -r -d '' -a bersagli <<<"$passo" || true
+  bersagli=("${bersagli[@]:1}")
+  if [ ${#bersagli[@]} -gt 0 ]; then
+    if ! cmake --build --preset debug --target "${bersagli[@]}"; then
       costruzione=1
       touch "$segni/fallito"
       break
