@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Fails when the README's Map names a file or a function the sources do not have.
+"""Fails when the Map (docs/map.md) names a file or a function the sources do not have.
 
-    check_map.py [README (default: the project's)]
+    check_map.py [page (default: the project's docs/map.md)]
 
-Every name in backticks in the README's section "Map" is looked up in the
+Every name in backticks in the page's section "Map" is looked up in the
 C++ sources of src/ and tests/ (their code: comments do not count):
   - a path (`src/main/form_main.cpp`) is a file of the project;
   - `Class::Member` (or `namespace::Name`) is declared in the body of that
@@ -24,7 +24,7 @@ import sys
 
 RADICE = pathlib.Path(__file__).resolve().parent.parent
 # The page whose section "Map" the check reads, from the project's root.
-PAGINA = "README.md"
+PAGINA = "docs/map.md"
 ESTENSIONI = {".h", ".hpp", ".cpp", ".inc"}
 NOME = r"[A-Za-z_]\w*"
 QUALIFICATO = re.compile(rf"{NOME}(?:::~?{NOME})+(?:\(\))?")

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Renders each page of the configuration editor and each window of the program
 # to PNG files, offscreen, over a sample plant with the states a panel reports.
-#   scripts/schermate.sh [folder (default build/schermate)] [1280x1024 | 1024x768]
+#   scripts/schermate.sh [folder] [1280x1024 | 1024x768]
+# A relative folder is taken from where the script is run (default build/schermate
+# in the checkout).
 # It runs in the sanitizer build of the tests: once that is built, only the
 # pictures program is linked; on a fresh clone the libraries are built first.
 set -euo pipefail
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the build's parallel jobs.
-cd "$(dirname "$0")/.."
-cartella="${1:-build/schermate}"
+radice="$(cd "$(dirname "$0")/.." && pwd)"
+if [ -n "${1:-}" ]; then
+  cartella="$(realpath -m -- "$1")"
+else
+  cartella="$radice/build/schermate"
+fi
+cd "$radice"
 schermo="${2:-1280x1024}"
 if [ ! -f build/debug/build.ninja ]; then
   bash scripts/setup.sh

@@ -46,7 +46,7 @@ STANTIO = [
 
 
 def mappa_reale():
-    return (RADICE / "README.md").read_text(encoding="utf-8")
+    return (RADICE / "docs" / "map.md").read_text(encoding="utf-8")
 
 
 class CheckMap(unittest.TestCase):
