@@ -104,3 +104,25 @@ inline std::vector<std::string> FuochiDurante(const std::function<void()>& azion
   for (const auto& e : registro.DiTipo(QAccessible::Focus)) nomi.push_back(e.nome);
   return nomi;
 }
+
+// A row of an item view as a screen reader reads it: each shown cell's name,
+// after its column's title as the table tells it ("Programma: 3"), empty and
+// hidden cells left out. (Read from the view's accessible table, as the
+// reader reads it.)
+inline std::vector<std::string> RigaLetta(QWidget* vista, int riga) {
+  std::vector<std::string> letti;
+  QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(vista);
+  QAccessibleTableInterface* celle = tabella ? tabella->tableInterface() : nullptr;
+  if (!celle) return letti;
+  for (int c = 0; c < celle->columnCount(); ++c) {
+    QAccessibleInterface* cella = celle->cellAt(riga, c);
+    if (!cella || cella->state().invisible) continue;
+    const QString nome = cella->text(QAccessible::Name).simplified();
+    if (nome.isEmpty()) continue;
+    QString titolo;
+    if (QAccessibleTableCellInterface* ci = cella->tableCellInterface())
+      for (QAccessibleInterface* h : ci->columnHeaderCells()) titolo = h->text(QAccessible::Name).simplified();
+    letti.push_back((titolo.isEmpty() ? nome : titolo + QStringLiteral(": ") + nome).toStdString());
+  }
+  return letti;
+}
