@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QPointer>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 class QPlatformAccessibility {
@@ -116,12 +118,16 @@ inline std::vector<std::string> RigaLetta(QWidget* vista, int riga) {
   if (!celle) return letti;
   for (int c = 0; c < celle->columnCount(); ++c) {
     QAccessibleInterface* cella = celle->cellAt(riga, c);
-    if (!cella || cella->state().invisible) continue;
+    const auto* griglia = qobject_cast<QTableView*>(vista);
+    const auto* albero = qobject_cast<QTreeView*>(vista);
+    if (!cella || (griglia && griglia->isColumnHidden(c)) || (albero && albero->isColumnHidden(c))) continue;
     const QString nome = cella->text(QAccessible::Name).simplified();
     if (nome.isEmpty()) continue;
-    QString titolo;
-    if (QAccessibleTableCellInterface* ci = cella->tableCellInterface())
-      for (QAccessibleInterface* h : ci->columnHeaderCells()) titolo = h->text(QAccessible::Name).simplified();
+    // The title the view's header shows (the header cells the table gives
+    // are made for each call, the caller's to delete).
+    const auto* v = qobject_cast<QAbstractItemView*>(vista);
+    const QString titolo = v && v->model() ? v->model()->headerData(c, Qt::Horizontal).toString().simplified()
+                                           : QString();
     letti.push_back((titolo.isEmpty() ? nome : titolo + QStringLiteral(": ") + nome).toStdString());
   }
   return letti;
