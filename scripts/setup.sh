@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-dejavu-core
   poppler-utils
   xvfb xdotool dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
+  orca
 )
 
 missing=()

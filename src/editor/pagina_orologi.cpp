@@ -60,11 +60,38 @@ void GrigliaSlotOrologio::Seleziona(int colonna, int riga) {
   colonna_ = colonna;
   riga_ = riga;
   const auto s = SlotDiColonna(disposizione_, colonna);
-  if (riga == 1 && s && orologio_) {
-    ModificaSlot(*orologio_, s->ora, s->slot, AzioneSlot::Inverti);
-    emit SlotCambiato();
-  }
+  const bool cambia = riga == 1 && s && orologio_;
+  if (cambia) ModificaSlot(*orologio_, s->ora, s->slot, AzioneSlot::Inverti);
+  Descrivi(cambia);
+  if (cambia) emit SlotCambiato();
   update();
+}
+
+void GrigliaSlotOrologio::ImpostaOrologio(TOrologio* o) {
+  orologio_ = o;
+  Descrivi(false);
+  update();
+}
+
+QString GrigliaSlotOrologio::TestoCella(bool cambiata) const {
+  const auto s = SlotDiColonna(disposizione_, colonna_);
+  if (!s || !orologio_) return {};
+  const bool acceso = SlotAcceso(*orologio_, s->ora, s->slot);
+  const QString stato = cambiata ? (acceso ? QStringLiteral("attivato") : QStringLiteral("disattivato"))
+                                 : (acceso ? QStringLiteral("attivo") : QStringLiteral("non attivo"));
+  // The hour over the column, the slot's period as the page shows it under
+  // the grid, and whether the clock is on in it (or was just switched).
+  return QStringLiteral("%1, %2, %3")
+      .arg(s->ora)
+      .arg(QString::fromStdString(TestoPeriodo(disposizione_, colonna_)), stato);
+}
+
+void GrigliaSlotOrologio::Descrivi(bool cambiata) {
+  // The cell the keyboard is on is the grid's description: a screen reader
+  // says it as the grid takes the keyboard and again at each move or
+  // switch, as it says the cell reached in the other grids.
+  const QString testo = TestoCella(cambiata);
+  if (testo != accessibleDescription()) setAccessibleDescription(testo);
 }
 
 void GrigliaSlotOrologio::mousePressEvent(QMouseEvent* evento) {

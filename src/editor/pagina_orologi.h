@@ -21,10 +21,7 @@ class GrigliaSlotOrologio : public QWidget {
   GrigliaSlotOrologio(const GrigliaOrologio& disposizione, QWidget* genitore);
   const GrigliaOrologio& Disposizione() const { return disposizione_; }
   // The clock shown (null: none).
-  void ImpostaOrologio(TOrologio* o) {
-    orologio_ = o;
-    update();
-  }
+  void ImpostaOrologio(TOrologio* o);
   // Centre of cell (colonna, riga) in the widget's coordinates (tests).
   QPoint Centro(int colonna, int riga) const;
   // Column and row under a point; -1 outside.
@@ -35,6 +32,10 @@ class GrigliaSlotOrologio : public QWidget {
   void Seleziona(int colonna, int riga);
   int ColonnaSelezionata() const { return colonna_; }
   int RigaSelezionata() const { return riga_; }
+  // What a screen reader hears of the selected cell: its hour, its period
+  // and its state ("attivo", "non attivo"; "attivato", "disattivato" when
+  // `cambiata`, the selection having just switched it).
+  QString TestoCella(bool cambiata) const;
 
  signals:
   // A slot changed (the page refreshes the grid row).
@@ -52,6 +53,9 @@ class GrigliaSlotOrologio : public QWidget {
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
+  // Tells the selected cell (TestoCella) as the grid's description.
+  void Descrivi(bool cambiata);
+
   GrigliaOrologio disposizione_;
   TOrologio* orologio_ = nullptr;
   int colonna_ = 0;

@@ -331,6 +331,17 @@ void SchedeMultiriga::setTabText(int indice, const QString& testo) {
     b->setText(testo);
     b->updateGeometry();
   }
+  if (indice == corrente_) NominaPila();
+}
+
+void SchedeMultiriga::NominaPila() {
+  // The pages' container is what a screen reader passes through on the way
+  // into a page (Tab from the tab, back from another window): named by the
+  // page shown, it is heard as that page, never as a nameless pane.
+  // The tab's text without its access key's mark, as the tab is named.
+  QString nome = tabText(corrente_);
+  nome.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+  pila_->setAccessibleName(nome.replace(QLatin1Char('\x01'), QLatin1Char('&')));
 }
 
 void SchedeMultiriga::setTabVisible(int indice, bool visibile) {
@@ -427,6 +438,7 @@ void SchedeMultiriga::Mostra(int indice, QWidget* primo) {
     primo->setFocus(Qt::TabFocusReason);
   }
   pila_->setCurrentIndex(indice);
+  NominaPila();
   if (prima) AnnunciaSelezione(prima);
   AnnunciaSelezione(pulsanti_[static_cast<std::size_t>(indice)]);
   emit currentChanged(indice);

@@ -155,6 +155,8 @@ class SchedeMultiriga : public QWidget {
   // Shows page `indice`, whose tab is current already; `primo`, when given,
   // takes the keyboard from the page left.
   void Mostra(int indice, QWidget* primo);
+  // The pages' container named by the page shown (for screen readers).
+  void NominaPila();
   void Disponi();
 
   QWidget* barra_;

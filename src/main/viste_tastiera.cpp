@@ -8,7 +8,6 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -22,30 +21,21 @@ namespace {
 // What is heard of an item of the view.
 enum class Unita { Riga, Cella };
 
-// The model as the view shows it: the items a screen reader is told of are
-// named whole (AccessibleTextRole).
+// The model as the view shows it: on a view of cells, each cell is named
+// whole for a screen reader (AccessibleTextRole). On a view of rows each cell
+// is named by its own text, without the blanks that align it: a screen
+// reader reads the row reached itself, each value once, and says the
+// column's title as it sees fit (Orca as the keyboard goes to another
+// column); a row named whole in its current cell would be said twice, the
+// second time without titles.
 class ProxyAscolto : public QIdentityProxyModel {
  public:
   ProxyAscolto(QAbstractItemView* vista, Unita unita) : QIdentityProxyModel(vista), vista_(vista), unita_(unita) {}
 
   QVariant data(const QModelIndex& indice, int ruolo) const override {
-    if (ruolo == Qt::AccessibleTextRole && indice.isValid()) {
-      if (unita_ == Unita::Cella) return TestoCella(indice);
-      if (RigaIntera(indice)) return TestoRiga(indice);
-    }
+    if (ruolo == Qt::AccessibleTextRole && indice.isValid())
+      return unita_ == Unita::Cella ? TestoCella(indice) : Testo(indice, Qt::DisplayRole);
     return QIdentityProxyModel::data(indice, ruolo);
-  }
-
-  // The view's current item moved: its row is heard whole when it came from
-  // another row, or from none.
-  void Raggiunta(const QModelIndex& corrente, const QModelIndex& precedente) {
-    ultima_ = corrente;
-    intera_ = !precedente.isValid() || precedente.row() != corrente.row() || precedente.parent() != corrente.parent();
-  }
-  // The view took the keyboard, or has it back.
-  void Intera() {
-    ultima_ = vista_->currentIndex();
-    intera_ = true;
   }
 
   bool eventFilter(QObject* oggetto, QEvent* evento) override {
@@ -61,7 +51,6 @@ class ProxyAscolto : public QIdentityProxyModel {
         vista_->selectionModel()->setCurrentIndex(primo, QItemSelectionModel::NoUpdate);
       }
     }
-    Intera();
     // The view is heard as it takes the keyboard (by Tab, or back from
     // another window); then its item: once, though a dialog being shown
     // tells its control twice (before and as its window becomes active). A
@@ -79,15 +68,6 @@ class ProxyAscolto : public QIdentityProxyModel {
   }
 
  private:
-  bool RigaIntera(const QModelIndex& indice) const {
-    const QModelIndex corrente = vista_->currentIndex();
-    if (indice != corrente) return false;
-    // Asked while the view tells the move, before Raggiunta has seen it:
-    // the item seen last is the one the move came from.
-    if (corrente != QModelIndex(ultima_))
-      return !ultima_.isValid() || ultima_.row() != corrente.row() || ultima_.parent() != corrente.parent();
-    return intera_;
-  }
   // The first item shown: the first row's cell of the first shown column.
   QModelIndex PrimoIndice() const {
     if (rowCount() == 0) return {};
@@ -106,22 +86,6 @@ class ProxyAscolto : public QIdentityProxyModel {
   QString Testo(const QModelIndex& indice, int ruolo) const {
     return QIdentityProxyModel::data(indice, ruolo).toString().simplified();
   }
-  // The shown columns' texts, in the order they are shown: the first bare,
-  // which names the row, each other after its column's title.
-  QString TestoRiga(const QModelIndex& indice) const {
-    const QHeaderView* testata = Testata();
-    QStringList testi;
-    const int colonne = columnCount(indice.parent());
-    for (int v = 0; v < colonne; ++v) {
-      const int c = testata ? testata->logicalIndex(v) : v;
-      if (c < 0 || (testata && testata->isSectionHidden(c))) continue;
-      const QString t = Testo(indice.siblingAtColumn(c), Qt::DisplayRole);
-      if (t.isEmpty()) continue;
-      const QString titolo = headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
-      testi << (testi.isEmpty() || titolo.isEmpty() ? t : titolo + QStringLiteral(": ") + t);
-    }
-    return testi.join(QStringLiteral(", "));
-  }
   // The cell's lines, then its hint.
   QString TestoCella(const QModelIndex& indice) const {
     QStringList testi;
@@ -134,8 +98,6 @@ class ProxyAscolto : public QIdentityProxyModel {
 
   QAbstractItemView* vista_;
   Unita unita_;
-  QPersistentModelIndex ultima_;
-  bool intera_ = true;
   // The times the view took the keyboard: the last one is heard.
   unsigned prese_ = 0;
 };
@@ -145,7 +107,6 @@ void Ascolta(QAbstractItemView* vista, Unita unita) {
   auto* proxy = new ProxyAscolto(vista, unita);
   proxy->setSourceModel(vista->model());
   vista->setModel(proxy);
-  QObject::connect(vista->selectionModel(), &QItemSelectionModel::currentChanged, proxy, &ProxyAscolto::Raggiunta);
   vista->installEventFilter(proxy);
 }
 
@@ -225,7 +186,6 @@ void AnnunciaCorrente(QAbstractItemView* vista) {
   if (!vista || !vista->hasFocus()) return;
   const QModelIndex i = vista->currentIndex();
   if (!i.isValid()) return;
-  if (auto* proxy = dynamic_cast<ProxyAscolto*>(vista->model())) proxy->Intera();
   if (!QAccessible::isActive()) return;
   QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(vista);
   QAccessibleTableInterface* celle = tabella ? tabella->tableInterface() : nullptr;

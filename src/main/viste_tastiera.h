@@ -4,14 +4,14 @@
 // program goes through the one rule of what is heard of it
 // (AnnunciaRighe, AnnunciaCelle):
 //
-// - The item the keyboard reaches is heard whole. On a view of rows (a list
-//   of events, of receptions, an overview grid) that is the current row:
-//   its first shown column's text, then each other shown column's title and
-//   text ("Data: 03-04-2024 10:11:12"), empty cells left out, when the
-//   keyboard comes to it from another row; a move along the row is heard as
-//   the cell it reaches. On a view of cells, each standing for an element
-//   (the states of the sensors, the allocation map), that is every cell: its
-//   lines of text, then what the mouse's hint says of it.
+// - The item the keyboard reaches is heard once. On a view of rows (a list
+//   of events, of receptions, an overview grid) each cell is named by its
+//   own text and the columns by their titles: the screen reader reads the
+//   row reached from another row itself, each value once, and says a
+//   column's title where it chooses to (Orca: as the keyboard goes to
+//   another column). On a view of cells, each standing for an element (the
+//   states of the sensors, the allocation map), every cell is named whole:
+//   its lines of text, then what the mouse's hint says of it.
 // - The view is heard as it takes the keyboard (by Tab, or back from another
 //   window), then its current item; a move of the current item the program
 //   makes while the view has not the keyboard is not heard (VistaTabella, or
@@ -42,7 +42,7 @@ void MenuDaTastiera(QAbstractItemView* vista, std::function<QMenu*(const QModelI
 void MostraMenuVista(QAbstractItemView* vista, QMenu* menu, const QPoint& globale);
 
 // The current item of `vista` told as the focus, while the view has the
-// keyboard (its row whole on a view of rows).
+// keyboard.
 void AnnunciaCorrente(QAbstractItemView* vista);
 
 // Makes `vista`, which has its model, a view of rows, or of cells, as

@@ -1,7 +1,7 @@
 // Every grid and list of the program goes through the one rule of what a
 // screen reader hears of its items (main/viste_tastiera.h): the item the
-// keyboard reaches heard whole (a row with each value after its column's
-// title, or a cell of an element with its hint), and a current item the
+// keyboard reaches heard once (a row read by the screen reader, each cell by
+// its own text, or a cell of an element with its hint), and a current item the
 // program moves while the view has not the keyboard not heard at all. So no
 // window of the kind keeps another way: every table and tree of every
 // window start-up builds, and the allocation page, made when first asked.

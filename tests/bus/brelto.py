@@ -207,3 +207,26 @@ def current_tab(program, within=None):
     """The name of the selected page tab of the first page tab list in `within`."""
     tabs = program.find(role="page tab list", within=within)
     return next((t.name for t in tabs.children if "selected" in t.states), None)
+
+
+def close_answering_no(session, program):
+    """Closes the main window; if the program asks whether to save (what the
+    user or the panel's link changed), answers "No" by keys. It must end
+    well, with no report of the sanitizers."""
+    before = set(program.windows())
+    program.close_window(program.main.name)
+    session.wait_for(lambda: not program.running() or any(w not in before for w in program.windows()),
+                     "the program to end or to ask whether to save")
+    if program.running():
+        for _ in range(10):
+            said = bus.focus_heard(session.keys("Tab", until="focus"))
+            if said and said[-1].name == "No":
+                break
+        session.keys("space")
+    code = program.proc.wait(session.timeout)
+    out = program.output()
+    for report in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
+        if report in out:
+            raise bus.BusError(f"{program.name}: {report}\n{out[-6000:]}")
+    if code != 0:
+        raise bus.BusError(f"{program.name} ended with {code}:\n{out[-3000:]}")

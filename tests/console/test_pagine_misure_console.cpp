@@ -50,8 +50,9 @@ TEST_F(ConsoleTest, PagineMisureECalibrazione) {
   EXPECT_EQ(cella(2, 2).toStdString(), "192.168.0.1");
   EXPECT_EQ(cella(2, 3).toStdString(), "ESTABLISHED");
   EXPECT_TRUE(cella(0, 1).isEmpty()) << "port + 3 selects no row";
-  // A connection is heard whole as the arrows reach it, each value after
-  // its column's title.
+  // A connection is heard once as the arrows reach it: the cell by its own
+  // text, the row read by the screen reader with each value after its
+  // column's title.
   lista->setFocus(Qt::TabFocusReason);
   lista->setCurrentIndex(lista->model()->index(1, 0));
   {
@@ -59,8 +60,12 @@ TEST_F(ConsoleTest, PagineMisureECalibrazione) {
     Premi(lista, Qt::Key_Down);
     const auto fuochi = registro.DiTipo(QAccessible::Focus);
     ASSERT_EQ(fuochi.size(), 1u);
-    EXPECT_EQ(fuochi[0].nome, "Console, Porta: " + cella(2, 1).toStdString() +
-                                  ", Indirizzo IP connesso: 192.168.0.1, Stato: ESTABLISHED");
+    EXPECT_EQ(fuochi[0].nome, "Console");
+    const auto letta = RigaLetta(lista, 2);
+    ASSERT_EQ(letta.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(letta.begin() + 1, letta.end()),
+              (std::vector<std::string>{"Porta: " + cella(2, 1).toStdString(),
+                                        "Indirizzo IP connesso: 192.168.0.1", "Stato: ESTABLISHED"}));
   }
 
   // Calibration: the dialog shown (not modally, so the test goes on), a value

@@ -1,6 +1,7 @@
 // The console's reception lists with the keys alone, listening: Tab leaves
 // each list; the arrows move its current row as a click does, and a row is
-// heard whole, each value after its column's title; the menu key, Shift+F10
+// heard once: the cell reached by its own text, the row read by the screen
+// reader with each value after its column's title; the menu key, Shift+F10
 // and a keyboard request with no key (a screen reader's) open the current
 // row's popup on its first command, its commands chosen by arrows and
 // access keys; closed, the popup gives the keyboard back to the row, heard
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,17 +77,16 @@ class RicezioniTastiera : public ConsoleTest {
   std::string NelMenu(QTableView* g, Qt::Key tasto, const QString& testo = {}) {
     return ChiudiMenuEAscolta(*registro, g, tasto, testo);
   }
-  // The grid's row r (0 the first) as it is heard whole: the number, then
-  // each other cell after its column's title.
+  // What is told as the keyboard reaches the grid's row r (0 the first):
+  // its cell in the current column, by its own text (the screen reader
+  // reads the row itself, RigaLetta).
   static std::string Riga(QTableView* g, int r) {
-    std::string s;
-    for (int c = 0; c < g->model()->columnCount(); ++c) {
-      const QString t = g->model()->index(r, c).data().toString().simplified();
-      if (t.isEmpty()) continue;
-      const QString titolo = g->model()->headerData(c, Qt::Horizontal).toString().simplified();
-      s += (s.empty() ? t : ", " + titolo + ": " + t).toStdString();
-    }
-    return s;
+    return g->model()->index(r, g->currentIndex().column()).data().toString().simplified().toStdString();
+  }
+  // Each of `valori` ("title: value") is read once in row r.
+  static void LettiUnaVolta(QTableView* g, int r, const std::vector<std::string>& valori) {
+    const auto letta = RigaLetta(g, r);
+    for (const auto& v : valori) EXPECT_EQ(std::count(letta.begin(), letta.end(), v), 1) << v;
   }
   QAction* Voce(const char* nome) const { return Controllo<QAction>(nome); }
 
@@ -137,14 +138,14 @@ TEST_F(RicezioniTastiera, RadioListByKeysHeardRowByRow) {
   Ricezioni& core = ricezioni->Core();
   EXPECT_EQ(core.Corrente(ListaSensoriRF), 2);
   EXPECT_EQ(g->currentIndex().row(), 1) << "the grid's current row is the list's";
-  const std::string prima =
-      "1, Data - ora: 01-01-1990 01:00:00, Conc.: 05, Dati ricevuti dai sensori RF: 01 02 AB CD C5 06 07 35 09, "
-      "Segnalazione: S-PROGRAMMAZIONE, valore RSSI: 433 - medio, Associazione sensore KADO: Sensore 7 - Porta";
-  const std::string seconda =
-      "2, Data - ora: 01-01-1990 01:00:00, Conc.: 05, Dati ricevuti dai sensori RF: 01 02 AB CD C4 06 07 35 09, "
-      "Segnalazione: S-ALLARME, valore RSSI: 433 - medio, Associazione sensore KADO: Non associato a sensore";
+  LettiUnaVolta(g, 0, {"Data - ora: 01-01-1990 01:00:00", "Conc.: 05",
+                      "Dati ricevuti dai sensori RF: 01 02 AB CD C5 06 07 35 09", "Segnalazione: S-PROGRAMMAZIONE",
+                      "valore RSSI: 433 - medio", "Associazione sensore KADO: Sensore 7 - Porta"});
+  LettiUnaVolta(g, 1, {"Data - ora: 01-01-1990 01:00:00", "Conc.: 05",
+                      "Dati ricevuti dai sensori RF: 01 02 AB CD C4 06 07 35 09", "Segnalazione: S-ALLARME",
+                      "valore RSSI: 433 - medio", "Associazione sensore KADO: Non associato a sensore"});
 
-  EXPECT_EQ(Tasto(g, Qt::Key_Up), prima);
+  EXPECT_EQ(Tasto(g, Qt::Key_Up), "1");
   EXPECT_EQ(core.Corrente(ListaSensoriRF), 1);
   EXPECT_EQ(core.RigaSelezionata, 1);
   EXPECT_EQ(g->model()->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white)) << "highlighted";
@@ -176,7 +177,7 @@ TEST_F(RicezioniTastiera, RadioListByKeysHeardRowByRow) {
     EXPECT_EQ(menu->child(0)->text(QAccessible::Name).toStdString(), "Associa a sensore");
     Premi(m, Qt::Key_Down);
     EXPECT_EQ(m->activeAction(), Voce("Cancellaassociazioneasensore1"));
-    EXPECT_EQ(NelMenu(g, Qt::Key_Escape), prima);
+    EXPECT_EQ(NelMenu(g, Qt::Key_Escape), Riga(g, 0));
   }
   // The access keys: siren registration, then its confirmation, for the row's concentrator.
   const std::pair<QString, std::string> voci[] = {{QStringLiteral("r"), "R05"}, {QStringLiteral("f"), "C05"}};
@@ -184,14 +185,14 @@ TEST_F(RicezioniTastiera, RadioListByKeysHeardRowByRow) {
     SCOPED_TRACE(lettera.toStdString());
     G().Console.DatiComandoU.clear();
     Premi(g, Qt::Key_Menu);
-    EXPECT_EQ(NelMenu(g, Qt::Key(lettera.toUpper().front().unicode()), lettera), prima);
+    EXPECT_EQ(NelMenu(g, Qt::Key(lettera.toUpper().front().unicode()), lettera), Riga(g, 0));
     EXPECT_EQ(G().Console.DatiComandoU, carico);
   }
 
   // The second row: no siren registration for an alarm. A reception while
   // the popup is open is not told over it: the new row, current, is heard
   // when the popup closes; the popup's command was for the second row.
-  EXPECT_EQ(Tasto(g, Qt::Key_Down), seconda);
+  EXPECT_EQ(Tasto(g, Qt::Key_Down), Riga(g, 1));
   EXPECT_EQ(core.RigaSelezionata, 2);
   Premi(g, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_FALSE(Voce("Registrazionesirena1")->isEnabled());
@@ -245,9 +246,8 @@ TEST_F(RicezioniTastiera, AccessAndLongRangeListsByKeys) {
   QTableView* g = SullaLista(c, PaginaAccessi, ListaAccessi);
   Ricezioni& core = ricezioni->Core();
   const std::string prima = Riga(g, 0);
-  EXPECT_NE(prima.find(", Varco: 3, E/U: Entrata, Numero badge: *********, Associazione utente accessi: 13 - Bianchi"),
-            std::string::npos)
-      << prima;
+  LettiUnaVolta(g, 0, {"Varco: 3", "E/U: Entrata", "Numero badge: *********",
+                      "Associazione utente accessi: 13 - Bianchi"});
   EXPECT_EQ(Tasto(g, Qt::Key_Up), prima);
   EXPECT_EQ(core.RigaSelezionata, 1);
   Premi(g, Qt::Key_Menu);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -226,20 +228,24 @@ TEST_F(AscoltoEditor, NessunFuocoFintoDallaGriglia) {
   editor->Selettore(1)->Digita(QStringLiteral("5"));
   EXPECT_EQ(RigaSelezionata(), 5);
   EXPECT_EQ(Fuochi(registro), std::vector<std::string>{"E_sensore_nome \"Numero sensore\""});
-  // In the grid, the row the arrow reaches is told, whole.
+  // In the grid, the cell the arrow reaches is told, by its own text (the
+  // screen reader reads its row).
   editor->Grid_dati()->setFocus();
   registro.Azzera();
   Premi(nullptr, Qt::Key_Down);
   EXPECT_EQ(RigaSelezionata(), 6);
   const auto fuochi = Fuochi(registro);
   ASSERT_EQ(fuochi.size(), 1u);
-  EXPECT_EQ(fuochi[0].rfind("Grid_dati[cella] \"6, Descrizione: " + Cella(6, 1) + ", ", 0), 0u) << fuochi[0];
+  EXPECT_EQ(fuochi[0], "Grid_dati[cella] \"" + Cella(6, 0) + "\"");
+  const auto riga = RigaLetta(editor->Grid_dati(), editor->Grid_dati()->currentIndex().row());
+  EXPECT_NE(std::find(riga.begin(), riga.end(), "Descrizione: " + Cella(6, 1)), riga.end());
 }
 
-// An overview grid is heard an element at a time, whole: the number, then
-// each value after its column's title (a flag's "Si" or "No" says which
-// flag). The areas grid, Down: the description, the time program and the
-// flags are heard, not the bare number.
+// An overview grid is heard an element at a time, once: the cell reached by
+// its own text, its row read by the screen reader, each value once, its
+// column's title told by the table (a flag's "Si" or "No" says which flag).
+// The areas grid, Down: the number, then the description, the time program
+// and the flags.
 TEST_F(AscoltoEditor, LaGrigliaAreeSiSenteUnElementoIntero) {
   Apri({&CreaPaginaAree}, 4, 330, [](TConfigurazione& r) {
     r.Aree[2].descrizione = "Ingresso";
@@ -254,15 +260,18 @@ TEST_F(AscoltoEditor, LaGrigliaAreeSiSenteUnElementoIntero) {
   ASSERT_EQ(RigaSelezionata(), 2);
   const auto fuochi = registro.DiTipo(QAccessible::Focus);
   ASSERT_EQ(fuochi.size(), 1u);
-  const std::string udito = fuochi[0].nome;
-  EXPECT_EQ(udito.rfind("2, Descrizione: Ingresso, Programma: 3, ", 0), 0u) << udito;
-  for (const char* parte : {", Ins.All: Si, ", ", Forza Ins.: No, ", ", NoSegn: No, ", ", H24: Si, "})
-    EXPECT_NE(udito.find(parte), std::string::npos) << parte << " in " << udito;
+  EXPECT_EQ(fuochi[0].nome, "2");
+  const auto riga = RigaLetta(griglia, griglia->currentIndex().row());
+  ASSERT_GE(riga.size(), 3u);
+  EXPECT_EQ(riga[1], "Descrizione: Ingresso");
+  EXPECT_EQ(riga[2], "Programma: 3");
+  for (const char* parte : {"Ins.All: Si", "Forza Ins.: No", "NoSegn: No", "H24: Si"})
+    EXPECT_NE(std::find(riga.begin(), riga.end(), parte), riga.end()) << parte;
 }
 
-// Every page's overview grid, populated: the grid taken by Tab tells its row
-// whole, and Down the next one; every value of the row is in it, after its
-// title. (Listening all along, as a screen reader does while the pages
+// Every page's overview grid, populated: the grid taken by Tab tells its
+// current cell, and Down the next row's, by its own text; every value of the
+// row is read once, after its title as the table tells it. (Listening all along, as a screen reader does while the pages
 // turn.)
 TEST_F(AscoltoEditor, OgniGrigliaDiPaginaSiSenteUnElementoIntero) {
   RegistroAccessibile r;
@@ -287,15 +296,16 @@ TEST_F(AscoltoEditor, OgniGrigliaDiPaginaSiSenteUnElementoIntero) {
     const auto f = r.DiTipo(QAccessible::Focus);
     ASSERT_FALSE(f.empty());
     ASSERT_GE(f.back().figlio, 0);
-    const std::string intera = f.back().nome;
-    EXPECT_EQ(intera.rfind(Cella(riga + 1, 0), 0), 0u) << intera;
+    EXPECT_EQ(f.back().nome, Cella(riga + 1, 0));
+    const auto letta = RigaLetta(griglia, riga);
     int valori = 0;
     for (int c = 1; c < m->columnCount(); ++c) {
       const QString t = m->index(riga, c).data().toString().simplified();
       if (t.isEmpty()) continue;
       ++valori;
-      const QString atteso = m->headerData(c, Qt::Horizontal).toString().simplified() + QStringLiteral(": ") + t;
-      EXPECT_NE(intera.find(atteso.toStdString()), std::string::npos) << atteso.toStdString() << " in " << intera;
+      const std::string atteso =
+          (m->headerData(c, Qt::Horizontal).toString().simplified() + QStringLiteral(": ") + t).toStdString();
+      EXPECT_EQ(std::count(letta.begin(), letta.end(), atteso), 1) << atteso;
     }
     EXPECT_GT(valori, 0);
   }

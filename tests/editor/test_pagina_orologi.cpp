@@ -16,6 +16,7 @@
 
 #include "editor/pagina_orologi.h"
 #include "fixture_editor.h"
+#include "main/eventi_accessibili.h"
 
 namespace {
 
@@ -136,19 +137,34 @@ TEST_F(PaginaOrologiTest, SlotDallaTastiera) {
     int ora;  // hour of columns 14 and 15
     int bit;  // slot of column 14
     const char* periodo;  // of column 15
+    // What a screen reader is told of the cell reached by each key (the
+    // grid's description, changed): the slot switched on by Down, the next
+    // one by Right, the first one off again by Left; then Up (nothing
+    // switched) and Home (the grid's first cell).
+    std::vector<std::string> uditi;
   };
   const Caso casi[] = {
-      {300, "SG_orologio", "Label_periodo_orologio", 2, 2, "Ore: 02:30 .. 02:39"},
-      {310, "SG_orol_2", "Label_periodo_orol_2", 13, 2, "Ore: 13:15 .. 13:19"},
+      {300, "SG_orologio", "Label_periodo_orologio", 2, 2, "Ore: 02:30 .. 02:39",
+       {"2, Ore: 02:20 .. 02:29, attivato", "2, Ore: 02:30 .. 02:39, attivato", "2, Ore: 02:20 .. 02:29, disattivato",
+        "2, Ore: 02:20 .. 02:29, non attivo", "0, Ore: 00:00 .. 00:09, non attivo"}},
+      {310, "SG_orol_2", "Label_periodo_orol_2", 13, 2, "Ore: 13:15 .. 13:19",
+       {"13, Ore: 13:10 .. 13:14, attivato", "13, Ore: 13:15 .. 13:19, attivato",
+        "13, Ore: 13:10 .. 13:14, disattivato", "13, Ore: 13:10 .. 13:14, non attivo",
+        "12, Ore: 12:00 .. 12:04, non attivo"}},
   };
   for (const Caso& c : casi) {
     Apri(c.versione);
     auto* g = Griglia(c.griglia);
     EXPECT_EQ(g->focusPolicy(), Qt::StrongFocus);
-    auto tasto = [g](Qt::Key k) {
+    RegistroAccessibile registro;
+    std::vector<std::string> uditi;
+    auto tasto = [&](Qt::Key k) {
+      registro.Azzera();
       QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
       QCoreApplication::sendEvent(g, &e);
       EXPECT_TRUE(e.isAccepted());
+      for (const auto& ev : registro.DiTipo(QAccessible::DescriptionChanged))
+        if (ev.oggetto == g) uditi.push_back(g->accessibleDescription().toStdString());
     };
     Clic(g, 14, 0);  // the slot row: selected, nothing changes
     EXPECT_EQ(Ora(c.ora), 0);
@@ -167,6 +183,9 @@ TEST_F(PaginaOrologiTest, SlotDallaTastiera) {
     EXPECT_EQ(Ora(c.ora), 2 << c.bit) << c.griglia;
     EXPECT_EQ(g->ColonnaSelezionata(), 0);
     EXPECT_EQ(g->RigaSelezionata(), 0);
+    EXPECT_EQ(uditi, c.uditi) << c.griglia;
+    // The grid is named by the hours it covers, its cell told after it.
+    EXPECT_EQ(g->accessibleName().toStdString().rfind("ore ", 0), 0u);
     editor.reset();
   }
 }

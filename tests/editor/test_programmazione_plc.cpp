@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -175,9 +176,9 @@ TEST_F(EditorPLCTest, PopupInserisciCancellaCopiaIncolla) {
 // The row popup opened by the menu key, Shift+F10 or the platform's keyboard
 // request (a screen reader's "show menu") starts on its first command, on
 // the current row; closed by Escape or by a command (or after a right
-// click), it gives the keyboard back to the grid's current row, heard whole
-// as the command left it, not as the whole grid; the keys go on from there,
-// each row reached heard whole.
+// click), it gives the keyboard back to the grid's current cell, heard by
+// its own text as the command left it, not as the whole grid; the keys go on
+// from there, each row reached read once, each value after its title.
 TEST_F(EditorPLCTest, IlPopupRendeLaTastieraAllaCellaUdita) {
   Plc();
   ApriPopolata();
@@ -209,13 +210,12 @@ TEST_F(EditorPLCTest, IlPopupRendeLaTastieraAllaCellaUdita) {
     Qt::Key chiudi;
     std::string udito;  // row 2 after
   };
-  const std::string sc = "0002, Operazione: SC, Operando: 0002, Descrizione: Sirena";
+  // The current cell is row 2's operation.
   const Caso casi[] = {
-      {"tasto menu, Esc", [] { Premi(nullptr, Qt::Key_Menu); }, true, Qt::Key_Escape, sc},
-      {"Maiusc+F10, Invio", [] { Premi(nullptr, Qt::Key_F10, Qt::ShiftModifier); }, true, Qt::Key_Return,
-       "0002, Operazione: NOP"},
-      {"richiesta da tastiera, Esc", richiesta, true, Qt::Key_Escape, "0002, Operazione: NOP"},
-      {"clic destro, Esc", destro, false, Qt::Key_Escape, "0002, Operazione: NOP"},
+      {"tasto menu, Esc", [] { Premi(nullptr, Qt::Key_Menu); }, true, Qt::Key_Escape, "SC"},
+      {"Maiusc+F10, Invio", [] { Premi(nullptr, Qt::Key_F10, Qt::ShiftModifier); }, true, Qt::Key_Return, "NOP"},
+      {"richiesta da tastiera, Esc", richiesta, true, Qt::Key_Escape, "NOP"},
+      {"clic destro, Esc", destro, false, Qt::Key_Escape, "NOP"},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.come);
@@ -238,8 +238,10 @@ TEST_F(EditorPLCTest, IlPopupRendeLaTastieraAllaCellaUdita) {
   Premi(nullptr, Qt::Key_Down);
   EXPECT_EQ(G().ElementoCorrente, 3u);
   ASSERT_FALSE(registro.DiTipo(QAccessible::Focus).empty());
-  EXPECT_EQ(registro.DiTipo(QAccessible::Focus).back().nome,
-            "0003, Operazione: SC, Operando: 0002, Descrizione: Sirena");
+  EXPECT_EQ(registro.DiTipo(QAccessible::Focus).back().nome, "SC");
+  const auto riga = RigaLetta(griglia, 2);
+  for (const char* parte : {"Operazione: SC", "Operando: 0002", "Descrizione: Sirena"})
+    EXPECT_EQ(std::count(riga.begin(), riga.end(), parte), 1) << parte;
 }
 
 TEST_F(EditorPLCTest, HintEPulsantiDiTrasferimento) {

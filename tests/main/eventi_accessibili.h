@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QPointer>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 class QPlatformAccessibility {
@@ -103,4 +105,30 @@ inline std::vector<std::string> FuochiDurante(const std::function<void()>& azion
   std::vector<std::string> nomi;
   for (const auto& e : registro.DiTipo(QAccessible::Focus)) nomi.push_back(e.nome);
   return nomi;
+}
+
+// A row of an item view as a screen reader reads it: each shown cell's name,
+// after its column's title as the table tells it ("Programma: 3"), empty and
+// hidden cells left out. (Read from the view's accessible table, as the
+// reader reads it.)
+inline std::vector<std::string> RigaLetta(QWidget* vista, int riga) {
+  std::vector<std::string> letti;
+  QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(vista);
+  QAccessibleTableInterface* celle = tabella ? tabella->tableInterface() : nullptr;
+  if (!celle) return letti;
+  for (int c = 0; c < celle->columnCount(); ++c) {
+    QAccessibleInterface* cella = celle->cellAt(riga, c);
+    const auto* griglia = qobject_cast<QTableView*>(vista);
+    const auto* albero = qobject_cast<QTreeView*>(vista);
+    if (!cella || (griglia && griglia->isColumnHidden(c)) || (albero && albero->isColumnHidden(c))) continue;
+    const QString nome = cella->text(QAccessible::Name).simplified();
+    if (nome.isEmpty()) continue;
+    // The title the view's header shows (the header cells the table gives
+    // are made for each call, the caller's to delete).
+    const auto* v = qobject_cast<QAbstractItemView*>(vista);
+    const QString titolo = v && v->model() ? v->model()->headerData(c, Qt::Horizontal).toString().simplified()
+                                           : QString();
+    letti.push_back((titolo.isEmpty() ? nome : titolo + QStringLiteral(": ") + nome).toStdString());
+  }
+  return letti;
 }

@@ -219,6 +219,14 @@ TEST_F(Schede, PerLeTecnologieAssistiveSonoSchedeDiUnaLista) {
   schede.setTabText(3, QStringLiteral("&uscite"));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(schede.Pulsante(3))->text(QAccessible::Name),
             QStringLiteral("uscite"));
+  // The pages' container, passed on the way into a page, is named by the
+  // page shown, never a nameless pane.
+  const auto pila = [&] { return QAccessible::queryAccessibleInterface(schede.Pila())->text(QAccessible::Name); };
+  EXPECT_EQ(pila(), QStringLiteral("scheda numero 2"));
+  schede.setCurrentIndex(3);
+  EXPECT_EQ(pila(), QStringLiteral("uscite"));
+  schede.setTabText(3, QStringLiteral("&ingressi && uscite"));
+  EXPECT_EQ(pila(), QStringLiteral("ingressi & uscite"));
 }
 
 // A window with the tabs and a grid below them, as the editor has; the pages

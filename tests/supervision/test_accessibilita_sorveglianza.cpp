@@ -63,9 +63,11 @@ TEST_F(AccessibilitaSorveglianza, EverySupervisionWindowIsAWindowNamedByItsTitle
   }
 }
 
-// The live list and the history alike: named; a row is heard whole (state,
-// then date, element, description each after its column's title) when the list takes the keyboard (after the
-// list's name) and when Up or Down reach it, never by its first column alone; Left and Right move the
+// The live list and the history alike: named; a row is heard once: the cell
+// reached by its own text when the list takes the keyboard (after the list's
+// name) and when Up or Down reach it, the row read by the screen reader with
+// each value after its column's title (state, then date, element,
+// description); Left and Right move the
 // current cell along the row (past the hidden colour columns), each cell
 // heard by itself; Up and Down keep its column. The row is selected whole,
 // the cell is what a screen reader reports as focused, and each move is told
@@ -89,9 +91,10 @@ TEST_F(AccessibilitaSorveglianza, EveryRowIsHeardWholeAndEveryCellIsReachedAndHe
     lista->AggiungiRiga(r);
     storico->AggiungiRigaStorico(r);
   }
-  // The newest row first.
-  const std::string intera[] = {"RIPOSO, Data: 03-04-2024 10:12:00, Elemento: Sns 7, Descrizione: Porta d'ingresso",
-                                "ALLARM, Data: 03-04-2024 10:11:12, Elemento: Sns 7, Descrizione: Porta d'ingresso"};
+  // The newest row first, as the screen reader reads it.
+  const std::vector<std::string> lette[] = {
+      {"Data: 03-04-2024 10:12:00", "Elemento: Sns 7", "Descrizione: Porta d'ingresso"},
+      {"Data: 03-04-2024 10:11:12", "Elemento: Sns 7", "Descrizione: Porta d'ingresso"}};
   for (const auto& c : casi) {
     SCOPED_TRACE(c.nome);
     Attiva(c.finestra);
@@ -104,16 +107,22 @@ TEST_F(AccessibilitaSorveglianza, EveryRowIsHeardWholeAndEveryCellIsReachedAndHe
     RegistroAccessibile registro;
     v->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), v);
-    // Taking the keyboard, the list is heard, then its current row, whole.
+    // Taking the keyboard, the list is heard, then its current cell.
     ASSERT_NE(tabella->focusChild(), nullptr);
-    EXPECT_EQ(tabella->focusChild()->text(QAccessible::Name).toStdString(), intera[0]);
+    EXPECT_EQ(tabella->focusChild()->text(QAccessible::Name).toStdString(), "RIPOSO");
+    for (int r = 0; r < 2; ++r) {
+      const auto letta = RigaLetta(v, r);
+      ASSERT_EQ(letta.size(), 4u) << r;
+      EXPECT_EQ(std::vector<std::string>(letta.begin() + 1, letta.end()), lette[r]) << r;
+      EXPECT_NE(letta[0].find(r == 0 ? "RIPOSO" : "ALLARM"), std::string::npos) << letta[0];
+    }
     QCoreApplication::sendPostedEvents(v, QEvent::MetaCall);
     const auto preso = registro.DiTipo(QAccessible::Focus);
     ASSERT_EQ(preso.size(), 2u);
     EXPECT_EQ(preso[0].figlio, -1);
     EXPECT_EQ(preso[0].nome, c.nome);
     EXPECT_GE(preso[1].figlio, 0);
-    EXPECT_EQ(preso[1].nome, intera[0]);
+    EXPECT_EQ(preso[1].nome, "RIPOSO");
     // Each key, the cell it reaches and what is heard (empty: no move, nothing told).
     struct Passo {
       Qt::Key tasto;
@@ -127,12 +136,12 @@ TEST_F(AccessibilitaSorveglianza, EveryRowIsHeardWholeAndEveryCellIsReachedAndHe
         {Qt::Key_Right, cella(0, ModelloAllarmi::Elemento), testo(0, ModelloAllarmi::Elemento)},
         {Qt::Key_Right, cella(0, ModelloAllarmi::Descrizione), testo(0, ModelloAllarmi::Descrizione)},
         {Qt::Key_Right, cella(0, ModelloAllarmi::Descrizione), ""},
-        {Qt::Key_Down, cella(1, ModelloAllarmi::Descrizione), intera[1]},
+        {Qt::Key_Down, cella(1, ModelloAllarmi::Descrizione), testo(1, ModelloAllarmi::Descrizione)},
         {Qt::Key_Left, cella(1, ModelloAllarmi::Elemento), testo(1, ModelloAllarmi::Elemento)},
         {Qt::Key_Left, cella(1, ModelloAllarmi::Data), testo(1, ModelloAllarmi::Data)},
         {Qt::Key_Left, cella(1, ModelloAllarmi::Stato), testo(1, ModelloAllarmi::Stato)},
         {Qt::Key_Left, cella(1, ModelloAllarmi::Stato), ""},
-        {Qt::Key_Up, cella(0, ModelloAllarmi::Stato), intera[0]},
+        {Qt::Key_Up, cella(0, ModelloAllarmi::Stato), testo(0, ModelloAllarmi::Stato)},
     };
     for (const Passo& p : passi) {
       registro.Azzera();

@@ -1,0 +1,114 @@
+"""What Orca says in the configuration editor, on the main paths: a page
+turned and entered (no nameless pane on the way in), the overview grid's row
+read once (each value once, the column's title as the keyboard goes to another
+column), the usage window opened and Escape back to its button, a field that
+refuses what was typed, and the clocks page's slot grid: the cell the
+keyboard is on."""
+
+import re
+import unittest
+
+import brelto
+import bus
+import orca
+
+
+def setUpModule():
+    global session, reader
+    session = bus.Session().start()
+    reader = orca.Orca(session)  # before the program: it hears its first window
+
+
+def tearDownModule():
+    reader.stop()
+    session.stop()
+
+
+class OrcaEditor(unittest.TestCase):
+    def focus_to(self, key, name, limit=40):
+        """Presses `key` until the focus is on an object named `name`."""
+        for _ in range(limit):
+            said = bus.focus_heard(session.keys(key, until="focus"))
+            if said and _name_matches(name, said[-1].name):
+                return said[-1]
+        self.fail(f"{key} never reached {name!r}")
+
+    def no_pane(self, said, why):
+        self.assertFalse([u for u in said if re.search(r"\bpane\b", u)], f"{why}: a pane said:{orca.brief(said)}")
+
+    def test_l_editor_con_orca(self):
+        s, r = session, reader
+        p = brelto.start(s)
+        brelto.open_plant(s, p)
+        said = r.after(lambda: brelto.open_editor(s, p))
+        self.assertEqual(said[-1:], ["sensori page tab."], orca.brief(said))
+
+        # A page turned, then entered: the page's name, then its first field;
+        # no nameless pane on the way.
+        said = r.hear("ctrl+Tab", until="focus")
+        self.assertEqual(said, ["uscite page tab."], orca.brief(said))
+        said = r.hear("Tab", until="focus")
+        self.no_pane(said, "Tab into the page")
+        self.assertEqual(said[-1:], ["numero uscita 1 spin button."], orca.brief(said))
+
+        # The usage window of the output, and Escape back to its button.
+        self.focus_to("Tab", "utilizzo")
+        title = re.compile("^Utilizzo dell'uscita")
+        said = r.hear("space", until=lambda: title.search(p.windows()[0].name))
+        self.assertTrue(any(title.search(u) for u in said), f"the window's title:{orca.brief(said)}")
+        said = r.hear("Escape", until=lambda: not title.search(p.windows()[0].name))
+        self.no_pane(said, "back from the usage window")
+        self.assertEqual(said[-1:], ["utilizzo push button."], orca.brief(said))
+
+        # The areas' overview grid: its row read once, each value once, no
+        # cell named by the whole row; Right says the column's title.
+        s.keys("ctrl+Tab", until="focus")
+        while brelto.current_tab(p, p.windows()[0]) != "aree":
+            s.keys("ctrl+Tab", until="focus")
+        said = r.hear("shift+Tab", until="focus")
+        self.assertIn("griglia aree.", said, orca.brief(said))
+        said = r.hear("Down", until="focus")
+        self.assertEqual(said[:2], ["2.", "Primo piano."], orca.brief(said))
+        self.assertFalse([u for u in said if ": " in u], f"a row named whole:{orca.brief(said)}")
+        self.assertEqual(said.count("Primo piano."), 1, orca.brief(said))
+        said = r.hear("Right", until="focus")
+        self.assertEqual(said, ["Descrizione column header Primo piano."], orca.brief(said))
+        said = r.hear("Down", until="focus")
+        self.assertEqual(said[0], "3.", f"one reading of the next row:{orca.brief(said)}")
+        self.assertFalse([u for u in said if ": " in u], f"a row named whole:{orca.brief(said)}")
+
+        # The clocks page: the slot grid heard with its cell's hour, period
+        # and state.
+        s.keys("Tab", until="focus")
+        while brelto.current_tab(p, p.windows()[0]) != "orologi":
+            s.keys("ctrl+Tab", until="focus")
+        self.focus_to("Tab", re.compile(r"^ore \d+ - \d+$"))
+        said = r.after(lambda: None)  # Orca has said the grid and its cell
+        self.assertRegex(said[-1], r"^\d+, Ore: \d\d:\d\d \.\. \d\d:\d\d, (attivo|non attivo)\.?$", orca.brief(said))
+        # (A slot switched by an arrow is told as a change of the grid's
+        # description: Orca 43 says it only at times, so it is tested on the
+        # events, in tests/editor/test_pagina_orologi.cpp.)
+
+        # A field that refuses what was typed: the address of the system page.
+        s.keys("ctrl+Tab", until="focus")
+        while brelto.current_tab(p, p.windows()[0]) != "sistema":
+            s.keys("ctrl+Tab", until="focus")
+        self.focus_to("Tab", "ind. IP interno")
+        s.keys("ctrl+a", until="taken")
+        s.type_text("300.1.2.3")
+        editor = p.windows()[0]
+        said = r.hear("Tab", until=lambda: p.windows()[0] != editor)
+        self.assertTrue(any("Indirizzo errato" in u for u in said), f"the refusal:{orca.brief(said)}")
+        said = r.hear("Return", until=lambda: p.windows()[0] == editor)
+        self.no_pane(said, "back from the refusal")
+
+        # Closing may ask whether to save; No, and the program ends well.
+        brelto.close_answering_no(s, p)
+
+
+def _name_matches(pattern, name):
+    return pattern.search(name) is not None if isinstance(pattern, re.Pattern) else name == pattern
+
+
+if __name__ == "__main__":
+    unittest.main()
