@@ -635,7 +635,7 @@ bool FormProgrammazioneCentrali::PrimaDelCambioPagina(bool utente) {
     // A warning about a value stored as typed (a telephone number too short)
     // goes out of sight with its page: it goes on being said.
     for (const QLabel* avviso : AvvisiMostrati(pagina))
-      AvvisaDoveELUtente(this, "Pagina \"" + pagine_->tabText(pagine_->currentIndex()).toStdString() +
+      SegnalaAllUtente("Pagina \"" + pagine_->tabText(pagine_->currentIndex()).toStdString() +
                                    "\" lasciata con l'avviso \"" + avviso->text().toStdString() +
                                    "\": il valore è memorizzato come scritto, da correggere");
     return true;

@@ -635,12 +635,11 @@ TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
       } else {
         EXPECT_NE(Scheda(), c.scheda);
         EXPECT_EQ(G().Configurazione.Telefoni[1].numero.str(), c.testo);
-        // Its warning went out of sight with its page: said in the editor's
-        // own line and in the message list.
+        // Its warning went out of sight with its page: said in the message
+        // list, shown.
         const std::string avviso = "Pagina \"backup telefonico\" lasciata con l'avviso \"Lunghezza errata!\"";
         EXPECT_EQ(Righe(righe, avviso), 1);
-        EXPECT_TRUE(Trova<QLabel>("L_avvisi")->isVisible());
-        EXPECT_NE(Trova<QLabel>("L_avvisi")->text().toStdString().find(avviso), std::string::npos);
+        EXPECT_FALSE(finestra->PanelMemo()->isHidden());
       }
       // Put back for the next case.
       if (auto* v = qobject_cast<CampoVerificato*>(campo))
