@@ -152,27 +152,30 @@ void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   // A menu taking the focus for a while is no leaving; nor, where the field
   // asks so, another window taking it.
   if (motivo == Qt::PopupFocusReason || (motivo == Qt::ActiveWindowFocusReason && !controllaAltraFinestra)) return;
-  if (const QWidget* verso = QApplication::focusWidget();
-      verso && ((abbandonoVerso && abbandonoVerso(verso)) || LasciatoACheDecide(this, verso))) {
-    Abbandona();
-    return;
+  if (const QWidget* verso = QApplication::focusWidget(); verso) {
+    // The save decides the field itself.
+    if (ComandoCheDecide(verso) && verso->window() == window()) return;
+    if ((abbandonoVerso && abbandonoVerso(verso)) || LasciatoACheDecide(this, verso)) {
+      Abbandona(SeRifiutato::Scarta);
+      return;
+    }
   }
   Esci(true);
 }
 
-void CampoConsole::Decidi() {
+void CampoConsole::Decidi(SeRifiutato seRifiutato) {
   // A window not shown holds nothing typed: its fields were given up when it
   // closed, or never filled.
-  if (window()->isVisible()) Abbandona();
+  if (window()->isVisible()) Abbandona(seRifiutato);
 }
 
 bool CampoConsole::inUscita_ = false;
 
-void CampoConsole::Abbandona() {
+void CampoConsole::Abbandona(SeRifiutato seRifiutato) {
   // A value the user may not edit holds nothing typed to give up.
   if (inUscita_ || !abbandono || G().Console.AggiornamentoUI || !Modificabile()) return;
   inUscita_ = true;
-  abbandono();
+  abbandono(seRifiutato);
   inUscita_ = false;
 }
 
@@ -182,7 +185,7 @@ void CampoConsole::Esci(bool riprendiFuoco) {
   if (inUscita_ || !uscita || G().Console.AggiornamentoUI || !Modificabile()) return;
   // Hidden with its page or its window: it cannot keep the focus.
   if (!isVisible()) {
-    Abbandona();
+    Abbandona(SeRifiutato::Scarta);
     return;
   }
   inUscita_ = true;
@@ -361,6 +364,8 @@ void FormConsole::CreaComponenti() {
     pagine_->addTab(p, QString::fromUtf8(PagineConsole[i].didascalia));
   }
   colonna->addWidget(pagine_);
+  // What became of the user's input (a text a save refused) is said here.
+  colonna->addWidget(new RigaAvvisi(centro));
   setCentralWidget(centro);
   for (QWidget* w : {static_cast<QWidget*>(lampadaTx_), static_cast<QWidget*>(lampadaRx_),
                      static_cast<QWidget*>(lTx_), static_cast<QWidget*>(lRx_), static_cast<QWidget*>(lTimeout_)})
@@ -533,7 +538,7 @@ void FormConsole::CollegaEventi() {
       UscitaNumero(e, campo);
       return true;
     };
-    e->abbandono = [this, e, campo] { UscitaNumero(e, campo); };
+    e->abbandono = [this, e, campo](SeRifiutato) { UscitaNumero(e, campo); };
   };
   numero(seFisico_, CampoNumerico::Fisico);
   numero(seLogico_, CampoNumerico::Logico);
@@ -551,9 +556,9 @@ void FormConsole::CollegaEventi() {
   // key up first, see LasciaCampiInSospeso).
   eChiave_->controllaAltraFinestra = false;
   eChiave_->uscita = [this] { return UscitaChiave(); };
-  eChiave_->abbandono = [this] {
+  eChiave_->abbandono = [this](SeRifiutato se) {
     const EsitoCampoLasciato esito = LasciaChiave(G(), eChiave_->text().toStdString());
-    DopoAbbandono(eChiave_, esito, std::string(TestoChiaveRipristinata));
+    DopoAbbandono(eChiave_, esito, std::string(TestoChiaveRipristinata), std::string(TestoChiaveRifiutata), se);
     if (esito != EsitoCampoLasciato::Nulla)
       lErrChiave_->setVisible(!LunghezzaChiaveValida(eChiave_->text().toStdString()));
   };
@@ -568,10 +573,11 @@ void FormConsole::CollegaEventi() {
       dopo(memorizzato);
       return memorizzato;
     };
-    edit->abbandono = [this, edit, c] {
+    edit->abbandono = [this, edit, c](SeRifiutato se) {
       const std::string scritto = edit->text().toStdString();
-      DopoAbbandono(edit, LasciaIndirizzo(G(), c, scritto),
-                    TestoCampoScartato(NomeDelCampo(edit).toStdString(), scritto));
+      const std::string nome = NomeDelCampo(edit).toStdString();
+      DopoAbbandono(edit, LasciaIndirizzo(G(), c, scritto), TestoCampoScartato(nome, scritto),
+                    TestoCampoNonAccettato(nome, scritto), se);
     };
   }
   eMac_->uscita = [this, dopo] {
@@ -582,9 +588,11 @@ void FormConsole::CollegaEventi() {
     dopo(true);
     return true;
   };
-  eMac_->abbandono = [this] {
+  eMac_->abbandono = [this](SeRifiutato se) {
     const std::string scritto = eMac_->text().toStdString();
-    DopoAbbandono(eMac_, LasciaMac(G(), scritto), TestoCampoScartato(NomeDelCampo(eMac_).toStdString(), scritto));
+    const std::string nome = NomeDelCampo(eMac_).toStdString();
+    DopoAbbandono(eMac_, LasciaMac(G(), scritto), TestoCampoScartato(nome, scritto),
+                  TestoCampoNonAccettato(nome, scritto), se);
   };
   for (CampoConsole* e : {eMac_, eIp_, eIpEst_, eNetMask_, eGateway_, eSntp1_, eSntp2_, eChiave_})
     connect(e, &QLineEdit::returnPressed, e, [e] { e->Esci(false); });
@@ -697,9 +705,12 @@ bool FormConsole::UscitaChiave() {
   return true;
 }
 
-void FormConsole::LasciaCampiInSospeso() { DecidiCampiInScrittura(Pagina(0)); }
+void FormConsole::LasciaCampiInSospeso(SeRifiutato seRifiutato) {
+  DecidiCampiInScrittura(Pagina(0), seRifiutato);
+}
 
-void FormConsole::DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, const std::string& riga) {
+void FormConsole::DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, const std::string& riga,
+                                const std::string& rigaTenuto, SeRifiutato seRifiutato) {
   switch (esito) {
     case EsitoCampoLasciato::Nulla:
       return;
@@ -709,8 +720,15 @@ void FormConsole::DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, c
       ConfigurazioneModificata();
       return;
     case EsitoCampoLasciato::Ripristinata:
+      if (seRifiutato == SeRifiutato::Tieni) {
+        // Kept for the user to correct; checked again when left.
+        SegnaTestoRifiutato(campo, campo->text(), QString::fromStdString(rigaTenuto));
+        AvvisaDoveELUtente(campo, rigaTenuto);
+        return;
+      }
       MostraMemorizzato(campo);
-      Errore(riga);
+      // Closing the program, the save question has named it already.
+      if (!G().ProgrammaInChiusura) AvvisaDoveELUtente(campo, riga);
       return;
   }
 }
@@ -792,7 +810,7 @@ void FormConsole::setVisible(bool visibile) {
   // first, and the focus leaving them as the window goes checks nothing
   // more: no box over a window that is going away.
   if (!visibile && isVisible()) {
-    LasciaCampiInSospeso();
+    LasciaCampiInSospeso(SeRifiutato::Scarta);
     CampoConsole::SenzaUscite senzaUscite;
     QMainWindow::setVisible(false);
     return;
@@ -822,12 +840,13 @@ void FormConsole::Lampeggia(QLabel* lampada) {
 // ---------------------------------------------------------------------------
 // Board parameters page
 
-void FormConsole::VisualizzaConfigurazione() {
+void FormConsole::VisualizzaConfigurazione(bool tieniRifiutati) {
   auto& c = G().Console;
   const uint8_t prima = c.AggiornamentoUI;
   c.AggiornamentoUI = 1;
   const VistaParametriConsole v = CalcolaVista(c.ParametriConsole, G().Configurazione);
-  auto testo = [](QLineEdit* e, const CampoVista& campo) {
+  auto testo = [tieniRifiutati](CampoConsole* e, const CampoVista& campo) {
+    if (tieniRifiutati && !e->TestoRifiutato().isEmpty()) return;
     const QString t = QString::fromStdString(Cp1252ToUtf8(campo.testo));
     if (e->text() != t) e->setText(t);
   };
@@ -889,10 +908,10 @@ void FormConsole::B_leggiClick() {
 }
 
 void FormConsole::B_salvaClick() {
-  // A text being typed is given up first: the file gets what the page shows.
-  LasciaCampiInSospeso();
+  // A text being typed is decided first, as for every save (a refused one
+  // stays in its field): the file gets what the page stores.
   if (!SalvaParametriSuFile(G(), [this](std::string_view testo) { Errore(testo); })) return;
-  VisualizzaConfigurazione();
+  VisualizzaConfigurazione(true);
   if (G().Console.AggiornaPagineSistema) G().Console.AggiornaPagineSistema();
 }
 

@@ -55,11 +55,13 @@ class QWidget;
 // was reaching for does nothing.
 // A field that cannot keep the focus (hidden with its page or its window),
 // or that is left for a widget where `abbandonoVerso` says so (another
-// page, a command that reads the values anew) or for a save, is
-// given up instead (`abbandono`): what leaving would take is stored,
+// page, a command that reads the values anew), is given up instead
+// (`abbandono`, SeRifiutato::Scarta): what leaving would take is stored,
 // anything else is dropped with a red line, and no box is shown. It is one
-// of the program's fields being typed (main/campi_in_scrittura.h): a save or
-// the save question of any window gives it up the same way.
+// of the program's fields being typed (main/campi_in_scrittura.h): a save
+// (left for the console's own, it leaves the deciding to it) or the save
+// question of any window gives it up with SeRifiutato::Tieni: a refused
+// text stays in the field, marked and said, until the user corrects it.
 //
 // A value the user may read but not edit (the MAC and the hardware revision
 // the board reports) is read-only: in the Tab order and heard, never
@@ -70,14 +72,14 @@ class CampoConsole : public QLineEdit, public CampoInScrittura {
  public:
   explicit CampoConsole(QWidget* genitore = nullptr);
   std::function<bool()> uscita;  // false: the text is refused
-  std::function<void()> abbandono;
+  std::function<void(SeRifiutato)> abbandono;
   std::function<bool(const QWidget* verso)> abbandonoVerso;
   bool controllaAltraFinestra = true;
   // The field is left; a refusal takes the focus back when `riprendiFuoco`.
   void Esci(bool riprendiFuoco);
-  void Abbandona();
+  void Abbandona(SeRifiutato seRifiutato = SeRifiutato::Scarta);
   // Given up while its window is shown.
-  void Decidi() override;
+  void Decidi(SeRifiutato seRifiutato) override;
   // While it lives, a field's focus moving away is no leaving: its window is
   // going, its fields already given up.
   class SenzaUscite {
@@ -138,17 +140,21 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   void RiceviSerialeConsole(std::string_view byte);
 
   // ---- Board parameters page ----
-  void VisualizzaConfigurazione();
+  // The page from the working copy; `tieniRifiutati`: a field that keeps a
+  // refused text for the user to correct keeps it (the page refreshed after
+  // a save).
+  void VisualizzaConfigurazione(bool tieniRifiutati = false);
   void ConfigurazioneModificata();
   void B_rd_confClick();
   void B_tx_confClick();
   void B_leggiClick();
   void B_salvaClick();
-  // The fields given up while they may hold a text not yet stored (the
-  // window closed, a save question, a save or a write of the board): what
-  // leaving a field would take is stored; anything else is dropped, the field
-  // shows the stored value again, and a red line says so.
-  void LasciaCampiInSospeso();
+  // The fields given up while they may hold a text not yet stored (a save
+  // or a write of the board, SeRifiutato::Tieni; the window closed,
+  // SeRifiutato::Scarta): what leaving a field would take is stored;
+  // anything else is kept marked, or dropped with the stored value shown
+  // again, and a red line says so.
+  void LasciaCampiInSospeso(SeRifiutato seRifiutato = SeRifiutato::Tieni);
 
   // ---- Timers ----
   void TimerTxTimer() { protocollo_.TimerTxTimer(); }
@@ -201,9 +207,11 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   std::vector<std::pair<QWidget*, const CampoVista*>> CampiVista(const VistaParametriConsole& v) const;
   // The field shows the stored value (and L_MAC the stored MAC).
   void MostraMemorizzato(CampoConsole* campo);
-  // What a field given up leads to: the refreshes of a store, or the stored
-  // value shown again and `riga` said.
-  void DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, const std::string& riga);
+  // What a field given up leads to: the refreshes of a store; for a text
+  // refused, the stored value shown again (Scarta, `riga` said) or the text
+  // kept and marked (Tieni, `rigaTenuto` said).
+  void DopoAbbandono(CampoConsole* campo, EsitoCampoLasciato esito, const std::string& riga,
+                     const std::string& rigaTenuto, SeRifiutato seRifiutato);
   // Leaving the key field: a key of another length than 0 or 16 is refused
   // (the field keeps the focus, L_ErrChiave shows and a red line says why);
   // any other is stored and the label hidden.

@@ -76,12 +76,15 @@ std::optional<int64_t> SpinEdit::LimitaValore() {
   return v;
 }
 
-void SpinEdit::Decidi() {
+void SpinEdit::Decidi(SeRifiutato) {
   if (!Modificabile() || InRiempimento()) return;
   const QString testo = lineEdit()->text();
   if (ValoreLimitato(testo.toStdString(), minimo_, massimo_)) return;
   MostraTesto(QString::number(valore_));
-  SegnalaAllUtente(TestoCampoScartato(NomeDelCampo(this).toStdString(), testo.trimmed().toStdString()));
+  // A selector's text chooses what is shown, and nothing is stored from it:
+  // the element shown stays, and there is nothing to say.
+  if (selettore_) return;
+  AvvisaDoveELUtente(this, TestoCampoScartato(NomeDelCampo(this).toStdString(), testo.trimmed().toStdString()));
 }
 
 void SpinEdit::Digita(const QString& testo) {
@@ -276,7 +279,7 @@ void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
 
 void CampoVerificato::ImpostaTesto(const QString& testo) {
   if (InSospeso()) {
-    if (hasFocus()) {
+    if (hasFocus() || testo == accettato_) {
       // The user is typing in it (the program refreshes the page by itself):
       // the typed text stays, checked against the new value when left.
       accettato_ = testo;
@@ -306,7 +309,7 @@ void CampoVerificato::Ripristina() {
   emit Ripristinato();
 }
 
-void CampoVerificato::Decidi() {
+void CampoVerificato::Decidi(SeRifiutato seRifiutato) {
   if (!InSospeso()) return;
   const QString testo = text();
   // Checked now, as when it is left (a refusal's box is not shown: the line
@@ -322,8 +325,17 @@ void CampoVerificato::Decidi() {
       return;
     }
   }
-  Ripristina();
-  SegnalaAllUtente(TestoCampoScartato(NomeMostrato().toStdString(), testo.toStdString()));
+  if (seRifiutato == SeRifiutato::Scarta) {
+    Ripristina();
+    AvvisaDoveELUtente(this, TestoCampoScartato(NomeMostrato().toStdString(), testo.toStdString()));
+    return;
+  }
+  // Kept for the user to correct, checked again (with its message) when the
+  // field is next left.
+  setModified(true);
+  const std::string riga = TestoCampoNonAccettato(NomeMostrato().toStdString(), testo.toStdString());
+  SegnaTestoRifiutato(this, testo, QString::fromStdString(riga));
+  AvvisaDoveELUtente(this, riga);
 }
 
 bool CampoVerificato::FineModifica() {
@@ -462,9 +474,21 @@ void ListaSpunte::Spunta(int i, bool stato) {
 // ---------------------------------------------------------------------------
 // EtichettaLampeggiante
 
+namespace {
+constexpr char ProprietaAvviso[] = "brelto_avviso_lampeggiante";
+}  // namespace
+
+std::vector<QLabel*> AvvisiMostrati(const QWidget* pagina) {
+  std::vector<QLabel*> avvisi;
+  for (QLabel* l : pagina->findChildren<QLabel*>())
+    if (l->property(ProprietaAvviso).toBool() && l->isVisibleTo(pagina) && !l->text().isEmpty()) avvisi.push_back(l);
+  return avvisi;
+}
+
 QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore) {
   auto* l = new QLabel(genitore);
   l->setObjectName(QString::fromLatin1(nome));
+  l->setProperty(ProprietaAvviso, true);
   l->setStyleSheet(QStringLiteral("color: red"));
   auto* t = new Temporizzatore(l);
   QObject::connect(t, &Temporizzatore::timeout, l, [l] {

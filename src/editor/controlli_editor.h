@@ -72,8 +72,11 @@ class SpinEdit : public QAbstractSpinBox, public CampoInScrittura {
   void Digita(const QString& testo);
 
   // An empty text or a lone sign: the value shown or stored last comes back,
-  // and a red line says so.
-  void Decidi() override;
+  // and a red line says so where the user is (main/campi_in_scrittura.h);
+  // for an element selector, which stores nothing, nothing is said.
+  void Decidi(SeRifiutato seRifiutato) override;
+  // The field chooses the element shown (stores nothing).
+  void ImpostaSelettore(bool si) { selettore_ = si; }
 
   // Whole numbers only (of any size); the arrows step within the limits.
   QValidator::State validate(QString& testo, int& posizione) const override;
@@ -104,6 +107,7 @@ class SpinEdit : public QAbstractSpinBox, public CampoInScrittura {
   int64_t massimo_;
   int64_t valore_;  // as last shown by the program or reported to it
   bool mostrando_ = false;
+  bool selettore_ = false;
   // The text as last shown or accepted, which a refused change goes back to.
   QString testoAccettato_;
 };
@@ -217,7 +221,9 @@ class GruppoRadio : public QObject {
 // It is one of the program's fields being typed (main/campi_in_scrittura.h):
 // a save, the save question or a page the program turns decides it without
 // a box, and leaving it for a save or for another page's tab checks nothing
-// (the save decides it, the page turn asks the page).
+// (the save decides it, the page turn asks the page). A text a save refuses
+// stays in the field, marked, until the user corrects it: it is checked
+// again, with its message, when the field is next left.
 class CampoVerificato : public QLineEdit, public CampoInScrittura {
   Q_OBJECT
  public:
@@ -229,9 +235,11 @@ class CampoVerificato : public QLineEdit, public CampoInScrittura {
   // a label, so a text shown from the record is checked too).
   void VerificaSempre(bool si) { sempre_ = si; }
   // The program shows a text (the stored value): no check. While the user is
-  // typing in the field (it has the keyboard and shows a text not accepted)
-  // the typed text stays and `testo` is only remembered as the stored value;
-  // a refused text the program replaces some other time is said to be gone.
+  // typing in the field (it has the keyboard and shows a text not accepted),
+  // or while it shows a text not accepted and `testo` is the stored value
+  // already (the page shown again), the typed text stays and `testo` is only
+  // remembered as the stored value; a refused text the program replaces
+  // with another value is said to be gone.
   void ImpostaTesto(const QString& testo);
   // Editing finished (also used by tests); false when the text was refused
   // (the field then has the focus back).
@@ -244,8 +252,9 @@ class CampoVerificato : public QLineEdit, public CampoInScrittura {
   void Ripristina();
   // The text shown is decided without the user leaving the field: a text
   // not yet accepted is checked now (stored when accepted); a refused one is
-  // shown no more (Ripristina) and a red line names the field and the text.
-  void Decidi() override;
+  // kept and marked (SeRifiutato::Tieni), or shown no more (Ripristina), and
+  // a red line names the field and the text.
+  void Decidi(SeRifiutato seRifiutato) override;
   // The name the user knows the field by: its label, else its control name.
   QString NomeMostrato() const;
 
@@ -315,6 +324,8 @@ class ListaSpunte : public QListWidget {
 // a code): blinks, 500 ms shown and 500 ms hidden. The page sets its text and
 // shows or hides it.
 QLabel* EtichettaLampeggiante(const char* nome, QWidget* genitore);
+// The warning labels of `pagina` shown now.
+std::vector<QLabel*> AvvisiMostrati(const QWidget* pagina);
 
 // Names each field of a page by its label, for screen readers (and gives the
 // label's access key to the field): a label with a text that names no field

@@ -211,6 +211,7 @@ void FormProgrammazioneCentrali::CreaComponenti(const std::vector<FabbricaPagina
       c.selettore = new SpinEdit(QString::fromLatin1(s.selettore.data(), static_cast<qsizetype>(s.selettore.size())), 1,
                                  std::max<int64_t>(1, NumElementiScheda(s.tag)), c.scheda);
       c.selettore->ImpostaValore(1);
+      c.selettore->ImpostaSelettore(true);
       c.selettore->setMinimumWidth(80);
       // Its label, which names it for screen readers too.
       auto* etichetta = new QLabel(QString::fromUtf8(EtichettaSelettore(s.tag)), c.scheda);
@@ -331,6 +332,8 @@ void FormProgrammazioneCentrali::CreaPannello() {
   righe->setContentsMargins(0, 0, 0, 0);
   auto* riga = new QHBoxLayout();
   righe->addLayout(riga);
+  // What became of the user's input (a text a save refused) is said here.
+  righe->addWidget(new RigaAvvisi(panel1_));
   auto pulsante = [&](const char* nome, const char* testo, bool daCollegare) {
     auto* b = new QPushButton(QString::fromUtf8(testo), panel1_);
     b->setObjectName(QString::fromLatin1(nome));
@@ -629,11 +632,18 @@ bool FormProgrammazioneCentrali::PrimaDelCambioPagina(bool utente) {
                        "\" tiene il fuoco finché non è corretto");
       return false;
     }
+    // A warning about a value stored as typed (a telephone number too short)
+    // goes out of sight with its page: it goes on being said.
+    for (const QLabel* avviso : AvvisiMostrati(pagina))
+      SegnalaAllUtente("Pagina \"" + pagine_->tabText(pagine_->currentIndex()).toStdString() +
+                                   "\" lasciata con l'avviso \"" + avviso->text().toStdString() +
+                                   "\": il valore è memorizzato come scritto, da correggere");
     return true;
   }
   // The program turns the page: what its fields are being typed with is
-  // decided as a save decides it, since the page goes out of sight.
-  DecidiCampiInScrittura(pagina);
+  // decided as a save decides it, and a refused text cannot stay out of
+  // sight: it is dropped, and said.
+  DecidiCampiInScrittura(pagina, SeRifiutato::Scarta);
   return true;
 }
 
@@ -834,9 +844,10 @@ void FormProgrammazioneCentrali::Btn_salvaClick() {
       ScriviMessaggio(testo, ColoreRosso);
     return;
   }
-  g.DatiModificati = 0;
   std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
   RidisegnaGriglia();
+  // The console's edits reach the file through its own save: still to save.
+  if (g.DatiModificati) AvvisaDoveELUtente(this, std::string(TestoModificheConsoleDaSalvare));
 }
 
 // ---------------------------------------------------------------------------

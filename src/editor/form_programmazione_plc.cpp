@@ -693,7 +693,6 @@ void FormProgrammazionePLC::Btn_salvaClick() {
       ScriviMessaggio(std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione, ColoreRosso);
       return;
     }
-    g.DatiModificati = 0;
     std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
   }
   // Drawn again in place: the selected row stays.

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPalette>
 #include <QWidget>
 
+#include "main/finestre.h"
+#include "main/messaggi.h"
 #include "main/schede_multiriga.h"
 #include "model/prompt.h"
 
@@ -16,6 +22,14 @@ std::vector<CampoInScrittura*>& Elenco() {
 }
 
 constexpr char ProprietaDecide[] = "brelto_decide_i_campi";
+// The refused text a field keeps, and what its mark replaced.
+constexpr char ProprietaRifiutato[] = "brelto_testo_rifiutato";
+constexpr char ProprietaSuggerimento[] = "brelto_suggerimento_prima";
+constexpr char ProprietaDescrizione[] = "brelto_descrizione_prima";
+constexpr char ProprietaSfondo[] = "brelto_sfondo_prima";
+constexpr char ProprietaSegnoCollegato[] = "brelto_segno_collegato";
+// The ground of a field that keeps a refused text.
+constexpr uint32_t SfondoRifiutato = 0xC0C0FF;
 
 // The page control whose tab `w` is, and the tab's index (-1 when it is none).
 std::pair<const SchedeMultiriga*, int> SchedaDi(const QWidget* w) {
@@ -30,6 +44,32 @@ std::pair<const SchedeMultiriga*, int> SchedaDi(const QWidget* w) {
   return {nullptr, -1};
 }
 
+// The line edit that shows a field's text.
+QLineEdit* RigaDi(QWidget* campo) {
+  if (auto* riga = qobject_cast<QLineEdit*>(campo)) return riga;
+  return campo ? campo->findChild<QLineEdit*>() : nullptr;
+}
+
+bool Segnato(const QWidget* campo) { return campo->property(ProprietaRifiutato).isValid(); }
+
+void TogliSegno(QWidget* campo) {
+  if (!Segnato(campo)) return;
+  campo->setProperty(ProprietaRifiutato, QVariant());
+  QPalette p = campo->palette();
+  p.setColor(QPalette::Base, campo->property(ProprietaSfondo).value<QColor>());
+  campo->setPalette(p);
+  campo->setToolTip(campo->property(ProprietaSuggerimento).toString());
+  campo->setAccessibleDescription(campo->property(ProprietaDescrizione).toString());
+}
+
+// The window's own line, not one of a window it owns.
+RigaAvvisi* RigaAvvisiDi(const QWidget* finestra) {
+  if (!finestra) return nullptr;
+  for (RigaAvvisi* r : finestra->findChildren<RigaAvvisi*>())
+    if (r->window() == finestra) return r;
+  return nullptr;
+}
+
 }  // namespace
 
 CampoInScrittura::CampoInScrittura(QWidget* campo) : campo_(campo) { Elenco().push_back(this); }
@@ -39,8 +79,20 @@ CampoInScrittura::~CampoInScrittura() {
   e.erase(std::remove(e.begin(), e.end(), this), e.end());
 }
 
-void DecidiCampiInScrittura(const QWidget* dove) {
+QString CampoInScrittura::TestoRifiutato() const {
+  if (!Segnato(campo_)) return {};
+  const QLineEdit* riga = RigaDi(campo_);
+  const QString testo = campo_->property(ProprietaRifiutato).toString();
+  return riga && riga->text() == testo ? testo : QString();
+}
+
+void DecidiCampiInScrittura(const QWidget* dove, SeRifiutato seRifiutato) {
   const SenzaPrompt senzaPrompt;
+  // A window's line says what this decision finds: each field that keeps a
+  // refused text says it again.
+  if (!dove && seRifiutato == SeRifiutato::Tieni)
+    for (QWidget* finestra : QApplication::topLevelWidgets())
+      if (RigaAvvisi* r = RigaAvvisiDi(finestra)) r->Pulisci();
   // A decision may refresh a page, and so make or drop fields: each field
   // still in the list is asked once.
   const std::vector<CampoInScrittura*> campi = Elenco();
@@ -48,8 +100,102 @@ void DecidiCampiInScrittura(const QWidget* dove) {
     const auto& e = Elenco();
     if (std::find(e.begin(), e.end(), c) == e.end()) continue;
     if (dove && c->Widget() != dove && !dove->isAncestorOf(c->Widget())) continue;
-    c->Decidi();
+    c->Decidi(seRifiutato);
   }
+}
+
+bool SegnaTestoRifiutato(QWidget* campo, const QString& testo, const QString& riga) {
+  QLineEdit* linea = RigaDi(campo);
+  if (!campo || !linea) return false;
+  if (Segnato(campo) && campo->property(ProprietaRifiutato).toString() == testo) return false;
+  if (!Segnato(campo)) {
+    campo->setProperty(ProprietaSfondo, campo->palette().color(QPalette::Base));
+    campo->setProperty(ProprietaSuggerimento, campo->toolTip());
+    campo->setProperty(ProprietaDescrizione, campo->accessibleDescription());
+  }
+  campo->setProperty(ProprietaRifiutato, testo);
+  QPalette p = campo->palette();
+  p.setColor(QPalette::Base, ColoreQt(SfondoRifiutato));
+  campo->setPalette(p);
+  campo->setToolTip(riga);
+  campo->setAccessibleDescription(riga);
+  if (!campo->property(ProprietaSegnoCollegato).toBool()) {
+    campo->setProperty(ProprietaSegnoCollegato, true);
+    QObject::connect(linea, &QLineEdit::textChanged, campo, [campo](const QString& t) {
+      if (Segnato(campo) && t != campo->property(ProprietaRifiutato).toString()) TogliSegno(campo);
+    });
+  }
+  return true;
+}
+
+std::vector<CampoInScrittura*> CampiConTestoRifiutato() {
+  std::vector<CampoInScrittura*> campi;
+  for (CampoInScrittura* c : Elenco())
+    if (!c->TestoRifiutato().isEmpty()) campi.push_back(c);
+  return campi;
+}
+
+std::string DescriviCampiRifiutati() {
+  std::string testo;
+  for (const CampoInScrittura* c : CampiConTestoRifiutato()) {
+    if (!testo.empty()) testo += '\n';
+    testo += "Campo \"" + NomeDelCampo(c->Widget()).toStdString() + "\" (finestra \"" +
+             c->Widget()->window()->windowTitle().toStdString() + "\"): valore scritto \"" +
+             c->TestoRifiutato().toStdString() + "\" non accettato, non viene salvato";
+  }
+  return testo;
+}
+
+bool TornaAlCampoRifiutato() {
+  const std::vector<CampoInScrittura*> campi = CampiConTestoRifiutato();
+  if (campi.empty()) return false;
+  QWidget* campo = campi.front()->Widget();
+  QWidget* finestra = campo->window();
+  if (!finestra->isVisible()) finestra->show();
+  // Every page it lies in, outermost first, turned to it.
+  std::vector<SchedeMultiriga*> schede;
+  for (QWidget* p = campo->parentWidget(); p; p = p->parentWidget())
+    if (auto* s = qobject_cast<SchedeMultiriga*>(p)) schede.insert(schede.begin(), s);
+  for (SchedeMultiriga* s : schede)
+    for (int i = 0; i < s->count(); ++i)
+      if (s->widget(i) && s->widget(i)->isAncestorOf(campo) && s->currentIndex() != i) s->setCurrentIndex(i);
+  finestra->raise();
+  finestra->activateWindow();
+  campo->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+RigaAvvisi::RigaAvvisi(QWidget* genitore) : QLabel(genitore) {
+  setObjectName(QStringLiteral("L_avvisi"));
+  setWordWrap(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, ColoreQt(ColoreRosso));
+  setPalette(p);
+  hide();
+}
+
+void RigaAvvisi::Avvisa(const QString& testo) {
+  // One line, as every name is read: what is said is appended.
+  setText(text().isEmpty() ? testo : text() + QStringLiteral("; ") + testo);
+  show();
+}
+
+void RigaAvvisi::Pulisci() {
+  clear();
+  hide();
+}
+
+void AvvisaDoveELUtente(const QWidget* campo, const std::string& riga) {
+  const QWidget* dove = QApplication::activeWindow();
+  if (!dove && campo) dove = campo->window();
+  if (RigaAvvisi* r = RigaAvvisiDi(dove)) {
+    r->Avvisa(QString::fromStdString(riga));
+    ScriviMessaggio(riga, ColoreRosso);
+    ScriviMessaggio("", ColoreBlu);
+    return;
+  }
+  SegnalaAllUtente(riga);
 }
 
 void SegnaComandoCheDecide(QWidget* comando) { comando->setProperty(ProprietaDecide, true); }

@@ -151,6 +151,10 @@ FormMain::FormMain(const std::string& cartellaProgramma, QWidget* parent) : QMai
   // The save question and every save the user asks for first take what any
   // window's field is being typed with: one rule for every window.
   G().DecidiCampiInScrittura = [] { ::DecidiCampiInScrittura(); };
+  // A refused text kept in a field is named by the save question, whose
+  // Cancel takes the keyboard back to it.
+  G().CampiRifiutati = [] { return DescriviCampiRifiutati(); };
+  G().TornaAiCampiRifiutati = [] { TornaAlCampoRifiutato(); };
 
   CaricaFileRecenti();
   if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) {
@@ -166,6 +170,8 @@ FormMain::~FormMain() {
     ImpostaDestinazioneMessaggi({});
     ImpostaMostraListaMessaggi({});
     G().DecidiCampiInScrittura = nullptr;
+    G().CampiRifiutati = nullptr;
+    G().TornaAiCampiRifiutati = nullptr;
     if (ApplicazioneBrelto* app = ApplicazioneBrelto::Istanza()) app->ImpostaGestoreEccezioni({});
   }
 }

@@ -380,7 +380,8 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
     daScrivere = copia.get();
   }
   if (!ScriviFileAtomico(nomeFile, daScrivere, sizeof(TConfigurazione))) return false;
-  G().DatiModificati = 0;
+  // Edits kept apart from the record are not in the file: still to save.
+  G().DatiModificati = G().ModificheTenuteAParte && G().ModificheTenuteAParte() ? 1 : 0;
   if (&src == &G().Configurazione && nomeFile == G().NomeFileConfigurazione) ++G().AllineamentiFile;
   return true;
 }
@@ -391,16 +392,30 @@ bool ChiediSalvataggioModifiche() {
   // change.
   if (G().DecidiCampiInScrittura) G().DecidiCampiInScrittura();
   if (G().PrimaDelSalvataggio) G().PrimaDelSalvataggio();
-  if (G().DatiModificati == 0) return true;
-  switch (Prompt().Domanda(std::string(TestoDomandaSalvataggio), true)) {
+  const std::string rifiutati = G().CampiRifiutati ? G().CampiRifiutati() : std::string();
+  auto tornaAiCampi = [] {
+    if (G().TornaAiCampiRifiutati) G().TornaAiCampiRifiutati();
+    return false;
+  };
+  if (G().DatiModificati == 0) {
+    if (rifiutati.empty()) return true;
+    if (Prompt().Domanda(rifiutati + "\n\n" + std::string(TestoCampiRifiutatiSenzaModifiche), false) == Risposta::Si)
+      return true;
+    return tornaAiCampi();
+  }
+  const std::string domanda = rifiutati.empty() ? std::string(TestoDomandaSalvataggio)
+                                                : rifiutati + "\n\n" + std::string(TestoCampiRifiutatiConModifiche) +
+                                                      "\n" + std::string(TestoDomandaSalvataggio);
+  switch (Prompt().Domanda(domanda, true)) {
     case Risposta::Si:
-      if (SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione)) return true;
+      // The fields have been decided above: the record is written as it stands.
+      if (SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione, Scrittura::Automatica)) return true;
       // Going on would throw the unsaved changes away.
       Prompt().Messaggio(std::string(TestoErroreSalvataggio) + G().NomeFileConfigurazione);
       return false;
     case Risposta::No:
       return true;
     default:
-      return false;
+      return rifiutati.empty() ? false : tornaAiCampi();
   }
 }

@@ -14,6 +14,18 @@
 inline constexpr std::string_view TestoErroreLetturaDati = "Errore in lettura dati";
 inline constexpr std::string_view TestoDomandaSalvataggio = "I dati sono stati modificati - Vuoi salvare le modifiche?";
 // Followed by the file name.
+// Said with the save question after the fields that keep a refused text
+// (DescriviCampiRifiutati): with changes to save, Cancel goes back to them;
+// without, No does.
+inline constexpr std::string_view TestoCampiRifiutatiConModifiche =
+    "I valori non accettati non vengono salvati; \"Annulla\" torna al campo.";
+inline constexpr std::string_view TestoCampiRifiutatiSenzaModifiche =
+    "I valori non accettati vanno persi. Proseguire senza di essi? (\"No\" torna al campo)";
+// Said by a save of the record when a subsystem keeps edits apart from it
+// (ModificheTenuteAParte) that the file therefore does not have.
+inline constexpr std::string_view TestoModificheConsoleDaSalvare =
+    "File salvato senza i parametri modificati nella console, che restano da salvare (\"salva dati su file\" della "
+    "console, o la domanda in chiusura)";
 inline constexpr std::string_view TestoErroreSalvataggio = "Impossibile salvare il file di configurazione: ";
 
 // Reads nomeFile into dest: ".fc2", ".fc3" and ".fc4" (exact case) through
@@ -53,6 +65,10 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 // that the question is asked whenever they changed something. Yes saves
 // Configurazione to NomeFileConfigurazione (a failed save is reported and
 // stops the operation); No goes on keeping DatiModificati; Cancel stops.
+// A field that keeps a text its check refused is a reason to ask too: the
+// question names each (CampiRifiutati) before the save question, or alone
+// (Yes/No) when nothing else changed; Cancel, or No when nothing else
+// changed, stops and takes the keyboard back to the field.
 bool ChiediSalvataggioModifiche();
 
 // ---- File helpers shared by the load, the save and the conversions ----

@@ -66,6 +66,16 @@ struct Globali {
   // (Scrittura::Chiesta); automatic writes leave the fields alone. The main
   // window sets it: one rule of the shell that every such field joins.
   std::function<void()> DecidiCampiInScrittura;
+  // After the fields have decided: one line for each field that keeps a text
+  // its check refused (the field, its window, the text), empty when none; and
+  // the keyboard taken back to the first of them. The save question names
+  // them and lets the user go back (the main window sets both).
+  std::function<std::string()> CampiRifiutati;
+  std::function<void()> TornaAiCampiRifiutati;
+  // Whether a subsystem keeps edits apart from the record that are not in it
+  // (the console's working copy): a save of the record alone leaves the
+  // change counted (DatiModificati), so that the save question still comes.
+  std::function<bool()> ModificheTenuteAParte;
   // Run before the save question is decided, after the fields have decided:
   // a subsystem puts into the record the edits it keeps apart from it (the
   // console registers its working copy).

@@ -42,6 +42,12 @@ std::string TestoCampoScartato(const std::string& campo, const std::string& scri
   return "Campo \"" + campo + "\": " + cosa + ", non memorizzato; il campo mostra di nuovo quello memorizzato";
 }
 
+std::string TestoCampoNonAccettato(const std::string& campo, const std::string& scritto) {
+  return "Campo \"" + campo + "\": valore scritto \"" + scritto +
+         "\" non accettato, non memorizzato (la configurazione conserva quello precedente); il campo lo tiene "
+         "finché non è corretto";
+}
+
 void ImpostaPrompt(std::shared_ptr<ServizioPrompt> servizio) {
   Istanza() = servizio ? std::move(servizio) : std::make_shared<PromptNullo>();
 }

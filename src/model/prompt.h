@@ -53,6 +53,10 @@ class SenzaPrompt {
 // `campo` is dropped without the user leaving it (an empty `scritto`: the
 // field held no value).
 std::string TestoCampoScartato(const std::string& campo, const std::string& scritto);
+// The line said in place of a field's box when a save finds the text
+// `scritto` typed into the field `campo` refused: the record keeps its value
+// and the field keeps the text until it is corrected.
+std::string TestoCampoNonAccettato(const std::string& campo, const std::string& scritto);
 
 // A scripted service for tests: answers are taken in order; every text asked
 // or shown is recorded.

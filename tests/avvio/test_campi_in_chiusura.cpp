@@ -5,8 +5,11 @@
 // changed; the main window then closed by a close message without being
 // made active first (a taskbar's "close"). A text the field accepts counts
 // as a change: the question comes, "Sì" saves it, and the file opened again
-// shows it. A refused one is dropped with a red line naming the field: no
-// question, no box, the file as it was.
+// shows it. A refused one stays in its field and is a reason to ask: the
+// question names the field, no box comes; "No" keeps the program open and
+// takes the keyboard back to the field, "Sì" closes without it, the file as
+// it was. An operand left empty holds nothing typed: it shows the stored
+// value again, said in a red line, and nothing is asked.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -63,7 +67,7 @@ const CampoScritto Campi[] = {
      [](const TConfigurazione& c) { return c.chiave_crypto.str(); }},
 };
 
-class CampiInChiusura : public ProgrammaTest, public ::testing::WithParamInterface<CampoScritto> {
+class Chiusura : public ProgrammaTest {
  protected:
   // The program on a configuration of firmware 330 (every page shown), the
   // first PLC instruction LD 7; the main window shown.
@@ -131,6 +135,8 @@ class CampiInChiusura : public ProgrammaTest, public ::testing::WithParamInterfa
   std::string file;
 };
 
+class CampiInChiusura : public Chiusura, public ::testing::WithParamInterface<CampoScritto> {};
+
 TEST_P(CampiInChiusura, IlTestoAccettatoContaPrimaDellaDomandaEVaNelFile) {
   const CampoScritto& c = GetParam();
   Programma& p = Avvia();
@@ -161,7 +167,7 @@ TEST_P(CampiInChiusura, IlTestoAccettatoContaPrimaDellaDomandaEVaNelFile) {
   EXPECT_EQ(c.valore(*Letto(file)), c.buono);
 }
 
-TEST_P(CampiInChiusura, IlTestoRifiutatoVaDettoSenzaDomandaNeRiquadro) {
+TEST_P(CampiInChiusura, IlTestoRifiutatoFaChiedereETornaAlCampo) {
   const CampoScritto& c = GetParam();
   Programma& p = Avvia();
   const std::string prima = c.valore(*Letto(file));
@@ -169,17 +175,92 @@ TEST_P(CampiInChiusura, IlTestoRifiutatoVaDettoSenzaDomandaNeRiquadro) {
   ASSERT_NE(riga, nullptr);
   Scrivi(riga, c.cattivo);
   ASSERT_EQ(riga->text().toStdString(), c.cattivo);
+  QWidget* suaFinestra = riga->window();
   const int righe = finestra->NumeroMessaggi();
-  EXPECT_TRUE(ChiudiPrincipale());
-  EXPECT_TRUE(prompt->domande.empty()) << "nothing changed";
+  if (std::string(c.finestra) == "plc") {
+    EXPECT_TRUE(ChiudiPrincipale());
+    EXPECT_TRUE(prompt->domande.empty()) << "nothing changed";
+    EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{TestoCampoScartato(c.etichetta, c.cattivo)});
+    EXPECT_EQ(c.valore(*Letto(file)), prima);
+    return;
+  }
+  // Asked, the field named with what it holds; "No": back to the field.
+  prompt->risposte = {Risposta::No};
+  EXPECT_FALSE(ChiudiPrincipale());
+  QApplication::processEvents();  // the window system's activation
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  const std::string& domanda = prompt->domande[0];
+  EXPECT_NE(domanda.find(std::string("Campo \"") + c.etichetta + "\""), std::string::npos) << domanda;
+  EXPECT_NE(domanda.find(std::string("\"") + c.cattivo + "\" non accettato"), std::string::npos) << domanda;
+  EXPECT_NE(domanda.find(std::string(TestoCampiRifiutatiSenzaModifiche)), std::string::npos) << domanda;
   EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
-  const std::string riga1 =
-      std::string(c.finestra) == "console" && std::string(c.campo) == "E_codice_chiave_crypto"
-          ? std::string(TestoChiaveRipristinata)
-          : TestoCampoScartato(c.etichetta, c.cattivo);
-  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{riga1});
+  EXPECT_TRUE(finestra->isVisible());
+  EXPECT_TRUE(suaFinestra->isVisible());
+  EXPECT_TRUE(suaFinestra->isActiveWindow());
+  EXPECT_EQ(QApplication::focusWidget(), riga);
+  EXPECT_EQ(riga->text().toStdString(), c.cattivo);
   EXPECT_EQ(c.valore(*Letto(file)), prima);
-  EXPECT_EQ(G().DatiModificati, 0);
+  // Closed again, "Sì": the program ends without it, the file as it was.
+  prompt->risposte = {Risposta::Si};
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_EQ(prompt->domande.size(), 2u);
+  EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
+  EXPECT_EQ(c.valore(*Letto(file)), prima);
+}
+
+// A value typed in the console and left pending is not lost by a save in
+// another window: the console's values reach the file through its own save,
+// so the editor's save writes the record without them, says so, and leaves
+// the change counted; the main window closed, the question comes and "Sì"
+// writes them. A master key typed and not left, a gateway typed and left.
+TEST_F(Chiusura, IlValoreDellaConsoleNonSiPerdeConIlSalvataggioDellEditor) {
+  struct Caso {
+    const char* nome;
+    const char* campo;
+    const char* testo;
+    bool lasciato;
+    std::function<std::string(const TConfigurazione&)> valore;
+  };
+  const Caso casi[] = {
+      {"chiave non lasciata", "E_codice_chiave_crypto", "A1B2C3D4E5F60718", false,
+       [](const TConfigurazione& c) { return c.chiave_crypto.str(); }},
+      {"gateway lasciato", "E_gateway_IP", "10.4.4.4", true, [](const TConfigurazione& c) { return IPToStr(c.gateway); }},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.nome);
+    Rifai();
+    Programma& p = Avvia();
+    const std::string prima = k.valore(*Letto(file));
+    ASSERT_NE(prima, k.testo);
+    p.console.ApriConsole();
+    p.console.show();
+    Attiva(&p.console);
+    auto* riga = p.console.findChild<QLineEdit*>(QString::fromLatin1(k.campo));
+    ASSERT_NE(riga, nullptr);
+    riga->setFocus();
+    Scrivi(riga, k.testo);
+    if (k.lasciato) Premi(nullptr, Qt::Key_Tab);
+    // The editor opened, Alt+S there.
+    finestra->Azione("Tabelle1")->trigger();
+    Attiva(&p.editor);
+    const int righe = finestra->NumeroMessaggi();
+    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    EXPECT_EQ(G().DatiModificati, 1);
+    auto* avvisi = p.editor.findChild<QLabel*>(QStringLiteral("L_avvisi"));
+    ASSERT_NE(avvisi, nullptr);
+    EXPECT_TRUE(avvisi->isVisible());
+    EXPECT_EQ(avvisi->text().toStdString(), TestoModificheConsoleDaSalvare);
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoModificheConsoleDaSalvare)});
+    EXPECT_TRUE(prompt->domande.empty());
+    EXPECT_EQ(k.valore(*Letto(file)), prima);
+    G().DatiModificati = 1;  // reading the file back above cleared the mark
+    // The main window closed: asked, "Sì" writes it.
+    prompt->risposte = {Risposta::Si};
+    EXPECT_TRUE(ChiudiPrincipale());
+    EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+    EXPECT_EQ(k.valore(*Letto(file)), k.testo);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OgniFinestra, CampiInChiusura, ::testing::ValuesIn(Campi),

@@ -230,7 +230,9 @@ TEST_P(ChiusuraCollegata, OneQuestionThenEveryWindowAndLinkEndsAndNothingIsWritt
   prompt->risposte = {Risposta::Annulla};
   const std::vector<std::string> aperte = Visibili();
   EXPECT_FALSE(ChiudiPrincipale());
-  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  // (an address refused in the editor is named before it)
+  EXPECT_TRUE(prompt->domande[0].ends_with(TestoDomandaSalvataggio)) << prompt->domande[0];
   EXPECT_EQ(Visibili(), aperte);
   EXPECT_FALSE(G().ProgrammaInChiusura);
   const auto primaDiAnnulla = ritmo();
@@ -244,7 +246,9 @@ TEST_P(ChiusuraCollegata, OneQuestionThenEveryWindowAndLinkEndsAndNothingIsWritt
   prompt->domande.clear();
   prompt->risposte = {c.risposta};
   EXPECT_TRUE(ChiudiPrincipale());
-  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  // (an address refused in the editor is named before it)
+  EXPECT_TRUE(prompt->domande[0].ends_with(TestoDomandaSalvataggio)) << prompt->domande[0];
   EXPECT_EQ(Visibili(), std::vector<std::string>{});
   EXPECT_EQ(TimerDelProgramma(), std::vector<std::string>{});
   EXPECT_EQ(G().TipoConnessione, 0);
@@ -299,7 +303,9 @@ TEST_P(ChiusuraCollegata, OneQuestionThenEveryWindowAndLinkEndsAndNothingIsWritt
   prompt->domande.clear();
   prompt->risposte = {Risposta::Si};
   EXPECT_TRUE(ChiudiPrincipale());
-  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  // (an address refused in the editor is named before it)
+  EXPECT_TRUE(prompt->domande[0].ends_with(TestoDomandaSalvataggio)) << prompt->domande[0];
   ASSERT_TRUE(CaricaConfigurazione(file, *letto));
   EXPECT_EQ(letto->descrizione.str(), "Di nuovo");
 }

@@ -1,9 +1,10 @@
 """The console's "salva dati su file" pressed by a screen reader's action
 (AT-SPI DoAction), the keyboard staying in the field being typed: an address
 typed into "gateway" and not left is saved as the page shows it; a refused
-one is dropped with a red line in the message list naming the field, the
-file keeping the address saved before. The user goes on typing in the field
-and closes the program."""
+one stays in the field, the file keeping the address saved before, and the
+refusal is heard on the field that has the keyboard (its description) and
+written in the message list. The user corrects it, saves and closes the
+program."""
 
 import os
 import struct
@@ -62,13 +63,19 @@ class SalvaDalLettore(unittest.TestCase):
         self.assertIn("focused", campo.states)
         self.assertEqual(campo.value, "10.4.4.4")
 
-        # Refused: dropped and said; the file keeps what was saved.
+        # Refused: kept in the field, heard there; the file keeps what was saved.
         scrivi("10.4.4.300")
+        s.mark()
         premi()
+        heard = s.heard()
         self.assertEqual(gateway_in(p.plant), "10.4.4.4")
-        self.assertEqual(campo.value, "10.4.4.4")
-        riga = ('Campo "gateway": valore scritto "10.4.4.300" non accettato, non memorizzato; '
-                "il campo mostra di nuovo quello memorizzato")
+        self.assertEqual(campo.value, "10.4.4.300")
+        riga = ('Campo "gateway": valore scritto "10.4.4.300" non accettato, non memorizzato (la configurazione '
+                "conserva quello precedente); il campo lo tiene finché non è corretto")
+        self.assertIn("focused", campo.states)
+        self.assertEqual(campo.description, riga)
+        self.assertTrue(any(e.kind == "object:property-change:accessible-description" and e.source is not None
+                            and e.source.name == "gateway" for e in heard), bus.brief(heard))
         lista = p.find(role="list", within=p.window(brelto.TITLE + " - Impianto: " + brelto.PLANT_TITLE))
         s.wait_for(lambda: any(n.name == riga for n in lista.walk(showing=False, into_views=True)),
                    lambda: f"the line in the message list; it holds {[n.name for n in lista.children]}")

@@ -199,21 +199,25 @@ TEST_F(CampiConsoleTest, EachCheckedFieldIsCheckedAndStoredBeforeTheButtonByItsA
       const std::string prima = valore();
 
       if (campo.cattivo && !AllaScheda(via)) {
-        // The save gives the refused text up: dropped and said in a line,
-        // no box; the file gets what the page shows again.
+        // The save writes the record as stored, no box; the refused text
+        // stays in the field, marked, said in the console's own line and in
+        // a red line.
         prompt->messaggi.clear();
         const int righe = finestra->NumeroMessaggi();
+        const std::string memorizzato = e->text().toStdString();
         Scrivi(campo.nome, campo.cattivo);
         premi();
         EXPECT_EQ(QApplication::focusWidget(), Clic(via) ? static_cast<QWidget*>(Controllo<QPushButton>("B_salva")) : e);
-        EXPECT_NE(e->text().toStdString(), campo.cattivo);
-        EXPECT_EQ(valore(), e->text().toStdString()) << "written as the page shows it";
+        EXPECT_EQ(e->text().toStdString(), campo.cattivo);
+        EXPECT_EQ(valore(), memorizzato) << "written as stored";
         EXPECT_TRUE(prompt->messaggi.empty());
         const std::string riga = campo.messaggio
-                                     ? TestoCampoScartato(NomeDelCampo(e).toStdString(), campo.cattivo)
-                                     : std::string(TestoChiaveRipristinata);
+                                     ? TestoCampoNonAccettato(NomeDelCampo(e).toStdString(), campo.cattivo)
+                                     : std::string(TestoChiaveRifiutata);
         EXPECT_EQ(RosseDa(righe), std::vector<std::string>{riga});
-        EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isVisible());
+        EXPECT_EQ(e->accessibleDescription().toStdString(), riga);
+        EXPECT_NE(Controllo<QLabel>("L_avvisi")->text().toStdString().find(riga), std::string::npos);
+        EXPECT_EQ(Controllo<QLabel>("L_ErrChiave")->isVisible(), campo.messaggio == nullptr);
       } else if (campo.cattivo) {
         // Refused: the focus stays in the field, nothing is written, the user is told.
         prompt->messaggi.clear();
@@ -307,8 +311,9 @@ TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthIsNeverWrittenAndThePageShowsTheKey
   EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRipristinata)});
   c.Pagine()->setCurrentIndex(0);
 
-  // "salva dati su file", every way: the same, and the file gets the key
-  // the page shows again; no box.
+  // "salva dati su file", every way: the file gets the key stored; the
+  // field keeps "ABC" for the user to correct, "Lunghezza errata!" shown,
+  // said in a red line; no box.
   for (Via via : {Via::TastoSalva, Via::ClicSalva, Via::LettoreSalva}) {
     SCOPED_TRACE(NomeVia(via));
     Scrivi("E_codice_chiave_crypto", "ABC");
@@ -319,23 +324,27 @@ TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthIsNeverWrittenAndThePageShowsTheKey
       case Via::ClicSalva: ClicReale(Controllo<QPushButton>("B_salva")); break;
       default: ASSERT_TRUE(PremiDalLettore(Controllo<QPushButton>("B_salva"))); break;
     }
-    EXPECT_EQ(chiave->text().toStdString(), chiaveScheda);
+    EXPECT_EQ(chiave->text().toStdString(), "ABC");
     EXPECT_EQ(File()->chiave_crypto.str(), chiaveScheda);
-    EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isVisible());
-    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRipristinata)});
+    EXPECT_TRUE(Controllo<QLabel>("L_ErrChiave")->isVisible());
+    EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRifiutata)});
     EXPECT_TRUE(prompt->messaggi.empty());
   }
 
-  // The main window's save while "ABC" is being typed: the same.
+  // The main window's save question while "ABC" is being typed: it names
+  // the field; "Sì" saves the rest, the key stored.
   Scrivi("E_codice_chiave_crypto", "ABC");
   Controllo<QLineEdit>("SE_logico")->setText(QStringLiteral("4321"));  // something to save
   righe = finestra->NumeroMessaggi();
   prompt->risposte = {Risposta::Si};
+  prompt->domande.clear();
   ASSERT_TRUE(ChiediSalvataggioModifiche());
-  EXPECT_EQ(chiave->text().toStdString(), chiaveScheda);
-  EXPECT_EQ(File()->chiave_crypto.str(), chiaveScheda) << "the key the page shows";
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  EXPECT_NE(prompt->domande[0].find("\"ABC\" non accettato"), std::string::npos) << prompt->domande[0];
+  EXPECT_EQ(chiave->text().toStdString(), "ABC");
+  EXPECT_EQ(File()->chiave_crypto.str(), chiaveScheda) << "the key stored";
   EXPECT_EQ(static_cast<uint16_t>(File()->indirizzo_logico), 4321);
-  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRipristinata)});
+  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRifiutata)});
   // A whole key typed and not yet left goes with that save too: the page
   // never shows another key than the one written.
   Scrivi("E_codice_chiave_crypto", "A1B2C3D4E5F60718");
@@ -465,7 +474,15 @@ TEST_F(CampiConsoleTest, WhatIsTypedAndNotLeftCountsBeforeTheSaveQuestion) {
       }
       EXPECT_EQ(DomandeSalvataggio(), caso.preso ? 1 : 0);
       EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
+      // Refused: closing the program asks first, naming the field ("Sì"
+      // closes without it); opening a file ends the console first, which
+      // drops the text with its line, and nothing is asked.
+      const bool chiesto = !caso.preso && modo == Modo::ChiusuraPrincipale;
+      EXPECT_EQ(std::count_if(prompt->domande.begin(), prompt->domande.end(),
+                              [](const std::string& d) { return d.find("Campo \"gateway\"") != std::string::npos; }),
+                chiesto ? 1 : 0);
       EXPECT_EQ(RosseDa(righe), caso.preso ? std::vector<std::string>{}
+                                : chiesto  ? std::vector<std::string>{TestoCampoNonAccettato("gateway", testo)}
                                            : std::vector<std::string>{TestoCampoScartato("gateway", testo)});
       EXPECT_EQ(caso.nelFile(*File()), atteso);
       EXPECT_EQ(G().DatiModificati, 0);

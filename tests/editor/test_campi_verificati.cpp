@@ -5,8 +5,8 @@
 // reader's press. The field's check runs first: a value it accepts is what
 // the file holds or the panel receives; a value it refuses keeps the focus,
 // and the button does nothing. "Salva", as every save, decides the field
-// itself instead: the record as stored is written, the refused text dropped
-// with a line, and nothing is asked.
+// itself instead: the record as stored is written, the refused text stays
+// in the field, marked and said in the editor, and nothing is asked.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include "../main/eventi_accessibili.h"
 #include "editor/trasferimenti_finestra.h"
 #include "fixture_editor.h"
 #include "main/schede_multiriga.h"
@@ -296,14 +297,19 @@ TEST_P(CampiVerificati, IlValoreRifiutatoTieneIlFuocoEIlPulsanteNonFaNulla) {
 
 // "Salva", every way in, with a text the field refuses, typed and not left or
 // already refused once (Tab, its message, the focus kept): the save asks
-// nothing and shows no box, writes the record as stored and drops the text,
-// said in one red line; the field shows the stored value again, and the
-// user goes on from there.
-TEST_P(CampiVerificati, SalvaScriveIlRecordEScartaIlTestoRifiutato) {
+// nothing and shows no box, and writes the record as stored. The field keeps
+// the text, marked (red ground, the refusal as its description, told to a
+// screen reader as a change) and said in the editor's own line and in one
+// red line of the message list; the key's "Lunghezza errata!" shows. The
+// user goes on from there: corrected and saved, the file has it and the
+// mark is gone.
+TEST_P(CampiVerificati, SalvaScriveIlRecordETieneIlTestoRifiutato) {
   const Campo& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Prepara());
   const std::string prima = c.valore(*base);
   auto* errore = Trova<QLabel>("L_ErrChiave");
+  auto* avvisi = Trova<QLabel>("L_avvisi");
+  const std::string riga = TestoCampoNonAccettato(c.etichetta, c.rifiutato);
   for (const Via& v : Vie) {
     if (v.effetto != Effetto::Salva) continue;
     for (const bool lasciato : {false, true}) {
@@ -318,6 +324,7 @@ TEST_P(CampiVerificati, SalvaScriveIlRecordEScartaIlTestoRifiutato) {
       }
       const std::size_t messaggi = prompt->messaggi.size();
       const int righe = finestra->NumeroMessaggi();
+      RegistroAccessibile registro;
       Usa(v);
       EXPECT_EQ(prompt->messaggi.size(), messaggi) << "no box";
       EXPECT_TRUE(prompt->domande.empty());
@@ -325,29 +332,40 @@ TEST_P(CampiVerificati, SalvaScriveIlRecordEScartaIlTestoRifiutato) {
         EXPECT_EQ(QApplication::focusWidget(), Bottone("Btn_salva"));
       else
         EXPECT_EQ(QApplication::focusWidget(), campo);
-      EXPECT_EQ(campo->text().toStdString(), prima);
-      EXPECT_FALSE(campo->InSospeso());
-      EXPECT_FALSE(errore->isVisible());
-      EXPECT_EQ(RosseDa(righe), std::vector<std::string>{TestoCampoScartato(c.etichetta, c.rifiutato)});
+      EXPECT_EQ(campo->text(), QString::fromLatin1(c.rifiutato));
+      EXPECT_TRUE(campo->InSospeso());
+      EXPECT_EQ(campo->TestoRifiutato(), QString::fromLatin1(c.rifiutato));
+      EXPECT_EQ(campo->accessibleDescription().toStdString(), riga);
+      bool detta = false;
+      for (const auto& e : registro.DiTipo(QAccessible::DescriptionChanged)) detta = detta || e.oggetto == campo;
+      EXPECT_TRUE(detta) << "told to a screen reader";
+      EXPECT_EQ(errore->isVisible(), c.messaggio == nullptr);
+      EXPECT_TRUE(avvisi->isVisible());
+      EXPECT_EQ(avvisi->text().toStdString(), riga);
+      EXPECT_EQ(RosseDa(righe), std::vector<std::string>{riga});
       // Written as stored.
       EXPECT_EQ(NelFile(c), prima);
       EXPECT_EQ(Record()->Sensori[1].descrizione.str(), "cambiata");
       EXPECT_EQ(G().DatiModificati, 0);
-      // The user goes on: typed again, saved the same way, written.
+      // The user goes on: corrected, saved the same way, written; the mark
+      // and the editor's line are gone.
       campo->setFocus();
       campo->selectAll();
       QTest::keyClicks(campo, QString::fromLatin1(c.valido));
+      EXPECT_TRUE(campo->TestoRifiutato().isEmpty());
+      EXPECT_NE(campo->accessibleDescription().toStdString(), riga);
       Usa(v);
       EXPECT_EQ(NelFile(c), c.atteso);
+      EXPECT_FALSE(avvisi->isVisible());
     }
   }
 }
 
 // A screen reader's press on "Salva" leaves no field: the save the user asked
 // for decides the field being typed in. A text its check accepts is stored
-// and written; one it refuses is dropped without its message (the field
-// shows the stored value again) and a red line names the field. Each time
-// the user goes on from what the field shows.
+// and written; one it refuses stays in the field without its message, marked,
+// and a red line names the field. Each time the user goes on from what the
+// field shows.
 TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
   const Campo& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Prepara());
@@ -372,11 +390,11 @@ TEST_P(CampiVerificati, SalvaPremutoDalLettoreDiSchermoDecideIlCampo) {
   const int righe = finestra->NumeroMessaggi();
   premiSalva();
   EXPECT_EQ(NelFile(c), prima);
-  EXPECT_EQ(campo->text().toStdString(), prima);
-  EXPECT_FALSE(Trova<QLabel>("L_ErrChiave")->isVisible());
+  EXPECT_EQ(campo->text(), QString::fromLatin1(c.rifiutato));
+  EXPECT_EQ(campo->TestoRifiutato(), QString::fromLatin1(c.rifiutato));
   EXPECT_TRUE(prompt->messaggi.empty());
-  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{TestoCampoScartato(c.etichetta, c.rifiutato)});
-  // Typed again, left, saved: the file has it.
+  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{TestoCampoNonAccettato(c.etichetta, c.rifiutato)});
+  // Corrected, saved: the file has it.
   campo->setFocus();
   campo->selectAll();
   QTest::keyClicks(campo, QString::fromLatin1(c.valido));
@@ -604,6 +622,11 @@ TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
       } else {
         EXPECT_NE(Scheda(), c.scheda);
         EXPECT_EQ(G().Configurazione.Telefoni[1].numero.str(), c.testo);
+        // Its warning went out of sight with its page: said in the message
+        // list, shown.
+        const std::string avviso = "Pagina \"backup telefonico\" lasciata con l'avviso \"Lunghezza errata!\"";
+        EXPECT_EQ(Righe(righe, avviso), 1);
+        EXPECT_FALSE(finestra->PanelMemo()->isHidden());
       }
       // Put back for the next case.
       if (auto* v = qobject_cast<CampoVerificato*>(campo))
@@ -652,6 +675,39 @@ TEST_F(CambioPagina, LaPaginaRestaColCampoRifiutatoOppureIlTestoVaEDetto) {
     EXPECT_FALSE(campo->InSospeso());
     EXPECT_NE(campo->text(), QString::fromLatin1(g.testo));
     EXPECT_EQ(Righe(righe, TestoCampoScartato(g.etichetta, g.testo)), 1);
+  }
+}
+
+// A number box emptied and the editor saved (Alt+S): the box shows its value
+// again. An element selector stores nothing, so nothing is said of it; any
+// other box says in a red line that nothing was written. The file is
+// written either way, with the values stored.
+TEST_F(CambioPagina, LaCasellaSvuotataMostraIlValoreEIlSelettoreNonDiceNulla) {
+  ASSERT_NO_FATAL_FAILURE(Apri());
+  const struct {
+    const char* nome;
+    const char* etichetta;  // null: the selector, said nothing of
+  } caselle[] = {{"E_telefono_nome", nullptr}, {"E_telefono_tempo_attesa", "tempo di attesa"}};
+  for (const auto& c : caselle) {
+    SCOPED_TRACE(c.nome);
+    editor->MostraScheda(15);
+    auto* casella = Trova<SpinEdit>(c.nome);
+    const QString prima = casella->text();
+    casella->setFocus();
+    casella->selectAll();
+    Premi(nullptr, Qt::Key_Backspace);
+    ASSERT_TRUE(casella->text().isEmpty());
+    G().Configurazione.Sensori[1].descrizione = c.nome;
+    G().DatiModificati = 1;
+    const int righe = finestra->NumeroMessaggi();
+    Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    EXPECT_EQ(casella->text(), prima);
+    EXPECT_EQ(Righe(righe, "nessun valore scritto"), c.etichetta ? 1 : 0);
+    if (c.etichetta) {
+      EXPECT_EQ(Righe(righe, TestoCampoScartato(c.etichetta, "")), 1);
+    }
+    EXPECT_EQ(NelFile()->Sensori[1].descrizione.str(), c.nome);
+    EXPECT_EQ(G().DatiModificati, 0);
   }
 }
 

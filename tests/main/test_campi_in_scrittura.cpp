@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -19,23 +20,28 @@
 #include "fixture_finestra.h"
 #include "main/campi_in_scrittura.h"
 #include "main/schede_multiriga.h"
+#include "tastiera.h"
 #include "model/prompt.h"
 
 namespace {
 
 // A field whose check refuses a text shorter than 3 characters with a box,
-// as an address field does; decided, it keeps or drops what it shows.
+// as an address field does; decided, it stores what it accepts, and keeps
+// (marked) or drops what it refuses.
 class CampoProva : public QLineEdit, public CampoInScrittura {
  public:
   explicit CampoProva(QWidget* genitore) : QLineEdit(genitore), CampoInScrittura(this) {}
   std::string memorizzato = "abc";
   std::vector<std::string> scartati;
-  void Decidi() override {
+  void Decidi(SeRifiutato se) override {
     if (text().toStdString() == memorizzato) return;
     if (text().size() < 3) {
       Prompt().Messaggio("Testo errato");
       scartati.push_back(text().toStdString());
-      setText(QString::fromStdString(memorizzato));
+      if (se == SeRifiutato::Tieni)
+        SegnaTestoRifiutato(this, text(), QStringLiteral("rifiutato"));
+      else
+        setText(QString::fromStdString(memorizzato));
       return;
     }
     memorizzato = text().toStdString();
@@ -58,14 +64,15 @@ TEST_F(CampiInScritturaTest, OgniFinestraDecideSenzaChiedereNullaEPerLaParteChie
   EXPECT_EQ(a->memorizzato, "xyz");
   EXPECT_EQ(b->memorizzato, "abc");
 
-  // Every window: what is accepted is kept, the refused text dropped, and
-  // its box is not shown.
+  // Every window: what is accepted is kept, the refused text dropped where
+  // its page goes, and its box is not shown.
   c->setText(QStringLiteral("x"));
-  DecidiCampiInScrittura();
+  DecidiCampiInScrittura(nullptr, SeRifiutato::Scarta);
   EXPECT_EQ(b->memorizzato, "uvw");
   EXPECT_EQ(c->scartati, std::vector<std::string>{"x"});
   EXPECT_EQ(c->text(), QStringLiteral("abc"));
   EXPECT_TRUE(prompt->messaggi.empty());
+  EXPECT_TRUE(CampiConTestoRifiutato().empty());
   // Outside a decision the box is shown again.
   Prompt().Messaggio("dopo");
   EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"dopo"});
@@ -90,8 +97,8 @@ TEST_F(CampiInScritturaTest, LaDomandaDiSalvataggioDecideICampiDiOgniFinestra) {
   // The field stores into the record what it accepts, as a page's field does.
   struct Memorizza : CampoProva {
     using CampoProva::CampoProva;
-    void Decidi() override {
-      CampoProva::Decidi();
+    void Decidi(SeRifiutato se) override {
+      CampoProva::Decidi(se);
       G().Configurazione.descrizione = memorizzato;
       G().DatiModificati = 1;
     }
@@ -135,6 +142,80 @@ TEST_F(CampiInScritturaTest, LasciatoAUnSalvataggioOAllaSchedaDiUnAltraPagina) {
   auto* salvaAltrove = new QPushButton(QStringLiteral("Salva"), &altraFinestra);
   SegnaComandoCheDecide(salvaAltrove);
   EXPECT_FALSE(LasciatoACheDecide(campo, salvaAltrove));
+}
+
+// A save keeps a refused text in its field, marked: drawn on a red ground,
+// its refusal as its tooltip and its description (told to assistive
+// technology as a change). The save question names the field and its
+// window; Cancel takes the keyboard back to the field, on its page, in its
+// window made active; once corrected the mark goes and nothing is asked.
+TEST_F(CampiInScritturaTest, IlTestoRifiutatoRestaSegnatoELaDomandaLoNomina) {
+  Finestra();
+  const std::string file = ScriviCentrale(Dati("rifiutati.fc5"), 310, 2, "prova");
+  ASSERT_TRUE(finestra->ApriFileCentrale(file));
+  finestra->show();
+  QWidget altra;
+  altra.setWindowTitle(QStringLiteral("Altra"));
+  auto* fila = new QHBoxLayout(&altra);
+  auto* schede = new SchedeMultiriga(&altra);
+  auto* pagina1 = new QWidget;
+  auto* pagina2 = new QWidget;
+  schede->addTab(pagina1, QStringLiteral("uno"));
+  schede->addTab(pagina2, QStringLiteral("due"));
+  fila->addWidget(schede);
+  auto* campo = new CampoProva(pagina2);
+  campo->setAccessibleName(QStringLiteral("indirizzo"));
+  campo->setAccessibleDescription(QStringLiteral("descrizione propria"));
+  altra.show();
+  const QColor sfondo = campo->palette().color(QPalette::Base);
+  campo->setText(QStringLiteral("x"));
+  schede->setCurrentIndex(0);
+
+  DecidiCampiInScrittura();
+  EXPECT_EQ(campo->text(), QStringLiteral("x"));
+  EXPECT_EQ(campo->TestoRifiutato(), QStringLiteral("x"));
+  EXPECT_NE(campo->palette().color(QPalette::Base), sfondo);
+  EXPECT_EQ(campo->accessibleDescription(), QStringLiteral("rifiutato"));
+  EXPECT_EQ(campo->toolTip(), QStringLiteral("rifiutato"));
+  EXPECT_EQ(DescriviCampiRifiutati(),
+            "Campo \"indirizzo\" (finestra \"Altra\"): valore scritto \"x\" non accettato, non viene salvato");
+
+  // Nothing else changed: Yes goes on without it, No goes back to it.
+  ASSERT_EQ(G().DatiModificati, 0);
+  Attiva(finestra.get());
+  prompt->risposte = {Risposta::No};
+  EXPECT_FALSE(ChiediSalvataggioModifiche());
+  QApplication::processEvents();  // the window system's activation
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  EXPECT_EQ(prompt->domande[0], DescriviCampiRifiutati() + "\n\n" + std::string(TestoCampiRifiutatiSenzaModifiche));
+  EXPECT_EQ(schede->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+  EXPECT_TRUE(altra.isActiveWindow());
+  // With a change to save: Cancel goes back, Yes saves the record as stored.
+  G().DatiModificati = 1;
+  schede->setCurrentIndex(0);
+  prompt->domande.clear();
+  prompt->risposte = {Risposta::Annulla};
+  Attiva(finestra.get());
+  EXPECT_FALSE(ChiediSalvataggioModifiche());
+  QApplication::processEvents();
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  EXPECT_EQ(prompt->domande[0], DescriviCampiRifiutati() + "\n\n" + std::string(TestoCampiRifiutatiConModifiche) +
+                                    "\n" + std::string(TestoDomandaSalvataggio));
+  EXPECT_EQ(schede->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+
+  // Corrected: the mark goes, the field's own description comes back.
+  campo->setText(QStringLiteral("xyz"));
+  EXPECT_TRUE(campo->TestoRifiutato().isEmpty());
+  EXPECT_EQ(campo->palette().color(QPalette::Base), sfondo);
+  EXPECT_EQ(campo->accessibleDescription(), QStringLiteral("descrizione propria"));
+  prompt->domande.clear();
+  prompt->risposte = {Risposta::Si};
+  EXPECT_TRUE(ChiediSalvataggioModifiche());
+  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  EXPECT_EQ(campo->memorizzato, "xyz");
+  EXPECT_EQ(G().DatiModificati, 0);
 }
 
 }  // namespace

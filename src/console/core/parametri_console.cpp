@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -476,11 +477,14 @@ void ChiaveNonCopiata(const AvvisoConsole& avviso) {
 }  // namespace
 
 bool SalvaParametriSuFile(Globali& g, const AvvisoConsole& avviso) {
+  // A save the user asks for: what the fields of every window are being
+  // typed with is decided first, once, the page's own into the working copy.
+  if (g.DecidiCampiInScrittura) g.DecidiCampiInScrittura();
   // The fields of the record as they were, to put back when the write fails.
   TParametriConsole prima{};
   CopiaParametriDaConfigurazione(g.Configurazione, prima);
   if (!CopiaParametriNelRecord(g.Console.ParametriConsole, g.Configurazione)) ChiaveNonCopiata(avviso);
-  if (!SalvaConfigurazione(g.NomeFileConfigurazione, g.Configurazione)) {
+  if (!SalvaConfigurazione(g.NomeFileConfigurazione, g.Configurazione, Scrittura::Automatica)) {
     CopiaParametriInConfigurazione(prima, g.Configurazione);
     Prompt().Messaggio(std::string(TestoErroreSalvataggio) + g.NomeFileConfigurazione);
     return false;
@@ -491,12 +495,24 @@ bool SalvaParametriSuFile(Globali& g, const AvvisoConsole& avviso) {
   return true;
 }
 
+bool ParametriFuoriDalRecord(const Globali& g) {
+  if (!g.Console.ModificheConsole) return false;
+  auto copia = std::make_unique<TConfigurazione>();
+  std::memcpy(static_cast<void*>(copia.get()), &g.Configurazione, sizeof(TConfigurazione));
+  CopiaParametriNelRecord(g.Console.ParametriConsole, *copia);
+  return std::memcmp(copia.get(), &g.Configurazione, sizeof(TConfigurazione)) != 0;
+}
+
 void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso) {
   if (!g.Console.ModificheConsole) return;
+  // What the record did not have yet is a change still to save, whatever
+  // was saved meanwhile.
+  if (ParametriFuoriDalRecord(g)) g.DatiModificati = 1;
   if (!CopiaParametriNelRecord(g.Console.ParametriConsole, g.Configurazione)) ChiaveNonCopiata(avviso);
   g.Console.ModificheConsole = 0;
 }
 
 void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso) {
   g.PrimaDelSalvataggio = [&g, avviso = std::move(avviso)] { ConsegnaModificheConsole(g, avviso); };
+  g.ModificheTenuteAParte = [&g] { return ParametriFuoriDalRecord(g); };
 }

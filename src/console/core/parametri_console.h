@@ -178,14 +178,24 @@ bool CopiaParametriNelRecord(const TParametriConsole& da, TConfigurazione& a);
 // Where the console says that a key was left out (a red line in the message
 // list); unset, nothing is said.
 using AvvisoConsole = std::function<void(std::string_view testo)>;
-// "salva dati su file": the working copy into the configuration and the file.
+// "salva dati su file": the fields being typed in every window decided
+// (DecidiCampiInScrittura), then the working copy into the configuration and
+// the file.
 // A failed write changes nothing (the configuration's fields, DatiModificati
 // and the compare colours stay as they were) and is reported.
 bool SalvaParametriSuFile(Globali& g, const AvvisoConsole& avviso = {});
+// Whether the working copy holds edits that the record does not have (what
+// ConsegnaModificheConsole would change in it).
+bool ParametriFuoriDalRecord(const Globali& g);
 // Edits of the working copy go into Configurazione, so that a save of the
-// configuration carries them (called before the question to save).
+// configuration carries them (called before the question to save); when
+// they change the record, the configuration counts as changed, even after a
+// save of the record alone written meanwhile.
 void ConsegnaModificheConsole(Globali& g, const AvvisoConsole& avviso = {});
 // Registers ConsegnaModificheConsole as the step before every save question
 // (after the fields being typed in every window have decided, so that a
-// text still being typed on the page is in the working copy by then).
+// text still being typed on the page is in the working copy by then), and
+// ParametriFuoriDalRecord as the edits kept apart that a save of the record
+// alone leaves counted: the console's values reach the file through its own
+// save, or through the save question.
 void RegistraConsegnaModificheConsole(Globali& g, AvvisoConsole avviso = {});

@@ -442,6 +442,36 @@ TEST_F(ParametriConsoleTest, TheSaveQuestionIsDecidedAfterTheConsoleGivesUpItsFi
   G().DecidiCampiInScrittura = nullptr;
 }
 
+// An address stored into the working copy is not in the record until the
+// console's save: a save of the record alone (another window's) writes the
+// file without it and leaves the change counted, so the save question still
+// comes, and Yes writes it. Once in the file, nothing is left to ask.
+TEST_F(ParametriConsoleTest, ASaveOfTheRecordAloneLeavesTheConsoleEditCounted) {
+  G().NomeFileConfigurazione = Cartella() + "/impianto.fc5";
+  RegistraConsegnaModificheConsole(G());
+  LeggiParametriDaFile(G());
+  ASSERT_TRUE(SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione));
+  ASSERT_EQ(G().DatiModificati, 0);
+  ASSERT_TRUE(ModificheParametri(G()).IndirizzoIP(CampoIP::Gateway, "10.4.4.4"));
+  auto nelFile = [] {
+    auto letto = std::make_unique<TConfigurazione>();
+    EXPECT_TRUE(CaricaConfigurazione(G().NomeFileConfigurazione, *letto));
+    return IPToStr(letto->gateway);
+  };
+  ASSERT_TRUE(SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione));
+  EXPECT_EQ(G().DatiModificati, 1);
+  prompt->risposte = {Risposta::Si};
+  ASSERT_TRUE(ChiediSalvataggioModifiche());
+  EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(nelFile(), "10.4.4.4");
+  prompt->domande.clear();
+  ASSERT_TRUE(SalvaConfigurazione(G().NomeFileConfigurazione, G().Configurazione));
+  EXPECT_EQ(G().DatiModificati, 0);
+  ASSERT_TRUE(ChiediSalvataggioModifiche());
+  EXPECT_TRUE(prompt->domande.empty());
+}
+
 // A master key of another length than 0 or 16 in the working copy (as read
 // from a board) never reaches the record: not by "salva dati su file", not
 // by the step before the main window's save question; each time it is said.
