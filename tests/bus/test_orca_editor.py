@@ -102,7 +102,11 @@ class OrcaEditor(unittest.TestCase):
         said = r.hear("Return", until=lambda: p.windows()[0] == editor)
         self.no_pane(said, "back from the refusal")
 
-        # Closing may ask whether to save; No, and the program ends well.
+        # The field keeps the refused text until it is corrected: the user
+        # corrects it, and closing asks whether to save; No, and the program
+        # ends well.
+        s.keys("ctrl+a", until="taken")
+        s.type_text("10.1.2.3")
         brelto.close_answering_no(s, p)
 
 

@@ -76,9 +76,10 @@ class SalvaDalLettore(unittest.TestCase):
         self.assertEqual(campo.description, riga)
         self.assertTrue(any(e.kind == "object:property-change:accessible-description" and e.source is not None
                             and e.source.name == "gateway" for e in heard), bus.brief(heard))
-        lista = p.find(role="list", within=p.window(brelto.TITLE + " - Impianto: " + brelto.PLANT_TITLE))
-        s.wait_for(lambda: any(n.name == riga for n in lista.walk(showing=False, into_views=True)),
-                   lambda: f"the line in the message list; it holds {[n.name for n in lista.children]}")
+        # Said in the window the user is in: the console's own line, showing.
+        s.wait_for(lambda: any(n.role == "label" and riga in n.name for n in console.walk()),
+                   lambda: "the line in the console's own message line; its labels: "
+                           f"{[n.name for n in console.walk() if n.role == 'label' and n.name]}")
 
         # Typed on, left with Tab, saved again by the reader, closed.
         scrivi("10.4.4.5")
