@@ -99,6 +99,15 @@ def data_folder(session):
     return os.path.join(session.env["XDG_DATA_HOME"], "brelto", "dati")
 
 
+def start_with_plant(session):
+    """The program with the sample plant open, beside the bench's panel and
+    board: (program, bench)."""
+    bench = Bench(session, panel=True, board=True)
+    program = start(session, bench)
+    open_plant(session, program)
+    return program, bench
+
+
 def start(session, bench=None, env=None):
     """Writes the sample plant into the private data folder (its panel on the
     bench's port, when there is a bench), lists it first among the recent

@@ -213,13 +213,10 @@ class OgniFinestra(unittest.TestCase):
         """The program with the sample plant open, beside the bench's panel
         and board; with `link`, the panel link up (the windows of the live
         panel can be opened)."""
-        s = session
-        self.bench = brelto.Bench(s, panel=True, board=True)
-        self.p = p = brelto.start(s, self.bench)
-        brelto.open_plant(s, p)
+        self.p, self.bench = brelto.start_with_plant(session)
         if link:
             self.link_up()
-        return p
+        return self.p
 
     def link_up(self):
         p = self.p

@@ -52,9 +52,7 @@ class SchedeDalLettore(unittest.TestCase):
 
     def begin(self):
         """The program with the sample plant open, beside the bench's panel and board."""
-        self.bench = brelto.Bench(session, panel=True, board=True)
-        self.p = brelto.start(session, self.bench)
-        brelto.open_plant(session, self.p)
+        self.p, self.bench = brelto.start_with_plant(session)
         return self.p
 
     def test_editor_e_console(self):
