@@ -152,7 +152,10 @@ FormDataScope232::~FormDataScope232() {
 void FormDataScope232::AggiungiRiga(std::string_view riga) {
   if (!inAttesa_.isEmpty()) inAttesa_ += QLatin1Char('\n');
   inAttesa_ += QLatin1String(riga.data(), static_cast<qsizetype>(riga.size()));
-  if (svuotaInAttesa_) return;
+  // Hidden, the window keeps its lines waiting until it shows: a line put
+  // into the trace is told to screen readers as a change of its text, and
+  // the console's requests and replies come many times a second.
+  if (svuotaInAttesa_ || !isVisible()) return;
   svuotaInAttesa_ = true;
   QMetaObject::invokeMethod(
       this,
@@ -241,6 +244,7 @@ void FormDataScope232::showEvent(QShowEvent* evento) {
     centrata_ = true;
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   }
+  Svuota();
   SelezionaPC();
 }
 

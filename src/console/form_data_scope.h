@@ -8,7 +8,9 @@
 //
 // One instance per run, created at start and opened from the console's
 // "DataScope" > "KADO" menu. Lines are put into LogDati once per turn of the
-// event loop, so a burst of relayed traffic never holds the window.
+// event loop, so a burst of relayed traffic never holds the window, and only
+// while it shows: hidden, it keeps them until it shows, so that a screen
+// reader is not told of a trace nobody sees growing many times a second.
 
 #include <string>
 #include <string_view>

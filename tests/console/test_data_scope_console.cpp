@@ -1,7 +1,8 @@
 // The console's data scope window against the board peer over TCP: the
 // channel selector asks the board to relay a port, the relayed traffic shows
 // in LogDati, a burst of 10,000 lines goes through, the recording keeps going
-// while the display is stopped.
+// while the display is stopped; hidden, the window tells a screen reader
+// nothing of the console's traffic.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "banco_scheda.h"
 #include "console/form_data_scope.h"
+#include "main/eventi_accessibili.h"
 #include "model/globali.h"
 
 namespace {
@@ -161,6 +163,40 @@ TEST_F(DataScopeConsoleTest, RegistrazioneConVisualizzazioneFerma) {
   ASSERT_FALSE(prompt->messaggi.empty());
   EXPECT_EQ(prompt->messaggi.back(), "Errore in creazione file di Log: " + manca);
   EXPECT_EQ(Di<QPushButton>("B_Log")->text().toStdString(), "Avvia registrazione");
+}
+
+// The console polls its board five times a second, each request and reply a
+// line of the data scope. Hidden, the window keeps the lines until it shows:
+// a screen reader is told nothing while the console runs steady (each line
+// put into the trace was told as a change of its text, ten a second, which a
+// screen reader asks about one at a time and falls behind), and the lines are
+// all there once the window shows.
+TEST_F(DataScopeConsoleTest, NascostaNonRaccontaIlTraffico) {
+  banco::ServerScheda server;
+  ASSERT_TRUE(server.Ascolta());
+  FormConsole& c = Prepara(server.PortaCentrale());
+  scope = new FormDataScope232(*finestra, c);
+  finestra->Azione("ConsoleDiretta3")->trigger();
+  ASSERT_TRUE(Connessa("Kado connessa in LAN"));
+  MostraAttiva();
+  banco::Attendi(2000);  // the first replies have filled the pages
+  RegistroAccessibile registro;
+  const std::size_t prima = server.scheda.richieste.size();
+  banco::Attendi(10000);
+  ASSERT_GE(server.scheda.richieste.size(), prima + 40) << "the console polls on";
+  std::vector<std::string> detti;
+  for (const auto& e : registro.Eventi())
+    detti.push_back(std::to_string(e.tipo) + " " + (e.oggetto ? e.oggetto->objectName().toStdString() : "?") + " \"" +
+                    e.nome + "\"");
+  EXPECT_EQ(detti, std::vector<std::string>{}) << "10 s of steady polls";
+
+  // Shown, the window has every line, those of the time it was hidden too.
+  c.Azione(QStringLiteral("PortaConsolle1"))->trigger();
+  ASSERT_TRUE(scope->isVisible());
+  std::size_t richiesteInTraccia = 0;
+  for (const auto& r : scope->Righe())
+    if (r.rfind("Tx: <0A>", 0) == 0) ++richiesteInTraccia;
+  EXPECT_GE(richiesteInTraccia, server.scheda.richieste.size() - 1);
 }
 
 }  // namespace
