@@ -715,6 +715,9 @@ void FormProgrammazioneCentrali::FormActivate() {
 }
 
 void FormProgrammazioneCentrali::AggiornaTuttePagine() {
+  // Every page filled, hidden as a configuration opens: no screen reader is
+  // told of each value put in.
+  const SilenzioFinestreNascoste silenzio;
   // Selectors back to element 1 with the counts of the opened configuration.
   for (auto& s : schede_) {
     if (!s.selettore) continue;

@@ -296,6 +296,62 @@ void ImpostaDescrizioneAccessibile(QWidget* controllo, const QString& descrizion
 }
 
 // ---------------------------------------------------------------------------
+// Hidden windows filled in silence
+
+namespace {
+
+int silenzi = 0;
+QAccessible::UpdateHandler gestoreFuoriSilenzio = nullptr;
+
+// A change of what a control holds, in a window that does not show.
+bool DaTacere(const QAccessibleEvent* e) {
+  switch (e->type()) {
+    case QAccessible::ValueChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+      break;
+    default:
+      return false;
+  }
+  const auto* w = qobject_cast<const QWidget*>(e->object());
+  return w && !w->window()->isVisible();
+}
+
+void InSilenzio(QAccessibleEvent* e) {
+  if (DaTacere(e)) return;
+  if (gestoreFuoriSilenzio) {
+    gestoreFuoriSilenzio(e);
+    return;
+  }
+  // The platform's own delivery, as without a handler. A table's change has
+  // been applied to its cells already, on the way in: a second application
+  // of rows moved would move them again, a reset only empties what is
+  // already empty.
+  if (e->type() == QAccessible::TableModelChanged)
+    static_cast<QAccessibleTableModelChangeEvent*>(e)->setModelChangeType(QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(e);
+  QAccessible::installUpdateHandler(&InSilenzio);
+}
+
+}  // namespace
+
+SilenzioFinestreNascoste::SilenzioFinestreNascoste() {
+  if (silenzi++ == 0) gestoreFuoriSilenzio = QAccessible::installUpdateHandler(&InSilenzio);
+}
+
+SilenzioFinestreNascoste::~SilenzioFinestreNascoste() {
+  if (--silenzi == 0) QAccessible::installUpdateHandler(gestoreFuoriSilenzio);
+}
+
+// ---------------------------------------------------------------------------
 
 void ChiusaDaEsc(QWidget* finestra) {
   if (finestra) finestra->setProperty(ProprietaChiusaDaEsc, true);

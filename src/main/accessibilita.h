@@ -47,6 +47,21 @@ bool SiChiudeDaEsc(const QWidget* finestra);
 void ImpostaNomeAccessibile(QWidget* controllo, const QString& nome);
 void ImpostaDescrizioneAccessibile(QWidget* controllo, const QString& descrizione);
 
+// While one lives, what the program changes in a window that does not show
+// (a value, a text, the chosen item of a list) is not told to assistive
+// technology: a window filled while hidden (the editor, as a configuration
+// opens) would send a thousand events, which a screen reader takes one at a
+// time, falling behind the user for a minute. The windows' make-up and their
+// controls' names and states are told as ever (a screen reader keeps them);
+// a window that shows is read afresh. Scopes nest.
+class SilenzioFinestreNascoste {
+ public:
+  SilenzioFinestreNascoste();
+  ~SilenzioFinestreNascoste();
+  SilenzioFinestreNascoste(const SilenzioFinestreNascoste&) = delete;
+  SilenzioFinestreNascoste& operator=(const SilenzioFinestreNascoste&) = delete;
+};
+
 // The window and the control that have the keyboard when it is made (or,
 // while a closed dialog's window is still getting the keyboard back, that
 // window and control; else the window of `ripiego`). Restituisci gives the

@@ -653,6 +653,9 @@ void FormMain::DopoApertura() {
   SB2_P0()->setText(QString::fromStdString(g.TestoVersione));
   SB2_P1()->setText(QStringLiteral("Compilata: ") + QString::fromStdString(Cp1252ToUtf8(c.data_compilazione.str())));
 
+  // The windows are adapted and filled, most of them hidden (the editor's
+  // twenty pages): no screen reader is told of each value put in.
+  const SilenzioFinestreNascoste silenzio;
   AdattaVersioneFirmware();
   std::memset(g.FlagDifferenze, 0, sizeof g.FlagDifferenze);
   // Before the windows refresh: their captions name the plant just opened.

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -203,6 +205,45 @@ TEST_F(AscoltoEditor, SegniDiDifferenzaDettiOltreCheColorati) {
   editor->Btn_salvaClick();
   EXPECT_EQ(tabella->cellAt(2, 0)->text(QAccessible::Description).toStdString(), "");
   EXPECT_EQ(titolo->text(QAccessible::Description).toStdString(), "");
+}
+
+// A configuration opening fills every page of the hidden editor: a screen
+// reader is told nothing of the values put in (they came as hundreds of
+// changes of values, texts and the chosen items of the lists, which a
+// screen reader took one at a time, falling a minute behind the user as the
+// editor opened); the pages' controls are heard as they are once the editor
+// shows.
+TEST_F(AscoltoEditor, UnaConfigurazioneSiApreSenzaRaccontareOgniValore) {
+  Editor(PagineRegistrate());
+  RegistroAccessibile registro;
+  auto cambi = [this, &registro] {
+    std::map<std::string, int> conti;
+    for (const auto& e : registro.Eventi()) {
+      const auto* w = qobject_cast<QWidget*>(e.oggetto.data());
+      const bool cambio = e.tipo == QAccessible::ValueChanged || e.tipo == QAccessible::TextInserted ||
+                          e.tipo == QAccessible::TextRemoved || e.tipo == QAccessible::TextUpdated ||
+                          e.tipo == QAccessible::TextCaretMoved || e.tipo == QAccessible::Selection ||
+                          e.tipo == QAccessible::SelectionAdd || e.tipo == QAccessible::SelectionRemove;
+      if (cambio && w && w->window() != finestra.get())
+        ++conti[std::to_string(e.tipo) + " " + w->metaObject()->className() + " " + w->objectName().toStdString()];
+    }
+    return conti;
+  };
+  ApriPopolata(330);
+  EXPECT_EQ(cambi(), (std::map<std::string, int>{}));
+  // Shown, every list says the item the configuration chose, as its value
+  // and as the selected item of its list.
+  finestra->Azione("Tabelle1")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), editor.get());
+  int scelte = 0;
+  for (QComboBox* lista : editor->findChildren<QComboBox*>()) {
+    if (lista->currentIndex() < 0) continue;
+    ++scelte;
+    EXPECT_EQ(Accessibile(lista)->text(QAccessible::Value), lista->currentText()) << NomeDi(lista);
+    EXPECT_EQ(Selezionati(lista), std::vector<std::string>{lista->currentText().toStdString()}) << NomeDi(lista);
+  }
+  EXPECT_GT(scelte, 0);
 }
 
 // The grid's current row is told as the focus only while the grid has the
