@@ -1,0 +1,108 @@
+"""What Orca says in the live panel's windows, their grids and lists a row at
+a time: the states page's cells, the alarm list, the alarm history, the
+frame trace. A row is said once, each
+value once and by its own text (never a cell named by the whole row, then
+the row's values bare), the column's title as the keyboard goes to another
+column; entering a window says no nameless container. One Orca, one
+program, the panel's link up."""
+
+import re
+import unittest
+
+import brelto
+import bus
+import orca
+
+
+def setUpModule():
+    global session, reader
+    session = bus.Session().start()
+    reader = orca.Orca(session)  # before the program: it hears its first window
+
+
+def tearDownModule():
+    reader.stop()
+    session.stop()
+
+
+# A cell named by the whole row ("value, title: value, title: value, ...").
+WHOLE_ROW = re.compile(r", [^,:]+: [^,]*, [^,:]+: ")
+# A container said by its role alone.
+NAMELESS = re.compile(r"^(layered pane|panel|filler|pane|scroll pane|viewport)\.?$")
+
+
+class OrcaSorveglianza(unittest.TestCase):
+    def once(self, said, why):
+        """Every utterance of a row once, none a whole row, no nameless container."""
+        self.assertFalse([u for u in said if WHOLE_ROW.search(u)], f"{why}: a row named whole:{orca.brief(said)}")
+        self.assertFalse([u for u in said if NAMELESS.match(u)], f"{why}: a nameless container:{orca.brief(said)}")
+        repeated = sorted({u for u in said if said.count(u) > 1})
+        self.assertEqual(repeated, [], f"{why}: said twice:{orca.brief(said)}")
+
+    def open_window(self, p, steps, key, title):
+        """Opens a window from the main window's menus; what Orca says of it."""
+        s = session
+        p.activate(p.main.name)
+        brelto.menu_keys(s, p, *steps)
+        said = reader.after(lambda: s.keys(key, until=lambda: title.search(p.windows()[0].name)
+                                           and "active" in p.windows()[0].states))
+        self.assertTrue(any(title.search(u) for u in said), f"the window's title:{orca.brief(said)}")
+        self.once(said, title.pattern)
+        return said
+
+    def test_finestre_della_centrale(self):
+        s, r = session, reader
+        p, bench = brelto.start_with_plant(s)
+        brelto.open_link(s, p)
+
+        # The states page: its cells stand for elements, each said whole,
+        # with what the mouse's hint says; the row Orca reads on the way in
+        # and on Down is each element once.
+        said = self.open_window(p, [("alt+u", "Stati")], "s", re.compile(r" - Pagina stati$"))
+        self.assertIn("stati sensori.", said, orca.brief(said))
+        self.assertTrue(any(re.match(r"^0001 .*, Sensore 1 - ", u) for u in said), orca.brief(said))
+        said = r.hear("Down", until="focus")
+        self.once(said, "states page, Down")
+        self.assertRegex(said[0], r"^0017 .*, Sensore 17 - Porta ingresso\.?$", orca.brief(said))
+        said = r.hear("Right", until="focus")
+        self.assertEqual(len(said), 1, orca.brief(said))
+        self.assertRegex(said[0], r"^2 column header 0018 .*, Sensore 18 - Finestra cucina\.?$", orca.brief(said))
+        p.close_window(p.windows()[0].name)
+
+        # The alarm list: the panel's events of the link's opening, the
+        # newest first; its row said once as the window opens, a column's
+        # title with the cell Right reaches.
+        said = self.open_window(p, [("alt+u", "Allarmi")], "a", re.compile(r" - Lista allarmi$"))
+        self.assertIn("lista allarmi tree", said, orca.brief(said))
+        row = said[said.index("lista allarmi tree") + 1:]
+        self.assertGreaterEqual(len(row), 3, orca.brief(said))
+        self.assertTrue(any(re.match(r"^\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\.?$", u) for u in row), orca.brief(said))
+        said = r.hear("Right", until="focus")
+        self.assertEqual(len(said), 1, orca.brief(said))
+        self.assertRegex(said[0], r"^Data column header \d\d-\d\d-\d{4} \d\d:\d\d:\d\d\.?$", orca.brief(said))
+        p.close_window(p.windows()[0].name)
+
+        # The alarm history, read from the file the link's events went to:
+        # Down reads the next row once.
+        said = self.open_window(p, [("alt+u", "Storico Allarmi")], "t", re.compile(r" - Storico Allarmi$"))
+        self.assertIn("storico allarmi tree.", said, orca.brief(said))
+        said = r.hear("Down", until="focus")
+        self.once(said, "alarm history, Down")
+        self.assertGreaterEqual(len(said), 3, orca.brief(said))
+        self.assertTrue(any(re.match(r"^\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\.?$", u) for u in said), orca.brief(said))
+        said = r.hear("Down", until="focus")
+        self.once(said, "alarm history, Down again")
+        p.close_window(p.windows()[0].name)
+
+        # The frame trace: a text, its last line said once as it opens.
+        said = self.open_window(p, [("alt+u", "DataScope")], "d", re.compile(r" - Visualizzazione Dati Trasmessi e Ricevuti$"))
+        self.assertIn("dati trasmessi e ricevuti read only text.", said, orca.brief(said))
+        self.assertTrue(any(re.match(r"^(Rx|Tx): ", u) for u in said), orca.brief(said))
+        p.close_window(p.windows()[0].name)
+
+        brelto.close_answering_no(s, p)
+        bench.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
