@@ -255,6 +255,13 @@ class Orca:
         self._rest = ""
 
 
+# What no row or page should make Orca say: a cell named by the whole row
+# ("value, title: value, title: value, ..."), which Orca then reads again
+# cell by cell, bare; a container said by its role alone.
+WHOLE_ROW = re.compile(r", [^,:]+: [^,]*, [^,:]+: ")
+NAMELESS = re.compile(r"^(layered pane|panel|filler|pane|scroll pane|viewport)\.?$")
+
+
 def brief(said):
     """What Orca said, one utterance a line, for a failure's message."""
     return "\n  ".join([""] + [repr(u) for u in said])

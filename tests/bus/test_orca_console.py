@@ -23,10 +23,6 @@ def tearDownModule():
     session.stop()
 
 
-# A cell named by the whole row ("value, title: value, title: value, ...").
-WHOLE_ROW = re.compile(r", [^,:]+: [^,]*, [^,:]+: ")
-# A container said by its role alone.
-NAMELESS = re.compile(r"^(layered pane|panel|filler|pane|scroll pane|viewport)\.?$")
 # The pages with a list, and what Orca says as the keyboard enters it.
 LISTS = {"Conf. sensori RF": "Ricezioni sensori RF.", "Conf. utenti accessi": "Ricezioni accessi ai varchi.",
          "Connessioni LAN": None}
@@ -34,8 +30,8 @@ LISTS = {"Conf. sensori RF": "Ricezioni sensori RF.", "Conf. utenti accessi": "R
 
 class OrcaConsole(unittest.TestCase):
     def clean(self, said, why):
-        self.assertFalse([u for u in said if WHOLE_ROW.search(u)], f"{why}: a row named whole:{orca.brief(said)}")
-        self.assertFalse([u for u in said if NAMELESS.match(u)], f"{why}: a nameless container:{orca.brief(said)}")
+        self.assertFalse([u for u in said if orca.WHOLE_ROW.search(u)], f"{why}: a row named whole:{orca.brief(said)}")
+        self.assertFalse([u for u in said if orca.NAMELESS.match(u)], f"{why}: a nameless container:{orca.brief(said)}")
 
     def test_console_con_orca(self):
         s, r = session, reader

@@ -1,7 +1,8 @@
 """What Orca says in the configuration editor, on the main paths: a page
 turned and entered (no nameless pane on the way in), the overview grid's row
 read once (each value once, the column's title as the keyboard goes to another
-column), the usage window opened and Escape back to its button, a field that
+column), the usage window opened and Escape back to its button, a cell of the
+allocation page's map, a field that
 refuses what was typed, and the clocks page's slot grid: the cell the
 keyboard is on."""
 
@@ -59,6 +60,18 @@ class OrcaEditor(unittest.TestCase):
         said = r.hear("Escape", until=lambda: not title.search(p.windows()[0].name))
         self.no_pane(said, "back from the usage window")
         self.assertEqual(said[-1:], ["utilizzo push button."], orca.brief(said))
+
+        # The allocation page, from the outputs page's "Assegna": a cell of
+        # its map said once, whole, with its sensor; Escape back.
+        self.focus_to("Tab", "Assegna")
+        said = r.hear("space", until=lambda: "Allocazione" in p.windows()[0].name)
+        self.no_pane(said, "the allocation page")
+        said = r.hear("Right", until="focus")
+        self.assertEqual(len(said), 1, orca.brief(said))
+        self.assertRegex(said[0], r"^2\b.*, Sensore 2 - ", orca.brief(said))
+        said = r.hear("Escape", until=lambda: "Allocazione" not in p.windows()[0].name)
+        self.no_pane(said, "back from the allocation page")
+        self.assertEqual(said[-1:], ["Assegna push button."], orca.brief(said))
 
         # The areas' overview grid: its row read once, each value once, no
         # cell named by the whole row; Right says the column's title.

@@ -25,17 +25,12 @@ def tearDownModule():
     session.stop()
 
 
-# A cell named by the whole row ("value, title: value, title: value, ...").
-WHOLE_ROW = re.compile(r", [^,:]+: [^,]*, [^,:]+: ")
-# A container said by its role alone.
-NAMELESS = re.compile(r"^(layered pane|panel|filler|pane|scroll pane|viewport)\.?$")
-
 
 class OrcaSorveglianza(unittest.TestCase):
     def once(self, said, why):
         """Every utterance of a row once, none a whole row, no nameless container."""
-        self.assertFalse([u for u in said if WHOLE_ROW.search(u)], f"{why}: a row named whole:{orca.brief(said)}")
-        self.assertFalse([u for u in said if NAMELESS.match(u)], f"{why}: a nameless container:{orca.brief(said)}")
+        self.assertFalse([u for u in said if orca.WHOLE_ROW.search(u)], f"{why}: a row named whole:{orca.brief(said)}")
+        self.assertFalse([u for u in said if orca.NAMELESS.match(u)], f"{why}: a nameless container:{orca.brief(said)}")
         repeated = sorted({u for u in said if said.count(u) > 1})
         self.assertEqual(repeated, [], f"{why}: said twice:{orca.brief(said)}")
 
@@ -95,7 +90,8 @@ class OrcaSorveglianza(unittest.TestCase):
         p.close_window(p.windows()[0].name)
 
         # The frame trace: a text, its last line said once as it opens.
-        said = self.open_window(p, [("alt+u", "DataScope")], "d", re.compile(r" - Visualizzazione Dati Trasmessi e Ricevuti$"))
+        trace = re.compile(r" - Visualizzazione Dati Trasmessi e Ricevuti$")
+        said = self.open_window(p, [("alt+u", "DataScope")], "d", trace)
         self.assertIn("dati trasmessi e ricevuti read only text.", said, orca.brief(said))
         self.assertTrue(any(re.match(r"^(Rx|Tx): ", u) for u in said), orca.brief(said))
         p.close_window(p.windows()[0].name)
