@@ -25,6 +25,7 @@ import json
 import os
 import re
 import sys
+import time
 
 MARK = "segnalibro-orca"
 # What Orca says of the mark, and what it says as it starts.
@@ -191,14 +192,26 @@ class Orca:
 
     def _await_mark(self):
         """Says the mark (Orca's time command, Insert+T) and waits until Orca
-        has said it: it has then handled everything that came before."""
+        has said it: it has then handled everything that came before. Orca
+        hears a key through the program's report of it: a key pressed while
+        no window of the program has the keyboard (one closing, the next not
+        yet active) reaches neither, so the mark is asked again after a
+        while; the first one said counts."""
         s = self.session
         start = len(self._said)
-        s._xdotool("keydown", "Insert")
-        s._xdotool("key", "t")
-        s._xdotool("keyup", "Insert")
-        s.wait_for(lambda: self._read() or _MARK_SAID in self._said[start:], self._why("Orca to say its mark"),
-                   timeout=MARK_TIMEOUT)
+        deadline = time.monotonic() + MARK_TIMEOUT
+        while True:
+            s._xdotool("keydown", "Insert")
+            s._xdotool("key", "t")
+            s._xdotool("keyup", "Insert")
+            left = deadline - time.monotonic()
+            try:
+                s.wait_for(lambda: self._read() or _MARK_SAID in self._said[start:],
+                           self._why("Orca to say its mark"), timeout=max(1.0, min(bus.TIMEOUT, left)))
+                break
+            except bus.Timeout:
+                if left <= bus.TIMEOUT:
+                    raise
         done = self._said.index(_MARK_SAID, start)
         return done
 

@@ -69,7 +69,8 @@ class OrcaEditor(unittest.TestCase):
         said = r.hear("Right", until="focus")
         self.assertEqual(len(said), 1, orca.brief(said))
         self.assertRegex(said[0], r"^2\b.*, Sensore 2 - ", orca.brief(said))
-        said = r.hear("Escape", until=lambda: "Allocazione" not in p.windows()[0].name)
+        said = r.hear("Escape", until=lambda: "Allocazione" not in p.windows()[0].name
+                      and s.focused().name == "Assegna")
         self.no_pane(said, "back from the allocation page")
         self.assertEqual(said[-1:], ["Assegna push button."], orca.brief(said))
 
