@@ -77,8 +77,8 @@ RigaAvvisi* RigaAvvisiDi(const QWidget* finestra) {
 // notification: Orca and the other readers say a notification as it
 // appears, wherever the keyboard is, and the keyboard stays there. The
 // window's warning line is one; a line of the message list meant for the
-// user now (SegnalaAllUtente) is told by one of no size in the window the
-// user is in, as the message list is elsewhere.
+// user now (SegnalaAllUtente) is told by one that shows nothing, in the
+// window the user is in, as the message list is elsewhere.
 class AvvisoAccessibile : public QAccessibleWidget {
  public:
   explicit AvvisoAccessibile(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
@@ -94,7 +94,7 @@ constexpr char NomeAnnuncio[] = "annuncio_lettore";
 
 QAccessibleInterface* FabbricaAvvisi(const QString& classe, QObject* oggetto) {
   if (classe == QLatin1String("RigaAvvisi") ||
-      (classe == QLatin1String("QLabel") && oggetto->objectName() == QLatin1String(NomeAnnuncio)))
+      (classe == QLatin1String("QWidget") && oggetto->objectName() == QLatin1String(NomeAnnuncio)))
     return new AvvisoAccessibile(static_cast<QWidget*>(oggetto));
   return nullptr;
 }
@@ -106,7 +106,7 @@ void InstallaFabbricaAvvisi() {
 
 // The notification says its text (again) to a screen reader: it appears,
 // or, shown already, appears anew.
-void Notifica(QLabel* avviso) {
+void Notifica(QWidget* avviso) {
   if (!avviso->isVisible()) {
     avviso->show();
     return;
@@ -253,14 +253,17 @@ void AnnunciaAllUtente(const QString& testo) {
       vista && vista->window() == finestra && vista->currentIndex().data().toString() == testo)
     return;
   InstallaFabbricaAvvisi();
-  auto* annuncio = finestra->findChild<QLabel*>(QLatin1String(NomeAnnuncio), Qt::FindDirectChildrenOnly);
+  // A widget of a pixel that draws nothing and takes no click: it is there
+  // for screen readers alone, its text its name.
+  auto* annuncio = finestra->findChild<QWidget*>(QLatin1String(NomeAnnuncio), Qt::FindDirectChildrenOnly);
   if (!annuncio) {
-    annuncio = new QLabel(finestra);
+    annuncio = new QWidget(finestra);
     annuncio->setObjectName(QLatin1String(NomeAnnuncio));
-    annuncio->setGeometry(0, 0, 0, 0);
+    annuncio->setAttribute(Qt::WA_TransparentForMouseEvents);
+    annuncio->setGeometry(0, 0, 1, 1);
     annuncio->hide();
   }
-  annuncio->setText(testo);
+  annuncio->setAccessibleName(testo);
   Notifica(annuncio);
 }
 
