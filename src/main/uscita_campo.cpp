@@ -25,7 +25,6 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeView>
 #include <unordered_map>
 
@@ -379,7 +378,7 @@ QComboBox* ListaDi(const QAbstractItemView* vista) {
 // a drop-down list's list is chosen, as a click in the open list chooses
 // it (the list closed, if open).
 void CellaPremutaDalLettore(QAbstractItemView* vista, const QModelIndex& cella) {
-  QTimer::singleShot(0, vista, [v = QPointer<QAbstractItemView>(vista), indice = QPersistentModelIndex(cella)] {
+  const auto premi = [v = QPointer<QAbstractItemView>(vista), indice = QPersistentModelIndex(cella)] {
     if (!v || !indice.isValid()) return;
     QPointer<QComboBox> lista = ListaDi(v);
     QWidget* comando = lista ? static_cast<QWidget*>(lista) : v;
@@ -398,7 +397,8 @@ void CellaPremutaDalLettore(QAbstractItemView* vista, const QModelIndex& cella) 
     v->setCurrentIndex(i);
     emit v->pressed(i);
     emit v->clicked(i);
-  });
+  };
+  QMetaObject::invokeMethod(vista, premi, Qt::QueuedConnection);
 }
 
 // A cell of a view as the stock one describes it (its text, state, place,
