@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -68,6 +71,48 @@ RigaAvvisi* RigaAvvisiDi(const QWidget* finestra) {
   for (RigaAvvisi* r : finestra->findChildren<RigaAvvisi*>())
     if (r->window() == finestra) return r;
   return nullptr;
+}
+
+// What a window says to the user now, told to a screen reader as a
+// notification: Orca and the other readers say a notification as it
+// appears, wherever the keyboard is, and the keyboard stays there. The
+// window's warning line is one; a line of the message list meant for the
+// user now (SegnalaAllUtente) is told by one that shows nothing, in the
+// window the user is in, as the message list is elsewhere.
+class AvvisoAccessibile : public QAccessibleWidget {
+ public:
+  explicit AvvisoAccessibile(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      if (const auto* riga = qobject_cast<const QLabel*>(widget())) return riga->text();
+    }
+    return QAccessibleWidget::text(t);
+  }
+};
+
+constexpr char NomeAnnuncio[] = "annuncio_lettore";
+
+QAccessibleInterface* FabbricaAvvisi(const QString& classe, QObject* oggetto) {
+  if (classe == QLatin1String("RigaAvvisi") ||
+      (classe == QLatin1String("QWidget") && oggetto->objectName() == QLatin1String(NomeAnnuncio)))
+    return new AvvisoAccessibile(static_cast<QWidget*>(oggetto));
+  return nullptr;
+}
+
+void InstallaFabbricaAvvisi() {
+  static const bool installata = (QAccessible::installFactory(&FabbricaAvvisi), true);
+  (void)installata;
+}
+
+// The notification says its text (again) to a screen reader: it appears,
+// or, shown already, appears anew.
+void Notifica(QWidget* avviso) {
+  if (!avviso->isVisible()) {
+    avviso->show();
+    return;
+  }
+  QAccessibleEvent evento(avviso, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&evento);
 }
 
 }  // namespace
@@ -166,6 +211,7 @@ bool TornaAlCampoRifiutato() {
 }
 
 RigaAvvisi::RigaAvvisi(QWidget* genitore) : QLabel(genitore) {
+  InstallaFabbricaAvvisi();
   setObjectName(QStringLiteral("L_avvisi"));
   setWordWrap(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -178,7 +224,7 @@ RigaAvvisi::RigaAvvisi(QWidget* genitore) : QLabel(genitore) {
 void RigaAvvisi::Avvisa(const QString& testo) {
   // One line, as every name is read: what is said is appended.
   setText(text().isEmpty() ? testo : text() + QStringLiteral("; ") + testo);
-  show();
+  Notifica(this);
 }
 
 void RigaAvvisi::Pulisci() {
@@ -196,6 +242,29 @@ void AvvisaDoveELUtente(const QWidget* campo, const std::string& riga) {
     return;
   }
   SegnalaAllUtente(riga);
+}
+
+void AnnunciaAllUtente(const QString& testo) {
+  QWidget* finestra = QApplication::activeWindow();
+  if (!finestra || testo.isEmpty()) return;
+  // A list that has the keyboard and makes the line its current one says
+  // it already.
+  if (const auto* vista = qobject_cast<const QAbstractItemView*>(QApplication::focusWidget());
+      vista && vista->window() == finestra && vista->currentIndex().data().toString() == testo)
+    return;
+  InstallaFabbricaAvvisi();
+  // A widget of a pixel that draws nothing and takes no click: it is there
+  // for screen readers alone, its text its name.
+  auto* annuncio = finestra->findChild<QWidget*>(QLatin1String(NomeAnnuncio), Qt::FindDirectChildrenOnly);
+  if (!annuncio) {
+    annuncio = new QWidget(finestra);
+    annuncio->setObjectName(QLatin1String(NomeAnnuncio));
+    annuncio->setAttribute(Qt::WA_TransparentForMouseEvents);
+    annuncio->setGeometry(0, 0, 1, 1);
+    annuncio->hide();
+  }
+  annuncio->setAccessibleName(testo);
+  Notifica(annuncio);
 }
 
 void SegnaComandoCheDecide(QWidget* comando) { comando->setProperty(ProprietaDecide, true); }

@@ -97,6 +97,11 @@ class RigaAvvisi : public QLabel {
 // RigaAvvisi.
 void AvvisaDoveELUtente(const QWidget* campo, const std::string& riga);
 
+// `testo`, a line of the message list meant for the user now, told to a
+// screen reader in the window the user is in (as a notification, the
+// keyboard left where it is). Nothing when no window of the program is active.
+void AnnunciaAllUtente(const QString& testo);
+
 // A command that decides the fields being typed itself (a save): the rule
 // of every button (main/uscita_campo.h) presses it without leaving the field
 // first.

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include <QString>
+
+#include "main/campi_in_scrittura.h"
+
 namespace {
 DestinazioneMessaggi& Destinazione() {
   static DestinazioneMessaggi d;
@@ -25,6 +29,7 @@ void SegnalaAllUtente(const std::string& testo) {
   ScriviMessaggio(testo, ColoreRosso);
   ScriviMessaggio("", ColoreBlu);
   MostraListaMessaggi();
+  AnnunciaAllUtente(QString::fromStdString(testo));
 }
 
 void MostraListaMessaggi() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -21,7 +23,10 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTextEdit>
+#include <QTreeView>
+#include <unordered_map>
 
 #include "main/campi_in_scrittura.h"
 
@@ -355,6 +360,254 @@ QAccessibleInterface* FabbricaPulsanti(const QString& classe, QObject* oggetto) 
   return pulsante ? new PulsanteAccessibile(pulsante) : nullptr;
 }
 
+// The drop-down list whose item list `vista` is, if any (the only view a
+// drop-down list holds; asked without the list's view(), which may make it).
+QComboBox* ListaDi(const QAbstractItemView* vista) {
+  for (QObject* o = vista->parent(); o; o = o->parent())
+    if (auto* lista = qobject_cast<QComboBox*>(o)) return lista;
+  return nullptr;
+}
+
+// A screen reader's press of a cell of a view: what a click on it does,
+// once the reader has had its answer. The field being typed in the view's
+// window is left first, as for a button; a field that refuses keeps the
+// keyboard, and the view stays as it was. Then the cell becomes the current
+// one, selected as a click selects it, and the view tells it was pressed
+// and clicked: the window's rules that follow the current row, or a click
+// on it, run as for the mouse. The keyboard stays where it was. An item of
+// a drop-down list's list is chosen, as a click in the open list chooses
+// it (the list closed, if open).
+void CellaPremutaDalLettore(QAbstractItemView* vista, const QModelIndex& cella) {
+  const auto premi = [v = QPointer<QAbstractItemView>(vista), indice = QPersistentModelIndex(cella)] {
+    if (!v || !indice.isValid()) return;
+    QPointer<QComboBox> lista = ListaDi(v);
+    QWidget* comando = lista ? static_cast<QWidget*>(lista) : v;
+    if (!comando->isEnabled() || !comando->isVisible()) return;
+    if (QWidget* campo = CampoDa(comando); campo && !Lascia(campo, comando, Qt::OtherFocusReason)) return;
+    if (!v || !indice.isValid() || !(indice.flags() & Qt::ItemIsEnabled)) return;
+    if (lista) {
+      const int riga = indice.row();
+      if (lista->view()->isVisible()) lista->hidePopup();
+      lista->setCurrentIndex(riga);
+      emit lista->activated(riga);
+      emit lista->textActivated(lista->itemText(riga));
+      return;
+    }
+    const QModelIndex i = indice;
+    v->setCurrentIndex(i);
+    emit v->pressed(i);
+    emit v->clicked(i);
+  };
+  QMetaObject::invokeMethod(vista, premi, Qt::QueuedConnection);
+}
+
+// A cell of a view as the stock one describes it (its text, state, place,
+// row and column), with the press above before the stock toggle. The stock
+// toggle selects or unselects the cell without making it current; in a view
+// that selects one row or cell at a time, what it selects is what the
+// window follows, so selecting there is the press (in a drop-down list's
+// item list, the selected item is the chosen one).
+class CellaAccessibile : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  CellaAccessibile(QAbstractItemView* vista, QAccessible::Id stock) : vista_(vista), stock_(stock) {}
+
+  QAccessibleInterface* Stock() const { return QAccessible::accessibleInterface(stock_); }
+
+  bool isValid() const override { return vista_ && Stock() && Stock()->isValid(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return Stock() ? Stock()->window() : nullptr; }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation r) const override {
+    return Stock() ? Stock()->relations(r) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return Stock() ? Stock()->parent() : nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override { return Stock() ? Stock()->text(t) : QString(); }
+  void setText(QAccessible::Text t, const QString& testo) override {
+    if (Stock()) Stock()->setText(t, testo);
+  }
+  QRect rect() const override { return Stock() ? Stock()->rect() : QRect(); }
+  QAccessible::Role role() const override { return Stock() ? Stock()->role() : QAccessible::Cell; }
+  QAccessible::State state() const override { return Stock() ? Stock()->state() : QAccessible::State(); }
+  void* interface_cast(QAccessible::InterfaceType tipo) override {
+    if (tipo == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return Stock() ? Stock()->interface_cast(tipo) : nullptr;
+  }
+
+  QStringList actionNames() const override {
+    QStringList nomi{pressAction()};
+    if (QAccessibleActionInterface* a = StockAzioni()) nomi += a->actionNames();
+    nomi.removeDuplicates();
+    return nomi;
+  }
+  void doAction(const QString& azione) override {
+    QAccessibleInterface* stock = Stock();
+    QAccessibleTableCellInterface* cella = stock ? stock->tableCellInterface() : nullptr;
+    if (!vista_ || !cella) return;
+    const QModelIndex indice = Indice(*cella);
+    if (azione == pressAction() ||
+        (azione == toggleAction() && !cella->isSelected() &&
+         (vista_->selectionMode() == QAbstractItemView::SingleSelection || ListaDi(vista_)))) {
+      if (indice.isValid()) CellaPremutaDalLettore(vista_, indice);
+    } else if (QAccessibleActionInterface* a = StockAzioni()) {
+      a->doAction(azione);
+    }
+  }
+  QStringList keyBindingsForAction(const QString& azione) const override {
+    QAccessibleActionInterface* a = StockAzioni();
+    return a && azione != pressAction() ? a->keyBindingsForAction(azione) : QStringList();
+  }
+
+ private:
+  QAccessibleActionInterface* StockAzioni() const { return Stock() ? Stock()->actionInterface() : nullptr; }
+  // The model index of the cell: its row and column among the view's
+  // rows as the view lists them (a tree's rows as shown).
+  QModelIndex Indice(const QAccessibleTableCellInterface& cella) const {
+    if (auto* albero = qobject_cast<QTreeView*>(vista_.data())) {
+      QModelIndex i = albero->model() ? albero->model()->index(0, 0, albero->rootIndex()) : QModelIndex();
+      for (int r = 0; i.isValid() && r < cella.rowIndex(); ++r) i = albero->indexBelow(i);
+      return i.isValid() ? i.siblingAtColumn(cella.columnIndex()) : QModelIndex();
+    }
+    QAbstractItemModel* modello = vista_->model();
+    return modello ? modello->index(cella.rowIndex(), cella.columnIndex(), vista_->rootIndex()) : QModelIndex();
+  }
+
+  QPointer<QAbstractItemView> vista_;
+  QAccessible::Id stock_;
+};
+
+// A table, list or tree view as the stock interface describes it, its cells
+// given the press above. Qt has no public way to add an action to its
+// cells, nor its view's interface: the stock one is made first, for the
+// view, and this one then takes the view's place among the interfaces, the
+// stock one answering everything through it (and dying with it).
+class VistaAccessibile : public QAccessibleInterface, public QAccessibleTableInterface {
+ public:
+  VistaAccessibile(QAbstractItemView* vista, QAccessibleInterface* stock)
+      : vista_(vista), stock_(QAccessible::uniqueId(stock)) {}
+  ~VistaAccessibile() override {
+    for (const auto& [stock, nostra] : celle_) QAccessible::deleteAccessibleInterface(nostra);
+    QAccessible::deleteAccessibleInterface(stock_);
+  }
+  VistaAccessibile(const VistaAccessibile&) = delete;
+  VistaAccessibile& operator=(const VistaAccessibile&) = delete;
+
+  bool isValid() const override { return S() && S()->isValid(); }
+  QObject* object() const override { return vista_; }
+  QWindow* window() const override { return S() ? S()->window() : nullptr; }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation r) const override {
+    return S() ? S()->relations(r) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
+  }
+  QAccessibleInterface* focusChild() const override { return S() ? Nostra(S()->focusChild()) : nullptr; }
+  QAccessibleInterface* childAt(int x, int y) const override { return S() ? Nostra(S()->childAt(x, y)) : nullptr; }
+  QAccessibleInterface* parent() const override { return S() ? S()->parent() : nullptr; }
+  QAccessibleInterface* child(int i) const override { return S() ? Nostra(S()->child(i)) : nullptr; }
+  int childCount() const override { return S() ? S()->childCount() : 0; }
+  int indexOfChild(const QAccessibleInterface* figlio) const override {
+    return S() ? S()->indexOfChild(Sua(figlio)) : -1;
+  }
+  QString text(QAccessible::Text t) const override { return S() ? S()->text(t) : QString(); }
+  void setText(QAccessible::Text t, const QString& testo) override {
+    if (S()) S()->setText(t, testo);
+  }
+  QRect rect() const override { return S() ? S()->rect() : QRect(); }
+  QAccessible::Role role() const override { return S() ? S()->role() : QAccessible::Table; }
+  QAccessible::State state() const override { return S() ? S()->state() : QAccessible::State(); }
+  QColor foregroundColor() const override { return S() ? S()->foregroundColor() : QColor(); }
+  QColor backgroundColor() const override { return S() ? S()->backgroundColor() : QColor(); }
+  void* interface_cast(QAccessible::InterfaceType tipo) override {
+    if (tipo == QAccessible::TableInterface) return T() ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
+    return S() ? S()->interface_cast(tipo) : nullptr;
+  }
+
+  QAccessibleInterface* caption() const override { return T() ? T()->caption() : nullptr; }
+  QAccessibleInterface* summary() const override { return T() ? T()->summary() : nullptr; }
+  QAccessibleInterface* cellAt(int riga, int colonna) const override {
+    return T() ? Nostra(T()->cellAt(riga, colonna)) : nullptr;
+  }
+  int selectedCellCount() const override { return T() ? T()->selectedCellCount() : 0; }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    QList<QAccessibleInterface*> celle = T() ? T()->selectedCells() : QList<QAccessibleInterface*>();
+    for (QAccessibleInterface*& c : celle) c = Nostra(c);
+    return celle;
+  }
+  QString columnDescription(int c) const override { return T() ? T()->columnDescription(c) : QString(); }
+  QString rowDescription(int r) const override { return T() ? T()->rowDescription(r) : QString(); }
+  int selectedColumnCount() const override { return T() ? T()->selectedColumnCount() : 0; }
+  int selectedRowCount() const override { return T() ? T()->selectedRowCount() : 0; }
+  int columnCount() const override { return T() ? T()->columnCount() : 0; }
+  int rowCount() const override { return T() ? T()->rowCount() : 0; }
+  QList<int> selectedColumns() const override { return T() ? T()->selectedColumns() : QList<int>(); }
+  QList<int> selectedRows() const override { return T() ? T()->selectedRows() : QList<int>(); }
+  bool isColumnSelected(int c) const override { return T() && T()->isColumnSelected(c); }
+  bool isRowSelected(int r) const override { return T() && T()->isRowSelected(r); }
+  bool selectRow(int r) override { return T() && T()->selectRow(r); }
+  bool selectColumn(int c) override { return T() && T()->selectColumn(c); }
+  bool unselectRow(int r) override { return T() && T()->unselectRow(r); }
+  bool unselectColumn(int c) override { return T() && T()->unselectColumn(c); }
+  // The stock interface drops or renumbers its cells: a cell of ours whose
+  // stock one is gone goes with it.
+  void modelChange(QAccessibleTableModelChangeEvent* evento) override {
+    if (T()) T()->modelChange(evento);
+    for (auto it = celle_.begin(); it != celle_.end();) {
+      if (QAccessible::accessibleInterface(it->first)) {
+        ++it;
+        continue;
+      }
+      QAccessible::deleteAccessibleInterface(it->second);
+      it = celle_.erase(it);
+    }
+  }
+
+ private:
+  QAccessibleInterface* S() const { return QAccessible::accessibleInterface(stock_); }
+  QAccessibleTableInterface* T() const { return S() ? S()->tableInterface() : nullptr; }
+  // Ours for a stock cell (a header and what is no cell, as they are).
+  QAccessibleInterface* Nostra(QAccessibleInterface* stock) const {
+    if (!stock || !stock->tableCellInterface() || !vista_) return stock;
+    const QAccessible::Id id = QAccessible::uniqueId(stock);
+    QAccessible::Id& nostra = celle_[id];
+    if (QAccessibleInterface* c = nostra ? QAccessible::accessibleInterface(nostra) : nullptr) return c;
+    auto* c = new CellaAccessibile(vista_, id);
+    nostra = QAccessible::registerAccessibleInterface(c);
+    return c;
+  }
+  // The stock cell for one of ours.
+  const QAccessibleInterface* Sua(const QAccessibleInterface* figlio) const {
+    for (const auto& [stock, nostra] : celle_)
+      if (QAccessible::accessibleInterface(nostra) == figlio) {
+        if (QAccessibleInterface* s = QAccessible::accessibleInterface(stock)) return s;
+      }
+    return figlio;
+  }
+
+  QPointer<QAbstractItemView> vista_;
+  QAccessible::Id stock_;
+  mutable std::unordered_map<QAccessible::Id, QAccessible::Id> celle_;
+};
+
+// The views Qt describes as a table, a list or a tree (a drop-down list's
+// item list too, not another popup's, a completion's), asked for their
+// most derived class first.
+QAccessibleInterface* FabbricaViste(const QString&, QObject* oggetto) {
+  static bool stockInCorso = false;
+  if (stockInCorso) return nullptr;
+  auto* vista = qobject_cast<QAbstractItemView*>(oggetto);
+  if (!vista || !(qobject_cast<QTableView*>(vista) || qobject_cast<QListView*>(vista) ||
+                  qobject_cast<QTreeView*>(vista)))
+    return nullptr;
+  if (!ListaDi(vista) && vista->window()->windowType() == Qt::Popup) return nullptr;
+  stockInCorso = true;
+  QAccessibleInterface* stock = QAccessible::queryAccessibleInterface(vista);
+  stockInCorso = false;
+  if (!stock || !stock->tableInterface()) return nullptr;
+  return new VistaAccessibile(vista, stock);
+}
+
 }  // namespace
 
 void AttivaUscitaCampoPrimaDeiComandi() {
@@ -363,4 +616,5 @@ void AttivaUscitaCampoPrimaDeiComandi() {
   filtro = new UscitaCampo(qApp);
   qApp->installEventFilter(filtro);
   QAccessible::installFactory(&FabbricaPulsanti);
+  QAccessible::installFactory(&FabbricaViste);
 }

@@ -20,6 +20,14 @@
 // save stores what the field accepts and drops what it refuses, with a line
 // and no box.
 //
+// A screen reader's press of a cell of a table, list or tree (its press
+// action; its toggle too where the view selects one row or cell at a time)
+// does what a click on the cell does: the field being typed is left first,
+// then the cell becomes the current one, selected, and the view tells it
+// was pressed and clicked; when the field refuses, the view stays as it
+// was. An item of a drop-down list's list is chosen so. The stock toggle of
+// a view that selects many stays the selection alone.
+//
 // The access key presses its button at once, not after the button's short
 // pressed look, so the command has run when the key's handling ends.
 

@@ -76,10 +76,11 @@ class SalvaDalLettore(unittest.TestCase):
         self.assertEqual(campo.description, riga)
         self.assertTrue(any(e.kind == "object:property-change:accessible-description" and e.source is not None
                             and e.source.name == "gateway" for e in heard), bus.brief(heard))
-        # Said in the window the user is in: the console's own line, showing.
-        s.wait_for(lambda: any(n.role == "label" and riga in n.name for n in console.walk()),
+        # Said in the window the user is in: the console's own line, showing
+        # (a notification, heard as it shows).
+        s.wait_for(lambda: any(n.role == "notification" and riga in n.name for n in console.walk()),
                    lambda: "the line in the console's own message line; its labels: "
-                           f"{[n.name for n in console.walk() if n.role == 'label' and n.name]}")
+                           f"{[n.name for n in console.walk() if n.role in ('label', 'notification') and n.name]}")
 
         # Typed on, left with Tab, saved again by the reader, closed.
         scrivi("10.4.4.5")

@@ -15,9 +15,12 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
+#include "eventi_accessibili.h"
 #include "fixture_finestra.h"
+#include "main/messaggi.h"
 #include "main/campi_in_scrittura.h"
 #include "main/schede_multiriga.h"
 #include "tastiera.h"
@@ -216,6 +219,76 @@ TEST_F(CampiInScritturaTest, IlTestoRifiutatoRestaSegnatoELaDomandaLoNomina) {
   EXPECT_EQ(prompt->domande, std::vector<std::string>{std::string(TestoDomandaSalvataggio)});
   EXPECT_EQ(campo->memorizzato, "xyz");
   EXPECT_EQ(G().DatiModificati, 0);
+}
+
+// What the user is told now is heard at once, wherever the keyboard is, and
+// the keyboard stays there: the window's warning line is a notification
+// that appears (anew for each line written in it), and a line of the
+// message list meant for the user now is a notification in the window the
+// user is in, unless the list has the keyboard and says it as its current
+// line.
+TEST_F(CampiInScritturaTest, LAvvisoSiSenteSenzaSpostareLaTastiera) {
+  Finestra();
+  finestra->show();
+  QWidget altra;
+  altra.setWindowTitle(QStringLiteral("Altra"));
+  auto* fila = new QHBoxLayout(&altra);
+  auto* campo = new CampoProva(&altra);
+  auto* riga = new RigaAvvisi(&altra);
+  fila->addWidget(campo);
+  fila->addWidget(riga);
+  altra.show();
+  Attiva(&altra);
+  campo->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+
+  // The notifications told, each with what it says then.
+  RegistroAccessibile registro;
+  const auto notifiche = [&] {
+    std::vector<std::string> dette;
+    for (const EventoAccessibile& e : registro.DiTipo(QAccessible::ObjectShow)) {
+      QAccessibleInterface* i = QAccessible::accessibleInterface(e.id);
+      if (i && i->role() == QAccessible::Notification && e.visibile) dette.push_back(e.nome);
+    }
+    return dette;
+  };
+  const auto fuochi = [&] {
+    std::vector<std::string> nomi;
+    for (const EventoAccessibile& e : registro.DiTipo(QAccessible::Focus)) nomi.push_back(e.nome);
+    return nomi;
+  };
+  AvvisaDoveELUtente(campo, "prima riga");
+  EXPECT_EQ(notifiche(), std::vector<std::string>{"prima riga"});
+  registro.Azzera();
+  AvvisaDoveELUtente(campo, "seconda riga");
+  EXPECT_EQ(notifiche(), std::vector<std::string>{"prima riga; seconda riga"}) << "written anew, heard anew";
+  EXPECT_EQ(finestra->TestoMessaggio(finestra->NumeroMessaggi() - 2), "seconda riga");
+  riga->Pulisci();
+  registro.Azzera();
+  AvvisaDoveELUtente(campo, "terza riga");
+  EXPECT_EQ(notifiche(), std::vector<std::string>{"terza riga"});
+  EXPECT_TRUE(fuochi().empty());
+
+  // The message list's line for the user now, heard in the window the user is in.
+  registro.Azzera();
+  SegnalaAllUtente("riga dell'elenco");
+  EXPECT_EQ(notifiche(), std::vector<std::string>{"riga dell'elenco"});
+  EXPECT_EQ(finestra->TestoMessaggio(finestra->NumeroMessaggi() - 2), "riga dell'elenco");
+  EXPECT_TRUE(fuochi().empty());
+  EXPECT_EQ(QApplication::focusWidget(), campo) << "the keyboard stays where it was";
+  EXPECT_TRUE(altra.isActiveWindow());
+
+  // With the keyboard on the list, its new current line is what is heard.
+  auto* elenco = finestra->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+  ASSERT_NE(elenco, nullptr);
+  Attiva(finestra.get());
+  elenco->setFocus();
+  QApplication::processEvents();
+  registro.Azzera();
+  SegnalaAllUtente("riga sentita dall'elenco");
+  EXPECT_TRUE(notifiche().empty());
+  EXPECT_EQ(fuochi(), std::vector<std::string>{"riga sentita dall'elenco"});
 }
 
 }  // namespace

@@ -18,13 +18,17 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "app_test.h"
 #include "main/campi_in_scrittura.h"
@@ -196,6 +200,24 @@ const Controllo Controlli[] = {
 
 enum class Campo { Nessuno, Accetta, Rifiuta };
 
+std::string Descrivi(Campo campo) {
+  return campo == Campo::Nessuno   ? ", nessun campo in scrittura"
+         : campo == Campo::Accetta ? ", il campo accetta"
+                                   : ", il campo rifiuta";
+}
+
+// The keyboard where the case has it, the window active: on a button, or in
+// the field with a text it accepts or refuses.
+void Prepara(Finestra& f, Campo campo) {
+  Attiva(&f);
+  if (campo == Campo::Nessuno) {
+    f.richiedi->setFocus();
+    return;
+  }
+  f.campo->setFocus();
+  f.campo->setText(campo == Campo::Accetta ? QStringLiteral("xyz") : QStringLiteral("xy"));
+}
+
 // What a button shows: checked or not, for each button of its window.
 std::vector<bool> Spunte(const QWidget* finestra) {
   std::vector<bool> s;
@@ -208,10 +230,7 @@ TEST(UscitaCampo, LaPressioneDelLettoreFaCioCheFaUnClicOLasciaTuttoComEra) {
   for (const Controllo& c : Controlli) {
     for (const QString& azione : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
       for (const Campo campo : {Campo::Nessuno, Campo::Accetta, Campo::Rifiuta}) {
-        SCOPED_TRACE(std::string(c.nome) + ", " + azione.toStdString() +
-                     (campo == Campo::Nessuno   ? ", nessun campo in scrittura"
-                      : campo == Campo::Accetta ? ", il campo accetta"
-                                                : ", il campo rifiuta"));
+        SCOPED_TRACE(std::string(c.nome) + ", " + azione.toStdString() + Descrivi(campo));
         Finestra f;
         QAbstractButton* b = c.crea(&f);
         f.layout()->addWidget(b);
@@ -228,13 +247,7 @@ TEST(UscitaCampo, LaPressioneDelLettoreFaCioCheFaUnClicOLasciaTuttoComEra) {
         // The window stores what each click of the button tells.
         std::vector<bool> memorizzati;
         QObject::connect(b, &QAbstractButton::clicked, &f, [&](bool spuntato) { memorizzati.push_back(spuntato); });
-        Attiva(&f);
-        if (campo == Campo::Nessuno) {
-          f.richiedi->setFocus();
-        } else {
-          f.campo->setFocus();
-          f.campo->setText(campo == Campo::Accetta ? QStringLiteral("xyz") : QStringLiteral("xy"));
-        }
+        Prepara(f, campo);
         const std::vector<bool> prima = Spunte(&f);
         // What a click does: a check box changes, a radio button is chosen.
         bool dopoUnClic = b->isChecked();
@@ -513,6 +526,191 @@ TEST(UscitaCampo, EnterOnTheFocusedButtonPressesItOnce) {
       Premi(nullptr, tasto, modificatori, QStringLiteral("\r"));
       EXPECT_EQ(pressioni, 2);
       f.setParent(nullptr);
+    }
+  }
+}
+
+// A screen reader's press of a cell of a table, a list or a tree (and its
+// toggle, where the view selects one row or cell at a time) does what a
+// click on it does: the cell becomes current and selected, the view tells
+// it was clicked, with the field being typed stored first; when the field
+// refuses, the view stays as it was. The reader has its answer first, and
+// the keyboard stays in the field. The stock toggle of a view that selects
+// many stays the selection alone.
+struct VistaDelLettore {
+  const char* nome;
+  std::function<QAbstractItemView*(QWidget*)> crea;
+  int colonna;  // the column of the cell pressed
+};
+
+QStandardItemModel* Modello(QObject* padre, int colonne) {
+  auto* m = new QStandardItemModel(0, colonne, padre);
+  for (int r = 0; r < 4; ++r) {
+    QList<QStandardItem*> riga;
+    for (int c = 0; c < colonne; ++c) riga << new QStandardItem(QStringLiteral("r%1c%2").arg(r).arg(c));
+    m->appendRow(riga);
+  }
+  return m;
+}
+
+QTableView* Griglia(QWidget* w, QAbstractItemView::SelectionMode modo) {
+  auto* g = new QTableView(w);
+  g->setModel(Modello(g, 3));
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(modo);
+  return g;
+}
+
+const VistaDelLettore VisteDelLettore[] = {
+    {"griglia", [](QWidget* w) -> QAbstractItemView* { return Griglia(w, QAbstractItemView::SingleSelection); }, 1},
+    {"elenco",
+     [](QWidget* w) -> QAbstractItemView* {
+       auto* l = new QListWidget(w);
+       l->addItems({QStringLiteral("uno"), QStringLiteral("due"), QStringLiteral("tre"), QStringLiteral("quattro")});
+       return l;
+     },
+     0},
+    {"albero",
+     [](QWidget* w) -> QAbstractItemView* {
+       auto* a = new QTreeView(w);
+       auto* m = Modello(a, 2);
+       m->item(0)->appendRow({new QStandardItem(QStringLiteral("figlio")), new QStandardItem(QStringLiteral("f"))});
+       a->setModel(m);
+       a->expandAll();  // the shown rows: r0, figlio, r1, r2, r3
+       return a;
+     },
+     1},
+    {"griglia a scelta multipla",
+     [](QWidget* w) -> QAbstractItemView* { return Griglia(w, QAbstractItemView::ExtendedSelection); }, 0},
+};
+
+TEST(UscitaCampo, LaPressioneDiUnaCellaLaFaCorrenteComeUnClicOLasciaTuttoComEra) {
+  ApplicazioneTest();
+  for (const VistaDelLettore& v : VisteDelLettore) {
+    for (const QString& azione : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+      for (const Campo campo : {Campo::Nessuno, Campo::Accetta, Campo::Rifiuta}) {
+        SCOPED_TRACE(std::string(v.nome) + ", " + azione.toStdString() + Descrivi(campo));
+        Finestra f;
+        QAbstractItemView* vista = v.crea(&f);
+        f.layout()->addWidget(vista);
+        vista->setCurrentIndex(vista->model()->index(0, 0));
+        // The window follows the current row and the clicks, and stores what
+        // the field had then.
+        std::vector<std::string> correnti, clic;
+        QObject::connect(vista->selectionModel(), &QItemSelectionModel::currentChanged, &f,
+                         [&](const QModelIndex& i) { correnti.push_back(i.data().toString().toStdString()); });
+        QObject::connect(vista, &QAbstractItemView::clicked, &f, [&](const QModelIndex& i) {
+          clic.push_back(i.data().toString().toStdString() + " con " + f.campo->registrato);
+        });
+        Prepara(f, campo);
+        const std::string memorizzato = campo == Campo::Nessuno ? f.campo->registrato : "xyz";
+        QAccessibleInterface* tabella = QAccessible::queryAccessibleInterface(vista);
+        ASSERT_NE(tabella, nullptr);
+        ASSERT_NE(tabella->tableInterface(), nullptr);
+        QAccessibleInterface* cella = tabella->tableInterface()->cellAt(2, v.colonna);
+        ASSERT_NE(cella, nullptr);
+        ASSERT_NE(cella->actionInterface(), nullptr);
+        // The press first, the stock toggle kept.
+        EXPECT_EQ(cella->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(cella->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        // One cell, found both ways (a tree makes a new one at each call).
+        if (!qobject_cast<QTreeView*>(vista)) {
+          EXPECT_EQ(tabella->child(tabella->indexOfChild(cella)), cella);
+        }
+        const QString testo = cella->text(QAccessible::Name);
+        const bool multipla = vista->selectionMode() != QAbstractItemView::SingleSelection;
+        if (multipla && azione == QAccessibleActionInterface::toggleAction()) {
+          // The stock toggle: the selection alone, the field not left.
+          cella->actionInterface()->doAction(azione);
+          ASSERT_TRUE(banco::Assesta());
+          EXPECT_TRUE(cella->tableCellInterface()->isSelected());
+          EXPECT_TRUE(correnti.empty());
+          EXPECT_TRUE(clic.empty());
+          continue;
+        }
+        const auto premi = [&] {
+          const int verifiche = f.campo->verifiche;
+          cella->actionInterface()->doAction(azione);
+          EXPECT_EQ(f.campo->verifiche, verifiche) << "the reader has its answer first";
+          EXPECT_TRUE(correnti.empty());
+          ASSERT_TRUE(banco::Assesta());
+        };
+        ASSERT_NO_FATAL_FAILURE(premi());
+        if (campo == Campo::Rifiuta) {
+          EXPECT_TRUE(correnti.empty()) << "the view stays as it was";
+          EXPECT_TRUE(clic.empty());
+          EXPECT_EQ(vista->currentIndex().row(), 0);
+          EXPECT_FALSE(cella->tableCellInterface()->isSelected());
+          EXPECT_EQ(f.campo->verifiche, 1) << "the field's check (and its box) once";
+          EXPECT_EQ(QApplication::focusWidget(), f.campo);
+          f.campo->setText(QStringLiteral("xyz"));
+          ASSERT_NO_FATAL_FAILURE(premi());
+        }
+        const std::string atteso = testo.toStdString();
+        EXPECT_EQ(correnti, std::vector<std::string>{atteso});
+        EXPECT_EQ(clic, std::vector<std::string>{atteso + " con " + memorizzato})
+            << "clicked once, the field stored before";
+        EXPECT_TRUE(cella->tableCellInterface()->isSelected());
+        EXPECT_EQ(QApplication::focusWidget(), campo == Campo::Nessuno ? static_cast<QWidget*>(f.richiedi) : f.campo)
+            << "the keyboard stays where it was";
+        if (campo != Campo::Nessuno) {
+          EXPECT_EQ(f.campo->verifiche, campo == Campo::Rifiuta ? 2 : 1);
+        }
+      }
+    }
+  }
+}
+
+// An item of a drop-down list's item list pressed or toggled by a screen
+// reader is chosen, as a click in the open list chooses it, with the field
+// being typed stored first; when the field refuses, the list shows and
+// selects the item it had. (The stock toggle selected the item in the list
+// without choosing it: the reader then read as chosen what the list did
+// not show.)
+TEST(UscitaCampo, LaPressioneDiUnaVoceDiUnaListaLaSceglieOLasciaTuttoComEra) {
+  ApplicazioneTest();
+  for (const QString& azione : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+    for (const Campo campo : {Campo::Nessuno, Campo::Accetta, Campo::Rifiuta}) {
+      SCOPED_TRACE(azione.toStdString() + Descrivi(campo));
+      Finestra f;
+      auto* lista = new QComboBox(&f);
+      lista->addItems({QStringLiteral("uno"), QStringLiteral("due"), QStringLiteral("tre")});
+      f.layout()->addWidget(lista);
+      Prepara(f, campo);
+      const std::string memorizzato = campo == Campo::Nessuno ? f.campo->registrato : "xyz";
+      std::vector<std::string> scelte;
+      QObject::connect(lista, &QComboBox::activated, &f, [&](int i) {
+        scelte.push_back(lista->itemText(i).toStdString() + " con " + f.campo->registrato);
+      });
+      QAccessibleInterface* voci = QAccessible::queryAccessibleInterface(lista)->child(0);
+      ASSERT_NE(voci, nullptr);
+      ASSERT_NE(voci->tableInterface(), nullptr);
+      const auto selezionata = [&](int riga) {
+        return voci->tableInterface()->cellAt(riga, 0)->tableCellInterface()->isSelected();
+      };
+      QAccessibleInterface* voce = voci->tableInterface()->cellAt(2, 0);
+      ASSERT_NE(voce, nullptr);
+      ASSERT_NE(voce->actionInterface(), nullptr);
+      ASSERT_TRUE(voce->actionInterface()->actionNames().contains(azione));
+      const auto premi = [&] {
+        voce->actionInterface()->doAction(azione);
+        EXPECT_TRUE(scelte.empty()) << "the reader has its answer first";
+        ASSERT_TRUE(banco::Assesta());
+      };
+      ASSERT_NO_FATAL_FAILURE(premi());
+      if (campo == Campo::Rifiuta) {
+        EXPECT_EQ(lista->currentIndex(), 0);
+        EXPECT_TRUE(selezionata(0) && !selezionata(2)) << "the chosen item is the selected one";
+        EXPECT_TRUE(scelte.empty());
+        EXPECT_EQ(f.campo->verifiche, 1);
+        EXPECT_EQ(QApplication::focusWidget(), f.campo);
+        f.campo->setText(QStringLiteral("xyz"));
+        ASSERT_NO_FATAL_FAILURE(premi());
+      }
+      EXPECT_EQ(lista->currentIndex(), 2);
+      EXPECT_TRUE(selezionata(2) && !selezionata(0));
+      EXPECT_EQ(scelte, std::vector<std::string>{"tre con " + memorizzato});
+      EXPECT_EQ(QApplication::focusWidget(), campo == Campo::Nessuno ? static_cast<QWidget*>(f.richiedi) : f.campo);
     }
   }
 }
