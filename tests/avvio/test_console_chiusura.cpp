@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QWindow>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
 #include "console/form_console.h"
+#include "main/finestre.h"
 #include "main/schede_multiriga.h"
 #include "main/tastiera.h"
 #include "model/file_configurazione.h"
@@ -79,6 +85,85 @@ TEST_F(ConsoleChiusura, PassingThroughEveryPageChangesNothing) {
   EXPECT_TRUE(ChiudiPrincipale());
   EXPECT_TRUE(prompt->domande.empty()) << prompt->domande.front();
   EXPECT_EQ(LeggiFile(file), prima);
+}
+
+// The console closed by the user while a field keeps a text it refuses
+// (typed and not left): by its title bar, as the window manager closes it,
+// and by the window's own close. Asked first, the field named; "No" leaves
+// the console open on that field, the text kept and the keyboard in it. The
+// user corrects it, saves with "salva dati su file", closes the console
+// (nothing asked) and the program (nothing asked); the file opened again
+// holds the value.
+TEST_F(ConsoleChiusura, ClosingWithARefusedTextAsksAndGoesBackToTheField) {
+  struct Caso {
+    const char* nome;
+    const char* campo;
+    const char* etichetta;
+    const char* cattivo;
+    const char* buono;
+    std::function<std::string(const TConfigurazione&)> valore;
+  };
+  const Caso casi[] = {
+      {"indirizzo", "E_indirizzo_IP", "ind. IP interno", "300.1.2.3", "10.1.2.3",
+       [](const TConfigurazione& r) { return IPToStr(r.indirizzo_IP); }},
+      {"chiave", "E_codice_chiave_crypto", "chiave di criptografia", "A1B2", "A1B2C3D4E5F60718",
+       [](const TConfigurazione& r) { return r.chiave_crypto.str(); }},
+  };
+  const std::function<void(QWidget*)> chiusure[] = {
+      [](QWidget* w) {
+        QCloseEvent chiusura;
+        QApplication::sendEvent(w->windowHandle(), &chiusura);
+        QApplication::processEvents();
+      },
+      [](QWidget* w) { w->close(); },
+  };
+  for (const Caso& caso : casi) {
+    for (std::size_t i = 0; i < std::size(chiusure); ++i) {
+      SCOPED_TRACE(std::string(caso.nome) + (i == 0 ? ", title bar" : ", close"));
+      programma.reset();
+      finestra.reset();
+      NuoviGlobali();
+      prompt->domande.clear();
+      FormConsole& c = Apri();
+      const std::string prima = caso.valore(*Letto(file));
+      auto* e = Controllo<QLineEdit>(c, caso.campo);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(NomeDelCampo(e).toStdString(), caso.etichetta);
+      e->setFocus(Qt::TabFocusReason);
+      e->selectAll();
+      QTest::keyClicks(e, QString::fromLatin1(caso.cattivo));
+      prompt->risposte = {Risposta::No};
+      chiusure[i](&c);
+      ASSERT_EQ(prompt->domande.size(), 1u);
+      const std::string& domanda = prompt->domande[0];
+      EXPECT_NE(domanda.find(std::string("Campo \"") + caso.etichetta + "\""), std::string::npos) << domanda;
+      EXPECT_NE(domanda.find(std::string("\"") + caso.cattivo + "\" non accettato"), std::string::npos) << domanda;
+      EXPECT_TRUE(prompt->messaggi.empty()) << "a box: " << prompt->messaggi.front();
+      QApplication::processEvents();  // the window system's activation
+      EXPECT_TRUE(c.isVisible());
+      EXPECT_TRUE(c.isActiveWindow());
+      EXPECT_EQ(c.Pagine()->currentIndex(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), e);
+      EXPECT_EQ(e->text().toStdString(), caso.cattivo);
+      auto* avvisi = Controllo<QLabel>(c, "L_avvisi");
+      ASSERT_NE(avvisi, nullptr);
+      EXPECT_TRUE(avvisi->isVisible());
+      EXPECT_NE(avvisi->text().indexOf(QString::fromLatin1(caso.etichetta), 0, Qt::CaseInsensitive), -1) << avvisi->text().toStdString();
+      EXPECT_EQ(caso.valore(*Letto(file)), prima);
+
+      // Corrected and saved by the console's own save; closed, nothing asked.
+      e->selectAll();
+      QTest::keyClicks(e, QString::fromLatin1(caso.buono));
+      Premi(nullptr, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+      EXPECT_EQ(caso.valore(*Letto(file)), caso.buono);
+      chiusure[i](&c);
+      EXPECT_FALSE(c.isVisible());
+      EXPECT_EQ(prompt->domande.size(), 1u);
+      EXPECT_TRUE(ChiudiPrincipale());
+      EXPECT_EQ(prompt->domande.size(), 1u);
+      EXPECT_EQ(caso.valore(*Letto(file)), caso.buono);
+    }
+  }
 }
 
 }  // namespace
