@@ -10,9 +10,10 @@
 // stored only when its field is left; a key of the wrong length is never
 // written, neither as blanks nor as the old key behind a page that shows
 // another. A field still being typed in is given up (what it can take
-// stored, the rest dropped with a red line, never a box) when the window
-// closes, when the values are read anew and before the main window's save
-// question.
+// stored, the rest dropped with a red line, never a box) when the values
+// are read anew; the main window's save question and the user's closing of
+// the console keep a refused text and ask about it, naming the field;
+// turning the page leaves the field as Tab does.
 
 #include <gtest/gtest.h>
 
