@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QValidator>
 #include <QSerialPort>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "console/core/parametri_console.h"
@@ -30,6 +31,7 @@
 #include "main/porta_seriale.h"
 #include "main/versione_firmware.h"
 #include "model/cp1252.h"
+#include "model/file_configurazione.h"
 #include "model/globali.h"
 #include "model/prompt.h"
 #include "model/utilita.h"
@@ -155,12 +157,22 @@ void CampoConsole::focusOutEvent(QFocusEvent* evento) {
   if (const QWidget* verso = QApplication::focusWidget(); verso) {
     // The save decides the field itself.
     if (ComandoCheDecide(verso) && verso->window() == window()) return;
-    if ((abbandonoVerso && abbandonoVerso(verso)) || LasciatoACheDecide(this, verso)) {
+    if (abbandonoVerso && abbandonoVerso(verso)) {
       Abbandona(SeRifiutato::Scarta);
+      return;
+    }
+    // Another page's tab clicked: the page turn leaves the field.
+    if (LasciatoACheDecide(this, verso)) {
+      lasciatoAllaScheda_ = true;
       return;
     }
   }
   Esci(true);
+}
+
+void CampoConsole::focusInEvent(QFocusEvent* evento) {
+  lasciatoAllaScheda_ = false;
+  QLineEdit::focusInEvent(evento);
 }
 
 void CampoConsole::Decidi(SeRifiutato seRifiutato) {
@@ -174,24 +186,27 @@ bool CampoConsole::inUscita_ = false;
 void CampoConsole::Abbandona(SeRifiutato seRifiutato) {
   // A value the user may not edit holds nothing typed to give up.
   if (inUscita_ || !abbandono || G().Console.AggiornamentoUI || !Modificabile()) return;
+  lasciatoAllaScheda_ = false;
   inUscita_ = true;
   abbandono(seRifiutato);
   inUscita_ = false;
 }
 
-void CampoConsole::Esci(bool riprendiFuoco) {
+bool CampoConsole::Esci(bool riprendiFuoco) {
   // The check's own message box takes the focus away, and a refused field
   // takes it back: neither is the user leaving this field or another.
-  if (inUscita_ || !uscita || G().Console.AggiornamentoUI || !Modificabile()) return;
+  if (inUscita_ || !uscita || G().Console.AggiornamentoUI || !Modificabile()) return true;
   // Hidden with its page or its window: it cannot keep the focus.
   if (!isVisible()) {
     Abbandona(SeRifiutato::Scarta);
-    return;
+    return true;
   }
+  lasciatoAllaScheda_ = false;
   inUscita_ = true;
   const bool lasciato = uscita();
   if (!lasciato && riprendiFuoco && isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
   inUscita_ = false;
+  return lasciato;
 }
 
 FormConsole::FormConsole(FormMain& principale)
@@ -596,16 +611,17 @@ void FormConsole::CollegaEventi() {
   };
   for (CampoConsole* e : {eMac_, eIp_, eIpEst_, eNetMask_, eGateway_, eSntp1_, eSntp2_, eChiave_})
     connect(e, &QLineEdit::returnPressed, e, [e] { e->Esci(false); });
-  // Another page taking the focus (Ctrl+Tab, a click on its tab) hides the
-  // field: it is given up as on closing, with a line and no box, as for a
-  // save or a command that reads the values anew. The tab of this page
-  // (Shift+Tab from the first field) is an ordinary leaving.
+  // A command that reads the values anew throws the typed text away, with a
+  // line and no box. A control of another page takes the focus once a page
+  // turn has left the field (PrimaDelCambioPagina): nothing is left to check.
+  // The tab of this page (Shift+Tab from the first field) is an ordinary
+  // leaving.
   for (CampoConsole* e : Pagina(0)->findChildren<CampoConsole*>())
     e->abbandonoVerso = [this](const QWidget* verso) {
       if (verso->property(ProprietaRilettura).toBool()) return true;
-      if (!pagine_->isAncestorOf(verso) || Pagina(0)->isAncestorOf(verso)) return false;
-      return verso != pagine_->Pulsante(pagine_->currentIndex());
+      return pagine_->Pila()->isAncestorOf(verso) && !Pagina(0)->isAncestorOf(verso);
     };
+  pagine_->ImpostaPrimaDelCambio([this](bool utente) { return PrimaDelCambioPagina(utente); });
   connect(bRdConf_, &QPushButton::clicked, this, [this] { B_rd_confClick(); });
   connect(bTxConf_, &QPushButton::clicked, this, [this] { B_tx_confClick(); });
   connect(bLeggi_, &QPushButton::clicked, this, [this] { B_leggiClick(); });
@@ -767,7 +783,56 @@ void FormConsole::UscitaNumero(CampoConsole* campo, CampoNumerico tipo) {
   if (!testo.empty()) Errore(TestoNumeroLimitato(tipo, testo, mostrato));
 }
 
+bool FormConsole::PrimaDelCambioPagina(bool utente) {
+  QWidget* pagina = pagine_->currentWidget();
+  if (!pagina) return true;
+  if (!utente) {
+    // The program turns it: a refused text cannot stay out of sight.
+    DecidiCampiInScrittura(pagina, SeRifiutato::Scarta);
+    return true;
+  }
+  // The field being typed (the keyboard in it, or just given to the tab
+  // clicked), or one that keeps a refused text from a save while the
+  // keyboard went on to the page's buttons.
+  auto* campo = qobject_cast<CampoConsole*>(focusWidget());
+  if (!campo || !pagina->isAncestorOf(campo)) {
+    campo = nullptr;
+    for (CampoConsole* c : pagina->findChildren<CampoConsole*>())
+      if ((c->LasciatoAllaScheda() || !c->TestoRifiutato().isEmpty()) && c->isVisible()) {
+        campo = c;
+        break;
+      }
+  }
+  if (!campo || campo->Esci(true)) return true;
+  DiciPaginaFerma(campo);
+  return false;
+}
+
+bool FormConsole::ChiusuraDellUtente() {
+  LasciaCampiInSospeso(SeRifiutato::Tieni);
+  const std::string rifiutati = DescriviCampiRifiutati(this);
+  if (rifiutati.empty()) return true;
+  bool prosegui = false;
+  {
+    // The question's box taking the keyboard is no leaving of the field.
+    CampoConsole::SenzaUscite senzaUscite;
+    prosegui = ProseguireSenzaCampiRifiutati(rifiutati);
+  }
+  if (!prosegui) {
+    TornaAlCampoRifiutato(this);
+    return false;
+  }
+  LasciaCampiInSospeso(SeRifiutato::Scarta);
+  return true;
+}
+
 void FormConsole::closeEvent(QCloseEvent* evento) {
+  // Closed by the user (not by the program's end, whose question has named
+  // the fields already): a refused text is asked about first.
+  if (!G().ProgrammaInChiusura && isVisible() && !ChiusuraDellUtente()) {
+    evento->ignore();
+    return;
+  }
   if (CollegamentoConsoleAperto()) {
     ChiudiSessioneConsole();
     evento->ignore();

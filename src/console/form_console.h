@@ -53,11 +53,15 @@ class QWidget;
 // its text. A text it refuses keeps the focus in the field: the field takes
 // it back at once, inside its own focus-out, so that the command the user
 // was reaching for does nothing.
-// A field that cannot keep the focus (hidden with its page or its window),
-// or that is left for a widget where `abbandonoVerso` says so (another
-// page, a command that reads the values anew), is given up instead
-// (`abbandono`, SeRifiutato::Scarta): what leaving would take is stored,
-// anything else is dropped with a red line, and no box is shown. It is one
+// The user turning the page or closing the window leaves the field first
+// (FormConsole::PrimaDelCambioPagina, closeEvent): a refused text keeps the
+// page, or is asked about, and is never dropped unseen.
+// A field that cannot keep the focus (hidden with its page or its window by
+// the program), or that is left for a widget where `abbandonoVerso` says so
+// (a control of the page a turn has shown, a command that reads the values
+// anew), is given up instead (`abbandono`, SeRifiutato::Scarta): what
+// leaving would take is stored, anything else is dropped with a red line,
+// and no box is shown. It is one
 // of the program's fields being typed (main/campi_in_scrittura.h): a save
 // (left for the console's own, it leaves the deciding to it) or the save
 // question of any window gives it up with SeRifiutato::Tieni: a refused
@@ -76,7 +80,8 @@ class CampoConsole : public QLineEdit, public CampoInScrittura {
   std::function<bool(const QWidget* verso)> abbandonoVerso;
   bool controllaAltraFinestra = true;
   // The field is left; a refusal takes the focus back when `riprendiFuoco`.
-  void Esci(bool riprendiFuoco);
+  // False when the field refused its text.
+  bool Esci(bool riprendiFuoco);
   void Abbandona(SeRifiutato seRifiutato = SeRifiutato::Scarta);
   // Given up while its window is shown.
   void Decidi(SeRifiutato seRifiutato) override;
@@ -94,12 +99,16 @@ class CampoConsole : public QLineEdit, public CampoInScrittura {
   };
   // The user may change the text: enabled and not read-only.
   bool Modificabile() const { return isEnabled() && !isReadOnly(); }
+  // Left for another page's tab, not yet checked: the page turn checks it.
+  bool LasciatoAllaScheda() const { return lasciatoAllaScheda_; }
 
  protected:
+  void focusInEvent(QFocusEvent* evento) override;
   void focusOutEvent(QFocusEvent* evento) override;
 
  private:
   static bool inUscita_;  // a field's check is running
+  bool lasciatoAllaScheda_ = false;
   QString mostrato_;      // the text as the program showed it or the user changed it
 };
 
@@ -224,6 +233,17 @@ class FormConsole : public QMainWindow, public AmbienteConsole {
   // red line. False when the write may go on.
   bool ChiaveDaCorreggere();
   void PaginaMostrata(int indice);
+  // Before the page shown changes (SchedeMultiriga::ImpostaPrimaDelCambio).
+  // The user turns it: the field being typed on the page left is left as by
+  // Tab, and a text it refuses keeps the page (its box or line as for Tab,
+  // and a line that the page stays). The program turns it: the page's fields
+  // are given up, a refused text dropped with a line.
+  bool PrimaDelCambioPagina(bool utente);
+  // The user closes the window: the fields are decided as a save decides
+  // them; when one keeps a refused text the user is asked, naming it, to
+  // close without it ("Sì": dropped, said) or to go back to it. False when
+  // the window stays.
+  bool ChiusuraDellUtente();
   void Lampeggia(QLabel* lampada);
 
   FormMain& principale_;

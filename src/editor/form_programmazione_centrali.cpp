@@ -628,8 +628,7 @@ bool FormProgrammazioneCentrali::PrimaDelCambioPagina(bool utente) {
         if (c->InSospeso() && c->isVisible()) campo = c;
     }
     if (campo && !VerificaUscita(campo)) {
-      SegnalaAllUtente("La pagina non cambia: il campo \"" + NomeDelCampo(campo).toStdString() +
-                       "\" tiene il fuoco finché non è corretto");
+      DiciPaginaFerma(campo);
       return false;
     }
     // A warning about a value stored as typed (a telephone number too short)

@@ -173,16 +173,17 @@ bool SegnaTestoRifiutato(QWidget* campo, const QString& testo, const QString& ri
   return true;
 }
 
-std::vector<CampoInScrittura*> CampiConTestoRifiutato() {
+std::vector<CampoInScrittura*> CampiConTestoRifiutato(const QWidget* dove) {
   std::vector<CampoInScrittura*> campi;
   for (CampoInScrittura* c : Elenco())
-    if (!c->TestoRifiutato().isEmpty()) campi.push_back(c);
+    if ((!dove || c->Widget() == dove || dove->isAncestorOf(c->Widget())) && !c->TestoRifiutato().isEmpty())
+      campi.push_back(c);
   return campi;
 }
 
-std::string DescriviCampiRifiutati() {
+std::string DescriviCampiRifiutati(const QWidget* dove) {
   std::string testo;
-  for (const CampoInScrittura* c : CampiConTestoRifiutato()) {
+  for (const CampoInScrittura* c : CampiConTestoRifiutato(dove)) {
     if (!testo.empty()) testo += '\n';
     testo += "Campo \"" + NomeDelCampo(c->Widget()).toStdString() + "\" (finestra \"" +
              c->Widget()->window()->windowTitle().toStdString() + "\"): valore scritto \"" +
@@ -191,8 +192,8 @@ std::string DescriviCampiRifiutati() {
   return testo;
 }
 
-bool TornaAlCampoRifiutato() {
-  const std::vector<CampoInScrittura*> campi = CampiConTestoRifiutato();
+bool TornaAlCampoRifiutato(const QWidget* dove) {
+  const std::vector<CampoInScrittura*> campi = CampiConTestoRifiutato(dove);
   if (campi.empty()) return false;
   QWidget* campo = campi.front()->Widget();
   QWidget* finestra = campo->window();
@@ -208,6 +209,11 @@ bool TornaAlCampoRifiutato() {
   finestra->activateWindow();
   campo->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void DiciPaginaFerma(const QWidget* campo) {
+  AvvisaDoveELUtente(campo, "La pagina non cambia: il campo \"" + NomeDelCampo(campo).toStdString() +
+                                "\" tiene il fuoco finché non è corretto");
 }
 
 RigaAvvisi::RigaAvvisi(QWidget* genitore) : QLabel(genitore) {

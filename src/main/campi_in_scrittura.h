@@ -70,14 +70,20 @@ void DecidiCampiInScrittura(const QWidget* dove = nullptr, SeRifiutato seRifiuta
 // stored value). False when the field was marked so already.
 bool SegnaTestoRifiutato(QWidget* campo, const QString& testo, const QString& riga);
 
-// The fields that keep a refused text, in the order they joined the list.
-std::vector<CampoInScrittura*> CampiConTestoRifiutato();
-// One line for each of them, for the save question: the field, its window
-// and the text that will not be saved. Empty when there is none.
-std::string DescriviCampiRifiutati();
+// The fields that keep a refused text, in the order they joined the list
+// (those inside `dove` alone, when given).
+std::vector<CampoInScrittura*> CampiConTestoRifiutato(const QWidget* dove = nullptr);
+// One line for each of them, for the save question or a window's closing
+// question: the field, its window and the text that will not be saved.
+// Empty when there is none.
+std::string DescriviCampiRifiutati(const QWidget* dove = nullptr);
 // The keyboard to the first field that keeps a refused text: its window
 // shown, raised and made active, its page turned to it. False when there is none.
-bool TornaAlCampoRifiutato();
+bool TornaAlCampoRifiutato(const QWidget* dove = nullptr);
+
+// The user turns away from the page where `campo` has just refused its
+// text again: the page stays, and the line says so where the user is.
+void DiciPaginaFerma(const QWidget* campo);
 
 // The line of a window where what became of the user's input is said to the
 // user who is in that window (a window without one says it in the main

@@ -386,6 +386,10 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
   return true;
 }
 
+bool ProseguireSenzaCampiRifiutati(const std::string& rifiutati) {
+  return Prompt().Domanda(rifiutati + "\n\n" + std::string(TestoCampiRifiutatiSenzaModifiche), false) == Risposta::Si;
+}
+
 bool ChiediSalvataggioModifiche() {
   // What the windows still hold goes into the record first (a text still
   // being typed in any window, then the console's edits): it may be the only
@@ -398,9 +402,7 @@ bool ChiediSalvataggioModifiche() {
     return false;
   };
   if (G().DatiModificati == 0) {
-    if (rifiutati.empty()) return true;
-    if (Prompt().Domanda(rifiutati + "\n\n" + std::string(TestoCampiRifiutatiSenzaModifiche), false) == Risposta::Si)
-      return true;
+    if (rifiutati.empty() || ProseguireSenzaCampiRifiutati(rifiutati)) return true;
     return tornaAiCampi();
   }
   const std::string domanda = rifiutati.empty() ? std::string(TestoDomandaSalvataggio)

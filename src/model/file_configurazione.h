@@ -70,6 +70,12 @@ bool SalvaConfigurazione(const std::string& nomeFile, const TConfigurazione& src
 // (Yes/No) when nothing else changed; Cancel, or No when nothing else
 // changed, stops and takes the keyboard back to the field.
 bool ChiediSalvataggioModifiche();
+// The question asked when fields keep texts their checks refused and there
+// is nothing else to save (the program or one of its windows closing):
+// `rifiutati` names them (CampiRifiutati), then
+// TestoCampiRifiutatiSenzaModifiche. True for "Sì" (go on without them);
+// any other answer goes back to them.
+bool ProseguireSenzaCampiRifiutati(const std::string& rifiutati);
 
 // ---- File helpers shared by the load, the save and the conversions ----
 

@@ -127,12 +127,17 @@ TEST_F(EscSenzaPerdite, EscNonChiudeNeTermineNullaPoiLaChiusuraFaIlSuo) {
     EXPECT_TRUE(p.console.CollegamentoConsoleAperto());
   }
   // The user goes on: the data scope closed by its title bar gives the
-  // board its own channel back; the console closed so ends the session.
+  // board its own channel back; the console closed so asks about the half
+  // typed gateway first and, "Sì", ends the session without it.
   ChiudiDalTitolo(scope);
   EXPECT_FALSE(scope->isVisible());
   EXPECT_TRUE(banco::AttendiFinche([&] { return scheda.canale == '0'; }, 3000));
   EXPECT_TRUE(p.console.CollegamentoConsoleAperto());
+  prompt->domande.clear();
+  prompt->risposte = {Risposta::Si};
   ChiudiDalTitolo(&p.console);
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  EXPECT_NE(prompt->domande[0].find("Campo \"gateway\""), std::string::npos) << prompt->domande[0];
   EXPECT_TRUE(banco::AttendiFinche([&] { return !p.console.CollegamentoConsoleAperto() && !server.Collegato(); },
                                    10000));
 

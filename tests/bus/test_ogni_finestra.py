@@ -364,13 +364,17 @@ class OgniFinestra(unittest.TestCase):
     def test_console_pagine_1_3(self):
         p = self.begin()
         self.window_tour(*self.CONSOLE, "console", pages=range(0, 3))
-        # The tour has left each field of the board's parameters, which
-        # stores it as it is left: closing the main window asks whether to
-        # save, a window too, whose Escape (Annulla) keeps the program open.
-        self.window_tour([lambda: p.close_window(p.main.name)], None, "save question")
-        self.assertTrue(p.main.showing)
-        # Then "No", and the program ends, well.
-        self.end()
+        # The tour has left each field of the board's parameters as it was:
+        # nothing changed, so closing the main window asks nothing and the
+        # program ends, well.
+        before = set(p.windows())
+        p.close_window(p.main.name)
+        ended = session.wait_for(lambda: not p.running() or next(
+            (w for w in p.windows() if w not in before and "active" in w.states), None),
+            "the program to end or ask whether to save")
+        self.assertIs(ended, True, f"closing asked after a tour that typed nothing: {ended}")
+        p.ended()
+        self.bench.stop()
 
     def test_console_pagine_4_6(self):
         self.begin()

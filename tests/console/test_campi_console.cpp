@@ -10,9 +10,10 @@
 // stored only when its field is left; a key of the wrong length is never
 // written, neither as blanks nor as the old key behind a page that shows
 // another. A field still being typed in is given up (what it can take
-// stored, the rest dropped with a red line, never a box) when the window
-// closes, when the values are read anew and before the main window's save
-// question.
+// stored, the rest dropped with a red line, never a box) when the values
+// are read anew; the main window's save question and the user's closing of
+// the console keep a refused text and ask about it, naming the field;
+// turning the page leaves the field as Tab does.
 
 #include <gtest/gtest.h>
 
@@ -301,15 +302,18 @@ TEST_F(CampiConsoleTest, AKeyOfTheWrongLengthIsNeverWrittenAndThePageShowsTheKey
     EXPECT_EQ(RosseDa(righe), std::vector<std::string>(4, std::string(TestoChiaveRifiutata)));
   }
 
-  // Ctrl+Tab takes the page away: the typed key is dropped, said, and the
-  // page shows again the key that will be written.
+  // Ctrl+Tab leaves the key as Tab does: the page stays with the typed key,
+  // the keyboard in it, and a line says why the page did not turn.
   int righe = finestra->NumeroMessaggi();
   Premi(chiave, Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_NE(c.Pagine()->currentIndex(), 0);
-  EXPECT_EQ(chiave->text().toStdString(), chiaveScheda);
-  EXPECT_FALSE(Controllo<QLabel>("L_ErrChiave")->isVisible());
-  EXPECT_EQ(RosseDa(righe), std::vector<std::string>{std::string(TestoChiaveRipristinata)});
-  c.Pagine()->setCurrentIndex(0);
+  EXPECT_EQ(c.Pagine()->currentIndex(), 0);
+  EXPECT_EQ(chiave->text().toStdString(), "ABC");
+  EXPECT_EQ(QApplication::focusWidget(), chiave);
+  EXPECT_TRUE(Controllo<QLabel>("L_ErrChiave")->isVisible());
+  EXPECT_EQ(RosseDa(righe),
+            (std::vector<std::string>{std::string(TestoChiaveRifiutata),
+                                      "La pagina non cambia: il campo \"chiave di criptografia\" tiene il fuoco "
+                                      "finché non è corretto"}));
 
   // "salva dati su file", every way: the file gets the key stored; the
   // field keeps "ABC" for the user to correct, "Lunghezza errata!" shown,
@@ -504,33 +508,38 @@ TEST_F(CampiConsoleTest, WhatIsTypedAndNotLeftCountsBeforeTheSaveQuestion) {
 }
 
 // Closing the console window while a field holds what it was typed with and
-// not left: the field is given up as the window goes, without a box over
-// it. What leaving would take is stored (a number out of its limits raised
-// or lowered to them, with its line); anything else is dropped and a red
-// line names the field; the window closes either way, with the connection
-// up (after the close countdown) or down. The installer goes on: the
-// console opened again shows what is stored, sends it and saves it.
-TEST_F(CampiConsoleTest, ClosingTheWindowGivesUpItsFieldsWithALineAndNoBox) {
+// not left, with the connection up (after the close countdown) or down. What
+// leaving would take is stored (a number out of its limits raised or lowered
+// to them, with its line) and the window closes, with no box over it. A text
+// the field refuses is never dropped unseen: the user is asked first, the
+// field named. "No" keeps the window open, the board's session going, the
+// keyboard back in the field with the text; closed again, "Sì" closes without
+// it, said in a red line. The installer goes on: the console opened again
+// shows what is stored, sends it and saves it.
+TEST_F(CampiConsoleTest, ClosingTheWindowAsksAboutARefusedTextAndGivesUpTheRest) {
   FormConsole& c = Collegata();
   struct Caso {
     const char* campo;
     const char* testo;
-    const char* mostrato;  // once the window is closed; null: the value stored before
-    std::function<std::string(const std::string& scritto, const std::string& prima)> riga;  // empty: none
+    const char* mostrato;   // once the window is closed; null: the value stored before
+    const char* etichetta;  // the field the question names; null: nothing asked
+    std::function<std::string(const std::string& scritto)> tenuta;  // said when asked
+    std::function<std::string(const std::string& scritto)> riga;    // said on closing; empty: none
     std::function<std::string(const ParametriScheda&)> scheda;
   };
   const auto gateway = [](const ParametriScheda& p) { return IPToStr(p.gateway); };
   const auto logico = [](const ParametriScheda& p) { return std::to_string(p.logico); };
   const Caso casi[] = {
-      {"E_gateway_IP", "10.0.0.300", nullptr,
-       [](const std::string& s, const std::string&) { return TestoCampoScartato("gateway", s); }, gateway},
-      {"E_gateway_IP", "10.0.0.9", "10.0.0.9", {}, gateway},
-      {"E_codice_chiave_crypto", "ABC", nullptr,
-       [](const std::string&, const std::string&) { return std::string(TestoChiaveRipristinata); },
+      {"E_gateway_IP", "10.0.0.300", nullptr, "gateway",
+       [](const std::string& s) { return TestoCampoNonAccettato("gateway", s); },
+       [](const std::string& s) { return TestoCampoScartato("gateway", s); }, gateway},
+      {"E_gateway_IP", "10.0.0.9", "10.0.0.9", nullptr, {}, {}, gateway},
+      {"E_codice_chiave_crypto", "ABC", nullptr, "chiave di criptografia",
+       [](const std::string&) { return std::string(TestoChiaveRifiutata); },
+       [](const std::string&) { return std::string(TestoChiaveRipristinata); },
        [](const ParametriScheda& p) { return SenzaBlanchi(p.chiave); }},
-      {"SE_logico", "-5", "0",
-       [](const std::string& s, const std::string&) { return TestoNumeroLimitato(CampoNumerico::Logico, s, "0"); },
-       logico},
+      {"SE_logico", "-5", "0", nullptr, {},
+       [](const std::string& s) { return TestoNumeroLimitato(CampoNumerico::Logico, s, "0"); }, logico},
   };
   for (const bool collegata : {true, false}) {
     for (const Caso& caso : casi) {
@@ -541,11 +550,34 @@ TEST_F(CampiConsoleTest, ClosingTheWindowGivesUpItsFieldsWithALineAndNoBox) {
         ASSERT_TRUE(banco::AttendiFinche([&] { return TestoDi("L_timeout") == "Caduta socket TCP"; }, 3000));
         Attiva(&c);
       }
+      auto* e = Controllo<QLineEdit>(caso.campo);
       const std::string prima = TestoDi(caso.campo);
       const std::string atteso = caso.mostrato ? caso.mostrato : prima;
       Scrivi(caso.campo, caso.testo);
       prompt->messaggi.clear();
-      const int righe = finestra->NumeroMessaggi();
+      prompt->domande.clear();
+      int righe = finestra->NumeroMessaggi();
+      if (caso.etichetta) {
+        // Asked, the field named with what it holds; "No": back to it.
+        prompt->risposte = {Risposta::No};
+        c.close();
+        ASSERT_EQ(prompt->domande.size(), 1u);
+        const std::string& domanda = prompt->domande[0];
+        EXPECT_NE(domanda.find(std::string("Campo \"") + caso.etichetta + "\""), std::string::npos) << domanda;
+        EXPECT_NE(domanda.find(std::string("\"") + caso.testo + "\" non accettato"), std::string::npos) << domanda;
+        EXPECT_NE(domanda.find(std::string(TestoCampiRifiutatiSenzaModifiche)), std::string::npos) << domanda;
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_EQ(c.CollegamentoConsoleAperto(), collegata) << "the board's session ended";
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->text().toStdString(), caso.testo);
+        EXPECT_EQ(RosseDa(righe), std::vector<std::string>{caso.tenuta(caso.testo)});
+        if (collegata) {
+          ASSERT_TRUE(Giro());
+          EXPECT_TRUE(c.CollegamentoConsoleAperto());
+        }
+        righe = finestra->NumeroMessaggi();
+        prompt->risposte = {Risposta::Si};
+      }
       c.close();
       ASSERT_TRUE(banco::AttendiFinche(
           [&] {
@@ -553,9 +585,13 @@ TEST_F(CampiConsoleTest, ClosingTheWindowGivesUpItsFieldsWithALineAndNoBox) {
             return !c.isVisible();
           },
           3000));
+      EXPECT_EQ(prompt->domande.size(), caso.etichetta ? 2u : 0u);
       EXPECT_TRUE(prompt->messaggi.empty()) << "no box over a window that is going away";
-      EXPECT_EQ(RosseDa(righe), caso.riga ? std::vector<std::string>{caso.riga(caso.testo, prima)}
-                                         : std::vector<std::string>{});
+      // Asked again, then dropped: both said.
+      std::vector<std::string> dette;
+      if (caso.tenuta) dette.push_back(caso.tenuta(caso.testo));
+      if (caso.riga) dette.push_back(caso.riga(caso.testo));
+      EXPECT_EQ(RosseDa(righe), dette);
       EXPECT_EQ(TestoDi(caso.campo), atteso);
 
       // Opened again: the stored value, sent to the board and saved.

@@ -438,7 +438,10 @@ bool ModificheParametri::IndirizzoIP(CampoIP campo, const std::string& testo) {
   if ((campo == CampoIP::NetMask || campo == CampoIP::Gateway) && g_.Console.AggiornamentoUI) return false;
   uint32_t valore = 0;
   if (!ControllaIndirizzoIP(testo, valore)) return false;
-  CampoIndirizzo(g_.Console.ParametriConsole, campo) = valore;
+  // Left as it was (a field passed through): taken, and no change.
+  U32& memorizzato = CampoIndirizzo(g_.Console.ParametriConsole, campo);
+  if (memorizzato == valore) return true;
+  memorizzato = valore;
   return Modificato();
 }
 
@@ -446,8 +449,10 @@ bool ModificheParametri::Mac(const std::string& testo) {
   uint32_t alto = 0, basso = 0;
   if (!ControllaMAC(testo, alto, basso)) return false;
   auto& p = g_.Console.ParametriConsole;
+  if (alto == p.MAC_alto && basso == p.MAC_basso) return true;  // left as it was: no change
   if (alto != p.MAC_alto && Prompt().Domanda(std::string(DomandaPrimaParteMac), false) == Risposta::Si)
     p.MAC_alto = alto;
+  if (alto != p.MAC_alto && basso == p.MAC_basso) return true;  // only the refused first part differed
   p.MAC_basso = basso;
   return Modificato();
 }

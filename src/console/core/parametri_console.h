@@ -140,9 +140,12 @@ class ModificheParametri {
   // the key stored; a key of another length never reaches the working copy
   // from the page.
   bool Chiave(const std::string& testo);
-  // Leaving an address edit (message on a bad text).
+  // Leaving an address edit (message on a bad text): true when the text is
+  // taken; a value equal to the stored one is no change.
   bool IndirizzoIP(CampoIP campo, const std::string& testo);
-  // Leaving the MAC edit: the low half always, the high half only after a Yes.
+  // Leaving the MAC edit: the low half, the high half only after a Yes; true
+  // when the text is taken. A MAC equal to the stored one (or differing only
+  // in a first part not confirmed) is no change.
   bool Mac(const std::string& testo);
   // Marks a store into the working copy: the configuration is changed and
   // the edit is to go into the record before a save question. True.

@@ -178,6 +178,12 @@ TEST_F(ParametriConsoleTest, EditsCheckClampAndStoreOnlyInTheWorkingCopy) {
   EXPECT_EQ(static_cast<uint32_t>(P().indirizzo_IP_esterno), 0u);
   EXPECT_TRUE(m.IndirizzoIP(CampoIP::Sntp2, "1.2.3.4"));
   EXPECT_EQ(static_cast<uint32_t>(P().indirizzo_SNTP_2), 0x01020304u);
+  // Left as it is (a field passed through): taken, and no change.
+  G().DatiModificati = 0;
+  G().Console.ModificheConsole = 0;
+  EXPECT_TRUE(m.IndirizzoIP(CampoIP::Sntp2, "1.2.3.4"));
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(G().Console.ModificheConsole, 0);
 
   // The MAC: the low half without a question, the high half only after a Yes.
   prompt->domande.clear();
@@ -192,6 +198,16 @@ TEST_F(ParametriConsoleTest, EditsCheckClampAndStoreOnlyInTheWorkingCopy) {
   prompt->risposte = {Risposta::Si};
   EXPECT_TRUE(m.Mac("1.2.3.4.5.6"));
   EXPECT_EQ(static_cast<uint32_t>(P().MAC_alto), 0x010203u);
+  // The MAC left as it is, or differing only in a first part not confirmed:
+  // no change.
+  G().DatiModificati = 0;
+  G().Console.ModificheConsole = 0;
+  EXPECT_TRUE(m.Mac("1.2.3.4.5.6"));
+  prompt->risposte = {Risposta::No};
+  EXPECT_TRUE(m.Mac("9.9.9.4.5.6"));
+  EXPECT_EQ(static_cast<uint32_t>(P().MAC_alto), 0x010203u);
+  EXPECT_EQ(G().DatiModificati, 0);
+  EXPECT_EQ(G().Console.ModificheConsole, 0);
   prompt->messaggi.clear();
   EXPECT_FALSE(m.Mac("1.2.3.4.5.300"));
   EXPECT_EQ(prompt->messaggi, std::vector<std::string>{"MAC errato"});
