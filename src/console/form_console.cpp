@@ -809,21 +809,13 @@ bool FormConsole::PrimaDelCambioPagina(bool utente) {
 }
 
 bool FormConsole::ChiusuraDellUtente() {
-  LasciaCampiInSospeso(SeRifiutato::Tieni);
-  const std::string rifiutati = DescriviCampiRifiutati(this);
-  if (rifiutati.empty()) return true;
-  bool prosegui = false;
-  {
-    // The question's box taking the keyboard is no leaving of the field.
-    CampoConsole::SenzaUscite senzaUscite;
-    prosegui = ProseguireSenzaCampiRifiutati(rifiutati);
-  }
-  if (!prosegui) {
-    TornaAlCampoRifiutato(this);
-    return false;
-  }
-  LasciaCampiInSospeso(SeRifiutato::Scarta);
-  return true;
+  return LasciaChiudere(
+      this, [this](SeRifiutato s) { LasciaCampiInSospeso(s); },
+      [](const std::string& rifiutati) {
+        // The question's box taking the keyboard is no leaving of the field.
+        CampoConsole::SenzaUscite senzaUscite;
+        return ProseguireSenzaCampiRifiutati(rifiutati);
+      });
 }
 
 void FormConsole::closeEvent(QCloseEvent* evento) {

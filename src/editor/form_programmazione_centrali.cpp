@@ -30,6 +30,7 @@
 #include "editor/core/regole_editor.h"
 #include "editor/modello_griglia.h"
 #include "main/accessibilita.h"
+#include "main/campi_in_scrittura.h"
 #include "main/collegamento_qt.h"
 #include "main/finestre.h"
 #include "main/schede_multiriga.h"
@@ -786,6 +787,15 @@ void FormProgrammazioneCentrali::changeEvent(QEvent* evento) {
 }
 
 void FormProgrammazioneCentrali::closeEvent(QCloseEvent* evento) {
+  // Closed by the user (not by the program's end, whose question has named
+  // the fields already): a refused text is asked about first, not left in a
+  // window that is gone.
+  if (!G().ProgrammaInChiusura && isVisible() &&
+      !LasciaChiudere(
+          this, [this](SeRifiutato s) { DecidiCampiInScrittura(this, s); }, ProseguireSenzaCampiRifiutati)) {
+    evento->ignore();
+    return;
+  }
   lAssocia_->hide();
   bAssocia_->hide();
   evento->accept();

@@ -211,6 +211,19 @@ bool TornaAlCampoRifiutato(const QWidget* dove) {
   return true;
 }
 
+bool LasciaChiudere(QWidget* finestra, const std::function<void(SeRifiutato)>& decidi,
+                    const std::function<bool(const std::string&)>& chiedi) {
+  decidi(SeRifiutato::Tieni);
+  const std::string rifiutati = DescriviCampiRifiutati(finestra);
+  if (rifiutati.empty()) return true;
+  if (!chiedi(rifiutati)) {
+    TornaAlCampoRifiutato(finestra);
+    return false;
+  }
+  decidi(SeRifiutato::Scarta);
+  return true;
+}
+
 void DiciPaginaFerma(const QWidget* campo) {
   AvvisaDoveELUtente(campo, "La pagina non cambia: il campo \"" + NomeDelCampo(campo).toStdString() +
                                 "\" tiene il fuoco finché non è corretto");

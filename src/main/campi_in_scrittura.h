@@ -28,6 +28,7 @@
 // for one runs no leave check, so that its box does not come before the
 // command, which decides it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ std::string DescriviCampiRifiutati(const QWidget* dove = nullptr);
 // The keyboard to the first field that keeps a refused text: its window
 // shown, raised and made active, its page turned to it. False when there is none.
 bool TornaAlCampoRifiutato(const QWidget* dove = nullptr);
+
+// A window the user closes: its fields decide as a save decides them
+// (`decidi`), and a refused text left in one is asked about first (`chiedi`
+// gets the fields' lines, DescriviCampiRifiutati). Anything but going on takes the
+// keyboard back to the field and keeps the window (false); going on gives
+// the text up, with its red line (true).
+bool LasciaChiudere(QWidget* finestra, const std::function<void(SeRifiutato)>& decidi,
+                    const std::function<bool(const std::string&)>& chiedi);
 
 // The user turns away from the page where `campo` has just refused its
 // text again: the page stays, and the line says so where the user is.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -207,6 +208,63 @@ TEST_P(CampiInChiusura, IlTestoRifiutatoFaChiedereETornaAlCampo) {
   EXPECT_EQ(prompt->domande.size(), 2u);
   EXPECT_TRUE(prompt->messaggi.empty()) << "no box";
   EXPECT_EQ(c.valore(*Letto(file)), prima);
+}
+
+// The field's own window closed by its title bar, the text refused and not
+// left: asked first, the field named; "No" keeps the window, the keyboard
+// back in the field with the text. Corrected and closed again: nothing asked.
+// Opened, typed wrong again and closed with "Sì": the window goes, the text
+// given up with its red line. The program closed with "Sì": the file holds
+// the corrected value.
+TEST_P(CampiInChiusura, LaSuaFinestraChiusaConUnTestoRifiutatoChiedePrima) {
+  const CampoScritto& c = GetParam();
+  // The operand keeps no refused text: an empty one shows the stored value.
+  if (std::string(c.finestra) == "plc") return;
+  Programma& p = Avvia();
+  QLineEdit* riga = Campo(p, c);
+  ASSERT_NE(riga, nullptr);
+  QWidget* suaFinestra = riga->window();
+  const auto chiudiDalTitolo = [suaFinestra] {
+    QCloseEvent chiusura;
+    QApplication::sendEvent(suaFinestra->windowHandle(), &chiusura);
+    QApplication::processEvents();
+  };
+  Scrivi(riga, c.cattivo);
+  prompt->risposte = {Risposta::No};
+  chiudiDalTitolo();
+  ASSERT_EQ(prompt->domande.size(), 1u);
+  const std::string& domanda = prompt->domande[0];
+  EXPECT_NE(domanda.find(std::string("Campo \"") + c.etichetta + "\""), std::string::npos) << domanda;
+  EXPECT_NE(domanda.find(std::string("\"") + c.cattivo + "\" non accettato"), std::string::npos) << domanda;
+  EXPECT_TRUE(prompt->messaggi.empty()) << "a box: " << prompt->messaggi.front();
+  EXPECT_TRUE(suaFinestra->isVisible());
+  EXPECT_TRUE(suaFinestra->isActiveWindow());
+  EXPECT_EQ(QApplication::focusWidget(), riga);
+  EXPECT_EQ(riga->text().toStdString(), c.cattivo);
+
+  Scrivi(riga, c.buono);
+  chiudiDalTitolo();
+  EXPECT_EQ(prompt->domande.size(), 1u) << prompt->domande.back();
+  EXPECT_FALSE(suaFinestra->isVisible());
+
+  riga = Campo(p, c);
+  ASSERT_NE(riga, nullptr);
+  EXPECT_EQ(riga->text().toStdString(), c.buono);
+  Scrivi(riga, c.cattivo);
+  const int righe = finestra->NumeroMessaggi();
+  prompt->risposte = {Risposta::Si};
+  chiudiDalTitolo();
+  EXPECT_EQ(prompt->domande.size(), 2u);
+  EXPECT_FALSE(suaFinestra->isVisible());
+  EXPECT_TRUE(prompt->messaggi.empty()) << "a box: " << prompt->messaggi.front();
+  // Given up with its red line (the field's own words), the stored value shown.
+  EXPECT_FALSE(RosseDa(righe).empty());
+  EXPECT_EQ(riga->text().toStdString(), c.buono);
+
+  prompt->risposte = {Risposta::Si};
+  EXPECT_TRUE(ChiudiPrincipale());
+  EXPECT_EQ(prompt->domande.back(), std::string(TestoDomandaSalvataggio));
+  EXPECT_EQ(c.valore(*Letto(file)), c.buono);
 }
 
 // A value typed in the console and left pending is not lost by a save in
