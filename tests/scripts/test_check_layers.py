@@ -414,8 +414,9 @@ class CheckLayers(unittest.TestCase):
         self.assertFalse(riuscita)
         self.assertEqual(controllo, ["src/editor/finestra.cpp: calls RegoleConsole(), defined in "
                                      "src/console/core/regole.cpp  (calls a core not its own)"])
-        self.assertIn("brelto_editor_verifica", uscita)
-        self.assertIn("RegoleConsole()", uscita)
+        # The editor's link check, linked beside the check, finds no definition.
+        self.assertIn("FAILED: src/brelto_editor_verifica", uscita)
+        self.assertIn("undefined reference to `RegoleConsole()'", uscita)
 
     @mia(DOPO + 5)
     def test_a_new_link_after_a_build_that_passed_runs_the_check_again(self):
