@@ -1,10 +1,13 @@
 """How the bus tests judge the sanitizers' reports of a program that has
-ended: a leak made wholly inside the accessibility stack's system libraries
-(tests/bus/lsan.supp: the D-Bus library's, as the accessibility bridge's
-connection leaves one now and then) lets the test pass; a leak of our code
-fails it, alone or beside such a leak. The leaks are real, planted by the
-bench (brelto_banco perdi), a program of ours built under the sanitizers
-with the options the bus tests give the program under test."""
+ended: a leak made wholly inside the accessibility stack (tests/bus/lsan.supp:
+the D-Bus library's, as the accessibility bridge's connection leaves one now
+and then; Qt's AT-SPI bridge's, as the copy of a key it holds until the
+registry answers when the program ends first) lets the test pass; a leak of
+our code fails it, alone or beside such a leak. The leaks are real: planted by
+the bench (brelto_banco perdi), a program of ours built under the sanitizers
+with the options the bus tests give the program under test, and left by the
+program itself on the bus; and written, as reports of every shape the judge
+must tell apart."""
 
 import os
 import signal
