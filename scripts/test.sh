@@ -10,8 +10,9 @@
 # is built, one CTest run at a time (one Ninja in the build folder, one CTest).
 # The tests on the accessibility bus come last, once the whole build is done:
 # they wait on a real X server and a program under the sanitizers, so they get
-# the cores, with nothing beside them but the command, when one is given (CI
-# builds its release and fuzz trees there, at a lower priority). Every test of
+# the cores, with nothing beside them but the command, when one is given
+# (what else is built beside them, CI's release and fuzz builds, runs at the
+# idle priority: .ci/run). Every test of
 # the build is run by some step (the end checks it), and the script fails when
 # a build, a test or the command fails, after printing each CTest run's
 # closing lines.
