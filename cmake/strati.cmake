@@ -21,7 +21,9 @@
 # benchmarks and fuzz targets) is linked only once the check has passed, so
 # a build of any one of them fails on a breach, an include, a call or a link,
 # as the whole build does; the <library>_verifica programs are the whole
-# build's second word on the calls.
+# build's second word on the calls: they link beside the check, not after it,
+# so that a call the check let through still fails the build, and a call it
+# names fails their link too.
 # src/CMakeLists.txt calls brelto_strato for each library and then
 # brelto_verifica_strati; the check's tests build the same files on a small
 # planted tree.
@@ -29,6 +31,10 @@
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/strati/verifica_strato.cpp
   CONTENT "int main() { return 0; }\n")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The empty program's one source, compiled once for every <library>_verifica
+# (not once a library); nothing in it for moc.
+add_library(brelto_verifica_strato OBJECT ${CMAKE_BINARY_DIR}/strati/verifica_strato.cpp)
+set_target_properties(brelto_verifica_strato PROPERTIES AUTOMOC OFF)
 
 # The files of a layer's folders compiled in the headers' source: headers and
 # the pieces sources include (.inc, .ipp...), by their extension. Nothing else
@@ -55,8 +61,10 @@ function(brelto_strato nome cartella)
   target_link_libraries(${nome} PUBLIC ${arg_UNPARSED_ARGUMENTS})
   # A library that calls what it does not link fails here: every object of it,
   # linked whole into an empty program with what it gets on a link.
-  add_executable(${nome}_verifica ${CMAKE_BINARY_DIR}/strati/verifica_strato.cpp)
+  add_executable(${nome}_verifica $<TARGET_OBJECTS:brelto_verifica_strato>)
   target_link_libraries(${nome}_verifica PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${nome}>")
+  # An empty program has nothing for moc: no moc run, no moc source to compile.
+  set_target_properties(${nome}_verifica PROPERTIES AUTOMOC OFF BRELTO_VERIFICA ON)
 
   file(RELATIVE_PATH relativa ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${cartella})
   set_property(GLOBAL APPEND PROPERTY BRELTO_STRATI ${nome})
@@ -163,7 +171,8 @@ endfunction()
 
 # Every program of the project, wherever it is defined, is linked only after
 # the check: a build of the program alone, of one test or of the pictures
-# fails on a breach as the whole build does.
+# fails on a breach as the whole build does. The link checks apart: they are
+# the check's second word, not its users.
 function(_brelto_programmi_dopo_verifica)
   get_property(fatto GLOBAL PROPERTY BRELTO_VERIFICATI)
   set(cartelle ${CMAKE_SOURCE_DIR})
@@ -174,7 +183,8 @@ function(_brelto_programmi_dopo_verifica)
     get_property(bersagli DIRECTORY ${cartella} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(bersaglio IN LISTS bersagli)
       get_target_property(tipo ${bersaglio} TYPE)
-      if(tipo STREQUAL "EXECUTABLE")
+      get_target_property(verifica ${bersaglio} BRELTO_VERIFICA)
+      if(tipo STREQUAL "EXECUTABLE" AND NOT verifica)
         set_property(TARGET ${bersaglio} APPEND PROPERTY LINK_DEPENDS ${fatto})
       endif()
     endforeach()

@@ -1063,31 +1063,107 @@ LEAK_EXIT = 23
 # accessibility stack's leaks are judged by sanitizer_failure, from lsan.supp here.
 LEAK_OPTIONS = f"exitcode={LEAK_EXIT}:print_suppressions=0"
 
-# The accessibility stack's system libraries (the "leak:" lines of tests/bus/lsan.supp).
+# The accessibility stack's frames (the "leak:" lines of tests/bus/lsan.supp).
 SYSTEM_LEAKS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 
 
+class StackFrames:
+    """A "leak:" line of lsan.supp: the frames it holds to be the
+    accessibility stack's. `library`: the start of a library file's name
+    ("libdbus-1.so" for libdbus-1.so.3); with nothing else, every frame of
+    that library. `function`: only its frames in functions whose name begins
+    so ("QSpi"). `offset` and `build_id`: only the one frame at that address
+    of that very build of the library, for a function the library does not
+    name (a hidden symbol, and no debugging information)."""
+
+    def __init__(self, library, function=None, offset=None, build_id=None):
+        self.library, self.function, self.offset, self.build_id = library, function, offset, build_id
+
+    def __repr__(self):
+        what = self.function or (f"+{self.offset:#x} of build {self.build_id}" if self.offset is not None else "")
+        return f"{self.library}{' ' + what if what else ''}"
+
+    def holds(self, frame):
+        path, offset = _frame_place(frame)
+        if path is None or not os.path.basename(path).startswith(self.library):
+            return False
+        if self.function is not None:
+            return (_frame_function(frame) or "").startswith(self.function)
+        if self.offset is not None:
+            return offset == self.offset and _build_id(path) == self.build_id
+        return True
+
+
 def system_leak_libraries(path=SYSTEM_LEAKS_FILE):
-    """The libraries of the "leak:" lines of `path` (comments and blanks left out)."""
-    libraries = []
+    """The StackFrames of the "leak:" lines of `path` (comments and blanks
+    left out): "leak:<library>", "leak:<library> <function name's start>",
+    "leak:<library> +0x<offset> <build ID>"."""
+    held = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.strip()
-            if line and not line.startswith("#"):
-                kind, _, library = line.partition(":")
-                if kind != "leak" or not library:
-                    raise BusError(f"{path}: not a leak's library: {line!r}")
-                libraries.append(library)
-    return libraries
+            if not line or line.startswith("#"):
+                continue
+            kind, _, rest = line.partition(":")
+            words = rest.split()
+            if kind != "leak" or not words or len(words) > 3:
+                raise BusError(f"{path}: not a leak's frames: {line!r}")
+            if len(words) == 1:
+                held.append(StackFrames(words[0]))
+            elif len(words) == 2 and not words[1].startswith("+"):
+                held.append(StackFrames(words[0], function=words[1]))
+            elif len(words) == 3 and re.fullmatch(r"\+0x[0-9a-fA-F]+", words[1]) and \
+                    re.fullmatch(r"[0-9a-f]{16,}", words[2]):
+                held.append(StackFrames(words[0], offset=int(words[1][1:], 16), build_id=words[2]))
+            else:
+                raise BusError(f"{path}: not a leak's frames: {line!r}")
+    return held
+
+
+def _frame_place(frame):
+    """The file and offset of the library a stack frame of a sanitizer's
+    report lies in ("(/lib/x86_64-linux-gnu/libdbus-1.so.3+0x211bf)"), or
+    (None, None) when the frame names a source file instead (the program's
+    own code, a library with its debugging information)."""
+    m = re.search(r"\(([^()\s]+)\+0x([0-9a-fA-F]+)\)\s*$", frame)
+    return (m.group(1), int(m.group(2), 16)) if m else (None, None)
 
 
 def _frame_library(frame):
-    """The file of the library a stack frame of a sanitizer's report lies in
-    ("(/lib/x86_64-linux-gnu/libdbus-1.so.3+0x211bf)"), or None when the frame
-    names a source file instead (the program's own code, a library with its
-    debugging information)."""
-    m = re.search(r"\(([^()\s]+)\+0x[0-9a-fA-F]+\)\s*$", frame)
-    return os.path.basename(m.group(1)) if m else None
+    """The file's name of the library a frame lies in, or None (see _frame_place)."""
+    path, _ = _frame_place(frame)
+    return os.path.basename(path) if path else None
+
+
+def _frame_function(frame):
+    """The function a frame names ("#1 0x7f in QSpiAccessibleBridge::updateStatus() (...)"), or None."""
+    m = re.match(r"#\d+\s+0x[0-9a-fA-F]+\s+in\s+(.+?)\s+(\(|\S+:\d+)", frame)
+    return m.group(1) if m else None
+
+
+_BUILD_IDS = {}
+
+
+def _build_id(path):
+    """The GNU build ID of a library's file (its note), or None."""
+    if path not in _BUILD_IDS:
+        try:
+            notes = subprocess.run(["readelf", "-n", path], capture_output=True, text=True, timeout=60).stdout
+            m = re.search(r"Build ID:\s*([0-9a-f]+)", notes)
+            _BUILD_IDS[path] = m.group(1) if m else None
+        except (OSError, subprocess.SubprocessError):
+            _BUILD_IDS[path] = None
+    return _BUILD_IDS[path]
+
+
+def _program_frame(frame):
+    """A frame of the program's own code: a source file (ours have their
+    debugging information, the system's libraries none) or the program's
+    file; not a shared library's, nor one the unwinder could not place."""
+    if _allocator(frame) or "(<unknown module>)" in frame:
+        return False
+    library = _frame_library(frame)
+    return library is None or ".so" not in library
 
 
 def _allocator(frame):
@@ -1108,38 +1184,45 @@ def leaks(output):
 
 
 def system_leak(frames, libraries):
-    """Whether a leak lies wholly inside the accessibility stack's system
-    libraries: every frame under the allocator's in one of `libraries`. A
-    frame of the program (a source file of ours) or of any other library
-    makes it the program's. LeakSanitizer records a stack only down to the
-    first frame it cannot unwind, which is where a library built without frame
-    pointers (libdbus-1) calls the allocator, so such a leak shows only that
-    library's frames; a leak of our code shows ours."""
+    """Whether a leak lies wholly inside the accessibility stack: every frame
+    under the allocator's held by one of `libraries` (StackFrames, or a
+    library's name for all its frames). A frame of the program (a source
+    file of ours) or of anything else makes it the program's. LeakSanitizer
+    records a stack only down to the first frame it cannot unwind, which is
+    where a library built without frame pointers (libdbus-1, libQt6Gui)
+    calls the allocator, so such a leak shows only that library's frames; a
+    leak of our code shows ours."""
+    held = [StackFrames(lib) if isinstance(lib, str) else lib for lib in libraries]
     below = list(frames)
     while below and _allocator(below[0]):
         below.pop(0)
-    return bool(below) and all(any(_matches_library(_frame_library(f), lib) for lib in libraries) for f in below)
-
-
-def _matches_library(found, library):
-    """A library's file ("libdbus-1.so.3") named by a line of lsan.supp ("libdbus-1.so")."""
-    return found is not None and found.startswith(library)
+    return bool(below) and all(any(h.holds(f) for h in held) for f in below)
 
 
 def sanitizer_failure(output, code, libraries=None):
     """Why a program that ended with `code` and wrote `output` failed, or
     None: a report of AddressSanitizer or UndefinedBehaviorSanitizer, a leak
     of the program, an exit code other than 0. A report whose every leak lies
-    wholly inside the accessibility stack's system libraries (tests/bus/lsan.supp,
-    see system_leak) is theirs, not the program's: with it, the leak report's
-    exit code is an end as good as 0."""
+    wholly inside the accessibility stack (tests/bus/lsan.supp, see
+    system_leak) is theirs, not the program's: with it, the leak report's
+    exit code is an end as good as 0. An indirect leak is a block that only
+    another leaked block holds (a key event's text, held by the bridge's copy
+    of the event): when the report has direct leaks and every one of them is
+    the stack's, what they hold is theirs too, its own frames often cut short
+    (a library without frame pointers called the allocator), unless one of
+    them is the program's."""
     for report in ("ERROR: AddressSanitizer", "runtime error:"):
         if report in output:
             return f"{report}\n{output[-6000:]}"
     if "ERROR: LeakSanitizer" in output:
         found = leaks(output)
         libraries = system_leak_libraries() if libraries is None else libraries
-        ours = [(header, frames) for header, frames in found if not system_leak(frames, libraries)]
+        direct = [(header, frames) for header, frames in found if header.startswith("Direct")]
+        ours = [(header, frames) for header, frames in direct if not system_leak(frames, libraries)]
+        for header, frames in found:
+            if header.startswith("Indirect") and not system_leak(frames, libraries) and \
+                    (not direct or ours or any(_program_frame(f) for f in frames)):
+                ours.append((header, frames))
         if ours or not found:
             shown = "\n\n".join("\n".join([header] + frames) for header, frames in ours)
             return f"ERROR: LeakSanitizer: {len(ours)} leaks of the program\n{shown or output[-6000:]}"

@@ -63,12 +63,19 @@ target_link_libraries(brelto_schermate PRIVATE brelto_avvio)
 VERIFICA = "brelto_verifica_strati()"
 
 
+# The tree's files hold no class for moc but the one a case plants in the
+# editor's windows: moc runs for that library alone, so that every build and
+# every configure of the tree runs it once rather than once a Qt target.
+SENZA_MOC = "set_target_properties(brelto_shell brelto_supervision brelto_console brelto_avvio brelto " \
+    "PROPERTIES AUTOMOC OFF)"
+
+
 def cmake_src(aggiunte=()):
     """The project's src/CMakeLists.txt, with lines added before the check is set up."""
     testo = (RADICE / "src" / "CMakeLists.txt").read_text(encoding="utf-8")
     if testo.count(VERIFICA) != 1:
         raise AssertionError(f"src/CMakeLists.txt: {VERIFICA} not found once")
-    return testo.replace(VERIFICA, "".join(r + "\n" for r in aggiunte) + VERIFICA)
+    return testo.replace(VERIFICA, "".join(r + "\n" for r in [SENZA_MOC, *aggiunte]) + VERIFICA)
 
 
 # One header and one source per library, each calling the layer below, whose
@@ -414,8 +421,9 @@ class CheckLayers(unittest.TestCase):
         self.assertFalse(riuscita)
         self.assertEqual(controllo, ["src/editor/finestra.cpp: calls RegoleConsole(), defined in "
                                      "src/console/core/regole.cpp  (calls a core not its own)"])
-        self.assertIn("brelto_editor_verifica", uscita)
-        self.assertIn("RegoleConsole()", uscita)
+        # The editor's link check, linked beside the check, finds no definition.
+        self.assertIn("FAILED: src/brelto_editor_verifica", uscita)
+        self.assertIn("undefined reference to `RegoleConsole()'", uscita)
 
     @mia(DOPO + 5)
     def test_a_new_link_after_a_build_that_passed_runs_the_check_again(self):
