@@ -377,8 +377,26 @@ class OgniFinestra(unittest.TestCase):
         self.bench.stop()
 
     def test_console_pagine_4_6(self):
-        self.begin()
-        self.window_tour(*self.CONSOLE, "console", pages=range(3, 6))
+        p = self.begin()
+
+        def gateway(window):
+            # A real change: a gateway typed and left on the first page.
+            s = session
+            self.turn_to(window, "Configurazione centrale")
+            campo = p.find("gateway", role="text", within=window)
+            s.click(campo)
+            s.wait_for(lambda: "focused" in campo.states, "the gateway to take the keyboard")
+            s.keys("ctrl+a", until="taken")
+            s.type_text("10.4.4.4")
+            s.wait_for(lambda: campo.value == "10.4.4.4", "the gateway typed")
+            s.keys("Tab", until="focus")
+
+        self.window_tour(*self.CONSOLE, "console", pages=range(3, 6), inside=gateway)
+        # The console's value counted as a change: closing the main window
+        # asks whether to save, a window too, whose Escape (Annulla) keeps the
+        # program open; then "No", and the program ends, well.
+        self.window_tour([lambda: p.close_window(p.main.name)], None, "save question")
+        self.assertTrue(p.main.showing)
         self.end()
 
     def test_console_pagine_7_8(self):
