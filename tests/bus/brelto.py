@@ -45,10 +45,12 @@ def _sanitizers(session):
 
 class Bench:
     """brelto_banco serving the simulated panel and/or console board on free
-    ports of 127.0.0.1, ended with the session (or by stop())."""
+    ports of 127.0.0.1, ended with the session (or by stop()). `enabled`:
+    the panel reports its configuration and maintenance enabled once the
+    link is up (the panel's commands and the black box need it)."""
 
-    def __init__(self, session, panel=True, board=False):
-        what = [w for w, on in (("centrale", panel), ("scheda", board)) if on]
+    def __init__(self, session, panel=True, board=False, enabled=False):
+        what = [w for w, on in (("centrale", panel), ("scheda", board), ("abilitata", enabled)) if on]
         self.session = session
         self.proc = session.run_helper("banco", [BENCH, "servi", *what], env=_sanitizers(session))
         line = session.read_line(self.proc, "the bench to listen")
@@ -99,10 +101,10 @@ def data_folder(session):
     return os.path.join(session.env["XDG_DATA_HOME"], "brelto", "dati")
 
 
-def start_with_plant(session):
+def start_with_plant(session, enabled=False):
     """The program with the sample plant open, beside the bench's panel and
-    board: (program, bench)."""
-    bench = Bench(session, panel=True, board=True)
+    board (`enabled`: as Bench's): (program, bench)."""
+    bench = Bench(session, panel=True, board=True, enabled=enabled)
     program = start(session, bench)
     open_plant(session, program)
     return program, bench
