@@ -17,9 +17,9 @@ key typed (its key echo is off), so what it says comes from the program.
 
 Orca hears a key through the program: Qt's accessibility bridge holds each
 key press while it asks the screen reader whether it takes it, and gives it
-to the window when no answer comes within a short wait. A busy Orca answers late, so
-the mark's key reaches the program too; Pause is a key no control of the
-program takes (Orca's own Insert+T gave a "t" to the PLC program's grid,
+to the window when no answer comes within a short wait. A busy Orca answers
+late, so the mark's key reaches the program too; Pause is a key no control
+of the program takes (Orca's own Insert+T gave a "t" to the PLC program's grid,
 which moved the keyboard into the row's operation list).
 
 Orca is started from this file (`--run`), not as `orca --replace`: Orca
