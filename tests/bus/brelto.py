@@ -236,8 +236,8 @@ def close_answering_no(session, program):
         session.keys("space")
     code = program.proc.wait(session.timeout)
     out = program.output()
-    for report in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
-        if report in out:
-            raise bus.BusError(f"{program.name}: {report}\n{out[-6000:]}")
-    if code != 0:
-        raise bus.BusError(f"{program.name} ended with {code}:\n{out[-3000:]}")
+    # A leak wholly inside the accessibility stack's libraries (libdbus-1,
+    # now and then) is theirs, as everywhere in the harness.
+    failure = bus.sanitizer_failure(out, code)
+    if failure:
+        raise bus.BusError(f"{program.name}: {failure}")
