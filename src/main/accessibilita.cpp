@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
 // ---------------------------------------------------------------------------
 // Drop-down lists
@@ -286,6 +287,11 @@ class Sorveglianza : public QObject {
 
 // ---------------------------------------------------------------------------
 // Names and descriptions
+
+void SoloLettura(QPlainTextEdit* testo) {
+  testo->setReadOnly(true);
+  testo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
 void ImpostaNomeAccessibile(QWidget* controllo, const QString& nome) {
   if (controllo && controllo->accessibleName() != nome) controllo->setAccessibleName(nome);

@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QWidget>
 
+class QPlainTextEdit;
+
 // Installs the above for the running application; a second call does nothing.
 void AttivaAccessibilita();
 
@@ -46,6 +48,12 @@ bool SiChiudeDaEsc(const QWidget* finestra);
 // these, so that only a change is heard.
 void ImpostaNomeAccessibile(QWidget* controllo, const QString& nome);
 void ImpostaDescrizioneAccessibile(QWidget* controllo, const QString& descrizione);
+
+// A text the user reads and never edits (a list shown as lines): read-only,
+// its caret moved by the arrow keys, so that a screen reader says the line
+// the caret reaches. Qt's read-only text only scrolls by them, and a screen
+// reader then says nothing.
+void SoloLettura(QPlainTextEdit* testo);
 
 // While one lives, what the program changes in a window that does not show
 // (a value, a text, the chosen item of a list) is not told to assistive

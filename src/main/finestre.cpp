@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "main/accessibilita.h"
 #include "model/cp1252.h"
 #include "model/prompt.h"
 #include "model/registrazione_traccia.h"
@@ -194,7 +195,7 @@ QString TestoRegistrabileQt(const QString& testo, QString* tolti, QString* sosti
 
 QPlainTextEdit* CreaLogDati(QWidget* padre) {
   auto* log = Nominato(new QPlainTextEdit(padre), "LogDati");
-  log->setReadOnly(true);
+  SoloLettura(log);
   log->setLineWrapMode(QPlainTextEdit::NoWrap);
   log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -13,7 +13,7 @@ FormMemo::FormMemo(QWidget* genitore) : QWidget(genitore, Qt::Window) {
   ChiusaDaEsc(this);
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("Memo1"));
-  memo_->setReadOnly(true);
+  SoloLettura(memo_);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   // Fixed pitch, so that the numbers of the lists stay aligned.
   QFont carattere(QStringLiteral("Courier New"));

@@ -52,7 +52,7 @@ FormBlackBox::FormBlackBox(FormMain& principale) : QWidget(&principale, Qt::Wind
 
   logDati_ = new QPlainTextEdit(this);
   logDati_->setObjectName(QStringLiteral("LogDati"));
-  logDati_->setReadOnly(true);
+  SoloLettura(logDati_);
   logDati_->setLineWrapMode(QPlainTextEdit::NoWrap);
   logDati_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   logDati_->setAccessibleName(QStringLiteral("lista storica degli eventi"));

@@ -4,7 +4,7 @@
 //   brelto_banco impianto <file .fc5> [<panel's TCP port>]
 //     writes the sample plant, its panel at 127.0.0.1 on that port
 //     (protection level 2, the test master key, addresses 1 and 1);
-//   brelto_banco servi [centrale] [scheda]
+//   brelto_banco servi [centrale] [scheda] [abilitata]
 //     serves the simulated panel and/or the console board on 127.0.0.1,
 //     in real time, on free ports (the board on the panel's port + 2, where
 //     the console looks for it); prints "centrale <port> scheda <port>" once
@@ -13,7 +13,10 @@
 //     letter and channel, and the console leaving the board. A line
 //     "<letter> <data>" on its standard input gives the board's replies to
 //     the measuring request of that letter ("T": the inputs) new data from
-//     the next reply on; the bench answers "ok" on its standard output;
+//     the next reply on; the bench answers "ok" on its standard output.
+//     "abilitata": the panel reports, once the program is identified, its
+//     configuration and maintenance enabled (the commands and the black box
+//     need both);
 //   brelto_banco perdi [nostra] [dbus]
 //     ends leaving leaks for LeakSanitizer to report, to test how the bus
 //     tests judge its reports: one of its own code, one made wholly inside
@@ -51,7 +54,7 @@ namespace {
 int Uso() {
   std::fprintf(stderr,
                "usage: brelto_banco impianto <file .fc5> [<panel's TCP port>]\n"
-               "       brelto_banco servi [centrale] [scheda]\n"
+               "       brelto_banco servi [centrale] [scheda] [abilitata]\n"
                "       brelto_banco perdi [nostra] [dbus]\n");
   return 2;
 }
@@ -85,10 +88,15 @@ int ScriviImpianto(const std::string& file, const char* porta) {
 // connection they came on.
 class ServerCentrale : public QObject {
  public:
-  ServerCentrale() {
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
+  explicit ServerCentrale(bool abilitata) {
+    connect(&server_, &QTcpServer::newConnection, this, [this, abilitata] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         auto centrale = std::make_shared<CentraleApplicativa>();
+        // The enables record (system event 187): configuration enabled,
+        // both enable flags set.
+        if (abilitata)
+          centrale->AccodaMessaggioSpontaneo(
+              CentraleApplicativa::ListaEventi({CentraleApplicativa::RecordSistema(100, 187, 1, 0x03, 0)}));
         auto buffer = std::make_shared<std::string>();
         std::fprintf(stderr, "brelto_banco: the program connects to the panel\n");
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -177,17 +185,19 @@ bool Ascolta(ServerCentrale* centrale, ServerScheda* scheda, uint16_t& porta) {
 }
 
 int Servi(const std::vector<std::string>& cosa) {
-  bool conCentrale = false, conScheda = false;
+  bool conCentrale = false, conScheda = false, abilitata = false;
   for (const std::string& c : cosa) {
     if (c == "centrale")
       conCentrale = true;
     else if (c == "scheda")
       conScheda = true;
+    else if (c == "abilitata")
+      abilitata = true;
     else
       return Uso();
   }
   if (!conCentrale && !conScheda) conCentrale = conScheda = true;
-  std::unique_ptr<ServerCentrale> centrale(conCentrale ? new ServerCentrale : nullptr);
+  std::unique_ptr<ServerCentrale> centrale(conCentrale ? new ServerCentrale(abilitata) : nullptr);
   std::unique_ptr<ServerScheda> scheda(conScheda ? new ServerScheda : nullptr);
   uint16_t porta = 0;
   if (!Ascolta(centrale.get(), scheda.get(), porta)) {

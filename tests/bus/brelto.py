@@ -45,10 +45,12 @@ def _sanitizers(session):
 
 class Bench:
     """brelto_banco serving the simulated panel and/or console board on free
-    ports of 127.0.0.1, ended with the session (or by stop())."""
+    ports of 127.0.0.1, ended with the session (or by stop()). `enabled`:
+    the panel reports its configuration and maintenance enabled once the
+    link is up (the panel's commands and the black box need it)."""
 
-    def __init__(self, session, panel=True, board=False):
-        what = [w for w, on in (("centrale", panel), ("scheda", board)) if on]
+    def __init__(self, session, panel=True, board=False, enabled=False):
+        what = [w for w, on in (("centrale", panel), ("scheda", board), ("abilitata", enabled)) if on]
         self.session = session
         self.proc = session.run_helper("banco", [BENCH, "servi", *what], env=_sanitizers(session))
         line = session.read_line(self.proc, "the bench to listen")
@@ -99,10 +101,10 @@ def data_folder(session):
     return os.path.join(session.env["XDG_DATA_HOME"], "brelto", "dati")
 
 
-def start_with_plant(session):
+def start_with_plant(session, enabled=False):
     """The program with the sample plant open, beside the bench's panel and
-    board: (program, bench)."""
-    bench = Bench(session, panel=True, board=True)
+    board (`enabled`: as Bench's): (program, bench)."""
+    bench = Bench(session, panel=True, board=True, enabled=enabled)
     program = start(session, bench)
     open_plant(session, program)
     return program, bench
@@ -234,8 +236,8 @@ def close_answering_no(session, program):
         session.keys("space")
     code = program.proc.wait(session.timeout)
     out = program.output()
-    for report in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
-        if report in out:
-            raise bus.BusError(f"{program.name}: {report}\n{out[-6000:]}")
-    if code != 0:
-        raise bus.BusError(f"{program.name} ended with {code}:\n{out[-3000:]}")
+    # A leak wholly inside the accessibility stack's libraries (libdbus-1,
+    # now and then) is theirs, as everywhere in the harness.
+    failure = bus.sanitizer_failure(out, code)
+    if failure:
+        raise bus.BusError(f"{program.name}: {failure}")

@@ -10,10 +10,17 @@ debug file ("SPEECH OUTPUT: '...'" lines).
     reader.stop()
 
 Each call that presses keys ends with a mark: Orca's command that says the
-time (Insert+T), whose format is set to a word of its own, so the mark is
+time, bound to Pause and its format set to a word of its own, so the mark is
 said once Orca has handled every event that came before it; what was said
 between the keys and the mark is what the keys made Orca say. Orca speaks no
 key typed (its key echo is off), so what it says comes from the program.
+
+Orca hears a key through the program: Qt's accessibility bridge holds each
+key press while it asks the screen reader whether it takes it, and gives it
+to the window when no answer comes within a short wait. A busy Orca answers
+late, so the mark's key reaches the program too; Pause is a key no control
+of the program takes (Orca's own Insert+T gave a "t" to the PLC program's grid,
+which moved the keyboard into the row's operation list).
 
 Orca is started from this file (`--run`), not as `orca --replace`: Orca
 looks for "other Orcas" by the user's process names and --replace kills
@@ -28,6 +35,8 @@ import sys
 import time
 
 MARK = "segnalibro-orca"
+# The mark's key: no control of the program takes it, should it get it.
+MARK_KEY = "Pause"
 # What Orca says of the mark, and what it says as it starts.
 _MARK_SAID = MARK
 # A line of the debug file: the time, then "SPEECH OUTPUT: 'text'", the
@@ -48,7 +57,7 @@ if __name__ == "__main__" and sys.argv[1:2] == ["--run"]:
     exec(code, scope)  # noqa: S102 - Orca's start-up script, defining main() without running it
     scope["setProcessName"] = lambda name: True
     scope["otherOrcas"] = lambda: []
-    from orca import debug, event_manager, input_event, speech  # noqa: E402
+    from orca import common_keyboardmap, debug, event_manager, input_event, keybindings, speech  # noqa: E402
     from orca.scripts import default  # noqa: E402
     debug.debugLevel = debug.LEVEL_INFO
     debug.eventDebugLevel = debug.LEVEL_OFF
@@ -79,6 +88,11 @@ if __name__ == "__main__" and sys.argv[1:2] == ["--run"]:
         return True
     default.Script.presentTime = presentTime
     default.Script.presentDate = presentTime
+    # Bound to the mark's key alone, in place of Insert+T (once: the time;
+    # twice: the date).
+    common_keyboardmap.keymap = tuple(b for b in common_keyboardmap.keymap
+                                      if b[3] not in ("presentTimeHandler", "presentDateHandler")) + (
+        (MARK_KEY, keybindings.defaultModifierMask, keybindings.NO_MODIFIER_MASK, "presentTimeHandler", 1),)
 
     elabora = event_manager.EventManager._processInputEvent
 
@@ -191,7 +205,7 @@ class Orca:
         return [u for u in self._said[self._mark:] if u != _MARK_SAID]
 
     def _await_mark(self):
-        """Says the mark (Orca's time command, Insert+T) and waits until Orca
+        """Says the mark (Orca's time command, on Pause) and waits until Orca
         has said it: it has then handled everything that came before. Orca
         hears a key through the program's report of it: a key pressed while
         no window of the program has the keyboard (one closing, the next not
@@ -201,9 +215,7 @@ class Orca:
         start = len(self._said)
         deadline = time.monotonic() + MARK_TIMEOUT
         while True:
-            s._xdotool("keydown", "Insert")
-            s._xdotool("key", "t")
-            s._xdotool("keyup", "Insert")
+            s._xdotool("key", MARK_KEY)
             left = deadline - time.monotonic()
             try:
                 s.wait_for(lambda: self._read() or _MARK_SAID in self._said[start:],

@@ -10,9 +10,11 @@ Each test method tours a part (a window and those opened from it, or a share
 of the editor's pages) in a program of its own, and CTest runs each as a test
 of its own (bus.ogni_finestra.<part>), side by side.
 
-Two windows need what the bench does not give, the panel's enables (the
-black box) and a file transfer (its progress window): the in-process test of
-every window (tests/avvio/test_ogni_finestra.cpp) opens them."""
+Two windows are left to the in-process test of every window
+(tests/avvio/test_ogni_finestra.cpp): the black box, which needs the panel's
+enables (`Bench(enabled=True)` gives them: Orca's test of the live panel's
+windows hears it), and a file transfer's progress window, which needs a
+transfer the bench does not serve."""
 
 import os
 import pty

@@ -1,10 +1,11 @@
 """What Orca says in the live panel's windows, their grids and lists a row at
 a time: the states page's cells, the alarm list, the alarm history, the
-frame trace. A row is said once, each
+frame trace, the black box's list a line at a time. A row is said once, each
 value once and by its own text (never a cell named by the whole row, then
 the row's values bare), the column's title as the keyboard goes to another
 column; entering a window says no nameless container. One Orca, one
-program, the panel's link up."""
+program, the panel's link up with the panel's enables (the black box needs
+them)."""
 
 import re
 import unittest
@@ -47,7 +48,7 @@ class OrcaSorveglianza(unittest.TestCase):
 
     def test_finestre_della_centrale(self):
         s, r = session, reader
-        p, bench = brelto.start_with_plant(s)
+        p, bench = brelto.start_with_plant(s, enabled=True)
         brelto.open_link(s, p)
 
         # The states page: its cells stand for elements, each said whole,
@@ -95,6 +96,34 @@ class OrcaSorveglianza(unittest.TestCase):
         self.assertIn("dati trasmessi e ricevuti read only text.", said, orca.brief(said))
         self.assertTrue(any(re.match(r"^(Rx|Tx): ", u) for u in said), orca.brief(said))
         p.close_window(p.windows()[0].name)
+
+        # The black box, the panel's enables given (it needs them): the
+        # last 3 events asked of the panel, then read a line at a time with
+        # the arrows, each line once (a read-only text that only scrolled
+        # by them said nothing).
+        box = re.compile(r" - Lista Storica degli Eventi$")
+        said = self.open_window(p, [("alt+u", "BlackBox")], "b", box)
+        self.assertEqual(said[-1:], ["Numero eventi 100 spin button."], orca.brief(said))
+        s.keys("ctrl+a", until="taken")
+        s.type_text("3")
+        said = r.hear("Tab", until="focus")
+        self.assertEqual(said, ["Richiesta push button."], orca.brief(said))
+        # The request's buttons wait while the list comes: the keyboard goes
+        # on to the list, which Orca says.
+        salva = p.find(name="Salva", role="push button")
+        said = r.after(lambda: (s.keys("space", until="taken"),
+                                s.wait_for(lambda: "enabled" in salva.states, "the black box list's end")))
+        self.once(said, "the black box list coming")
+        self.assertIn("lista storica degli eventi read only text.", said, orca.brief(said))
+        self.assertEqual(s.focused().name, "lista storica degli eventi")
+        for key, line in (("ctrl+Home", "Evento 1"), ("Down", "Evento 2"), ("Down", "Evento 3"),
+                          ("Down", "Fine lista"), ("Up", "Evento 3")):
+            said = r.hear(key, until="taken")
+            self.assertEqual(len(said), 1, f"{key}:{orca.brief(said)}")
+            self.assertRegex(said[0], rf"^{line}\.?$", f"{key}:{orca.brief(said)}")
+        said = r.hear("Escape", until=lambda: not box.search(p.windows()[0].name))
+        self.once(said, "back from the black box")
+        self.assertTrue(said and said[0].endswith(brelto.PLANT_TITLE + " frame."), orca.brief(said))
 
         brelto.close_answering_no(s, p)
         bench.stop()

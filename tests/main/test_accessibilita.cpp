@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "app_test.h"
@@ -219,6 +221,29 @@ TEST(NomiEDescrizioni, SoloUnCambioSiSente) {
     k.imposta(&valore, QString());
     EXPECT_EQ(cambi(), 3) << "cleared";
   }
+}
+
+// A text only read (a list of lines): its caret goes from line to line by
+// the arrows, told to assistive technology, so that a screen reader says the
+// line reached; what is typed changes nothing.
+TEST(TestoSoloLettura, LeFrecceMuovonoIlCursoreTraLeRighe) {
+  ApplicazioneTest();
+  QPlainTextEdit testo;
+  SoloLettura(&testo);
+  testo.setPlainText(QStringLiteral("Evento 1\nEvento 2\nEvento 3"));
+  Attiva(&testo);
+  testo.setFocus();
+  Premi(&testo, Qt::Key_Home, Qt::ControlModifier);
+  RegistroAccessibile registro;
+  Premi(&testo, Qt::Key_Down);
+  EXPECT_EQ(testo.textCursor().block().text(), QStringLiteral("Evento 2"));
+  Premi(&testo, Qt::Key_Down);
+  EXPECT_EQ(testo.textCursor().block().text(), QStringLiteral("Evento 3"));
+  EXPECT_EQ(registro.DiTipo(QAccessible::TextCaretMoved).size(), 2u);
+  Premi(&testo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  Premi(&testo, Qt::Key_Delete);
+  EXPECT_EQ(testo.toPlainText(), QStringLiteral("Evento 1\nEvento 2\nEvento 3"));
+  EXPECT_TRUE(testo.isReadOnly());
 }
 
 }  // namespace
