@@ -96,9 +96,19 @@ class OrcaEditor(unittest.TestCase):
         s.keys("Tab", until="focus")
         while brelto.current_tab(p, p.windows()[0]) != "orologi":
             s.keys("ctrl+Tab", until="focus")
-        self.focus_to("Tab", re.compile(r"^ore \d+ - \d+$"))
-        said = r.after(lambda: None)  # Orca has said the grid and its cell
-        self.assertRegex(said[-1], r"^\d+, Ore: \d\d:\d\d \.\. \d\d:\d\d, (attivo|non attivo)\.?$", orca.brief(said))
+        # Tab by Tab, each heard to its end, until the keyboard is in the slot
+        # grid: what Orca says of the Tab that reaches it is its cell.
+        cella = re.compile(r"^\d+, Ore: \d\d:\d\d \.\. \d\d:\d\d, (attivo|non attivo)\.?$")
+        griglia = re.compile(r"^ore \d+ - \d+$")
+        for _ in range(40):
+            said = r.hear("Tab", until="focus")
+            focus = s.focused()
+            if focus is not None and any(griglia.search(n.name or "") for n in (focus, focus.parent) if n is not None):
+                break
+        else:
+            self.fail("Tab never reached the slot grid")
+        self.assertTrue(said, "nothing said as the keyboard reached the slot grid")
+        self.assertRegex(said[-1], cella, orca.brief(said))
         # (A slot switched by an arrow is told as a change of the grid's
         # description: Orca 43 says it only at times, so it is tested on the
         # events, in tests/editor/test_pagina_orologi.cpp.)

@@ -42,7 +42,10 @@ class OrcaSorveglianza(unittest.TestCase):
         brelto.menu_keys(s, p, *steps)
         said = reader.after(lambda: s.keys(key, until=lambda: title.search(p.windows()[0].name)
                                            and "active" in p.windows()[0].states))
-        self.assertTrue(any(title.search(u) for u in said), f"the window's title:{orca.brief(said)}")
+        # Orca says the title alone, or as the frame the keyboard came to
+        # ("... frame."), by when the window manager activates it.
+        heard_title = re.compile(title.pattern.removesuffix("$") + r"( frame)?\.?$")
+        self.assertTrue(any(heard_title.search(u) for u in said), f"the window's title:{orca.brief(said)}")
         self.once(said, title.pattern)
         return said
 
