@@ -271,6 +271,10 @@ CampoVerificato::CampoVerificato(const QString& nome, QWidget* genitore)
 void CampoVerificato::focusOutEvent(QFocusEvent* evento) {
   QLineEdit::focusOutEvent(evento);
   if (evento->reason() == Qt::PopupFocusReason) return;
+  // A box the program shows (the closing question naming this very text)
+  // takes the keyboard from the window: no leaving of the field, and no box
+  // of its own over the question.
+  if (evento->reason() == Qt::ActiveWindowFocusReason && QApplication::activeModalWidget()) return;
   // Left for a save or for another page's tab: the save decides the text,
   // the page turn checks it; no box comes before either.
   if (LasciatoACheDecide(this, QApplication::focusWidget())) return;

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -265,6 +266,34 @@ TEST_P(CampiInChiusura, LaSuaFinestraChiusaConUnTestoRifiutatoChiedePrima) {
   EXPECT_TRUE(ChiudiPrincipale());
   EXPECT_EQ(prompt->domande.back(), std::string(TestoDomandaSalvataggio));
   EXPECT_EQ(c.valore(*Letto(file)), c.buono);
+}
+
+// The question itself is a window: shown modal over the field's window
+// (as the prompt service shows it), it takes the keyboard from the field,
+// which is no leaving of it: no box of the field's own comes over the
+// question, the text stays, and the keyboard comes back to it after.
+TEST_P(CampiInChiusura, LaDomandaCheSiMostraNonFaLasciareIlCampo) {
+  const CampoScritto& c = GetParam();
+  if (std::string(c.finestra) != "editor") return;
+  Programma& p = Avvia();
+  QLineEdit* riga = Campo(p, c);
+  ASSERT_NE(riga, nullptr);
+  Scrivi(riga, c.cattivo);
+  QWidget* suaFinestra = riga->window();
+  {
+    QDialog domanda(suaFinestra);
+    domanda.setModal(true);
+    domanda.show();
+    Attiva(&domanda);
+    ASSERT_EQ(QApplication::activeModalWidget(), &domanda);
+    EXPECT_FALSE(riga->hasFocus());
+    EXPECT_TRUE(prompt->messaggi.empty()) << "a box over the question: " << prompt->messaggi.front();
+    domanda.close();
+  }
+  Attiva(suaFinestra);
+  EXPECT_EQ(QApplication::focusWidget(), riga);
+  EXPECT_EQ(riga->text().toStdString(), c.cattivo);
+  EXPECT_TRUE(prompt->messaggi.empty());
 }
 
 // A value typed in the console and left pending is not lost by a save in
