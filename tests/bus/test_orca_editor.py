@@ -131,6 +131,10 @@ class OrcaEditor(unittest.TestCase):
         # ends well.
         s.keys("ctrl+a", until="taken")
         s.type_text("10.1.2.3")
+        # Every key typed reached the field before the close: a close that
+        # overtakes the last key finds "10.1.2." refused, and "No" is back to it.
+        campo = p.find("ind. IP interno", role="text", within=editor)
+        s.wait_for(lambda: campo.value == "10.1.2.3", "the address corrected")
         brelto.close_answering_no(s, p)
 
 
