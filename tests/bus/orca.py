@@ -287,6 +287,16 @@ WHOLE_ROW = re.compile(r", [^,:]+: [^,]*, [^,:]+: ")
 NAMELESS = re.compile(r"^(layered pane|panel|filler|pane|scroll pane|viewport)\.?$")
 
 
+def assert_clean(test, said, why, once=True):
+    """What Orca said has no row named whole and no nameless container, and,
+    with `once`, no utterance twice."""
+    test.assertFalse([u for u in said if WHOLE_ROW.search(u)], f"{why}: a row named whole:{brief(said)}")
+    test.assertFalse([u for u in said if NAMELESS.match(u)], f"{why}: a nameless container:{brief(said)}")
+    if once:
+        repeated = sorted({u for u in said if said.count(u) > 1})
+        test.assertEqual(repeated, [], f"{why}: said twice:{brief(said)}")
+
+
 def brief(said):
     """What Orca said, one utterance a line, for a failure's message."""
     return "\n  ".join([""] + [repr(u) for u in said])

@@ -30,8 +30,7 @@ LISTS = {"Conf. sensori RF": "Ricezioni sensori RF.", "Conf. utenti accessi": "R
 
 class OrcaConsole(unittest.TestCase):
     def clean(self, said, why):
-        self.assertFalse([u for u in said if orca.WHOLE_ROW.search(u)], f"{why}: a row named whole:{orca.brief(said)}")
-        self.assertFalse([u for u in said if orca.NAMELESS.match(u)], f"{why}: a nameless container:{orca.brief(said)}")
+        orca.assert_clean(self, said, why, once=False)
 
     def test_console_con_orca(self):
         s, r = session, reader
@@ -65,9 +64,7 @@ class OrcaConsole(unittest.TestCase):
                             break
                         said = r.hear("Tab", until="focus")
                     self.assertIn(s.focused().role, views, f"{page}: Tab to its list")
-                    self.clean(said, f"the list of {page}")
-                    repeated = sorted({u for u in said if said.count(u) > 1})
-                    self.assertEqual(repeated, [], f"{page}: said twice:{orca.brief(said)}")
+                    orca.assert_clean(self, said, f"the list of {page}")
                     if LISTS[page]:
                         self.assertIn(LISTS[page], said, orca.brief(said))
                         cells = said[said.index(LISTS[page]) + 1:]

@@ -26,11 +26,7 @@ def tearDownModule():
 
 class OrcaPlc(unittest.TestCase):
     def once(self, said, why):
-        """Every utterance once, none a whole row, no nameless container."""
-        self.assertFalse([u for u in said if orca.WHOLE_ROW.search(u)], f"{why}: a row named whole:{orca.brief(said)}")
-        self.assertFalse([u for u in said if orca.NAMELESS.match(u)], f"{why}: a nameless container:{orca.brief(said)}")
-        repeated = sorted({u for u in said if said.count(u) > 1})
-        self.assertEqual(repeated, [], f"{why}: said twice:{orca.brief(said)}")
+        orca.assert_clean(self, said, why)
 
     def on_cell(self, why):
         focused = session.focused()
